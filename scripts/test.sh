@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds, and runs the whole test suite headless.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+chmod 0700 "$XDG_RUNTIME_DIR"
+cd "${TRAVO_BUILD_DIR:-build}"
+ctest --output-on-failure -j "${TRAVO_JOBS:-$(nproc)}" --timeout 600
