@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace travo::sql {
+
+// A statement outside the supported subset, or malformed. position: 0-based offset into the input.
+class SqlError : public std::runtime_error {
+public:
+    SqlError(std::size_t position, const std::string& message);
+    std::size_t position() const;
+
+private:
+    std::size_t position_;
+};
+
+// Tells the translator which columns a table has (names upper-case); nullopt for an unknown table.
+class Catalog {
+public:
+    virtual ~Catalog() = default;
+    virtual std::optional<std::vector<std::string>> columns(
+        const std::string& upperTableName) const = 0;
+};
+
+struct Translation {
+    std::string sql;                       // SQLite text, one SELECT statement
+    std::vector<std::string> columnLabels; // result column names: upper-cased, aliases as given but
+                                           // upper-cased, `*`/`A.*` expanded via the catalog,
+                                           // repeated names suffixed _1, _2 ...
+};
+
+// Throws SqlError. The catalog is needed for `*`, `A.*` and unqualified marked columns.
+Translation translateToSqlite(std::string_view oracleSql, const Catalog& catalog);
+
+} // namespace travo::sql
