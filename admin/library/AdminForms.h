@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the library's nine windows with FormLibrary, in menu order.
+void RegisterAdminForms();
