@@ -1,0 +1,235 @@
+#include "server/db/Connection.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace travo::db {
+
+DbError::DbError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+
+namespace {
+
+int openFlags(Connection::Mode mode)
+{
+    switch (mode) {
+    case Connection::Mode::ReadWriteCreate:
+        return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    case Connection::Mode::ReadWrite:
+        return SQLITE_OPEN_READWRITE;
+    case Connection::Mode::ReadOnly:
+        return SQLITE_OPEN_READONLY;
+    }
+    return SQLITE_OPEN_READONLY;
+}
+
+} // namespace
+
+Connection::Connection(const std::string& path, Mode mode) : path_(path)
+{
+    // Each connection is used by one thread at a time; FULLMUTEX is not needed.
+    int flags = openFlags(mode) | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DbError(rc, "cannot open database " + path + ": " + message);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+}
+
+Connection::~Connection()
+{
+    if (db_)
+        sqlite3_close_v2(db_);
+}
+
+Connection::Connection(Connection&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_))
+{
+}
+
+Connection& Connection::operator=(Connection&& other) noexcept
+{
+    if (this != &other) {
+        if (db_)
+            sqlite3_close_v2(db_);
+        db_ = std::exchange(other.db_, nullptr);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+void Connection::exec(const std::string& sql)
+{
+    char* error = nullptr;
+    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        std::string message = error ? error : sqlite3_errstr(rc);
+        sqlite3_free(error);
+        throw DbError(rc, message);
+    }
+}
+
+Statement Connection::prepare(std::string_view sql)
+{
+    return Statement(*this, sql);
+}
+
+std::int64_t Connection::changes() const
+{
+    return sqlite3_changes64(db_);
+}
+
+std::string Connection::lastError() const
+{
+    return sqlite3_errmsg(db_);
+}
+
+Statement::Statement(Connection& connection, std::string_view sql) : db_(connection.handle())
+{
+    int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
+    if (rc != SQLITE_OK)
+        throw DbError(rc, sqlite3_errmsg(db_));
+}
+
+Statement::Statement(sqlite3_stmt* stmt, sqlite3* db) : stmt_(stmt), db_(db) {}
+
+Statement::~Statement()
+{
+    if (stmt_)
+        sqlite3_finalize(stmt_);
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : stmt_(std::exchange(other.stmt_, nullptr)), db_(other.db_)
+{
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept
+{
+    if (this != &other) {
+        if (stmt_)
+            sqlite3_finalize(stmt_);
+        stmt_ = std::exchange(other.stmt_, nullptr);
+        db_ = other.db_;
+    }
+    return *this;
+}
+
+Statement& Statement::bind(int index, std::string_view text)
+{
+    int rc = sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
+                               SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        throw DbError(rc, sqlite3_errmsg(db_));
+    return *this;
+}
+
+Statement& Statement::bind(int index, std::int64_t value)
+{
+    int rc = sqlite3_bind_int64(stmt_, index, value);
+    if (rc != SQLITE_OK)
+        throw DbError(rc, sqlite3_errmsg(db_));
+    return *this;
+}
+
+Statement& Statement::bind(int index, double value)
+{
+    int rc = sqlite3_bind_double(stmt_, index, value);
+    if (rc != SQLITE_OK)
+        throw DbError(rc, sqlite3_errmsg(db_));
+    return *this;
+}
+
+Statement& Statement::bindNull(int index)
+{
+    int rc = sqlite3_bind_null(stmt_, index);
+    if (rc != SQLITE_OK)
+        throw DbError(rc, sqlite3_errmsg(db_));
+    return *this;
+}
+
+Statement& Statement::bindText(int index, const std::optional<std::string>& text)
+{
+    if (!text || text->empty())
+        return bindNull(index);
+    return bind(index, std::string_view(*text));
+}
+
+bool Statement::step()
+{
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throw DbError(rc, sqlite3_errmsg(db_));
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(stmt_);
+}
+
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+std::string Statement::text(int column) const
+{
+    const auto* data = sqlite3_column_text(stmt_, column);
+    if (!data)
+        return {};
+    return std::string(reinterpret_cast<const char*>(data),
+                       static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+}
+
+std::optional<std::string> Statement::optionalText(int column) const
+{
+    if (isNull(column))
+        return std::nullopt;
+    return text(column);
+}
+
+std::int64_t Statement::integer(int column) const
+{
+    return sqlite3_column_int64(stmt_, column);
+}
+
+double Statement::real(int column) const
+{
+    return sqlite3_column_double(stmt_, column);
+}
+
+Transaction::Transaction(Connection& connection) : connection_(connection)
+{
+    connection_.exec("BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction()
+{
+    if (open_) {
+        try {
+            connection_.exec("ROLLBACK");
+        } catch (...) {
+            // Nothing sensible to do: the transaction may already be gone after an error.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    connection_.exec("COMMIT");
+    open_ = false;
+}
+
+} // namespace travo::db

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "server/db/Connection.h"
+
+#include <string>
+
+namespace travo::db {
+
+// The one place that opens the platform's database file.
+// Writable: created when missing, WAL mode, busy timeout, schema migrated to the latest version.
+Connection openWritable(const std::string& path);
+
+// Reading: opened read-only (the file must exist and be migrated); the query servlet adds its
+// own guards on top.
+Connection openReadOnly(const std::string& path);
+
+// How long a connection waits for another writer before SQLITE_BUSY.
+constexpr int kBusyTimeoutMs = 10000;
+
+// True when the file holds no organisations, regions or products yet (so seeding is allowed).
+bool isEmptyDatabase(Connection& connection);
+
+} // namespace travo::db
