@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -25,11 +27,18 @@ public:
 };
 
 class FilterExpression;
+struct DataPacket;
 
 // The in-memory data set every window owns: typed fields, rows, a cursor with
 // browse/edit/insert states, a display filter and an optional master link.
 // Rows hidden by the filter or the master link are invisible to navigation,
-// recordCount(), valueAt() and the models.
+// recordCount(), valueAt() and the models. A row being edited or inserted stays
+// visible until it is posted, even when the filter would hide it.
+//
+// Signals carry 0-based visible row indexes. While controls are disabled, row and
+// cursor signals are held back and replaced by one dataReset (or structureChanged)
+// and one currentChanged when the last enableControls() runs. A linked detail set
+// follows its master's cursor at once, whether or not controls are disabled.
 class ClientDataSet : public QObject {
     Q_OBJECT
 public:
@@ -110,8 +119,24 @@ public:
     void copyFrom(const ClientDataSet& source); // whole data packet: fields and all rows
 
     // master-detail
+    // A detail shows the rows whose detail fields equal the master's current values; none
+    // while the master is empty or closed. Appending to a detail fills the link fields.
+    // nullptr removes the link. Throws when the field lists differ in length.
     void setMasterSource(ClientDataSet* master, const QString& masterFields,
                          const QString& detailFields);
+    ClientDataSet* masterSource() const;
+
+    // Unlinked access for views that show every level of a master-detail chain at once:
+    // rows passing the display filter, ignoring the master link, whose fields equal the
+    // values (as text; null never matches), in storage order.
+    QList<Bookmark> matchingRows(const QList<int>& fieldIndexes, const QVariantList& values) const;
+    QVariant valueOf(Bookmark b, int fieldIndex) const; // null for an unknown bookmark
+    int visibleIndexOf(Bookmark b) const;               // -1 when hidden or gone
+    Bookmark bookmarkAt(int row) const;                 // 0 when out of range
+    QStringList detailFields() const;
+    QStringList masterFields() const;
+
+    void emptyDataSet(); // drops every row, keeps the fields
 
 signals:
     void structureChanged();
@@ -127,9 +152,62 @@ private:
         Bookmark id = 0;
         QVariantList values;
     };
+
+    void requireActive() const;
+    int requireField(const QString& name) const;
+    void openWith(const QList<FieldDef>& fields, QList<Row> rows);
+    QList<Row> makeRows(const QList<FieldDef>& fields, QList<QVariantList> values);
+    DataPacket packet() const;
+    bool passesFilter(const Row& row) const;
+    bool passesLink(const Row& row) const;
+    void refreshLinkValues();
+    void rebuildVisible(Bookmark keep);
+    int storageIndexOf(Bookmark b) const;
+    void setCursor(int row);
+    void checkBrowseMode();
+    void setState(State state);
+    void removeVisibleRow(int row, bool dropStorage);
+    void addRow(int storageIndex, int visibleIndex);
+    void followMaster();
+    void syncDetails();
+    void detachMaster();
+    void validateFilterFields(const FilterExpression& filter) const;
+
+    void notifyStructure();
+    void notifyReset();
+    void notifyRowChanged(int row);
+    void notifyInserted(int row);
+    void notifyRemoved(int row);
+    void notifyCurrent();
+
     QList<FieldDef> m_fields;
-    QList<Row> m_rows;
+    QHash<QString, int> m_fieldIndex; // upper-cased name -> index
+    QList<Row> m_rows;                // storage order
+    QList<int> m_visible;             // storage indexes of visible rows, ascending
+    int m_cursor = -1;                // index into m_visible
+    bool m_bof = true;
+    bool m_eof = true;
     bool m_active = false;
     State m_state = State::Inactive;
+    QVariantList m_original; // values before edit(), for cancel()
+    Bookmark m_beforeInsert = 0;
+    Bookmark m_nextId = 1;
+    Bookmark m_lastCurrent = 0;
+
+    QString m_filterText;
+    bool m_filtered = false;
+    std::shared_ptr<const FilterExpression> m_filter;
+
     int m_controlsDisabled = 0;
+    bool m_pendingStructure = false;
+    bool m_pendingReset = false;
+    bool m_pendingCurrent = false;
+
+    QPointer<ClientDataSet> m_master;
+    QStringList m_masterFields;
+    QStringList m_detailFields;
+    QList<int> m_linkIndexes;   // detail field indexes, resolved on each refresh
+    QVariantList m_linkValues;  // master's current values
+    bool m_linkOpen = false;    // master active and not empty
+    QList<QPointer<ClientDataSet>> m_details;
 };

@@ -1,0 +1,179 @@
+#include "admin/common/DataSetModel.h"
+
+#include "admin/common/CellFormat.h"
+
+DataSetModel::DataSetModel(ClientDataSet* dataSet, QList<GridColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), m_dataSet(dataSet), m_columns(std::move(columns))
+{
+    connectDataSet();
+    resolveFields();
+    m_rowCount = m_dataSet ? m_dataSet->recordCount() : 0;
+}
+
+void DataSetModel::connectDataSet()
+{
+    if (!m_dataSet)
+        return;
+    connect(m_dataSet, &ClientDataSet::structureChanged, this, &DataSetModel::resetFromDataSet);
+    connect(m_dataSet, &ClientDataSet::dataReset, this, &DataSetModel::resetFromDataSet);
+    connect(m_dataSet, &ClientDataSet::rowChanged, this, &DataSetModel::onRowChanged);
+    connect(m_dataSet, &ClientDataSet::rowsInserted, this, &DataSetModel::onRowsInserted);
+    connect(m_dataSet, &ClientDataSet::rowsRemoved, this, &DataSetModel::onRowsRemoved);
+    connect(m_dataSet, &QObject::destroyed, this, &DataSetModel::resetFromDataSet);
+}
+
+ClientDataSet* DataSetModel::dataSet() const { return m_dataSet; }
+
+void DataSetModel::setColumns(QList<GridColumn> columns)
+{
+    beginResetModel();
+    m_columns = std::move(columns);
+    resolveFields();
+    m_rowCount = m_dataSet ? m_dataSet->recordCount() : 0;
+    endResetModel();
+}
+
+const QList<GridColumn>& DataSetModel::columns() const { return m_columns; }
+
+const GridColumn* DataSetModel::column(int index) const
+{
+    return index >= 0 && index < m_columns.size() ? &m_columns[index] : nullptr;
+}
+
+int DataSetModel::columnByField(const QString& field) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].field.compare(field.trimmed(), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void DataSetModel::setColumnCaption(int column, const QString& caption)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    m_columns[column].caption = caption;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void DataSetModel::setColumnVisible(int column, bool visible)
+{
+    if (column < 0 || column >= m_columns.size() || m_columns[column].visible == visible)
+        return;
+    m_columns[column].visible = visible;
+    emit columnVisibilityChanged(column, visible);
+}
+
+void DataSetModel::setReadOnly(bool on)
+{
+    m_readOnly = on;
+    if (m_rowCount > 0 && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(m_rowCount - 1, columnCount() - 1));
+}
+
+bool DataSetModel::readOnly() const { return m_readOnly; }
+void DataSetModel::setCellHints(bool on) { m_cellHints = on; }
+
+void DataSetModel::resolveFields()
+{
+    m_fieldIndexes.clear();
+    for (const GridColumn& c : m_columns)
+        m_fieldIndexes << (m_dataSet ? m_dataSet->fieldIndex(c.field) : -1);
+}
+
+void DataSetModel::resetFromDataSet()
+{
+    beginResetModel();
+    resolveFields();
+    m_rowCount = m_dataSet ? m_dataSet->recordCount() : 0;
+    endResetModel();
+}
+
+void DataSetModel::onRowChanged(int row)
+{
+    if (row >= 0 && row < m_rowCount && !m_columns.isEmpty())
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void DataSetModel::onRowsInserted(int first, int last)
+{
+    if (first < 0 || first > m_rowCount || last < first) {
+        resetFromDataSet();
+        return;
+    }
+    beginInsertRows({}, first, last);
+    m_rowCount += last - first + 1;
+    endInsertRows();
+}
+
+void DataSetModel::onRowsRemoved(int first, int last)
+{
+    if (first < 0 || last >= m_rowCount || last < first) {
+        resetFromDataSet();
+        return;
+    }
+    beginRemoveRows({}, first, last);
+    m_rowCount -= last - first + 1;
+    endRemoveRows();
+}
+
+int DataSetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rowCount;
+}
+
+int DataSetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant DataSetModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
+        || !m_dataSet)
+        return {};
+    const QVariant value = m_dataSet->valueAt(index.row(), m_fieldIndexes[index.column()]);
+    return CellFormat::roleData(m_columns[index.column()], value, role, m_cellHints);
+}
+
+bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
+        || !m_dataSet || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+        return false;
+    const GridColumn& column = m_columns[index.column()];
+    const bool isCheck = column.kind == GridColumn::Kind::CheckBox;
+    if ((isCheck && role != Qt::CheckStateRole) || (!isCheck && role != Qt::EditRole))
+        return false;
+    const QVariant stored = isCheck ? QVariant(CellFormat::checkedText(column, value)) : value;
+    try { // a view calls this from the event loop: nothing may escape
+        m_dataSet->setRecNo(index.row() + 1);
+        m_dataSet->edit();
+        m_dataSet->setValue(column.field, stored);
+        m_dataSet->post();
+        return true;
+    } catch (const DataSetError& e) {
+        m_dataSet->cancel();
+        emit editFailed(e.message());
+        return false;
+    }
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return Qt::NoItemFlags;
+    return CellFormat::flags(m_columns[index.column()], m_readOnly);
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
+        if (role == Qt::DisplayRole)
+            return m_columns[section].caption;
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        return {};
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}

@@ -1,0 +1,172 @@
+#include "admin/common/TreeListView.h"
+
+#include "admin/common/DataSetDelegate.h"
+#include "admin/common/DataSetTreeModel.h"
+#include "admin/common/ViewSettings.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+// Gives every row the same height, as the classic tree list draws them.
+class FixedHeightDelegate : public DataSetDelegate {
+public:
+    FixedHeightDelegate(ColumnLookup columns, const int* height, QObject* parent)
+        : DataSetDelegate(std::move(columns), parent), m_height(height)
+    {
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = DataSetDelegate::sizeHint(option, index);
+        if (*m_height > 0)
+            size.setHeight(*m_height);
+        return size;
+    }
+
+private:
+    const int* m_height;
+};
+
+} // namespace
+
+TreeListView::TreeListView(QWidget* parent) : QTreeView(parent)
+{
+    setUniformRowHeights(true);
+    setWholeRowSelection(true);
+    setReadOnly(false);
+    setItemDelegate(new FixedHeightDelegate(
+        [this](int column) { return m_model ? m_model->column(column) : nullptr; }, &m_rowHeight,
+        this));
+}
+
+void TreeListView::setDataSet(ClientDataSet* dataSet, const QString& keyField,
+                              const QString& parentField, const QString& rootValue,
+                              QList<GridColumn> columns)
+{
+    DataSetTreeModel* old = m_model;
+    m_model = new DataSetTreeModel(dataSet, keyField, parentField, rootValue, std::move(columns),
+                                   this);
+    m_model->setCellHints(m_cellHints);
+    m_model->setReadOnly(m_readOnly);
+    setModel(m_model);
+    delete old;
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TreeListView::onViewCurrentChanged);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TreeListView::followDataSet);
+    connect(m_model, &DataSetTreeModel::editFailed, this, &TreeListView::dataSetError);
+    connect(m_model, &DataSetTreeModel::columnVisibilityChanged, this,
+            [this](int column, bool visible) { setColumnHidden(column, !visible); });
+    if (dataSet)
+        connect(dataSet, &ClientDataSet::currentChanged, this, &TreeListView::followDataSet);
+    applyColumnLayout();
+    followDataSet();
+}
+
+ClientDataSet* TreeListView::dataSet() const { return m_model ? m_model->dataSet() : nullptr; }
+DataSetTreeModel* TreeListView::treeModel() const { return m_model; }
+
+void TreeListView::setHeaderHeight(int pixels) { ViewSettings::setHeaderHeight(header(), pixels); }
+
+void TreeListView::setRowHeight(int pixels)
+{
+    m_rowHeight = pixels;
+    doItemsLayout();
+}
+
+void TreeListView::setColumnAutoWidth(bool on)
+{
+    m_autoWidth = on;
+    applyColumnLayout();
+}
+
+void TreeListView::setCellHints(bool on)
+{
+    m_cellHints = on;
+    if (m_model)
+        m_model->setCellHints(on);
+}
+
+void TreeListView::setWholeRowSelection(bool on) { ViewSettings::setWholeRowSelection(this, on); }
+
+void TreeListView::setReadOnly(bool on)
+{
+    m_readOnly = on;
+    ViewSettings::setReadOnly(this, on);
+    if (m_model)
+        m_model->setReadOnly(on);
+}
+
+void TreeListView::setColumnsMovable(bool on) { header()->setSectionsMovable(on); }
+
+void TreeListView::applyColumnLayout()
+{
+    if (!m_model)
+        return;
+    ViewSettings::setColumnAutoWidth(header(), m_autoWidth);
+    const QList<GridColumn>& columns = m_model->columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        setColumnHidden(i, !columns[i].visible);
+        if (!m_autoWidth && columns[i].width > 0)
+            setColumnWidth(i, columns[i].width);
+    }
+}
+
+int TreeListView::columnByField(const QString& field) const
+{
+    return m_model ? m_model->columnByField(field) : -1;
+}
+
+void TreeListView::setColumnCaption(const QString& field, const QString& caption)
+{
+    if (m_model)
+        m_model->setColumnCaption(columnByField(field), caption);
+}
+
+void TreeListView::setColumnVisible(const QString& field, bool visible)
+{
+    if (m_model)
+        m_model->setColumnVisible(columnByField(field), visible);
+}
+
+void TreeListView::onViewCurrentChanged(const QModelIndex& current)
+{
+    ClientDataSet* ds = dataSet();
+    const int row = m_model ? m_model->rowForIndex(current) : -1;
+    if (m_syncing || !ds || row < 0 || ds->recNo() == row + 1)
+        return;
+    m_syncing = true;
+    try { // called from the event loop: report, never throw
+        ds->setRecNo(row + 1);
+    } catch (const DataSetError& e) {
+        emit dataSetError(e.message());
+    }
+    m_syncing = false;
+}
+
+void TreeListView::followDataSet()
+{
+    ClientDataSet* ds = dataSet();
+    if (m_syncing || !ds || !m_model || ds->controlsDisabled())
+        return;
+    m_syncing = true;
+    const QModelIndex target = m_model->indexForRow(ds->recNo() - 1,
+                                                    qMax(0, currentIndex().column()));
+    if (!target.isValid()) {
+        selectionModel()->clear();
+    } else if (m_model->rowForIndex(currentIndex()) != ds->recNo() - 1) {
+        setCurrentIndex(target);
+        scrollTo(target);
+    }
+    m_syncing = false;
+}
+
+void TreeListView::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && state() != QAbstractItemView::EditingState) {
+        emit enterPressed();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
