@@ -1,0 +1,47 @@
+#pragma once
+
+#include "admin/common/GridColumn.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class ClientDataSet;
+class DataSetModel;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
+// The operation kinds of SYS_UPDATE_LOG.OPTION_TYPE with their descriptions, and the grid
+// columns both change-log viewers show.
+QList<ImageComboItem> UpdateLogOptionTypes();
+QList<GridColumn> UpdateLogColumns();
+
+// Read-only history of one record with a two-part key, unpaged. It loads on show, and only
+// when all three inputs are set.
+class TFrmMrgUpdateLog : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmMrgUpdateLog(QWidget* parent = nullptr);
+    ~TFrmMrgUpdateLog() override;
+
+    QString TableName;
+    QString KeyId1;
+    QString KeyId2;
+
+    static QString LogSql(const QString& tableName, const QString& keyId1,
+                          const QString& keyId2);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildUi();
+    void FormShow();
+
+    ClientDataSet* cdsLog = nullptr;
+    DataSetModel* dsLog = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QTableView* GridLogView = nullptr;
+    QPushButton* BtnClose = nullptr;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class ClientDataSet;
+class DataSetModel;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class TPageGuide;
+
+// Read-only history of one record with a one-part key, paged, newest change first.
+class TFrmUpdateLog : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmUpdateLog(QWidget* parent = nullptr);
+    ~TFrmUpdateLog() override;
+
+    QString TableName;
+    QString KeyId1;
+
+    static QString LogSql(const QString& tableName, const QString& keyId1);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildUi();
+    void PageGuide1ChangePage(int pageNum, int pageSize);
+
+    ClientDataSet* Cds_log = nullptr;
+    DataSetModel* ds_log = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QTableView* GridLogView = nullptr;
+    TPageGuide* PageGuide1 = nullptr;
+    QPushButton* BtnClose = nullptr;
+};
