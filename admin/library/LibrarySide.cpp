@@ -106,6 +106,7 @@ QWidget* OpenForm(const QString& formName)
     std::unique_ptr<TFrmBaseForm> form(entry->FormClass());
     if (!form)
         return nullptr;
+    form->SetFormParam(entry->ParamValue);
     form->setWindowFlag(Qt::FramelessWindowHint, true);
     form->move(0, 0);
     form->setVisible(false);

@@ -1,5 +1,6 @@
 #include "admin/library/PlaceholderForm.h"
 
+#include "admin/common/DataModule.h"
 #include "admin/library/FormRegistryCtrl.h"
 
 #include <QLabel>
@@ -15,11 +16,12 @@ TFrmPlaceholderForm::TFrmPlaceholderForm(const QString& formName, const QString&
 
 void TFrmPlaceholderForm::buildUi(const QString& formName)
 {
-    setWindowTitle(formName);
+    setFormCaption(formName);
     lblNotBuilt = new QLabel(QStringLiteral("“%1”窗口尚未完成。").arg(formName), this);
     lblNotBuilt->setObjectName(QStringLiteral("lblNotBuilt"));
     lblNotBuilt->setAlignment(Qt::AlignCenter);
-    contentLayout()->addWidget(lblNotBuilt);
+    contentLayout()->addWidget(lblNotBuilt, 1);
+    ApplyUniformStyle(this);
 }
 
 void RegisterPlaceholderForm(const QString& className, const QString& formCode,

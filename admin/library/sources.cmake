@@ -1,0 +1,12 @@
+set(TRAVO_LIBRARY_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/LibrarySide.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LibraryExports.h
+  ${CMAKE_CURRENT_LIST_DIR}/LibraryTypes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LibraryTypes.h
+  ${CMAKE_CURRENT_LIST_DIR}/FormRegistryCtrl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FormRegistryCtrl.h
+  ${CMAKE_CURRENT_LIST_DIR}/PlaceholderForm.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlaceholderForm.h
+  ${CMAKE_CURRENT_LIST_DIR}/AdminForms.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AdminForms.h
+)

@@ -1,0 +1,30 @@
+#pragma once
+// The host's application object: the library's windows belong to it, and errors that no
+// window handles end here.
+
+#include <QApplication>
+#include <QString>
+
+class HostApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    HostApplication(int& argc, char** argv);
+
+    // Off in tests and screenshot runs: the error still reaches the log and the signal.
+    void setErrorBoxesEnabled(bool enabled) { errorBoxesEnabled_ = enabled; }
+
+    // No exception leaves an event handler into Qt's event loop.
+    bool notify(QObject* receiver, QEvent* event) override;
+
+public slots:
+    // Called by the library (QMetaObject::invokeMethod) for errors no window handled.
+    void showLibraryError(const QString& message);
+
+signals:
+    void errorReported(const QString& message);
+
+private:
+    bool errorBoxesEnabled_ = true;
+};

@@ -1,0 +1,79 @@
+#include "host/HostOptions.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+
+namespace {
+
+struct OperatorOption {
+    const char* name;
+    const char* description;
+    QString HostOperator::*field;
+};
+
+const OperatorOption operatorOptions[] = {
+    {"user-id", "Signed-in user id (UserId).", &HostOperator::userId},
+    {"user-code", "Signed-in user code (UserCode).", &HostOperator::userCode},
+    {"user-name", "Signed-in user name (UserName).", &HostOperator::userName},
+    {"org-id", "Organisation id (OrgId).", &HostOperator::orgId},
+    {"org-abbr", "Organisation short name (OrgAbbr).", &HostOperator::orgAbbr},
+    {"org-name", "Organisation name (OrgName).", &HostOperator::orgName},
+    {"pin-code", "PIN code (PinCode).", &HostOperator::pinCode},
+    {"ca-type", "Certificate type (CaType).", &HostOperator::caType},
+};
+
+QCommandLineOption valueOption(const char* name, const char* description, const char* value)
+{
+    return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(description),
+                              QString::fromLatin1(value));
+}
+
+} // namespace
+
+QString defaultDemoDbFile()
+{
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dataHome.isEmpty())
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    return dataHome + QStringLiteral("/travo/demo.db");
+}
+
+HostOptions parseHostOptions(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Operators' workbench host."));
+    parser.addHelpOption();
+    const auto library = valueOption("library", "Path of libTravoLibAdmin.so.", "path");
+    const auto server = valueOption("server", "Address of a running server.", "url");
+    const auto db = valueOption("db", "SQLite file of the embedded demo server.", "file");
+    const auto open = valueOption("open", "Window to open at start (form name).", "name");
+    const auto shot = valueOption("screenshot", "Save the main window as PNG and quit.", "file");
+    parser.addOptions({library, server, db, open, shot});
+    for (const OperatorOption& option : operatorOptions)
+        parser.addOption(valueOption(option.name, option.description, "text"));
+
+    HostOptions options;
+    if (!parser.parse(arguments)) {
+        options.ok = false;
+        options.error = parser.errorText();
+        return options;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        options.ok = false;
+        options.helpRequested = true;
+        options.error = parser.helpText();
+        return options;
+    }
+    options.libraryPath = parser.value(library);
+    options.serverUrl = parser.value(server);
+    options.dbFile = parser.isSet(db) ? parser.value(db) : defaultDemoDbFile();
+    options.openFormName = parser.value(open);
+    options.screenshotFile = parser.value(shot);
+    options.signedIn = demoOperator();
+    for (const OperatorOption& option : operatorOptions) {
+        const QString name = QString::fromLatin1(option.name);
+        if (parser.isSet(name))
+            options.signedIn.*option.field = parser.value(name);
+    }
+    return options;
+}

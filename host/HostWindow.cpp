@@ -1,0 +1,141 @@
+#include "host/HostWindow.h"
+
+#include "host/AdminLibrary.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDockWidget>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int StartPageIndex = 0;
+constexpr int StatusMessageMs = 10000;
+} // namespace
+
+HostWindow::HostWindow(AdminLibrary& library, QWidget* parent)
+    : QMainWindow(parent), library_(library)
+{
+    buildUi();
+}
+
+HostWindow::~HostWindow()
+{
+    // The windows' code lives in the library, which may be unloaded right after us.
+    closeAllForms();
+}
+
+void HostWindow::buildUi()
+{
+    setWindowTitle(QStringLiteral("营运管理工作台"));
+    resize(1200, 760);
+
+    QMenu* menuFile = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    menuFile->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close);
+    menuForms = menuBar()->addMenu(QStringLiteral("营运管理(&M)"));
+
+    tabForms = new QTabWidget(this);
+    tabForms->setObjectName(QStringLiteral("tabForms"));
+    tabForms->setDocumentMode(true);
+    tabForms->setTabsClosable(true);
+    tabForms->addTab(buildStartPage(), QStringLiteral("开始"));
+    tabForms->tabBar()->setTabButton(StartPageIndex, QTabBar::RightSide, nullptr);
+    connect(tabForms, &QTabWidget::tabCloseRequested, this, &HostWindow::closeFormTab);
+    setCentralWidget(tabForms);
+
+    edMessages = new QPlainTextEdit(this);
+    edMessages->setObjectName(QStringLiteral("edMessages"));
+    edMessages->setReadOnly(true);
+    edMessages->setMaximumBlockCount(500);
+    auto* dock = new QDockWidget(QStringLiteral("消息"), this);
+    dock->setObjectName(QStringLiteral("dockMessages"));
+    dock->setWidget(edMessages);
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    addDockWidget(Qt::BottomDockWidgetArea, dock);
+    resizeDocks({dock}, {90}, Qt::Vertical);
+    statusBar()->showMessage(QStringLiteral("就绪"));
+}
+
+QWidget* HostWindow::buildStartPage()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* caption = new QLabel(QStringLiteral("营运管理：双击或按回车打开窗口"), page);
+    lstForms = new QListWidget(page);
+    lstForms->setObjectName(QStringLiteral("lstForms"));
+    lstForms->setMaximumWidth(420);
+    connect(lstForms, &QListWidget::itemActivated, this, &HostWindow::startListActivated);
+    layout->addWidget(caption);
+    layout->addWidget(lstForms, 1);
+    return page;
+}
+
+void HostWindow::setForms(const QList<FormInfoEntry>& forms)
+{
+    menuForms->clear();
+    lstForms->clear();
+    for (const FormInfoEntry& form : forms) {
+        if (form.beginGroup && !menuForms->isEmpty())
+            menuForms->addSeparator();
+        const QString name = form.formName;
+        QAction* action = menuForms->addAction(name, this, [this, name] { openForm(name); });
+        action->setData(form.formCode);
+        auto* item = new QListWidgetItem(name, lstForms);
+        item->setToolTip(form.formCode);
+    }
+    if (lstForms->count() > 0)
+        lstForms->setCurrentRow(0);
+}
+
+QWidget* HostWindow::openForm(const QString& formName)
+{
+    QWidget* form = library_.openForm(formName);
+    if (!form) {
+        reportError(QStringLiteral("没有名为“%1”的窗口。").arg(formName));
+        return nullptr;
+    }
+    // A window that closes frees itself; its tab goes with it (QTabWidget drops the page).
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    const int index = tabForms->addTab(form, formName);
+    tabForms->setCurrentIndex(index);
+    form->show();
+    statusBar()->showMessage(QStringLiteral("已打开 %1").arg(formName), StatusMessageMs);
+    return form;
+}
+
+void HostWindow::closeFormTab(int index)
+{
+    if (index == StartPageIndex)
+        return;
+    if (QWidget* form = tabForms->widget(index))
+        form->close();
+}
+
+void HostWindow::startListActivated(QListWidgetItem* item)
+{
+    if (item)
+        openForm(item->text());
+}
+
+void HostWindow::closeAllForms()
+{
+    while (tabForms->count() > StartPageIndex + 1) {
+        QPointer<QWidget> form = tabForms->widget(tabForms->count() - 1);
+        tabForms->removeTab(tabForms->count() - 1);
+        delete form.data();
+    }
+}
+
+void HostWindow::reportError(const QString& message)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss"));
+    edMessages->appendPlainText(QStringLiteral("%1  %2").arg(stamp, message));
+    statusBar()->showMessage(message, StatusMessageMs);
+}

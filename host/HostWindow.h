@@ -1,0 +1,49 @@
+#pragma once
+// The workbench frame: the form list as a menu and a start page, one tab per open window,
+// and a message pane for errors.
+
+#include "host/FormInfoList.h"
+
+#include <QList>
+#include <QMainWindow>
+
+class AdminLibrary;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QPlainTextEdit;
+class QTabWidget;
+
+class HostWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit HostWindow(AdminLibrary& library, QWidget* parent = nullptr);
+    ~HostWindow() override;
+
+    void setForms(const QList<FormInfoEntry>& forms);
+    // Docks a new instance of the named window in a tab; nullptr (and a message) when the
+    // library has none.
+    QWidget* openForm(const QString& formName);
+
+    QMenu* formsMenu() const { return menuForms; }
+    QTabWidget* tabs() const { return tabForms; }
+    QListWidget* startList() const { return lstForms; }
+
+public slots:
+    void reportError(const QString& message);
+
+private:
+    void buildUi();
+    QWidget* buildStartPage();
+    void closeFormTab(int index);
+    void startListActivated(QListWidgetItem* item);
+    void closeAllForms();
+
+    AdminLibrary& library_;
+    QMenu* menuForms = nullptr;
+    QTabWidget* tabForms = nullptr;
+    QListWidget* lstForms = nullptr;
+    QPlainTextEdit* edMessages = nullptr;
+};

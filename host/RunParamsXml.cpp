@@ -1,0 +1,41 @@
+#include "host/RunParamsXml.h"
+
+#include <QXmlStreamWriter>
+
+HostOperator demoOperator()
+{
+    HostOperator op;
+    op.userId = QStringLiteral("U0001");
+    op.userCode = QStringLiteral("admin");
+    op.userName = QStringLiteral("营运管理员");
+    op.orgId = QStringLiteral("O0001");
+    op.orgAbbr = QStringLiteral("平台营运");
+    op.orgName = QStringLiteral("平台营运中心");
+    return op;
+}
+
+QByteArray buildRunParamsXml(const HostOperator& op)
+{
+    QByteArray text;
+    QXmlStreamWriter xml(&text);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("RunParams"));
+    xml.writeStartElement(QStringLiteral("RunParam"));
+    xml.writeAttribute(QStringLiteral("UserId"), op.userId);
+    xml.writeAttribute(QStringLiteral("UserCode"), op.userCode);
+    xml.writeAttribute(QStringLiteral("UserName"), op.userName);
+    xml.writeAttribute(QStringLiteral("OrgId"), op.orgId);
+    xml.writeAttribute(QStringLiteral("OrgAbbr"), op.orgAbbr);
+    xml.writeAttribute(QStringLiteral("OrgName"), op.orgName);
+    xml.writeAttribute(QStringLiteral("PinCode"), op.pinCode);
+    xml.writeAttribute(QStringLiteral("CaType"), op.caType);
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return text;
+}
+
+QByteArray encodeRunParams(const HostOperator& op)
+{
+    return buildRunParamsXml(op).toBase64();
+}

@@ -1,0 +1,77 @@
+// Errors that reach the host: the library's report slot, and exceptions out of handlers.
+
+#include "host/HostApplication.h"
+
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+HostApplication* hostApp()
+{
+    return static_cast<HostApplication*>(QCoreApplication::instance());
+}
+
+class ThrowingObject : public QObject
+{
+public:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User)
+            throw std::runtime_error("服务器没有应答");
+        if (event->type() == QEvent::User + 1)
+            throw 42;
+        return QObject::event(event);
+    }
+};
+
+} // namespace
+
+TEST(HostApplication, LibraryReportsReachTheErrorDisplayByName)
+{
+    QSignalSpy reported(hostApp(), &HostApplication::errorReported);
+    // This is how the library calls it: by name, on the application object.
+    ASSERT_TRUE(QMetaObject::invokeMethod(hostApp(), "showLibraryError", Qt::DirectConnection,
+                                          Q_ARG(QString, QStringLiteral("查询失败"))));
+    ASSERT_EQ(reported.count(), 1);
+    EXPECT_EQ(reported.at(0).at(0).toString(), QStringLiteral("查询失败"));
+}
+
+TEST(HostApplication, ExceptionsFromHandlersNeverReachTheEventLoop)
+{
+    QSignalSpy reported(hostApp(), &HostApplication::errorReported);
+    ThrowingObject target;
+    QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+    QCoreApplication::postEvent(&target, new QEvent(QEvent::Type(QEvent::User + 1)));
+    QTimer::singleShot(0, &target, [] { throw std::logic_error("slot failed"); });
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    QStringList messages;
+    for (const QList<QVariant>& call : reported)
+        messages << call.at(0).toString();
+    EXPECT_EQ(messages, QStringList({QStringLiteral("服务器没有应答"),
+                                     QStringLiteral("发生了未知错误。"), "slot failed"}));
+}
+
+TEST(HostApplication, ErrorBoxIsTitledAndDoesNotBlock)
+{
+    hostApp()->setErrorBoxesEnabled(true);
+    hostApp()->showLibraryError(QStringLiteral("连接被拒绝"));
+    hostApp()->setErrorBoxesEnabled(false);
+
+    QMessageBox* box = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* candidate = qobject_cast<QMessageBox*>(widget); candidate && candidate->isVisible())
+            box = candidate;
+    }
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("错误"));
+    EXPECT_EQ(box->text(), QStringLiteral("连接被拒绝"));
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    box->close();
+}

@@ -1,0 +1,39 @@
+// The host's command line.
+
+#include "host/HostOptions.h"
+
+#include <gtest/gtest.h>
+
+TEST(HostOptions, DefaultsToTheDemoOperatorAndTheEmbeddedServer)
+{
+    const HostOptions options = parseHostOptions({"travo-host"});
+    ASSERT_TRUE(options.ok);
+    EXPECT_TRUE(options.serverUrl.isEmpty());
+    EXPECT_TRUE(options.dbFile.endsWith("/travo/demo.db"));
+    EXPECT_EQ(options.signedIn.userId, demoOperator().userId);
+    EXPECT_EQ(options.signedIn.userName, demoOperator().userName);
+}
+
+TEST(HostOptions, OperatorOptionsReplaceOnlyTheirFields)
+{
+    const HostOptions options = parseHostOptions(
+        {"travo-host", "--server", "http://127.0.0.1:9", "--user-id", "U77", "--org-name",
+         "某医院", "--ca-type", "2", "--open", "营运管理－公告管理", "--db", "/tmp/x.db"});
+    ASSERT_TRUE(options.ok) << options.error.toStdString();
+    EXPECT_EQ(options.serverUrl, "http://127.0.0.1:9");
+    EXPECT_EQ(options.dbFile, "/tmp/x.db");
+    EXPECT_EQ(options.openFormName, QStringLiteral("营运管理－公告管理"));
+    EXPECT_EQ(options.signedIn.userId, "U77");
+    EXPECT_EQ(options.signedIn.orgName, QStringLiteral("某医院"));
+    EXPECT_EQ(options.signedIn.caType, "2");
+    EXPECT_EQ(options.signedIn.userName, demoOperator().userName);
+    EXPECT_EQ(options.signedIn.userCode, demoOperator().userCode);
+}
+
+TEST(HostOptions, UnknownOptionIsAnError)
+{
+    const HostOptions options = parseHostOptions({"travo-host", "--no-such-thing"});
+    EXPECT_FALSE(options.ok);
+    EXPECT_FALSE(options.helpRequested);
+    EXPECT_TRUE(options.error.contains("no-such-thing"));
+}

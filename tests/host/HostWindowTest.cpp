@@ -1,0 +1,143 @@
+// The host against the real library: load, LibInit, the form list, windows docked in tabs.
+
+#include "host/AdminLibrary.h"
+#include "host/FormInfoList.h"
+#include "host/HostWindow.h"
+#include "host/RunParamsXml.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString groupManagement = QStringLiteral("营运管理－集团管理");
+const QString announcements = QStringLiteral("营运管理－公告管理");
+
+class HostWithLibrary : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(library.load(AdminLibrary::defaultPath()))
+            << library.errorString().toStdString();
+        library.init(qApp, QGuiApplication::primaryScreen(), "http://127.0.0.1:1",
+                     encodeRunParams(demoOperator()));
+        window = std::make_unique<HostWindow>(library);
+        window->setForms(parseFormInfo(library.formInfo()));
+        window->show();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        library.unload();
+    }
+
+    // Lets deleteLater run.
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    AdminLibrary library;
+    std::unique_ptr<HostWindow> window;
+};
+
+} // namespace
+
+TEST(AdminLibrary, ReportsAFileThatCannotBeLoaded)
+{
+    AdminLibrary library;
+    EXPECT_FALSE(library.load("/nonexistent/libTravoLibAdmin.so"));
+    EXPECT_FALSE(library.isLoaded());
+    EXPECT_TRUE(library.errorString().contains("/nonexistent/libTravoLibAdmin.so"));
+    EXPECT_EQ(library.openForm(groupManagement), nullptr);
+    EXPECT_TRUE(library.formInfo().isEmpty());
+}
+
+TEST_F(HostWithLibrary, FormListFillsTheMenuAndTheStartPage)
+{
+    const QList<FormInfoEntry> forms = parseFormInfo(library.formInfo());
+    ASSERT_EQ(forms.size(), 9);
+    EXPECT_EQ(forms.first().formCode, "ADMIN01");
+    EXPECT_EQ(forms.last().formName, announcements);
+
+    QStringList menuTexts;
+    for (QAction* action : window->formsMenu()->actions())
+        menuTexts << action->text();
+    QStringList listTexts;
+    for (int row = 0; row < window->startList()->count(); ++row)
+        listTexts << window->startList()->item(row)->text();
+    QStringList names;
+    for (const FormInfoEntry& form : forms)
+        names << form.formName;
+    EXPECT_EQ(menuTexts, names);
+    EXPECT_EQ(listTexts, names);
+}
+
+TEST_F(HostWithLibrary, MenuAndStartPageOpenWindowsIntoTabs)
+{
+    QTabWidget* tabs = window->tabs();
+    window->formsMenu()->actions().at(0)->trigger();
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1), groupManagement);
+
+    QListWidget* list = window->startList();
+    list->setCurrentRow(8);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(2), announcements);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    QWidget* form = tabs->currentWidget();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), announcements);
+}
+
+TEST_F(HostWithLibrary, TabClosesWhenTheWindowClosesItself)
+{
+    QTabWidget* tabs = window->tabs();
+    QPointer<QWidget> first = window->openForm(groupManagement);
+    QPointer<QWidget> second = window->openForm(announcements);
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(tabs->count(), 3);
+
+    EXPECT_TRUE(first->close());
+    settle();
+    EXPECT_TRUE(first.isNull());
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->widget(1), second.data());
+
+    // The tab's own close button asks the window to close.
+    emit tabs->tabCloseRequested(1);
+    settle();
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(tabs->count(), 1);
+    emit tabs->tabCloseRequested(0);
+    EXPECT_EQ(tabs->count(), 1) << "the start page stays";
+}
+
+TEST_F(HostWithLibrary, UnknownNameOpensNothingAndSaysSo)
+{
+    EXPECT_EQ(window->openForm("ADMIN01"), nullptr);
+    EXPECT_EQ(window->tabs()->count(), 1);
+    auto* messages = window->findChild<QPlainTextEdit*>("edMessages");
+    ASSERT_NE(messages, nullptr);
+    EXPECT_TRUE(messages->toPlainText().contains("ADMIN01"));
+}
+
+TEST_F(HostWithLibrary, UnloadDeletesTheLibrarysWindowsFirst)
+{
+    QPointer<QWidget> docked = window->openForm(groupManagement);
+    QPointer<QWidget> loose = library.openForm(announcements);
+    ASSERT_TRUE(docked && loose);
+    window.reset();
+    EXPECT_TRUE(docked.isNull());
+    library.unload();
+    EXPECT_TRUE(loose.isNull());
+    EXPECT_FALSE(library.isLoaded());
+}
