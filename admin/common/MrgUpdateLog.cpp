@@ -2,18 +2,15 @@
 
 #include "admin/common/ClientDataSet.h"
 #include "admin/common/DataModule.h"
-#include "admin/common/DataSetDelegate.h"
-#include "admin/common/DataSetModel.h"
+#include "admin/common/DataGridView.h"
 #include "admin/common/ErrorReporting.h"
 #include "admin/common/SoapCtrl.h"
 #include "admin/common/SqlText.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 
 QList<ImageComboItem> UpdateLogOptionTypes()
@@ -60,26 +57,19 @@ void TFrmMrgUpdateLog::buildUi()
 
     cdsLog = new ClientDataSet(this);
     cdsLog->setObjectName(QStringLiteral("cdsLog"));
-    dsLog = new DataSetModel(cdsLog, UpdateLogColumns(), this);
-    dsLog->setReadOnly(true);
-
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     PageControl->tabBar()->hide();
     auto* page = new QWidget;
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    GridLogView = new QTableView(page);
+    GridLogView = new DataGridView(page);
     GridLogView->setObjectName(QStringLiteral("GridLogView"));
-    GridLogView->setModel(dsLog);
-    GridLogView->setItemDelegate(new DataSetDelegate(
-        [this](int column) { return dsLog->column(column); }, GridLogView));
-    GridLogView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridLogView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GridLogView->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridLogView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    GridLogView->verticalHeader()->setDefaultSectionSize(20);
-    GridLogView->horizontalHeader()->setFixedHeight(22);
+    GridLogView->setReadOnly(true);
+    GridLogView->setDataSet(cdsLog, UpdateLogColumns());
+    GridLogView->setRowHeight(20);
+    GridLogView->setHeaderHeight(22);
+    GridLogView->setColumnAutoWidth(true);
     pageLayout->addWidget(GridLogView);
     PageControl->addTab(page, QStringLiteral("查看日志"));
 

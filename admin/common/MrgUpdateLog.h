@@ -7,10 +7,9 @@
 #include <QString>
 
 class ClientDataSet;
-class DataSetModel;
 class QPushButton;
 class QTabWidget;
-class QTableView;
+class DataGridView;
 
 // The operation kinds of SYS_UPDATE_LOG.OPTION_TYPE with their descriptions, and the grid
 // columns both change-log viewers show.
@@ -40,8 +39,7 @@ private:
     void FormShow();
 
     ClientDataSet* cdsLog = nullptr;
-    DataSetModel* dsLog = nullptr;
     QTabWidget* PageControl = nullptr;
-    QTableView* GridLogView = nullptr;
+    DataGridView* GridLogView = nullptr;
     QPushButton* BtnClose = nullptr;
 };

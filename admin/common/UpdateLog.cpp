@@ -2,8 +2,7 @@
 
 #include "admin/common/ClientDataSet.h"
 #include "admin/common/DataModule.h"
-#include "admin/common/DataSetDelegate.h"
-#include "admin/common/DataSetModel.h"
+#include "admin/common/DataGridView.h"
 #include "admin/common/ErrorReporting.h"
 #include "admin/common/MrgUpdateLog.h"
 #include "admin/common/PageGuide.h"
@@ -12,12 +11,10 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 
 TFrmUpdateLog::TFrmUpdateLog(QWidget* parent) : QDialog(parent)
@@ -48,9 +45,6 @@ void TFrmUpdateLog::buildUi()
 
     Cds_log = new ClientDataSet(this);
     Cds_log->setObjectName(QStringLiteral("Cds_log"));
-    ds_log = new DataSetModel(Cds_log, UpdateLogColumns(), this);
-    ds_log->setReadOnly(true);
-
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     PageControl->tabBar()->hide();
@@ -58,17 +52,13 @@ void TFrmUpdateLog::buildUi()
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->setSpacing(0);
-    GridLogView = new QTableView(page);
+    GridLogView = new DataGridView(page);
     GridLogView->setObjectName(QStringLiteral("GridLogView"));
-    GridLogView->setModel(ds_log);
-    GridLogView->setItemDelegate(new DataSetDelegate(
-        [this](int column) { return ds_log->column(column); }, GridLogView));
-    GridLogView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridLogView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GridLogView->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridLogView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    GridLogView->verticalHeader()->setDefaultSectionSize(20);
-    GridLogView->horizontalHeader()->setFixedHeight(22);
+    GridLogView->setReadOnly(true);
+    GridLogView->setDataSet(Cds_log, UpdateLogColumns());
+    GridLogView->setRowHeight(20);
+    GridLogView->setHeaderHeight(22);
+    GridLogView->setColumnAutoWidth(true);
     pageLayout->addWidget(GridLogView, 1);
     PageGuide1 = new TPageGuide(page);
     PageGuide1->setObjectName(QStringLiteral("PageGuide1"));

@@ -4,10 +4,9 @@
 #include <QString>
 
 class ClientDataSet;
-class DataSetModel;
 class QPushButton;
 class QTabWidget;
-class QTableView;
+class DataGridView;
 class TPageGuide;
 
 // Read-only history of one record with a one-part key, paged, newest change first.
@@ -31,9 +30,8 @@ private:
     void PageGuide1ChangePage(int pageNum, int pageSize);
 
     ClientDataSet* Cds_log = nullptr;
-    DataSetModel* ds_log = nullptr;
     QTabWidget* PageControl = nullptr;
-    QTableView* GridLogView = nullptr;
+    DataGridView* GridLogView = nullptr;
     TPageGuide* PageGuide1 = nullptr;
     QPushButton* BtnClose = nullptr;
 };
