@@ -38,7 +38,31 @@ private:
     TFormLibrary* saved_;
 };
 
+class TFrmSampleWindow : public TFrmBaseForm
+{
+    Q_OBJECT
+
+public:
+    TFrmSampleWindow() { setFormCaption(QStringLiteral("Sample")); }
+};
+
 } // namespace
+
+TEST(RegisterForm, AnnouncesTheWindowClassAndCreatesIt)
+{
+    TFormLibrary library;
+    SwappedFormLibrary swap(&library);
+    RegisterForm<TFrmSampleWindow>("T09", "Sample Window", true, "p1", "F3");
+
+    const TFormEntry* entry = library.FindEntry("sample window");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->ClassName, "TFrmSampleWindow");
+    EXPECT_TRUE(QByteArray(LibGetFormInfo()).contains(
+        R"(<FormEntry FormCode="T09" FormName="Sample Window" ClassName="TFrmSampleWindow" )"
+        R"(ParamValue="p1" FnKeyList="F3" BeginGroup="1"/>)"));
+    auto form = openForm("Sample Window");
+    EXPECT_NE(qobject_cast<TFrmSampleWindow*>(form.get()), nullptr);
+}
 
 TEST(LibOpenForm, EachCallGivesANewHiddenBorderlessWindow)
 {
@@ -118,3 +142,5 @@ TEST(LibOpenForm, OpenedWindowShowsItsCaptionInTheTitleBarAndClosesOnClick)
     EXPECT_TRUE(alive.isNull());
     delete alive.data();
 }
+
+#include "LibOpenFormTest.moc"
