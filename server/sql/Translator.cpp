@@ -1,5 +1,9 @@
 #include "server/sql/Translator.h"
 
+#include "server/sql/Parser.h"
+#include "server/sql/QueryRewriter.h"
+#include "server/sql/SqliteGenerator.h"
+
 namespace travo::sql {
 
 SqlError::SqlError(std::size_t position, const std::string& message)
@@ -14,7 +18,15 @@ std::size_t SqlError::position() const
 
 Translation translateToSqlite(std::string_view oracleSql, const Catalog& catalog)
 {
-    throw SqlError(0, "SQL translation is not available yet");
+    Parser parser(oracleSql);
+    std::unique_ptr<Select> select = parser.parseStatement();
+    QueryRewriter(oracleSql, catalog).rewrite(*select);
+    Translation translation;
+    translation.sql = SqliteGenerator().generate(*select);
+    translation.columnLabels.reserve(select->items.size());
+    for (const SelectItem& item : select->items)
+        translation.columnLabels.push_back(item.label);
+    return translation;
 }
 
 } // namespace travo::sql

@@ -1,0 +1,45 @@
+#include "server/sql/QueryRewriter.h"
+
+#include "server/sql/Rewrites.h"
+#include "server/sql/Scope.h"
+
+namespace travo::sql {
+
+QueryRewriter::QueryRewriter(std::string_view source, const Catalog& catalog)
+    : source_(source), catalog_(catalog)
+{
+}
+
+void QueryRewriter::rewrite(Select& select)
+{
+    for (FromItem& item : select.from) {
+        if (item.subquery)
+            rewrite(*item.subquery);
+    }
+    Scope scope(select, catalog_);
+    checkFunctions(select);
+    checkPlacement(select, scope);
+    expandStars(select, scope);
+    assignLabels(select, source_);
+    rewriteOuterJoins(select, scope);
+    rewriteExpressions(select);
+    makeNullOrderingExplicit(select);
+}
+
+void QueryRewriter::rewriteExpressions(Select& select)
+{
+    // '' must be NULL before the other rewrites read their arguments.
+    select.forEachExpression([](ExprPtr& root) {
+        rewriteBottomUp(root, [](ExprPtr& e) {
+            rewriteEmptyString(e);
+            rewriteToDate(e);
+            rewriteNvl(e);
+            rewriteDecode(e);
+            rewriteCast(e);
+            rewriteRownum(e);
+        });
+        rewriteConcat(root);
+    });
+}
+
+} // namespace travo::sql

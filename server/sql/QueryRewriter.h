@@ -1,0 +1,25 @@
+#pragma once
+
+#include "server/sql/Select.h"
+
+#include <string_view>
+
+namespace travo::sql {
+
+class Catalog;
+
+// Runs the checks and rewrites on every query block, innermost first, so that a block sees the
+// result columns of the subqueries in its FROM.
+class QueryRewriter {
+public:
+    QueryRewriter(std::string_view source, const Catalog& catalog);
+    void rewrite(Select& select);
+
+private:
+    void rewriteExpressions(Select& select);
+
+    std::string_view source_;
+    const Catalog& catalog_;
+};
+
+} // namespace travo::sql

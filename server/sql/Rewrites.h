@@ -1,0 +1,42 @@
+#pragma once
+
+// The checks and rewrites that turn one parsed Oracle query block into a form the generators
+// can print directly. Each lives in its own file; QueryRewriter runs them in order.
+
+#include "server/sql/Expression.h"
+#include "server/sql/Scope.h"
+#include "server/sql/Select.h"
+
+#include <string_view>
+
+namespace travo::sql {
+
+// Only whitelisted functions, with the right number of arguments; aggregates only where Oracle
+// allows them (not in WHERE, and not beside plain columns without GROUP BY).
+void checkFunctions(Select& select);
+
+// (+) only in WHERE, ROWNUM only in the select list, qualifiers naming FROM items.
+void checkPlacement(Select& select, const Scope& scope);
+
+// Comma joins with (+) markers into required tables and LEFT JOINs.
+void rewriteOuterJoins(Select& select, const Scope& scope);
+
+// `*` and `A.*` into the columns they stand for, in FROM order.
+void expandStars(Select& select, const Scope& scope);
+
+// Result column names: aliases, column names or the expression text, upper-cased and unique.
+void assignLabels(Select& select, std::string_view source);
+
+// Expression rewrites, applied bottom-up to every node of a block.
+void rewriteEmptyString(ExprPtr& e); // '' is NULL
+void rewriteToDate(ExprPtr& e);      // to_date of constants into the stored date text
+void rewriteNvl(ExprPtr& e);         // NVL into COALESCE
+void rewriteDecode(ExprPtr& e);      // DECODE into CASE, NULL matching NULL
+void rewriteCast(ExprPtr& e);        // Oracle types into explicit target types
+void rewriteRownum(ExprPtr& e);      // ROWNUM into row_number() OVER ()
+void rewriteConcat(ExprPtr& e);      // || skipping NULL operands
+
+// Oracle's NULL placement (last going up, first going down) made explicit on every key.
+void makeNullOrderingExplicit(Select& select);
+
+} // namespace travo::sql
