@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+// Modal dialog that changes the member type of one member organisation of a group.
+// The opener sets the ids and fills the boxes; after OK it reads the type and roles back.
+class TFrmUniUnionOrgEdit : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmUniUnionOrgEdit(QWidget* parent = nullptr);
+    ~TFrmUniUnionOrgEdit() override;
+
+    QString UnionId;
+    QString OrgId;
+    QString OrgCode;
+
+    void setOrgName(const QString& text); // edOrgName
+    QString orgName() const;
+    void setOrgTypeId(const QString& value); // ed_orgtype, by item value
+    QString orgTypeId() const;               // the chosen value as text
+    QString orgTypeName() const;             // the text the type box shows
+    // The role boxes ckBuy, ckSale, ckSend, ckAdmin.
+    void setBuyer(bool checked);
+    bool buyer() const;
+    void setSaler(bool checked);
+    bool saler() const;
+    void setSender(bool checked);
+    bool sender() const;
+    void setAdmin(bool checked);
+    bool admin() const;
+    void setRemark(const QString& text); // memoRemark
+    QString remark() const;
+};
