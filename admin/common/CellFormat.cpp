@@ -44,8 +44,7 @@ QString applySection(const NumberSection& s, double magnitude)
     if (!s.hasDigits)
         return s.prefix + s.suffix;
     QLocale c = QLocale::c();
-    if (!s.grouping)
-        c.setNumberOptions(QLocale::OmitGroupSeparator);
+    c.setNumberOptions(s.grouping ? QLocale::NumberOptions() : QLocale::OmitGroupSeparator);
     return s.prefix + c.toString(magnitude, 'f', s.decimals) + s.suffix;
 }
 
@@ -103,7 +102,10 @@ bool isChecked(const GridColumn& column, const QVariant& value)
 QVariant roleData(const GridColumn& column, const QVariant& value, int role, bool cellHints)
 {
     switch (role) {
-    case Qt::DisplayRole: return displayText(column, value);
+    case Qt::DisplayRole: {
+        const QString text = displayText(column, value);
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
     case Qt::EditRole:
         if (column.kind == GridColumn::Kind::Date && value.typeId() == QMetaType::QDateTime)
             return value.toDateTime().date();

@@ -93,8 +93,10 @@ void ClientDataSet::openWith(const QList<FieldDef>& fields, QList<Row> rows)
     m_bof = true;
     setState(State::Browse);
     refreshLinkValues();
-    rebuildVisible(0);
+    computeVisible(0);
     notifyStructure();
+    notifyCurrent();
+    syncDetails();
 }
 
 void ClientDataSet::close()
@@ -317,6 +319,7 @@ void ClientDataSet::addRow(int storageIndex, int visibleIndex)
             if (m_linkIndexes[i] >= 0)
                 row.values[m_linkIndexes[i]] =
                     FieldValue::coerce(m_fields[m_linkIndexes[i]], m_linkValues[i]);
+    notifyAboutToInsert(visibleIndex);
     m_rows.insert(storageIndex, row);
     for (int& s : m_visible)
         if (s >= storageIndex)
@@ -376,6 +379,7 @@ void ClientDataSet::deleteCurrent()
 void ClientDataSet::removeVisibleRow(int row, bool dropStorage)
 {
     const int storage = m_visible[row];
+    notifyAboutToRemove(row);
     m_visible.removeAt(row);
     if (dropStorage) {
         m_rows.removeAt(storage);
@@ -572,6 +576,14 @@ bool ClientDataSet::passesLink(const Row& row) const
 
 void ClientDataSet::rebuildVisible(Bookmark keep)
 {
+    computeVisible(keep);
+    notifyReset();
+    notifyCurrent();
+    syncDetails();
+}
+
+void ClientDataSet::computeVisible(Bookmark keep)
+{
     m_visible.clear();
     for (int i = 0; i < m_rows.size(); ++i)
         if (passesFilter(m_rows[i]) && passesLink(m_rows[i]))
@@ -581,9 +593,6 @@ void ClientDataSet::rebuildVisible(Bookmark keep)
     m_bof = row < 0;
     m_eof = m_visible.isEmpty();
     m_lastCurrent = bookmark();
-    notifyReset();
-    notifyCurrent();
-    syncDetails();
 }
 
 // ---- controls -------------------------------------------------------------------------------
@@ -633,6 +642,18 @@ void ClientDataSet::notifyRowChanged(int row)
         m_pendingReset = true;
     else
         emit rowChanged(row);
+}
+
+void ClientDataSet::notifyAboutToInsert(int row)
+{
+    if (!controlsDisabled())
+        emit rowsAboutToBeInserted(row, row);
+}
+
+void ClientDataSet::notifyAboutToRemove(int row)
+{
+    if (!controlsDisabled())
+        emit rowsAboutToBeRemoved(row, row);
 }
 
 void ClientDataSet::notifyInserted(int row)

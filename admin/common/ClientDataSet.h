@@ -144,6 +144,9 @@ signals:
     void rowChanged(int row);
     void rowsInserted(int first, int last);
     void rowsRemoved(int first, int last);
+    // Sent just before the rows change, so that models can keep their views consistent.
+    void rowsAboutToBeInserted(int first, int last);
+    void rowsAboutToBeRemoved(int first, int last);
     void currentChanged(int row);
     void stateChanged(ClientDataSet::State state);
 
@@ -162,6 +165,7 @@ private:
     bool passesLink(const Row& row) const;
     void refreshLinkValues();
     void rebuildVisible(Bookmark keep);
+    void computeVisible(Bookmark keep);
     int storageIndexOf(Bookmark b) const;
     void setCursor(int row);
     void checkBrowseMode();
@@ -176,6 +180,8 @@ private:
     void notifyStructure();
     void notifyReset();
     void notifyRowChanged(int row);
+    void notifyAboutToInsert(int row);
+    void notifyAboutToRemove(int row);
     void notifyInserted(int row);
     void notifyRemoved(int row);
     void notifyCurrent();

@@ -17,6 +17,10 @@ void DataSetModel::connectDataSet()
     connect(m_dataSet, &ClientDataSet::structureChanged, this, &DataSetModel::resetFromDataSet);
     connect(m_dataSet, &ClientDataSet::dataReset, this, &DataSetModel::resetFromDataSet);
     connect(m_dataSet, &ClientDataSet::rowChanged, this, &DataSetModel::onRowChanged);
+    connect(m_dataSet, &ClientDataSet::rowsAboutToBeInserted, this,
+            &DataSetModel::onRowsAboutToBeInserted);
+    connect(m_dataSet, &ClientDataSet::rowsAboutToBeRemoved, this,
+            &DataSetModel::onRowsAboutToBeRemoved);
     connect(m_dataSet, &ClientDataSet::rowsInserted, this, &DataSetModel::onRowsInserted);
     connect(m_dataSet, &ClientDataSet::rowsRemoved, this, &DataSetModel::onRowsRemoved);
     connect(m_dataSet, &QObject::destroyed, this, &DataSetModel::resetFromDataSet);
@@ -95,26 +99,46 @@ void DataSetModel::onRowChanged(int row)
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
+void DataSetModel::onRowsAboutToBeInserted(int first, int last)
+{
+    if (first < 0 || first > m_rowCount || last < first)
+        return; // out of step: onRowsInserted resets
+    beginInsertRows({}, first, last);
+    m_inserting = true;
+}
+
+void DataSetModel::onRowsAboutToBeRemoved(int first, int last)
+{
+    if (first < 0 || last >= m_rowCount || last < first)
+        return;
+    beginRemoveRows({}, first, last);
+    m_removing = true;
+}
+
 void DataSetModel::onRowsInserted(int first, int last)
 {
-    if (first < 0 || first > m_rowCount || last < first) {
+    if (!std::exchange(m_inserting, false)) {
         resetFromDataSet();
         return;
     }
-    beginInsertRows({}, first, last);
     m_rowCount += last - first + 1;
     endInsertRows();
 }
 
 void DataSetModel::onRowsRemoved(int first, int last)
 {
-    if (first < 0 || last >= m_rowCount || last < first) {
+    if (!std::exchange(m_removing, false)) {
         resetFromDataSet();
         return;
     }
-    beginRemoveRows({}, first, last);
     m_rowCount -= last - first + 1;
     endRemoveRows();
+}
+
+bool DataSetModel::isCell(const QModelIndex& index) const
+{
+    return index.isValid() && index.model() == this && index.row() < m_rowCount
+           && index.column() < m_columns.size();
 }
 
 int DataSetModel::rowCount(const QModelIndex& parent) const
@@ -129,8 +153,7 @@ int DataSetModel::columnCount(const QModelIndex& parent) const
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
-        || !m_dataSet)
+    if (!isCell(index) || !m_dataSet)
         return {};
     const QVariant value = m_dataSet->valueAt(index.row(), m_fieldIndexes[index.column()]);
     return CellFormat::roleData(m_columns[index.column()], value, role, m_cellHints);
@@ -138,8 +161,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
 
 bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
-        || !m_dataSet || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+    if (!isCell(index) || !m_dataSet || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return false;
     const GridColumn& column = m_columns[index.column()];
     const bool isCheck = column.kind == GridColumn::Kind::CheckBox;
@@ -161,7 +183,7 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isCell(index))
         return Qt::NoItemFlags;
     return CellFormat::flags(m_columns[index.column()], m_readOnly);
 }

@@ -45,14 +45,19 @@ private:
     void connectDataSet();
     void resetFromDataSet();
     void onRowChanged(int row);
+    void onRowsAboutToBeInserted(int first, int last);
+    void onRowsAboutToBeRemoved(int first, int last);
     void onRowsInserted(int first, int last);
     void onRowsRemoved(int first, int last);
     void resolveFields();
+    bool isCell(const QModelIndex& index) const;
 
     QPointer<ClientDataSet> m_dataSet;
     QList<GridColumn> m_columns;
     QList<int> m_fieldIndexes; // data-set field of each column, -1 when absent
     int m_rowCount = 0;
+    bool m_inserting = false; // between the data set's about-to and done signals
+    bool m_removing = false;
     bool m_readOnly = false;
     bool m_cellHints = false;
 };

@@ -14,8 +14,12 @@ DataSetTreeModel::DataSetTreeModel(ClientDataSet* dataSet, const QString& keyFie
     if (m_dataSet) {
         connect(m_dataSet, &ClientDataSet::structureChanged, this, &DataSetTreeModel::rebuild);
         connect(m_dataSet, &ClientDataSet::dataReset, this, &DataSetTreeModel::rebuild);
-        connect(m_dataSet, &ClientDataSet::rowsInserted, this, &DataSetTreeModel::rebuild);
-        connect(m_dataSet, &ClientDataSet::rowsRemoved, this, &DataSetTreeModel::rebuild);
+        connect(m_dataSet, &ClientDataSet::rowsAboutToBeInserted, this,
+                &DataSetTreeModel::beginRowChange);
+        connect(m_dataSet, &ClientDataSet::rowsAboutToBeRemoved, this,
+                &DataSetTreeModel::beginRowChange);
+        connect(m_dataSet, &ClientDataSet::rowsInserted, this, &DataSetTreeModel::endRowChange);
+        connect(m_dataSet, &ClientDataSet::rowsRemoved, this, &DataSetTreeModel::endRowChange);
         connect(m_dataSet, &ClientDataSet::rowChanged, this, &DataSetTreeModel::onRowChanged);
         connect(m_dataSet, &QObject::destroyed, this, &DataSetTreeModel::rebuild);
     }
@@ -69,6 +73,26 @@ void DataSetTreeModel::setCellHints(bool on) { m_cellHints = on; }
 void DataSetTreeModel::rebuild()
 {
     beginResetModel();
+    buildNodes();
+    endResetModel();
+}
+
+// Rows shift the node numbering, so a row insert or removal rebuilds the tree; the reset
+// starts before the data set changes so that no view reads half-changed nodes.
+void DataSetTreeModel::beginRowChange()
+{
+    if (!m_changing) {
+        beginResetModel();
+        m_changing = true;
+    }
+}
+
+void DataSetTreeModel::endRowChange()
+{
+    if (!std::exchange(m_changing, false)) {
+        rebuild();
+        return;
+    }
     buildNodes();
     endResetModel();
 }
@@ -202,11 +226,17 @@ int DataSetTreeModel::rowCount(const QModelIndex& parent) const
     return int(m_nodes[int(parent.internalId())].children.size());
 }
 
+bool DataSetTreeModel::isNode(const QModelIndex& index) const
+{
+    return index.isValid() && index.model() == this && int(index.internalId()) < m_nodes.size()
+           && index.column() < m_columns.size();
+}
+
 int DataSetTreeModel::columnCount(const QModelIndex&) const { return int(m_columns.size()); }
 
 QVariant DataSetTreeModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || !m_dataSet)
+    if (!isNode(index) || !m_dataSet)
         return {};
     const QVariant value =
         m_dataSet->valueAt(int(index.internalId()), m_fieldIndexes[index.column()]);
@@ -215,7 +245,7 @@ QVariant DataSetTreeModel::data(const QModelIndex& index, int role) const
 
 bool DataSetTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || !m_dataSet
+    if (!isNode(index) || !m_dataSet
         || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return false;
     const GridColumn& column = m_columns[index.column()];
@@ -238,7 +268,7 @@ bool DataSetTreeModel::setData(const QModelIndex& index, const QVariant& value, 
 
 Qt::ItemFlags DataSetTreeModel::flags(const QModelIndex& index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!isNode(index))
         return Qt::NoItemFlags;
     return CellFormat::flags(m_columns[index.column()], m_readOnly);
 }

@@ -59,11 +59,14 @@ private:
     };
 
     void rebuild();
+    void beginRowChange();
+    void endRowChange();
     void buildNodes();
     void attachOrphans();
     void onRowChanged(int row);
     const QList<int>& siblingsOf(int parentNode) const;
     QString textOf(int row, int field) const;
+    bool isNode(const QModelIndex& index) const;
 
     QPointer<ClientDataSet> m_dataSet;
     QString m_keyField;
@@ -75,4 +78,5 @@ private:
     QList<int> m_top;
     bool m_readOnly = false;
     bool m_cellHints = false;
+    bool m_changing = false;
 };

@@ -377,8 +377,10 @@ bool evaluate(const Node& node, const FilterExpression::FieldLookup& lookup)
         return evaluate(*node.children[0], lookup) || evaluate(*node.children[1], lookup);
     case Node::Kind::Not: return !evaluate(*node.children[0], lookup);
     case Node::Kind::IsNull: return isNullValue(lookup(node.field)) != node.negated;
-    case Node::Kind::Like:
-        return like(lookup(node.field), node.literal.toString()) != node.negated;
+    case Node::Kind::Like: { // null matches neither "like" nor "not like"
+        const QVariant value = lookup(node.field);
+        return !isNullValue(value) && like(value, node.literal.toString()) != node.negated;
+    }
     case Node::Kind::Compare: {
         const QVariant right = node.rightField.isEmpty() ? node.literal : lookup(node.rightField);
         return compare(node.op, lookup(node.field), right);

@@ -1,0 +1,172 @@
+#include "DataSetFixture.h"
+
+#include "admin/common/DataGridView.h"
+#include "admin/common/DataSetModel.h"
+#include "admin/common/DataSetOperate.h"
+#include "admin/common/DataSetTreeModel.h"
+#include "admin/common/GridFunctions.h"
+#include "admin/common/TreeListView.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QList<GridColumn> memberTypeColumns()
+{
+    return {GridColumn::text("成员类型名称", "ORG_TYPE_NAME", 120).setEditable(),
+            GridColumn::checkBox("买方", "BUYER_FLAG", 40).setEditable(),
+            GridColumn::text("序号", "SORT_NO").setVisible(false)};
+}
+
+QList<GridColumn> productColumns()
+{
+    QList<GridColumn> columns;
+    for (const char* f : {"PRODUCT_NAME", "TRADE_NAME", "DOSE_NAME", "FULL_SPEC", "WRAP_NAME",
+                          "PRODUCT_LEVEL", "FACTORY_NAME", "COST_PRICE", "HIT_PRICE"})
+        columns << GridColumn::text(QStringLiteral("原"), QString::fromLatin1(f));
+    return columns; // SPEC deliberately absent: missing columns are skipped
+}
+
+} // namespace
+
+TEST(DataGridView, CursorAndCurrentRowMoveTogether)
+{
+    ClientDataSet ds;
+    loadMemberTypes(ds);
+    DataGridView grid;
+    grid.setDataSet(&ds, memberTypeColumns());
+    grid.setHeaderHeight(22);
+    grid.setRowHeight(20);
+    grid.setGroupByBox(false);
+    grid.setCellHints(true);
+    grid.resize(400, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    EXPECT_TRUE(grid.isColumnHidden(2));
+    EXPECT_EQ(grid.horizontalHeader()->height(), 22);
+
+    ds.setRecNo(3); // data set -> view
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    EXPECT_TRUE(grid.selectionModel()->isRowSelected(2, {}));
+
+    const QRect cell = grid.visualRect(grid.dataModel()->index(1, 0)); // view -> data set
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(ds.recNo(), 2);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(ds.recNo(), 3);
+
+    QSignalSpy enter(&grid, &DataGridView::enterPressed);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(enter.count(), 1);
+
+    loadMemberTypes(ds); // a reload starts at the first row
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    ds.append();
+    EXPECT_EQ(grid.currentIndex().row(), 4);
+    ds.cancel();
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+}
+
+TEST(DataGridView, ClickingAnEditableCheckBoxStoresTheFlagText)
+{
+    ClientDataSet ds;
+    loadMemberTypes(ds);
+    DataGridView grid;
+    grid.setDataSet(&ds, memberTypeColumns());
+    grid.resize(400, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const QModelIndex cell = grid.dataModel()->index(3, 1); // BUYER_FLAG null
+    grid.setCurrentIndex(cell);
+    QTest::keyClick(&grid, Qt::Key_Space); // toggles the check box through the delegate
+    EXPECT_EQ(ds.valueAt(3, ds.fieldIndex("BUYER_FLAG")).toString(), "1");
+    QTest::keyClick(&grid, Qt::Key_Space);
+    EXPECT_EQ(ds.valueAt(3, ds.fieldIndex("BUYER_FLAG")).toString(), "0");
+    EXPECT_EQ(ds.state(), ClientDataSet::State::Browse);
+}
+
+TEST(TreeListView, CursorOpensBranchesAndFollowsClicks)
+{
+    ClientDataSet ds;
+    ds.loadRows({{"ID"}, {"PID"}, {"NAME"}},
+                {{"1", "", "一"}, {"11", "1", "一一"}, {"111", "11", "一一一"}, {"2", "", "二"}});
+    TreeListView tree;
+    tree.setDataSet(&ds, "ID", "PID", "", {GridColumn::text("名称", "NAME")});
+    tree.resize(300, 300);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    ds.setRecNo(3);
+    EXPECT_EQ(tree.currentIndex().data().toString(), "一一一");
+    EXPECT_TRUE(tree.isExpanded(tree.currentIndex().parent()));
+    tree.setCurrentIndex(tree.treeModel()->index(1, 0));
+    EXPECT_EQ(ds.asString("NAME"), "二");
+}
+
+TEST(MarkAllRows, MarksEveryRowAndRestoresTheCurrentOne)
+{
+    ClientDataSet ds;
+    loadMemberTypes(ds);
+    ds.setRecNo(3);
+    QSignalSpy resets(&ds, &ClientDataSet::dataReset);
+    MarkAllRows(ds, true, "buyer_flag", "1", "0");
+    EXPECT_EQ(columnValues(ds, "BUYER_FLAG"), QStringList({"1", "1", "1", "1"}));
+    EXPECT_EQ(ds.recNo(), 3);
+    EXPECT_EQ(resets.count(), 1) << "updates held back during the walk";
+    MarkAllRows(ds, false, "BUYER_FLAG", "1", "0");
+    EXPECT_EQ(columnValues(ds, "BUYER_FLAG"), QStringList({"0", "0", "0", "0"}));
+
+    MarkAllRows(ds, true, "NO_SUCH_FIELD", "1", "0"); // nothing, no error
+    EXPECT_EQ(ds.recNo(), 3);
+
+    // a filter that the marking itself defeats must not loop or skip rows
+    ds.setFilter("BUYER_FLAG = '0'");
+    ds.setFiltered(true);
+    MarkAllRows(ds, true, "BUYER_FLAG", "1", "0");
+    EXPECT_TRUE(ds.isEmpty());
+    ds.setFiltered(false);
+    EXPECT_EQ(columnValues(ds, "BUYER_FLAG"), QStringList({"1", "1", "1", "1"}));
+
+    ClientDataSet empty;
+    empty.createDataSet(memberTypeFields());
+    MarkAllRows(empty, true, "BUYER_FLAG", "1", "0");
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_EQ(empty.recNo(), 0);
+    EXPECT_EQ(empty.state(), ClientDataSet::State::Browse);
+}
+
+TEST(GridFunctions, ProductCaptionsByKind)
+{
+    struct Expect {
+        const char* kind;
+        bool kind02;
+    };
+    for (const Expect& e : {Expect{"02", true}, Expect{"2", false}, Expect{"002", false},
+                            Expect{"", false}, Expect{"01", false}}) {
+        SCOPED_TRACE(e.kind);
+        ClientDataSet ds;
+        DataGridView grid;
+        grid.setDataSet(&ds, productColumns());
+        grid.setColumnVisible("DOSE_NAME", !e.kind02); // start opposite to the outcome
+        SetProductColumnCaptions(QString::fromLatin1(e.kind), &grid);
+        const auto caption = [&](const char* f) { return grid.columnCaption(f); };
+        EXPECT_EQ(caption("PRODUCT_NAME"), e.kind02 ? "品 名" : "通用名");
+        EXPECT_EQ(caption("TRADE_NAME"), e.kind02 ? "产 地" : "商品名");
+        EXPECT_EQ(caption("FACTORY_NAME"), e.kind02 ? "厂家" : "生产企业");
+        EXPECT_EQ(caption("FULL_SPEC"), e.kind02 ? "规 格" : "规格包装");
+        EXPECT_EQ(caption("COST_PRICE"), e.kind02 ? "十克零售价" : "成本价");
+        EXPECT_EQ(caption("HIT_PRICE"), e.kind02 ? "批发价" : "成交价");
+        for (const char* f : {"DOSE_NAME", "WRAP_NAME", "PRODUCT_LEVEL"})
+            EXPECT_EQ(grid.isColumnVisible(f), !e.kind02) << f;
+        EXPECT_EQ(grid.columnByField("SPEC"), -1);
+    }
+    SetColumnCaption(nullptr, "PRODUCT_NAME", "x"); // no grid, no column: nothing
+    DataGridView grid;
+    grid.setDataSet(nullptr, productColumns());
+    SetColumnCaption(&grid, "NOPE", "x");
+    SetColumnVisible(&grid, "product_name", false);
+    EXPECT_FALSE(grid.isColumnVisible("PRODUCT_NAME"));
+}
