@@ -1,0 +1,30 @@
+#pragma once
+
+#include "server/http/RequestParser.h"
+
+#include <string>
+
+namespace travo::query {
+class QueryServlet;
+}
+
+namespace travo::http {
+
+// POST /VelmoraSelectServlet: {"sql", "pageNum", "pageSize", "queryType"} in,
+// {"total", "columns", "rows"} out.
+class QueryEndpoint {
+public:
+    QueryEndpoint(query::QueryServlet& servlet, const RequestParser& parser)
+        : servlet_(servlet), parser_(parser)
+    {
+    }
+
+    // Returns the JSON answer; throws HttpError and the servlet's errors.
+    std::string handle(const std::string& body);
+
+private:
+    query::QueryServlet& servlet_;
+    const RequestParser& parser_;
+};
+
+} // namespace travo::http

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace travo::query {
+
+// A statement that cannot be run or did not finish: refused, outside the subset, failing in
+// the database, too slow or too large. The message is meant for the user.
+class QueryError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The request itself is wrong (paging values out of range).
+class QueryRequestError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace travo::query

@@ -1,0 +1,100 @@
+#include "server/query/QueryServlet.h"
+
+#include "server/query/QueryError.h"
+#include "server/query/ResultReader.h"
+#include "server/query/SchemaCatalog.h"
+#include "server/sql/Translator.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+
+namespace travo::query {
+
+namespace {
+
+struct PageWindow {
+    std::int64_t first = 0; // index of the first row to decode
+    std::int64_t count = 0; // rows to decode, -1 for all
+};
+
+PageWindow pageWindow(const QueryRequest& request, const QueryLimits& limits)
+{
+    if (request.pageNum == 0 && request.pageSize == 0)
+        return {0, -1};
+    if (request.pageNum < 1 || request.pageSize < 1)
+        throw QueryRequestError("pageNum and pageSize must both be 0 (all rows) or both be 1 or more");
+    if (static_cast<std::size_t>(request.pageSize) > limits.maxRows)
+        throw QueryRequestError("pageSize " + std::to_string(request.pageSize)
+                                + " exceeds the limit of " + std::to_string(limits.maxRows)
+                                + " rows per answer");
+    return {(static_cast<std::int64_t>(request.pageNum) - 1) * request.pageSize,
+            request.pageSize};
+}
+
+sql::Translation translate(ReadOnlyConnection& connection, const std::string& oracleSql)
+{
+    SchemaCatalog catalog(connection);
+    try {
+        return sql::translateToSqlite(oracleSql, catalog);
+    } catch (const sql::SqlError& error) {
+        throw QueryError("SQL error at position " + std::to_string(error.position() + 1) + ": "
+                         + error.what());
+    }
+}
+
+db::Statement prepareReading(ReadOnlyConnection& connection, const std::string& sqliteSql)
+{
+    sqlite3* db = connection.connection().handle();
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(db, sqliteSql.c_str(), static_cast<int>(sqliteSql.size()), &raw,
+                                &tail);
+    if (rc != SQLITE_OK) {
+        std::string message = sqlite3_errmsg(db);
+        sqlite3_finalize(raw);
+        if (rc == SQLITE_AUTH || message.find("not authorized") != std::string::npos)
+            throw QueryError("statement refused, only reading is allowed: " + message);
+        throw QueryError(message);
+    }
+    db::Statement statement(raw, db);
+    if (!raw)
+        throw QueryError("statement refused: the text holds no statement");
+    for (; tail && *tail; ++tail) {
+        if (!isspace(static_cast<unsigned char>(*tail)) && *tail != ';')
+            throw QueryError("statement refused: only one statement may be sent");
+    }
+    if (!sqlite3_stmt_readonly(raw))
+        throw QueryError("statement refused: only reading statements may run here");
+    return statement;
+}
+
+} // namespace
+
+QueryServlet::QueryServlet(std::string dbFile, QueryLimits limits)
+    : pool_(std::move(dbFile)), limits_(limits)
+{
+}
+
+QueryResult QueryServlet::run(const QueryRequest& request)
+{
+    PageWindow window = pageWindow(request, limits_);
+    auto lease = pool_.acquire();
+    ReadOnlyConnection& connection = *lease;
+    connection.startDeadline(limits_.statementTimeout);
+    sql::Translation translation = translate(connection, request.sql);
+    db::Statement statement = prepareReading(connection, translation.sql);
+    ResultReader reader(statement, translation.columnLabels, limits_.maxRows);
+    try {
+        reader.read(window.first, window.count);
+    } catch (const db::DbError& error) {
+        if (connection.interruptedByDeadline())
+            throw QueryError("statement stopped: it ran longer than "
+                             + std::to_string(limits_.statementTimeout.count()) + " ms");
+        throw QueryError(error.what());
+    }
+    connection.clearDeadline();
+    return reader.takeResult();
+}
+
+} // namespace travo::query

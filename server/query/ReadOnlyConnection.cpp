@@ -1,0 +1,81 @@
+#include "server/query/ReadOnlyConnection.h"
+
+#include "server/db/Database.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace travo::query {
+
+namespace {
+
+// Virtual machine steps between two deadline checks: small enough to stop a runaway join
+// within milliseconds, large enough to cost nothing measurable.
+constexpr int kProgressSteps = 4000;
+
+bool sameText(const char* a, const char* b)
+{
+    return a && b && sqlite3_stricmp(a, b) == 0;
+}
+
+} // namespace
+
+ReadOnlyConnection::ReadOnlyConnection(const std::string& path)
+    : connection_(db::openReadOnly(path))
+{
+    // Before the authorizer, which refuses every pragma in the query phase.
+    connection_.exec("PRAGMA case_sensitive_like = 1");
+    sqlite3_db_config(connection_.handle(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(connection_.handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_set_authorizer(connection_.handle(), &ReadOnlyConnection::authorize, this);
+    sqlite3_progress_handler(connection_.handle(), kProgressSteps,
+                             &ReadOnlyConnection::onProgress, this);
+}
+
+void ReadOnlyConnection::startDeadline(std::chrono::milliseconds timeout)
+{
+    hasDeadline_ = true;
+    interrupted_ = false;
+    deadline_ = std::chrono::steady_clock::now() + timeout;
+}
+
+void ReadOnlyConnection::clearDeadline()
+{
+    hasDeadline_ = false;
+}
+
+bool ReadOnlyConnection::pastDeadline() const
+{
+    return hasDeadline_ && std::chrono::steady_clock::now() > deadline_;
+}
+
+int ReadOnlyConnection::authorize(void* self, int action, const char* arg1, const char* arg2,
+                                  const char*, const char*)
+{
+    auto* connection = static_cast<ReadOnlyConnection*>(self);
+    if (connection->phase_ == Phase::Catalog)
+        return action == SQLITE_PRAGMA && sameText(arg1, "table_info") ? SQLITE_OK : SQLITE_DENY;
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        return sameText(arg2, "load_extension") ? SQLITE_DENY : SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+int ReadOnlyConnection::onProgress(void* self)
+{
+    auto* connection = static_cast<ReadOnlyConnection*>(self);
+    if (connection->pastDeadline()) {
+        connection->interrupted_ = true;
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace travo::query

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "server/db/Connection.h"
+
+#include <chrono>
+#include <string>
+
+namespace travo::query {
+
+// A connection that can only read: opened read-only, with an authorizer that admits reading
+// statements only, and a deadline checked by a progress handler. LIKE is case-sensitive on it,
+// as Oracle's is.
+class ReadOnlyConnection {
+public:
+    // What the authorizer admits. Catalog: only PRAGMA table_info (column lookups for the
+    // translator). Query: SELECT, reading columns, and functions other than load_extension.
+    enum class Phase { Catalog, Query };
+
+    explicit ReadOnlyConnection(const std::string& path);
+    ReadOnlyConnection(const ReadOnlyConnection&) = delete;
+    ReadOnlyConnection& operator=(const ReadOnlyConnection&) = delete;
+
+    db::Connection& connection() { return connection_; }
+    void setPhase(Phase phase) { phase_ = phase; }
+    Phase phase() const { return phase_; }
+
+    void startDeadline(std::chrono::milliseconds timeout);
+    void clearDeadline();
+    bool pastDeadline() const;
+    bool interruptedByDeadline() const { return interrupted_; }
+
+private:
+    static int authorize(void* self, int action, const char* arg1, const char* arg2,
+                         const char* database, const char* trigger);
+    static int onProgress(void* self);
+
+    db::Connection connection_;
+    Phase phase_ = Phase::Query;
+    bool hasDeadline_ = false;
+    bool interrupted_ = false;
+    std::chrono::steady_clock::time_point deadline_;
+};
+
+} // namespace travo::query
