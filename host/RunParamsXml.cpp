@@ -2,15 +2,16 @@
 
 #include <QXmlStreamWriter>
 
+// The operators' administrator of the demo data and its platform organisation.
 HostOperator demoOperator()
 {
     HostOperator op;
-    op.userId = QStringLiteral("U0001");
+    op.userId = QStringLiteral("1000");
     op.userCode = QStringLiteral("admin");
-    op.userName = QStringLiteral("营运管理员");
-    op.orgId = QStringLiteral("O0001");
-    op.orgAbbr = QStringLiteral("平台营运");
-    op.orgName = QStringLiteral("平台营运中心");
+    op.userName = QStringLiteral("系统管理员");
+    op.orgId = QStringLiteral("1295");
+    op.orgAbbr = QStringLiteral("合肥采购中心");
+    op.orgName = QStringLiteral("合肥医药集中采购服务中心");
     return op;
 }
 
