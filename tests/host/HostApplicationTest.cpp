@@ -66,7 +66,8 @@ TEST(HostApplication, ErrorBoxIsTitledAndDoesNotBlock)
 
     QMessageBox* box = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* candidate = qobject_cast<QMessageBox*>(widget); candidate && candidate->isVisible())
+        auto* candidate = qobject_cast<QMessageBox*>(widget);
+        if (candidate && candidate->isVisible())
             box = candidate;
     }
     ASSERT_NE(box, nullptr);
