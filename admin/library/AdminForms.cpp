@@ -2,14 +2,15 @@
 
 #include "admin/library/FormRegistryCtrl.h"
 #include "admin/library/PlaceholderForm.h"
+#include "admin/union/UniUnion.h"
 
 // One line per window. A window that is built replaces its placeholder line with
 //   RegisterForm<TFrmUniUnion>(QStringLiteral("ADMIN01"), ..., false, {}, {});
 // The dash in every name is the full-width hyphen U+FF0D.
 void RegisterAdminForms()
 {
-    RegisterPlaceholderForm(QStringLiteral("TFrmUniUnion"), QStringLiteral("ADMIN01"),
-                            QStringLiteral("营运管理－集团管理"), false, {}, {});
+    RegisterForm<TFrmUniUnion>(QStringLiteral("ADMIN01"), QStringLiteral("营运管理－集团管理"),
+                               false, {}, {});
     RegisterPlaceholderForm(QStringLiteral("TFrmPrcUniPrice"), QStringLiteral("ADMIN02"),
                             QStringLiteral("营运管理－企业报价维护"), false, {}, {});
     RegisterPlaceholderForm(QStringLiteral("TFrmUniUser"), QStringLiteral("ADMIN03"),

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "admin/common/BaseForm.h"
+
+#include <QModelIndex>
+#include <QString>
+
+class ClientDataSet;
+class DataGridView;
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class TreeListView;
+
+// The group management window: the group tree on the left, the members of the focused
+// group on the right, and every group and member action with its dialog.
+class TFrmUniUnion : public TFrmBaseForm {
+    Q_OBJECT
+public:
+    explicit TFrmUniUnion(QWidget* parent = nullptr);
+    ~TFrmUniUnion() override;
+
+    static QString UnionSql(const QString& searchText);
+    static QString MemberSql(const QString& unionId);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildUi();
+    void buildActions();
+    QWidget* buildUnionSide();
+    QWidget* buildMemberSide();
+    void connectHandlers();
+
+    void FormShow();
+    void ActionQueryExecute();
+    void LoadMembers(const QString& unionId);
+    void TreeGridFocusedNodeChanged();
+    void UpdateUnionActions();
+    void UpdateOrgActions();
+    bool FocusedNodeHasChildren() const;
+    void FindNextNode(const QString& searchText);
+    bool NodeMatches(const QModelIndex& node, const QString& searchText) const;
+    QString NodeCellText(const QModelIndex& node, const QString& field) const;
+    QList<QModelIndex> NodesInAbsoluteOrder() const;
+    void FocusNode(const QModelIndex& node);
+
+    void UniNewExecute();
+    void UniChildNewExecute();
+    void UniModifyExecute();
+    void UniDeleteExecute();
+    void OrgNewExecute();
+    void OrgModifyExecute();
+    void OrgDeleteExecute();
+    void ActUniProductExecute();
+    void ActMemberTypeExecute();
+    void ActRuleConfigureExecute();
+    QString PostDeletion(const QString& className, const QString& method,
+                         const QList<QPair<QString, QString>>& params, bool* failed);
+
+    ClientDataSet* cdsUnion = nullptr;
+    ClientDataSet* cdsOrg = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QLineEdit* edInfo = nullptr;
+    TreeListView* TreeGrid = nullptr;
+    DataGridView* GridOrgView = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QPushButton* BtnRuleConfigure = nullptr;
+    bool m_focusHandlerAttached = true;
+
+    QAction* ActionQuery = nullptr;
+    QAction* UniNew = nullptr;
+    QAction* UniChildNew = nullptr;
+    QAction* UniModify = nullptr;
+    QAction* UniDelete = nullptr;
+    QAction* ActUniProduct = nullptr;
+    QAction* ActMemberType = nullptr;
+    QAction* ActRuleConfigure = nullptr;
+    QAction* OrgNew = nullptr;
+    QAction* OrgModify = nullptr;
+    QAction* OrgDelete = nullptr;
+    QAction* ActionClose = nullptr;
+};
