@@ -139,11 +139,17 @@ void Parser::refuseUnsupportedClause()
 {
     static constexpr std::array clauses = {"GROUP", "HAVING", "UNION", "INTERSECT", "MINUS",
                                            "EXCEPT", "CONNECT", "START", "FOR", "LIMIT",
-                                           "OFFSET", "FETCH", "INTO", "JOIN", "LEFT", "RIGHT",
-                                           "INNER", "OUTER", "FULL", "CROSS", "NATURAL"};
+                                           "OFFSET", "FETCH", "INTO"};
+    static constexpr std::array joins = {"JOIN", "LEFT", "RIGHT", "INNER", "OUTER", "FULL",
+                                         "CROSS", "NATURAL"};
     const Token& token = peek();
-    if (token.kind == TokenKind::Word && containsWord(clauses, token.text))
+    if (token.kind != TokenKind::Word)
+        return;
+    if (containsWord(clauses, token.text))
         refuse(token, "the " + upperAscii(token.text) + " clause is not supported");
+    if (containsWord(joins, token.text))
+        refuse(token, upperAscii(token.text)
+                          + " joins are not supported; join with commas and (+)");
 }
 
 void Parser::parseSelectList(Select& select)

@@ -110,7 +110,7 @@ void rewriteToDate(ExprPtr& e)
     }
     DateParts parts = parseDate(as<StringLiteral>(value)->value,
                                 upperAscii(as<StringLiteral>(format)->value), value.position);
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", parts.year, parts.month,
                   parts.day, parts.hour, parts.minute, parts.second);
     e = std::make_unique<StringLiteral>(position, text);

@@ -2,6 +2,9 @@
 
 #include "server/sql/Translator.h"
 
+#include <algorithm>
+#include <string>
+
 namespace travo::sql {
 
 namespace {
@@ -156,6 +159,9 @@ TokenScan scanToken(std::string_view text, std::size_t position)
 
 std::vector<Token> tokenize(std::string_view text)
 {
+    // SQLite would end the statement at a NUL, so none may pass.
+    if (std::size_t nul = text.find('\0'); nul != std::string_view::npos)
+        throw SqlError(nul, "the statement contains a NUL character");
     std::vector<Token> tokens;
     tokens.reserve(text.size() / 4 + 2);
     std::size_t position = 0;

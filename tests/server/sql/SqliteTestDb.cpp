@@ -1,0 +1,79 @@
+#include "tests/server/sql/SqliteTestDb.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace travo::sql::test {
+
+SqliteTestDb::SqliteTestDb()
+{
+    if (sqlite3_open(":memory:", &db_) != SQLITE_OK)
+        throw std::runtime_error("cannot open an in-memory database");
+}
+
+SqliteTestDb::~SqliteTestDb()
+{
+    sqlite3_close(db_);
+}
+
+void SqliteTestDb::exec(const std::string& sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw std::runtime_error(message + " in: " + sql);
+    }
+}
+
+Rows SqliteTestDb::query(const std::string& sql, std::vector<std::string>* names)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(std::string(sqlite3_errmsg(db_)) + " in: " + sql);
+    int count = sqlite3_column_count(statement);
+    if (names) {
+        names->clear();
+        for (int i = 0; i < count; ++i)
+            names->push_back(sqlite3_column_name(statement, i));
+    }
+    Rows rows;
+    int step;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        Row row;
+        for (int i = 0; i < count; ++i) {
+            const unsigned char* text = sqlite3_column_text(statement, i);
+            row.push_back(text ? Value(reinterpret_cast<const char*>(text)) : std::nullopt);
+        }
+        rows.push_back(std::move(row));
+    }
+    std::string error = step == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
+    sqlite3_finalize(statement);
+    if (!error.empty())
+        throw std::runtime_error(error + " in: " + sql);
+    return rows;
+}
+
+Rows SqliteTestDb::queryOracle(std::string_view oracleSql)
+{
+    return query(translateToSqlite(oracleSql, *this).sql);
+}
+
+std::optional<std::vector<std::string>> SqliteTestDb::columns(
+    const std::string& upperTableName) const
+{
+    std::string sql = "SELECT name FROM pragma_table_info(?)";
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr);
+    sqlite3_bind_text(statement, 1, upperTableName.c_str(), -1, SQLITE_TRANSIENT);
+    std::vector<std::string> names;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    if (names.empty())
+        return std::nullopt;
+    return names;
+}
+
+} // namespace travo::sql::test

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "server/sql/Translator.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace travo::sql::test {
+
+using Value = std::optional<std::string>;
+using Row = std::vector<Value>;
+using Rows = std::vector<Row>;
+
+// An in-memory SQLite database whose tables also serve as the translator's catalog.
+class SqliteTestDb : public Catalog {
+public:
+    SqliteTestDb();
+    ~SqliteTestDb() override;
+    SqliteTestDb(const SqliteTestDb&) = delete;
+    SqliteTestDb& operator=(const SqliteTestDb&) = delete;
+
+    void exec(const std::string& sql);
+    Rows query(const std::string& sql, std::vector<std::string>* names = nullptr);
+    // Translates Oracle text and runs it.
+    Rows queryOracle(std::string_view oracleSql);
+
+    std::optional<std::vector<std::string>> columns(
+        const std::string& upperTableName) const override;
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+} // namespace travo::sql::test
