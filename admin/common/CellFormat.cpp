@@ -79,7 +79,7 @@ QString displayText(const GridColumn& column, const QVariant& value)
     }
     case GridColumn::Kind::Date:
         if (value.typeId() == QMetaType::QDateTime)
-            return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd"));
+            return FieldValue::toText(value).left(10);
         break;
     case GridColumn::Kind::Currency: {
         bool ok = false;
@@ -107,8 +107,12 @@ QVariant roleData(const GridColumn& column, const QVariant& value, int role, boo
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
     case Qt::EditRole:
-        if (column.kind == GridColumn::Kind::Date && value.typeId() == QMetaType::QDateTime)
-            return value.toDateTime().date();
+        if (value.typeId() == QMetaType::QDateTime) { // editors work in local time
+            const QDateTime dt = value.toDateTime();
+            if (column.kind == GridColumn::Kind::Date)
+                return dt.date();
+            return QDateTime(dt.date(), dt.time());
+        }
         return value;
     case Qt::CheckStateRole:
         if (column.kind != GridColumn::Kind::CheckBox)

@@ -47,27 +47,73 @@ QVariant toNumber(const FieldDef& field, const QVariant& value)
     return QVariant(d);
 }
 
+// The wire format "yyyy-MM-dd HH:mm:ss" (or a bare date) read digit by digit: query
+// answers carry thousands of these and QDateTime::fromString is slow.
+QDateTime parseWireDateTime(const QString& t)
+{
+    const auto digits = [&](int from, int count, int& out) {
+        out = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            out = out * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, sec = 0;
+    if ((t.size() != 10 && t.size() != 19) || t[4] != '-' || t[7] != '-'
+        || !digits(0, 4, y) || !digits(5, 2, mo) || !digits(8, 2, d))
+        return {};
+    if (t.size() == 19
+        && (t[10] != ' ' || t[13] != ':' || t[16] != ':' || !digits(11, 2, h)
+            || !digits(14, 2, mi) || !digits(17, 2, sec)))
+        return {};
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, sec);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
+}
+
+} // namespace
+
+namespace FieldValue {
+
+QDateTime wallClock(const QDateTime& dt)
+{
+    if (!dt.isValid() || dt.timeSpec() == Qt::UTC)
+        return dt;
+    return QDateTime(dt.date(), dt.time(), Qt::UTC);
+}
+
 QDateTime parseDateTime(const QString& text)
 {
     const QString t = text.trimmed();
-    for (const char* format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
-                               "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
+    if (const QDateTime fast = parseWireDateTime(t); fast.isValid())
+        return fast;
+    for (const char* format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
+                               "yyyy-MM-dd HH:mm"}) {
         const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(format));
         if (dt.isValid())
-            return dt;
+            return wallClock(dt);
     }
-    return QDateTime::fromString(t, Qt::ISODateWithMs);
+    return wallClock(QDateTime::fromString(t, Qt::ISODateWithMs));
 }
+
+} // namespace FieldValue
+
+namespace {
 
 QVariant toDateTime(const FieldDef& field, const QVariant& value)
 {
     switch (value.typeId()) {
-    case QMetaType::QDateTime: return value;
-    case QMetaType::QDate: return QVariant(value.toDate().startOfDay());
+    case QMetaType::QDateTime: return QVariant(FieldValue::wallClock(value.toDateTime()));
+    case QMetaType::QDate: return QVariant(QDateTime(value.toDate(), QTime(0, 0), Qt::UTC));
     case QMetaType::QString: {
         if (value.toString().trimmed().isEmpty())
             return {};
-        const QDateTime dt = parseDateTime(value.toString());
+        const QDateTime dt = FieldValue::parseDateTime(value.toString());
         if (!dt.isValid())
             refuse(field, value);
         return QVariant(dt);
@@ -107,8 +153,13 @@ QString toText(const QVariant& value)
 {
     if (value.isNull())
         return {};
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        const QDate d = dt.date();
+        const QTime t = dt.time();
+        return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
+                                 t.hour(), t.minute(), t.second());
+    }
     if (value.typeId() == QMetaType::Double)
         return QString::number(value.toDouble(), 'g', 15);
     return value.toString();

@@ -1,5 +1,7 @@
 #include "admin/common/FilterExpression.h"
 
+#include "admin/common/FieldValue.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -312,12 +314,12 @@ std::optional<int> order(const QVariant& left, const QVariant& right)
         return sign(left.toDouble(), r);
     }
     case QMetaType::QDateTime: {
-        QDateTime r = right.toDateTime();
-        if (right.typeId() == QMetaType::QString)
-            r = QDateTime::fromString(right.toString().trimmed(), Qt::ISODate);
+        const QDateTime r = right.typeId() == QMetaType::QString
+                                ? FieldValue::parseDateTime(right.toString())
+                                : FieldValue::wallClock(right.toDateTime());
         if (!r.isValid())
             return std::nullopt;
-        return sign(left.toDateTime(), r);
+        return sign(FieldValue::wallClock(left.toDateTime()), r);
     }
     default: return sign(left.toString().compare(right.toString()), 0);
     }

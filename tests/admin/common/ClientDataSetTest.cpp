@@ -59,8 +59,11 @@ TEST(ClientDataSet, ValuesAreStoredByFieldType)
     EXPECT_EQ(ds.value("I").typeId(), QMetaType::LongLong);
     EXPECT_EQ(ds.value("I").toLongLong(), 42);
     EXPECT_EQ(ds.value("N").typeId(), QMetaType::Double);
-    EXPECT_EQ(ds.value("D").toDateTime(), QDateTime(QDate(2026, 12, 1), QTime(8, 30)));
+    EXPECT_EQ(ds.value("D").toDateTime().date(), QDate(2026, 12, 1));
+    EXPECT_EQ(ds.value("D").toDateTime().time(), QTime(8, 30));
     EXPECT_EQ(ds.asString("D"), "2026-12-01 08:30:00");
+    ds.setValue("D", QDateTime(QDate(2026, 1, 2), QTime(23, 5, 9))); // local time keeps its clock
+    EXPECT_EQ(ds.asString("D"), "2026-01-02 23:05:09");
     ds.setValue("I", QVariant());
     EXPECT_TRUE(ds.isNull("I"));
     EXPECT_EQ(ds.asString("I"), "");
