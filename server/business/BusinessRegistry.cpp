@@ -1,11 +1,23 @@
 #include "server/business/BusinessRegistry.h"
 
+#include "server/business/BusinessMethods.h"
+#include "server/business/Refusal.h"
+
 namespace travo::business {
 
 void BusinessRegistry::add(const std::string& className, const std::string& methodName,
                            BusinessHandler handler)
 {
-    handlers_[{className, methodName}] = std::move(handler);
+    // A refusal that escaped its runner left the row half done: fail the post, so that the
+    // servlet rolls the transaction back.
+    handlers_[{className, methodName}] = [handler = std::move(handler)](
+                                             db::Connection& connection, const ParamRows& params) {
+        try {
+            return handler(connection, params);
+        } catch (const Refusal& refusal) {
+            throw BusinessError(std::string("the post was refused: ") + refusal.what());
+        }
+    };
 }
 
 const BusinessHandler* BusinessRegistry::find(const std::string& className,
@@ -23,8 +35,17 @@ bool BusinessRegistry::hasClass(const std::string& className) const
 
 void registerBusinessMethods(BusinessRegistry& registry)
 {
-    // The business classes add their methods here.
-    (void)registry;
+    registerUniUnionMethods(registry);
+    registerUniUnionOrgMethods(registry);
+    registerUniProductMethods(registry);
+    registerRuleManagerMethods(registry);
+    registerUniPriceMethods(registry);
+    registerUniUserMethods(registry);
+    registerBusDataRollBackMethods(registry);
+    registerStockManagerMethods(registry);
+    registerOrgAffiliationMethods(registry);
+    registerTraBuyCatalogMethods(registry);
+    registerNoticManagerMethods(registry);
 }
 
 const std::string* findParam(const ParamRow& row, const std::string& name)
