@@ -16,8 +16,15 @@ def main():
     out = sys.stdout
     out.write("REGION_CODE\tPARENT_CODE\tREGION_NAME\tFULL_NAME\tLEVEL\n")
 
+    seen = set()
+
     def walk(parent, prefix, level):
         for code, name in sorted(tree.get(parent, {}).items()):
+            # The source repeats a few Taiwan district codes under two cities; a code must
+            # name one region, so the first one wins.
+            if code in seen:
+                continue
+            seen.add(code)
             full = prefix + ("" if name in GROUPING_NAMES else name)
             out.write(f"{code}\t{'-1' if level == 1 else parent}\t{name}\t{full}\t{level}\n")
             walk(code, full, level + 1)

@@ -302,7 +302,7 @@ void seedDemoProducts(DemoWorld& world)
             const Dose& dose = kDoses[static_cast<std::size_t>(doseIndex)];
             for (const char* spec : generic.specs) {
                 // Several makers and trade names of the same product, as on a real platform.
-                for (int variant = 0; variant < 6; ++variant) {
+                for (int variant = 0; variant < 14; ++variant) {
                     const Word& head = kTradeHeads[(g * 5 + variant) % kTradeHeads.size()];
                     const Word& tail = kTradeTails[(g + variant * 3 + doseIndex) % kTradeTails.size()];
                     char fullSpec[96];

@@ -18,8 +18,8 @@ namespace detail {
 // Everything a running server owns, built in dependency order and torn down in reverse.
 struct ServerParts {
     ServerParts(db::Connection writer, const EmbeddedServer::Options& options)
-        : queryServlet(options.dbFile, {options.statementTimeout, options.maxRowsPerAnswer}),
-          businessServlet(std::move(writer), registry),
+        : businessServlet(std::move(writer), registry),
+          queryServlet(options.dbFile, {options.statementTimeout, options.maxRowsPerAnswer}),
           parser(http::RequestLimits{}),
           queryEndpoint(queryServlet, parser),
           businessEndpoint(businessServlet, parser),
@@ -28,8 +28,10 @@ struct ServerParts {
     }
 
     business::BusinessRegistry registry;
-    query::QueryServlet queryServlet;
+    // The writer goes last, after the readers: only the last connection to close folds the
+    // write-ahead log back into the file.
     http::BusinessServlet businessServlet;
+    query::QueryServlet queryServlet;
     http::RequestParser parser;
     http::QueryEndpoint queryEndpoint;
     http::BusinessEndpoint businessEndpoint;

@@ -1,0 +1,140 @@
+// travo-server as a program: one listening line, serving, a clean exit on SIGTERM.
+#include "ServerClient.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace travo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program with its standard output on a pipe.
+class ServerProcess {
+public:
+    explicit ServerProcess(std::vector<std::string> arguments)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            throw std::runtime_error("pipe failed");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        arguments.insert(arguments.begin(), TRAVO_SERVER_BINARY);
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        int rc = posix_spawn(&pid_, TRAVO_SERVER_BINARY, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc != 0)
+            throw std::runtime_error("cannot start travo-server");
+        output_ = fdopen(fds[0], "r");
+    }
+
+    ~ServerProcess()
+    {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (output_)
+            fclose(output_);
+    }
+
+    std::string readLine()
+    {
+        char line[512] = {};
+        if (!fgets(line, sizeof line, output_))
+            return {};
+        std::string text = line;
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        return text;
+    }
+
+    std::string readRest()
+    {
+        std::string rest;
+        char buffer[512];
+        while (std::size_t n = fread(buffer, 1, sizeof buffer, output_))
+            rest.append(buffer, n);
+        return rest;
+    }
+
+    void signal(int number) { kill(pid_, number); }
+
+    // The exit status, or -1 when the program is still running after the timeout.
+    int waitForExit(std::chrono::seconds timeout)
+    {
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = 0;
+    bool exited_ = false;
+    FILE* output_ = nullptr;
+};
+
+TEST(ServerProcess, PrintsOneListeningLineServesAndStopsCleanlyOnSigterm)
+{
+    std::string directory = (fs::temp_directory_path() / "travo-proc-XXXXXX").string();
+    ASSERT_NE(mkdtemp(directory.data()), nullptr);
+    std::string db = directory + "/platform.db";
+    {
+        ServerProcess server({"--db", db, "--seed", "demo", "--port", "0"});
+        std::string line = server.readLine();
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match,
+                                     std::regex(R"(listening on http://127\.0\.0\.1:(\d+))")))
+            << line;
+        ServerClient client(std::stoi(match[1]));
+        JsonReply reply = client.query("SELECT COUNT(*) AS N FROM BAS_ORG");
+        ASSERT_EQ(reply.status, 200) << reply.text;
+        EXPECT_EQ(reply.body["rows"][0][0], 303);
+
+        server.signal(SIGTERM);
+        EXPECT_EQ(server.waitForExit(std::chrono::seconds(10)), 0);
+        EXPECT_EQ(server.readRest(), "");
+    }
+    // Stopped cleanly: the log was folded back into the file.
+    EXPECT_FALSE(fs::exists(db + "-wal"));
+    EXPECT_TRUE(fs::exists(db));
+    fs::remove_all(directory);
+}
+
+TEST(ServerProcess, WrongArgumentsAreRefused)
+{
+    for (std::vector<std::string> arguments :
+         {std::vector<std::string>{}, {"--db"}, {"--db", "x.db", "--port", "http"},
+          {"--db", "x.db", "--seed", "huge"}, {"--verbose", "1"}}) {
+        ServerProcess server(arguments);
+        EXPECT_NE(server.waitForExit(std::chrono::seconds(10)), 0);
+        EXPECT_EQ(server.readRest(), "");
+    }
+}
+
+} // namespace
+} // namespace travo::test

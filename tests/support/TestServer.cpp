@@ -1,0 +1,88 @@
+#include "tests/support/TestServer.h"
+
+#include "server/db/Connection.h"
+#include "server/db/Database.h"
+#include "server/db/Seed.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+
+namespace travo::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string makeTempDirectory()
+{
+    std::string pattern = (fs::temp_directory_path() / "travo-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary folder for the test database");
+    return pattern;
+}
+
+// The demo database is seeded once per test process and copied for each fixture.
+const std::string& demoTemplate()
+{
+    static std::once_flag once;
+    static std::string path;
+    std::call_once(once, [] {
+        std::string directory = makeTempDirectory();
+        path = directory + "/demo-template.db";
+        {
+            db::Connection connection = db::openWritable(path);
+            db::seedDatabase(connection, "demo");
+        } // closing the only connection folds the log back into the file
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(fs::path(path).parent_path(), ignored);
+        });
+    });
+    return path;
+}
+
+} // namespace
+
+TestServer::TestServer() : TestServer(Options{}) {}
+
+TestServer::TestServer(const std::string& seed) : TestServer(Options{seed}) {}
+
+TestServer::TestServer(const Options& options)
+{
+    directory_ = makeTempDirectory();
+    dbFile_ = directory_ + "/platform.db";
+    if (options.seed == "demo")
+        fs::copy_file(demoTemplate(), dbFile_);
+    else if (options.seed != "none")
+        throw std::invalid_argument("TestServer seeds \"none\" or \"demo\", not " + options.seed);
+    server::EmbeddedServer::Options serverOptions;
+    serverOptions.dbFile = dbFile_;
+    serverOptions.seed = "none";
+    serverOptions.port = 0;
+    serverOptions.statementTimeout = options.statementTimeout;
+    serverOptions.maxRowsPerAnswer = options.maxRowsPerAnswer;
+    server_ = std::make_unique<server::EmbeddedServer>(serverOptions);
+    port_ = server_->start();
+}
+
+TestServer::~TestServer()
+{
+    server_.reset();
+    std::error_code ignored;
+    fs::remove_all(directory_, ignored);
+}
+
+std::string TestServer::url() const
+{
+    return server_->url();
+}
+
+void TestServer::exec(const std::string& sql)
+{
+    db::Connection connection = db::openWritable(dbFile_);
+    connection.exec(sql);
+}
+
+} // namespace travo::test

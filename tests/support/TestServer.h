@@ -1,0 +1,44 @@
+#pragma once
+
+#include "server/http/EmbeddedServer.h"
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace travo::test {
+
+// A platform server on a free port over a fresh temporary database file, for tests that talk
+// real HTTP. The file is removed when the fixture goes.
+class TestServer {
+public:
+    struct Options {
+        std::string seed = "none"; // "none" or "demo"
+        std::chrono::milliseconds statementTimeout{10000};
+        std::size_t maxRowsPerAnswer = 100000;
+    };
+
+    TestServer();
+    explicit TestServer(const std::string& seed);
+    explicit TestServer(const Options& options);
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    std::string url() const;           // "http://127.0.0.1:PORT"
+    int port() const { return port_; }
+    const std::string& dbFile() const { return dbFile_; }
+
+    // Runs setup SQL (one or more statements) on a separate writable connection, so that a
+    // test can put in its own fixture rows. Throws on failure.
+    void exec(const std::string& sql);
+
+private:
+    std::string directory_;
+    std::string dbFile_;
+    int port_ = 0;
+    std::unique_ptr<server::EmbeddedServer> server_;
+};
+
+} // namespace travo::test
