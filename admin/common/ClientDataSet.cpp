@@ -85,6 +85,7 @@ void ClientDataSet::openWith(const QList<FieldDef>& fields, QList<Row> rows)
     }
     for (Row& row : rows)
         row.id = m_nextId++;
+    ++m_revision;
     m_fields = fields;
     m_fieldIndex = std::move(index);
     m_rows = std::move(rows);
@@ -102,6 +103,7 @@ void ClientDataSet::openWith(const QList<FieldDef>& fields, QList<Row> rows)
 void ClientDataSet::close()
 {
     const bool wasActive = m_active;
+    ++m_revision;
     m_fields.clear();
     m_fieldIndex.clear();
     m_rows.clear();
@@ -125,8 +127,11 @@ void ClientDataSet::emptyDataSet()
         setState(State::Browse);
     }
     m_rows.clear();
+    ++m_revision;
     rebuildVisible(0);
 }
+
+quint64 ClientDataSet::revision() const { return m_revision; }
 
 bool ClientDataSet::active() const { return m_active; }
 const QList<FieldDef>& ClientDataSet::fields() const { return m_fields; }
@@ -251,6 +256,7 @@ void ClientDataSet::setValue(const QString& field, const QVariant& value)
     if (m_state == State::Browse)
         edit();
     m_rows[m_visible[m_cursor]].values[index] = stored;
+    ++m_revision;
     notifyRowChanged(m_cursor);
 }
 
@@ -320,6 +326,7 @@ void ClientDataSet::addRow(int storageIndex, int visibleIndex)
                 row.values[m_linkIndexes[i]] =
                     FieldValue::coerce(m_fields[m_linkIndexes[i]], m_linkValues[i]);
     notifyAboutToInsert(visibleIndex);
+    ++m_revision;
     m_rows.insert(storageIndex, row);
     for (int& s : m_visible)
         if (s >= storageIndex)
@@ -350,6 +357,7 @@ void ClientDataSet::cancel()
 {
     if (m_state == State::Edit) {
         m_rows[m_visible[m_cursor]].values = m_original;
+        ++m_revision;
         m_original.clear();
         setState(State::Browse);
         notifyRowChanged(m_cursor);
@@ -382,6 +390,7 @@ void ClientDataSet::removeVisibleRow(int row, bool dropStorage)
     notifyAboutToRemove(row);
     m_visible.removeAt(row);
     if (dropStorage) {
+        ++m_revision;
         m_rows.removeAt(storage);
         for (int& s : m_visible)
             if (s > storage)
@@ -527,6 +536,7 @@ void ClientDataSet::setFilter(const QString& expression)
         validateFilterFields(*parsed);
     m_filterText = expression;
     m_filter = std::move(parsed);
+    ++m_revision;
     if (m_active && m_filtered) {
         checkBrowseMode();
         rebuildVisible(bookmark());
@@ -544,6 +554,7 @@ void ClientDataSet::setFiltered(bool on)
     if (m_active)
         checkBrowseMode();
     m_filtered = on;
+    ++m_revision;
     if (m_active)
         rebuildVisible(bookmark());
 }

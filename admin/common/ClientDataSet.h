@@ -138,6 +138,10 @@ public:
 
     void emptyDataSet(); // drops every row, keeps the fields
 
+    // Grows with every change of fields, stored rows, values or the display filter, but not
+    // when a detail merely follows its master; lets views of all rows skip needless resets.
+    quint64 revision() const;
+
 signals:
     void structureChanged();
     void dataReset();
@@ -199,6 +203,7 @@ private:
     Bookmark m_beforeInsert = 0;
     Bookmark m_nextId = 1;
     Bookmark m_lastCurrent = 0;
+    quint64 m_revision = 0;
 
     QString m_filterText;
     bool m_filtered = false;

@@ -10,9 +10,9 @@ class DataSetModel;
 // A grid over one ClientDataSet. It owns its model and keeps the data set's cursor and
 // its own current row in step both ways. The classic grid options are one-line setters:
 //   grid->setHeaderHeight(22); grid->setRowHeight(20); grid->setColumnAutoWidth(true);
-// Master-detail screens put one grid per level, each over a detail data set linked with
-// ClientDataSet::setMasterSource, so every level keeps its own column headers; a window
-// that wants the levels as one expandable tree uses MasterDetailTreeModel.
+// Master-detail screens either put one grid per level, each over a detail data set linked
+// with ClientDataSet::setMasterSource, or show the levels as one expandable grid with
+// MasterDetailView (the drug-store window: organisations, drug stores, users).
 class DataGridView : public QTableView {
     Q_OBJECT
 public:

@@ -23,10 +23,17 @@ void DataSetModel::connectDataSet()
             &DataSetModel::onRowsAboutToBeRemoved);
     connect(m_dataSet, &ClientDataSet::rowsInserted, this, &DataSetModel::onRowsInserted);
     connect(m_dataSet, &ClientDataSet::rowsRemoved, this, &DataSetModel::onRowsRemoved);
-    connect(m_dataSet, &QObject::destroyed, this, &DataSetModel::resetFromDataSet);
+    connect(m_dataSet, &QObject::destroyed, this, [this] { // its members are gone already
+        m_dataSet = nullptr;
+        resetFromDataSet();
+    });
 }
 
 ClientDataSet* DataSetModel::dataSet() const { return m_dataSet; }
+
+int DataSetModel::currentRow() const { return m_dataSet ? m_dataSet->recNo() - 1 : -1; }
+
+QModelIndex DataSetModel::currentIndex(int column) const { return index(currentRow(), column); }
 
 void DataSetModel::setColumns(QList<GridColumn> columns)
 {

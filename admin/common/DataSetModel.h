@@ -18,6 +18,8 @@ public:
                           QObject* parent = nullptr);
 
     ClientDataSet* dataSet() const;
+    int currentRow() const;                      // the data set's cursor, -1 when empty
+    QModelIndex currentIndex(int column = 0) const; // invalid when empty
     void setColumns(QList<GridColumn> columns);
     const QList<GridColumn>& columns() const;
     const GridColumn* column(int index) const;

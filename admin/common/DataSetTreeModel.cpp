@@ -21,7 +21,10 @@ DataSetTreeModel::DataSetTreeModel(ClientDataSet* dataSet, const QString& keyFie
         connect(m_dataSet, &ClientDataSet::rowsInserted, this, &DataSetTreeModel::endRowChange);
         connect(m_dataSet, &ClientDataSet::rowsRemoved, this, &DataSetTreeModel::endRowChange);
         connect(m_dataSet, &ClientDataSet::rowChanged, this, &DataSetTreeModel::onRowChanged);
-        connect(m_dataSet, &QObject::destroyed, this, &DataSetTreeModel::rebuild);
+        connect(m_dataSet, &QObject::destroyed, this, [this] { // its members are gone already
+            m_dataSet = nullptr;
+            rebuild();
+        });
     }
     buildNodes();
 }

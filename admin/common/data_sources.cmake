@@ -16,6 +16,10 @@ list(APPEND TRAVO_COMMON_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/DataGridView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TreeListView.h
   ${CMAKE_CURRENT_LIST_DIR}/TreeListView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MasterDetailTreeModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/MasterDetailTreeModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MasterDetailView.h
+  ${CMAKE_CURRENT_LIST_DIR}/MasterDetailView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataSetOperate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GridFunctions.cpp
 )

@@ -253,6 +253,8 @@ TEST_F(MasterDetail, DetailsFollowTheMasterCursorThroughThreeLevels)
     org.next(); // an organisation without drug stores
     EXPECT_TRUE(catalog.isEmpty());
     EXPECT_TRUE(user.isEmpty());
+    EXPECT_THROW(org.setMasterSource(&user, "CATALOG_ID", "BUY_ORGID"), DataSetError)
+        << "a link that closes a loop is refused";
 }
 
 TEST_F(MasterDetail, DetailEditsAndDeletesStayWithinTheLink)

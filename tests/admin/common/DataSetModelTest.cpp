@@ -126,3 +126,16 @@ TEST(DataSetModel, DataSetChangesArriveAsFineGrainedSignals)
     ds.close();
     EXPECT_EQ(model.rowCount(), 0);
 }
+
+TEST(DataSetModel, OutlivesItsDataSet)
+{
+    auto* ds = new ClientDataSet;
+    loadMemberTypes(*ds);
+    DataSetModel model(ds, memberTypeColumns());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(model.currentRow(), 0);
+    delete ds; // a form frees its data sets before its grids
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.dataSet(), nullptr);
+    EXPECT_EQ(model.currentRow(), -1);
+}
