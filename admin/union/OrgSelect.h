@@ -3,6 +3,16 @@
 #include <QDialog>
 #include <QString>
 
+class ClientDataSet;
+class DataGridView;
+class ImageComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QShowEvent;
+class QTabWidget;
+class TPageGuide;
+
 // Modal, paged search of organisations over the opener's candidate statement.
 // The opener sets BaseSql and the search text, and reads the results on OK.
 class TFrmOrgSelect : public QDialog {
@@ -26,4 +36,34 @@ public:
     QString OrgNamePy;
     QString OrgNameWb;
     QString OrgType;
+
+    // The page statement for the given filters; typeValue "0" (全部) adds no type condition.
+    static QString PageSql(const QString& baseSql, const QString& searchText,
+                           const QString& typeText, const QString& typeValue);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildUi();
+    QWidget* buildTopBar(QWidget* parent);
+    void buildGrid(QWidget* parent);
+    QWidget* buildBottomBar(QWidget* parent);
+    void connectHandlers();
+    void FormShow();
+    void BtnQueryClick();
+    void PageGuide1ChangePage(int pageNum, int pageSize);
+    void BtnSelectClick();
+
+    ClientDataSet* cdsQuery = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QLabel* lblOrg = nullptr;
+    QLineEdit* edOrg = nullptr;
+    QLabel* lblType = nullptr;
+    ImageComboBox* cbType = nullptr;
+    QPushButton* BtnQuery = nullptr;
+    DataGridView* GridQueryView = nullptr;
+    TPageGuide* PageGuide1 = nullptr;
+    QPushButton* BtnSelect = nullptr;
+    QPushButton* BtnCancel = nullptr;
 };

@@ -1,9 +1,317 @@
 #include "admin/union/RegionSelect.h"
 
-TFrmRegionSelect::TFrmRegionSelect(QWidget* parent) : QDialog(parent) {}
+#include "admin/common/ClientDataSet.h"
+#include "admin/common/DataModule.h"
+#include "admin/common/DataSetTreeModel.h"
+#include "admin/common/ErrorReporting.h"
+#include "admin/common/MessageBoxes.h"
+#include "admin/common/TreeListView.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* actionButton(QAction* action, QWidget* parent)
+{
+    auto* button = new QPushButton(action->text(), parent);
+    button->setAutoDefault(false);
+    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    QObject::connect(action, &QAction::changed, button,
+                     [button, action] { button->setEnabled(action->isEnabled()); });
+    return button;
+}
+
+QList<GridColumn> regionColumns()
+{
+    return {GridColumn::text(QStringLiteral("ID"), QStringLiteral("ID")).setVisible(false),
+            GridColumn::text(QStringLiteral("PARENT_ID"), QStringLiteral("PARENT_ID"))
+                .setVisible(false),
+            GridColumn::text(QStringLiteral("编码"), QStringLiteral("CODE")).setVisible(false),
+            GridColumn::text(QStringLiteral("地区名称"), QStringLiteral("REGION_NAME")),
+            GridColumn::text(QStringLiteral("地区全称"), QStringLiteral("FULL_NAME"))};
+}
+
+} // namespace
+
+TFrmRegionSelect::TFrmRegionSelect(QWidget* parent) : QDialog(parent)
+{
+    buildUi();
+    connectActions();
+    ApplyUniformStyle(this);
+    LoadRegions();
+}
 
 TFrmRegionSelect::~TFrmRegionSelect() = default;
 
-void TFrmRegionSelect::setSearchText(const QString& /*text*/) {}
+void TFrmRegionSelect::setSearchText(const QString& text) { edInformation->setText(text); }
+QString TFrmRegionSelect::searchText() const { return edInformation->text(); }
 
-QString TFrmRegionSelect::searchText() const { return {}; }
+void TFrmRegionSelect::buildUi()
+{
+    setWindowTitle(QStringLiteral("地区选择"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(592, 372);
+
+    cdsQuery = new ClientDataSet(this);
+    cdsQuery->setObjectName(QStringLiteral("cdsQuery"));
+    ActionQuery = new QAction(QStringLiteral("定位"), this);
+    ActionSelect = new QAction(QStringLiteral("选择"), this);
+    ActionFullExpand = new QAction(QStringLiteral("全部展开"), this);
+    ActionFullCollapse = new QAction(QStringLiteral("全部收缩"), this);
+    ActionQuery->setObjectName(QStringLiteral("ActionQuery"));
+    ActionSelect->setObjectName(QStringLiteral("ActionSelect"));
+    ActionFullExpand->setObjectName(QStringLiteral("ActionFullExpand"));
+    ActionFullCollapse->setObjectName(QStringLiteral("ActionFullCollapse"));
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->tabBar()->hide();
+    TabSheet1 = new QWidget;
+    auto* page = new QVBoxLayout(TabSheet1);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    PageControl->addTab(TabSheet1, windowTitle());
+
+    buildTopBar();
+    buildTree();
+    buildBottomBar();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PageControl);
+}
+
+void TFrmRegionSelect::buildTopBar()
+{
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 6, 8, 6);
+    lblInformation = new QLabel(QStringLiteral("地区信息"), TabSheet1);
+    edInformation = new QLineEdit(TabSheet1);
+    edInformation->setObjectName(QStringLiteral("edInformation"));
+    edInformation->setToolTip(QStringLiteral("按区域名称模糊定位"));
+    btnQuery = actionButton(ActionQuery, TabSheet1);
+    btnQuery->setObjectName(QStringLiteral("btnQuery"));
+    bar->addWidget(lblInformation);
+    bar->addWidget(edInformation, 1);
+    bar->addWidget(btnQuery);
+    static_cast<QVBoxLayout*>(TabSheet1->layout())->addLayout(bar);
+}
+
+void TFrmRegionSelect::buildTree()
+{
+    TreeGrid = new TreeListView(TabSheet1);
+    TreeGrid->setObjectName(QStringLiteral("TreeGrid"));
+    TreeGrid->setDataSet(cdsQuery, QStringLiteral("REGION_ID"), QStringLiteral("PARENT_ID"),
+                         QStringLiteral("-1"), regionColumns());
+    TreeGrid->setReadOnly(true);
+    TreeGrid->setWholeRowSelection(true);
+    TreeGrid->setColumnAutoWidth(true);
+    TreeGrid->setRowHeight(20);
+    static_cast<QVBoxLayout*>(TabSheet1->layout())->addWidget(TreeGrid, 1);
+}
+
+void TFrmRegionSelect::buildBottomBar()
+{
+    btnSelect = actionButton(ActionSelect, TabSheet1);
+    btnSelect->setObjectName(QStringLiteral("btnSelect"));
+    btnCancel = new QPushButton(QStringLiteral("取消"), TabSheet1);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
+    btnFullExpand = actionButton(ActionFullExpand, TabSheet1);
+    btnFullExpand->setObjectName(QStringLiteral("btnFullExpand"));
+    btnFullCollapse = actionButton(ActionFullCollapse, TabSheet1);
+    btnFullCollapse->setObjectName(QStringLiteral("btnFullCollapse"));
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 6, 8, 6);
+    bar->addStretch(1);
+    for (QPushButton* button : {btnSelect, btnCancel, btnFullExpand, btnFullCollapse})
+        bar->addWidget(button);
+    static_cast<QVBoxLayout*>(TabSheet1->layout())->addLayout(bar);
+}
+
+void TFrmRegionSelect::connectActions()
+{
+    connect(ActionQuery, &QAction::triggered, this, Guarded([this] { ActionQueryExecute(); }));
+    connect(ActionSelect, &QAction::triggered, this, Guarded([this] { ActionSelectExecute(); }));
+    connect(ActionFullExpand, &QAction::triggered, this,
+            Guarded([this] { ActionFullExpandExecute(); }));
+    connect(ActionFullCollapse, &QAction::triggered, this,
+            Guarded([this] { ActionFullCollapseExecute(); }));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(edInformation, &QLineEdit::returnPressed, ActionQuery, &QAction::trigger);
+
+    const auto selectIfEnabled = [this] {
+        if (ActionSelect->isEnabled())
+            ActionSelect->trigger();
+    };
+    connect(TreeGrid, &TreeListView::enterPressed, this, selectIfEnabled);
+    connect(TreeGrid, &QAbstractItemView::doubleClicked, this, selectIfEnabled);
+    auto* findNext = new QShortcut(QKeySequence(Qt::Key_F3), TreeGrid);
+    findNext->setContext(Qt::WidgetShortcut);
+    connect(findNext, &QShortcut::activated, this,
+            Guarded([this] { FindNextNode(edInformation->text().trimmed()); }));
+}
+
+void TFrmRegionSelect::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        RunGuarded([this] { FormShow(); });
+}
+
+void TFrmRegionSelect::FormShow()
+{
+    if (const QScreen* shown = screen())
+        move(shown->availableGeometry().center() - rect().center());
+    if (!edInformation->text().isEmpty() && ActionQuery->isEnabled())
+        ActionQuery->trigger();
+    PageControl->setTabText(PageControl->indexOf(TabSheet1), windowTitle());
+}
+
+void TFrmRegionSelect::LoadRegions()
+{
+    Data_Module->LoadRegionCache(cdsQuery, false);
+    const QModelIndex focused = TreeGrid->currentIndex();
+    if (focused.isValid())
+        TreeGrid->expand(focused.siblingAtColumn(0));
+    UpdateRegionActions();
+}
+
+void TFrmRegionSelect::UpdateRegionActions()
+{
+    const bool hasRows = cdsQuery->active() && !cdsQuery->isEmpty();
+    ActionSelect->setEnabled(hasRows);
+    ActionFullExpand->setEnabled(hasRows);
+    ActionFullCollapse->setEnabled(hasRows);
+}
+
+// Locates by full name, stepping on from the last region found and starting again from the
+// top once the walk ran past the last match.
+void TFrmRegionSelect::ActionQueryExecute()
+{
+    if (!cdsQuery->active() || cdsQuery->isEmpty())
+        return;
+    const QString text = edInformation->text().trimmed();
+    {
+        const ClientDataSet::ControlsGuard guard(*cdsQuery);
+        if (!LastFoundId.isEmpty()
+            && cdsQuery->asString(QStringLiteral("REGION_ID")) == LastFoundId)
+            cdsQuery->next();
+        bool found = false;
+        while (!cdsQuery->eof() && !found) {
+            if (!text.isEmpty() && cdsQuery->asString(QStringLiteral("FULL_NAME")).contains(text)) {
+                LastFoundId = cdsQuery->asString(QStringLiteral("REGION_ID"));
+                found = true;
+            } else {
+                cdsQuery->next();
+            }
+        }
+        if (!found) {
+            LastFoundId.clear();
+            cdsQuery->first();
+        }
+    }
+    if (!LastFoundId.isEmpty())
+        cdsQuery->locate(QStringLiteral("REGION_ID"), {LastFoundId});
+    if (TreeGrid->isVisible() && TreeGrid->isEnabled())
+        TreeGrid->setFocus();
+}
+
+void TFrmRegionSelect::ActionSelectExecute()
+{
+    if (!cdsQuery->active() || cdsQuery->isEmpty())
+        return;
+    RegionId = cdsQuery->asString(QStringLiteral("REGION_ID"));
+    RegionCode = cdsQuery->asString(QStringLiteral("REGION_CODE"));
+    RegionName = cdsQuery->asString(QStringLiteral("FULL_NAME"));
+    accept();
+}
+
+void TFrmRegionSelect::ActionFullExpandExecute() { TreeGrid->expandAll(); }
+void TFrmRegionSelect::ActionFullCollapseExecute() { TreeGrid->collapseAll(); }
+
+QString TFrmRegionSelect::NodeCellText(const QModelIndex& node, int column) const
+{
+    if (column < 0)
+        return {};
+    const QVariant value = node.siblingAtColumn(column).data(Qt::DisplayRole);
+    return value.isNull() ? QString() : value.toString();
+}
+
+bool TFrmRegionSelect::nodeMatches(const QModelIndex& node, const QString& text) const
+{
+    for (const char* field : {"CODE", "REGION_NAME", "FULL_NAME"}) {
+        if (NodeCellText(node, TreeGrid->columnByField(QLatin1String(field))).contains(text))
+            return true;
+    }
+    return false;
+}
+
+// Depth first, collapsed branches included.
+QList<QModelIndex> TFrmRegionSelect::nodesInAbsoluteOrder() const
+{
+    QList<QModelIndex> nodes;
+    const QAbstractItemModel* model = TreeGrid->model();
+    QList<QModelIndex> pending;
+    for (int row = model->rowCount() - 1; row >= 0; --row)
+        pending.append(model->index(row, 0));
+    while (!pending.isEmpty()) {
+        const QModelIndex node = pending.takeLast();
+        nodes.append(node);
+        for (int row = model->rowCount(node) - 1; row >= 0; --row)
+            pending.append(model->index(row, 0, node));
+    }
+    return nodes;
+}
+
+void TFrmRegionSelect::focusNode(const QModelIndex& node)
+{
+    TreeGrid->setCurrentIndex(node);
+    TreeGrid->scrollTo(node);
+}
+
+void TFrmRegionSelect::FindNextNode(const QString& text)
+{
+    const QModelIndex focused = TreeGrid->currentIndex().siblingAtColumn(0);
+    if (text.isEmpty() || !focused.isValid())
+        return;
+    const QList<QModelIndex> nodes = nodesInAbsoluteOrder();
+    QModelIndex found;
+    if (nodeMatches(focused, text)) {
+        if (TreeGrid->model()->hasChildren(focused))
+            TreeGrid->expand(focused);
+        for (qsizetype i = nodes.indexOf(focused) + 1; i < nodes.size() && !found.isValid(); ++i)
+            if (nodeMatches(nodes[i], text))
+                found = nodes[i];
+        if (found.isValid())
+            focusNode(found);
+    } else {
+        for (const QModelIndex& node : nodes) {
+            if (nodeMatches(node, text)) {
+                found = node;
+                break;
+            }
+        }
+        if (found.isValid()) {
+            focusNode(found);
+            if (found.parent().isValid())
+                TreeGrid->expandRecursively(found.parent());
+            focusNode(found);
+        }
+    }
+    if (!found.isValid())
+        ShowInfoBox(QStringLiteral("搜索 \"") + text + QStringLiteral("\" 完毕！"),
+                    QStringLiteral("提示"));
+}

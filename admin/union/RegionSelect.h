@@ -1,10 +1,21 @@
 #pragma once
 
 #include <QDialog>
+#include <QModelIndex>
 #include <QString>
+
+class ClientDataSet;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QShowEvent;
+class QTabWidget;
+class TreeListView;
 
 // Modal picker of one administrative region from the cached region tree.
 // The opener may preset the search text, reads RegionId/RegionName/RegionCode on OK.
+// Creating it loads the region cache, which queries the server on first use and may throw.
 class TFrmRegionSelect : public QDialog {
     Q_OBJECT
 public:
@@ -19,4 +30,44 @@ public:
     QString RegionId;
     QString RegionName; // FULL_NAME
     QString RegionCode;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildUi();
+    void buildTopBar();
+    void buildTree();
+    void buildBottomBar();
+    void connectActions();
+    void LoadRegions();
+    void UpdateRegionActions();
+    void FormShow();
+    void ActionQueryExecute();
+    void ActionSelectExecute();
+    void ActionFullExpandExecute();
+    void ActionFullCollapseExecute();
+    void FindNextNode(const QString& text);
+    bool nodeMatches(const QModelIndex& node, const QString& text) const;
+    QString NodeCellText(const QModelIndex& node, int column) const;
+    QList<QModelIndex> nodesInAbsoluteOrder() const;
+    void focusNode(const QModelIndex& node);
+
+    QString LastFoundId;
+
+    ClientDataSet* cdsQuery = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QLabel* lblInformation = nullptr;
+    QLineEdit* edInformation = nullptr;
+    QPushButton* btnQuery = nullptr;
+    TreeListView* TreeGrid = nullptr;
+    QPushButton* btnSelect = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnFullExpand = nullptr;
+    QPushButton* btnFullCollapse = nullptr;
+    QAction* ActionQuery = nullptr;
+    QAction* ActionSelect = nullptr;
+    QAction* ActionFullExpand = nullptr;
+    QAction* ActionFullCollapse = nullptr;
 };

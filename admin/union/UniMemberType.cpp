@@ -1,5 +1,259 @@
 #include "admin/union/UniMemberType.h"
 
-TfrmUniMemberType::TfrmUniMemberType(QWidget* parent) : QDialog(parent) {}
+#include "admin/common/ClientDataSet.h"
+#include "admin/common/DataGridView.h"
+#include "admin/common/DataModule.h"
+#include "admin/common/ErrorReporting.h"
+#include "admin/common/MessageBoxes.h"
+#include "admin/common/SoapCtrl.h"
+#include "admin/common/SqlText.h"
+#include "admin/library/LibraryTypes.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+// Types deleted here stay in the set, hidden, until the save sends them.
+const QString LiveTypesFilter = QStringLiteral("LAST_OPERATE<> 'D' or LAST_OPERATE = NULL");
+
+QList<GridColumn> typeColumns()
+{
+    const auto flag = [](const QString& caption, const QString& field) {
+        return GridColumn::checkBox(caption, field).setEditable();
+    };
+    return {GridColumn::text(QStringLiteral("成员类型名称"), QStringLiteral("ORG_TYPE_NAME"))
+                .setEditable()
+                .setMaxLength(40),
+            flag(QStringLiteral("买方"), QStringLiteral("BUYER_FLAG")),
+            flag(QStringLiteral("卖方"), QStringLiteral("SALER_FLAG")),
+            flag(QStringLiteral("管理"), QStringLiteral("ADMIN_FLAG")),
+            flag(QStringLiteral("配送"), QStringLiteral("SENDER_FLAG")),
+            GridColumn::text(QStringLiteral("备注"), QStringLiteral("REMARK"))
+                .setEditable()
+                .setMaxLength(200)};
+}
+
+QList<FieldDef> localFields()
+{
+    return {{QStringLiteral("ORG_TYPE_ID"), FieldType::String, 20},
+            {QStringLiteral("ORG_TYPE_NAME"), FieldType::String, 40},
+            {QStringLiteral("BUYER_FLAG"), FieldType::String, 1},
+            {QStringLiteral("SALER_FLAG"), FieldType::String, 1},
+            {QStringLiteral("SENDER_FLAG"), FieldType::String, 1},
+            {QStringLiteral("ADMIN_FLAG"), FieldType::String, 1},
+            {QStringLiteral("REMARK"), FieldType::String, 200},
+            {QStringLiteral("LAST_OPERATE"), FieldType::String, 1}};
+}
+
+QPushButton* plainButton(const QString& text, const QString& name, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+TfrmUniMemberType::TfrmUniMemberType(QWidget* parent) : QDialog(parent)
+{
+    buildUi();
+    connectHandlers();
+    ApplyUniformStyle(this);
+    // The uniform look sets its own header height; this grid keeps its lower one.
+    GridOrgView->setHeaderHeight(18);
+}
 
 TfrmUniMemberType::~TfrmUniMemberType() = default;
+
+QString TfrmUniMemberType::LoadSql(const QString& unionId)
+{
+    return QStringLiteral("Select a.* from uni_Org_type a where a.LAST_OPERATE <>'D' "
+                          " and a.Union_ID = ")
+           + QuotedStr(unionId);
+}
+
+void TfrmUniMemberType::buildUi()
+{
+    setWindowTitle(QStringLiteral("成员类型维护"));
+    resize(560, 340);
+
+    cdsQuery = new ClientDataSet(this);
+    cdsQuery->setObjectName(QStringLiteral("cdsQuery"));
+    cdsQuery->setFilter(LiveTypesFilter);
+
+    GridOrgView = new DataGridView(this);
+    GridOrgView->setObjectName(QStringLiteral("GridOrgView"));
+    GridOrgView->setDataSet(cdsQuery, typeColumns());
+    GridOrgView->setRowHeight(20);
+    GridOrgView->setColumnAutoWidth(true);
+
+    btnAdd = plainButton(QStringLiteral("新增"), QStringLiteral("btnAdd"), this);
+    btnModify = plainButton(QStringLiteral("修改"), QStringLiteral("btnModify"), this);
+    btnDelete = plainButton(QStringLiteral("删除"), QStringLiteral("btnDelete"), this);
+    BtnOk = plainButton(QStringLiteral("保存"), QStringLiteral("BtnOk"), this);
+    BtnClose = plainButton(QStringLiteral("取消"), QStringLiteral("BtnClose"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 6, 8, 6);
+    buttons->addStretch(1);
+    for (QPushButton* button : {btnAdd, btnModify, btnDelete, BtnOk, BtnClose})
+        buttons->addWidget(button);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(GridOrgView, 1);
+    layout->addLayout(buttons);
+}
+
+void TfrmUniMemberType::connectHandlers()
+{
+    connect(btnAdd, &QPushButton::clicked, this, Guarded([this] { btnAddClick(); }));
+    connect(btnModify, &QPushButton::clicked, this, Guarded([this] { btnModifyClick(); }));
+    connect(btnDelete, &QPushButton::clicked, this, Guarded([this] { btnDeleteClick(); }));
+    connect(BtnOk, &QPushButton::clicked, this, Guarded([this] { BtnOkClick(); }));
+    connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(GridOrgView, &DataGridView::dataSetError, this,
+            [](const QString& message) { ReportUnhandledError(message); });
+}
+
+void TfrmUniMemberType::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        RunGuarded([this] { FormShow(); });
+}
+
+void TfrmUniMemberType::FormShow()
+{
+    if (const QScreen* shown = screen())
+        move(shown->availableGeometry().center() - rect().center());
+    LoadTypes();
+}
+
+void TfrmUniMemberType::LoadTypes()
+{
+    {
+        const ClientDataSet::ControlsGuard guard(*cdsQuery);
+        cdsQuery->close();
+        SoapCtrl->SQLQuery(LoadSql(UnionId), 0, 0, cdsQuery, 1);
+        if (cdsQuery->active())
+            cdsQuery->setFiltered(true);
+    }
+    UpdateButtons();
+}
+
+void TfrmUniMemberType::createLocalDataSet()
+{
+    cdsQuery->createDataSet(localFields());
+    cdsQuery->setFiltered(true);
+}
+
+void TfrmUniMemberType::UpdateButtons()
+{
+    const bool hasRows = cdsQuery->active() && !cdsQuery->isEmpty();
+    btnModify->setEnabled(hasRows);
+    btnDelete->setEnabled(hasRows);
+}
+
+void TfrmUniMemberType::btnAddClick()
+{
+    if (!cdsQuery->active())
+        createLocalDataSet();
+    cdsQuery->append();
+    UpdateButtons();
+    const int nameColumn = GridOrgView->columnByField(QStringLiteral("ORG_TYPE_NAME"));
+    const QModelIndex current = GridOrgView->currentIndex();
+    if (current.isValid())
+        GridOrgView->setCurrentIndex(current.siblingAtColumn(nameColumn));
+    GridOrgView->setFocus();
+}
+
+void TfrmUniMemberType::btnModifyClick()
+{
+    if (cdsQuery->active() && !cdsQuery->isEmpty())
+        cdsQuery->edit();
+}
+
+void TfrmUniMemberType::btnDeleteClick()
+{
+    if (!cdsQuery->active() || cdsQuery->isEmpty())
+        return;
+    cdsQuery->edit();
+    cdsQuery->setValue(QStringLiteral("LAST_OPERATE"), QStringLiteral("D"));
+    cdsQuery->post();
+    UpdateButtons();
+}
+
+void TfrmUniMemberType::BtnOkClick()
+{
+    if (!cdsQuery->active())
+        return;
+    // The filter, the controls and the buttons come back also when the post fails.
+    struct Restore {
+        TfrmUniMemberType* form;
+        ~Restore()
+        {
+            form->cdsQuery->setFiltered(true);
+            form->cdsQuery->enableControls();
+            form->UpdateButtons();
+        }
+    };
+    cdsQuery->disableControls();
+    const Restore restore{this};
+    if (cdsQuery->state() != ClientDataSet::State::Browse)
+        cdsQuery->post();
+    cdsQuery->setFiltered(false);
+    if (cdsQuery->isEmpty())
+        return;
+    fillSendList();
+    postTypes();
+}
+
+// Every type, changed or not, except the ones added and deleted again before saving.
+void TfrmUniMemberType::fillSendList()
+{
+    const auto flag = [this](const char* field) {
+        return cdsQuery->isNull(QLatin1String(field)) ? QStringLiteral("0")
+                                                      : cdsQuery->asString(QLatin1String(field));
+    };
+    TSoapParamsList* send = SoapCtrl->SendList;
+    send->Clear();
+    for (cdsQuery->first(); !cdsQuery->eof(); cdsQuery->next()) {
+        const QString typeId = cdsQuery->asString(QStringLiteral("ORG_TYPE_ID"));
+        const QString lastOperate = cdsQuery->asString(QStringLiteral("LAST_OPERATE"));
+        if (typeId.isEmpty() && lastOperate == QLatin1String("D"))
+            continue;
+        send->NewParams();
+        send->AddParam(QStringLiteral("ORG_TYPE_ID"), typeId);
+        send->AddParam(QStringLiteral("ORG_TYPE_NAME"),
+                       cdsQuery->asString(QStringLiteral("ORG_TYPE_NAME")));
+        send->AddParam(QStringLiteral("UNION_ID"), UnionId);
+        send->AddParam(QStringLiteral("BUYER_FLAG"), flag("BUYER_FLAG"));
+        send->AddParam(QStringLiteral("SALER_FLAG"), flag("SALER_FLAG"));
+        send->AddParam(QStringLiteral("SENDER_FLAG"), flag("SENDER_FLAG"));
+        send->AddParam(QStringLiteral("ADMIN_FLAG"), flag("ADMIN_FLAG"));
+        send->AddParam(QStringLiteral("REMARK"), cdsQuery->asString(QStringLiteral("REMARK")));
+        send->AddParam(QStringLiteral("LAST_OPERATE"), lastOperate);
+        send->AddParam(QStringLiteral("LOG_USER_ID"), RunParam.UserId);
+        send->AddParam(QStringLiteral("LOG_USER_NAME"), RunParam.UserName);
+        send->PostParams();
+    }
+}
+
+void TfrmUniMemberType::postTypes()
+{
+    SoapCtrl->PostDataList(QStringLiteral("com.business.admin.UniUnion"),
+                           QStringLiteral("insert_update_UniOrgType"), SoapCtrl->SendList,
+                           SoapCtrl->ResultList);
+    if (SoapCtrl->GetResultCode(0) == QLatin1String("1")) {
+        ShowInfoBox(QStringLiteral("保存成功！"), QStringLiteral("提示"));
+        accept();
+    } else {
+        ShowWarningBox(QStringLiteral("保存失败！"), QStringLiteral("警告"));
+    }
+}

@@ -3,6 +3,11 @@
 #include <QDialog>
 #include <QString>
 
+class ClientDataSet;
+class DataGridView;
+class QPushButton;
+class QShowEvent;
+
 // Modal dialog that edits the member types of the group UnionId in a local grid and saves
 // the whole list in one post.
 class TfrmUniMemberType : public QDialog {
@@ -12,4 +17,31 @@ public:
     ~TfrmUniMemberType() override;
 
     QString UnionId; // set by the opener before showing
+
+    static QString LoadSql(const QString& unionId);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildUi();
+    void connectHandlers();
+    void FormShow();
+    void LoadTypes();
+    void createLocalDataSet();
+    void UpdateButtons();
+    void btnAddClick();
+    void btnModifyClick();
+    void btnDeleteClick();
+    void BtnOkClick();
+    void fillSendList();
+    void postTypes();
+
+    ClientDataSet* cdsQuery = nullptr;
+    DataGridView* GridOrgView = nullptr;
+    QPushButton* btnAdd = nullptr;
+    QPushButton* btnModify = nullptr;
+    QPushButton* btnDelete = nullptr;
+    QPushButton* BtnOk = nullptr;
+    QPushButton* BtnClose = nullptr;
 };

@@ -4,6 +4,14 @@
 #include <QString>
 
 class ClientDataSet;
+class ImageComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QShowEvent;
+class QToolButton;
 
 // Modal dialog that creates (EditMode "Insert") or changes (EditMode "Modify") one group.
 // In "Modify" mode the opener fills the ids and every box before showing; after OK it reads
@@ -40,4 +48,45 @@ public:
     QString masterOrgName() const;
     void setRemark(const QString& text);      // cxREMARK
     QString remark() const;
+
+    // The next-code statements: top level with an empty parent id, else below ParentId.
+    static QString NextCodeSqlFor(const QString& parentId, bool topLevel);
+    // The code box text for the server's next code (leading zeros lost on the server).
+    static QString ProposedCode(const QString& nextCode, bool topLevel);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildUi();
+    QLineEdit* addLineRow(const QString& caption, const QString& name, QWidget* box = nullptr);
+    QWidget* buttonBox(QLineEdit*& edit, QToolButton*& button, const QString& name);
+    void connectHandlers();
+    void FormShow();
+    void SuggestCode();
+    void edUnion_CODEExit();
+    bool edUnion_CODEKeyPress(const QString& typed) const;
+    void edRegionNamePropertiesButtonClick();
+    void edMasterOrgNamePropertiesButtonClick();
+    void editorEnterPressed(QObject* watched);
+    void BtnSaveClick();
+    bool validateInput();
+    void postUnion();
+    void appendToDataSet(const QString& newUnionId, const QString& unionCode);
+    void limitRemark();
+
+    QLineEdit* edParentCode = nullptr;
+    QLineEdit* edParentName = nullptr;
+    QLineEdit* edUnion_CODE = nullptr;
+    QLineEdit* edUnion_NAME = nullptr;
+    ImageComboBox* cbUnion_TYPE = nullptr;
+    QLineEdit* edRegionName = nullptr;
+    QToolButton* edRegionNameButton = nullptr;
+    QLineEdit* edMasterOrgName = nullptr;
+    QToolButton* edMasterOrgNameButton = nullptr;
+    QPlainTextEdit* cxREMARK = nullptr;
+    QPushButton* BtnSave = nullptr;
+    QPushButton* BtnClose = nullptr;
+    QGridLayout* fields = nullptr;
 };

@@ -3,6 +3,15 @@
 #include <QDialog>
 #include <QString>
 
+class ClientDataSet;
+class ImageComboBox;
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QShowEvent;
+class QToolButton;
+
 // Modal dialog that changes the member type of one member organisation of a group.
 // The opener sets the ids and fills the boxes; after OK it reads the type and roles back.
 class TFrmUniUnionOrgEdit : public QDialog {
@@ -31,4 +40,35 @@ public:
     bool admin() const;
     void setRemark(const QString& text); // memoRemark
     QString remark() const;
+
+    static QString OrgTypeSql(const QString& unionId);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildUi();
+    QWidget* buildRoles();
+    void connectHandlers();
+    void FormShow();
+    void LoadOrgTypes(const QString& unionId);
+    void ed_orgtypePropertiesCloseUp();
+    void BtnSaveClick();
+    void postMember();
+
+    // The type box's value: what the opener set, or the item chosen since. It stays when the
+    // group has no types (or not this one) and the box then shows no item.
+    QString m_orgTypeValue;
+
+    ClientDataSet* cdsOrgType = nullptr;
+    QLineEdit* edOrgName = nullptr;
+    QToolButton* edOrgNameButton = nullptr;
+    ImageComboBox* ed_orgtype = nullptr;
+    QCheckBox* ckBuy = nullptr;
+    QCheckBox* ckSale = nullptr;
+    QCheckBox* ckSend = nullptr;
+    QCheckBox* ckAdmin = nullptr;
+    QPlainTextEdit* memoRemark = nullptr;
+    QPushButton* BtnSave = nullptr;
+    QPushButton* BtnClose = nullptr;
 };

@@ -1,7 +1,20 @@
 #pragma once
 
+#include "admin/common/ClientDataSet.h"
+#include "admin/common/GridColumn.h"
+
 #include <QDialog>
+#include <QHash>
 #include <QString>
+
+class DataGridView;
+class ImageComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QShowEvent;
+class QToolButton;
+class TPageGuide;
 
 // Modal dialog that adds organisations which are not live members to the group UnionId.
 // Ends with OK after the server accepted the new members; the opener reloads its list.
@@ -12,4 +25,55 @@ public:
     ~TFrmUniUnionOrgNew() override;
 
     QString UnionId; // set by the opener before showing
+
+    // The candidate statement for one page; an empty regionId means no region filter and
+    // the type text "全部" no type filter.
+    static QString CandidateSql(const QString& unionId, const QString& regionId,
+                                const QString& orgText, const QString& typeText,
+                                const QString& typeValue);
+    static QString OrgTypeSql(const QString& unionId);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildUi();
+    QWidget* buildTopBar(QWidget* parent);
+    QWidget* buildRegionBox(QWidget* parent);
+    QList<GridColumn> gridColumns(QList<ImageComboItem> memberTypes) const;
+    QWidget* buildBottomBar(QWidget* parent);
+    void connectHandlers();
+    void FormShow();
+    void LoadOrgTypes();
+    void BtnQueryClick();
+    void PageGuide1ChangePage(int pageNum, int pageSize);
+    void PageGuide1SelectAll(bool checked);
+    void bdRegionPropertiesButtonClick(int buttonIndex);
+    void bdRegionKeyPress();
+    void BtnSaveClick();
+    bool fillSendList();
+    void postMembers();
+    void rememberOrgTypes();
+    void cdsQueryRowChanged(int row);
+    void GridQueryViewORG_TYPE_IDPropertiesEditValueChanged();
+
+    QString RegionId;
+    // ORG_TYPE_ID of each loaded row as last seen, to tell a type choice from other edits.
+    QHash<ClientDataSet::Bookmark, QString> m_shownTypes;
+    bool m_copyingType = false;
+
+    ClientDataSet* cdsQuery = nullptr;
+    ClientDataSet* cdsOrgType = nullptr;
+    QWidget* pnlTop = nullptr;
+    QLineEdit* edOrg = nullptr;
+    QLineEdit* bdRegion = nullptr;
+    QToolButton* bdRegionSelect = nullptr;
+    QToolButton* bdRegionClear = nullptr;
+    ImageComboBox* cbType = nullptr;
+    QPushButton* BtnQuery = nullptr;
+    DataGridView* GridQueryView = nullptr;
+    TPageGuide* PageGuide1 = nullptr;
+    QPushButton* BtnSave = nullptr;
+    QPushButton* BtnCancel = nullptr;
 };
