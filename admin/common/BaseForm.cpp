@@ -25,7 +25,7 @@ TFrmBaseForm::TFrmBaseForm(QWidget* parent, Lifetime lifetime) : QWidget(parent)
     outer->setSpacing(0);
     FormTitle = new TSkinTitle(this);
     FormTitle->setObjectName(QStringLiteral("FormTitle"));
-    outer->addWidget(FormTitle);
+    outer->addWidget(FormTitle, 0, Qt::AlignTop);
     m_contentLayout = new QVBoxLayout;
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
     m_contentLayout->setSpacing(0);

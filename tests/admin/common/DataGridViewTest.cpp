@@ -7,7 +7,12 @@
 #include "admin/common/GridFunctions.h"
 #include "admin/common/TreeListView.h"
 
+#include "admin/common/FieldValue.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -169,4 +174,66 @@ TEST(GridFunctions, ProductCaptionsByKind)
     SetColumnCaption(&grid, "NOPE", "x");
     SetColumnVisible(&grid, "product_name", false);
     EXPECT_FALSE(grid.isColumnVisible("PRODUCT_NAME"));
+}
+
+TEST(DataGridView, EditorsByColumnKindWriteTypedValues)
+{
+    ClientDataSet ds;
+    ds.loadRows({{"ENABLE_FLAG"}, {"PRICE", FieldType::Number}, {"DAYS", FieldType::Integer},
+                 {"START_DATE", FieldType::DateTime}, {"REMARK"}},
+                {{"0", 1.5, 6, "2026-12-01 00:00:00", "x"}});
+    DataGridView grid;
+    grid.setDataSet(&ds, {GridColumn::imageCombo("启用标志", "ENABLE_FLAG",
+                                                 {{"0", "禁用", {}}, {"1", "启用", {}}})
+                              .setEditable(),
+                          GridColumn::ofKind(GridColumn::Kind::Currency, "价格", "PRICE")
+                              .setDisplayFormat("0.00").setRange(0, 99999999).setEditable(),
+                          GridColumn::ofKind(GridColumn::Kind::Spin, "天数", "DAYS")
+                              .setRange(1, 30).setEditable(),
+                          GridColumn::ofKind(GridColumn::Kind::Date, "开始", "START_DATE")
+                              .setEditable(),
+                          GridColumn::text("备注", "REMARK").setMaxLength(3).setEditable()});
+    EXPECT_EQ(grid.dataModel()->index(0, 0).data().toString(), "禁用");
+    EXPECT_EQ(grid.dataModel()->index(0, 1).data().toString(), "1.50");
+
+    // each editor: what it shows first, the text typed into it, the value stored
+    const std::tuple<int, const char*, const char*, QVariant> cases[] = {
+        {0, "禁用", "启用", QVariant("1")},
+        {1, "1.50", "12.345", QVariant(12.35)},
+        {2, "6", "45", QVariant(qlonglong(30))},
+        {3, "2026-12-01", "2027-01-31", QVariant(QDateTime(QDate(2027, 1, 31), QTime(0, 0)))},
+        {4, "x", "abcdef", QVariant("abc")},
+    };
+    for (const auto& [column, shown, typed, stored] : cases) {
+        SCOPED_TRACE(column);
+        const QModelIndex index = grid.dataModel()->index(0, column);
+        QStyleOptionViewItem option;
+        std::unique_ptr<QWidget> editor(
+            grid.itemDelegate()->createEditor(grid.viewport(), option, index));
+        ASSERT_NE(editor, nullptr);
+        grid.itemDelegate()->setEditorData(editor.get(), index);
+        const QByteArray property = editor->metaObject()->userProperty().name();
+        if (auto* combo = qobject_cast<QComboBox*>(editor.get())) {
+            EXPECT_EQ(combo->currentText(), QString::fromUtf8(shown));
+            combo->setCurrentText(QString::fromUtf8(typed));
+        } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor.get())) {
+            EXPECT_EQ(spin->text(), QString::fromUtf8(shown));
+            spin->selectAll();
+            QTest::keyClicks(spin, QString::fromUtf8(typed));
+            spin->interpretText();
+        } else if (auto* line = qobject_cast<QLineEdit*>(editor.get())) {
+            EXPECT_EQ(line->text(), QString::fromUtf8(shown));
+            line->selectAll();
+            QTest::keyClicks(line, QString::fromUtf8(typed));
+        }
+        grid.itemDelegate()->setModelData(editor.get(), grid.dataModel(), index);
+        const QVariant value = ds.valueAt(0, ds.fieldIndex(grid.dataModel()->column(column)->field));
+        if (stored.typeId() == QMetaType::Double)
+            EXPECT_NEAR(value.toDouble(), stored.toDouble(), 1e-9);
+        else if (stored.typeId() == QMetaType::QDateTime)
+            EXPECT_EQ(FieldValue::toText(value), "2027-01-31 00:00:00");
+        else
+            EXPECT_EQ(value, stored);
+        EXPECT_EQ(ds.state(), ClientDataSet::State::Browse);
+    }
 }

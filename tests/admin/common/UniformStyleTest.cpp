@@ -1,0 +1,152 @@
+// The uniform look: what ApplyUniformStyle changes, and what it leaves alone.
+
+#include "TestDataModule.h"
+
+#include "admin/common/DateEdit.h"
+#include "admin/common/ImageComboBox.h"
+#include "admin/common/PageGuide.h"
+
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class UniformStyle : public ::testing::Test {
+protected:
+    void SetUp() override { TestDataModule(); }
+};
+
+TEST_F(UniformStyle, FormWithoutGridEditorOrPagerKeepsAllButItsFont)
+{
+    QWidget form;
+    auto* label = new QLabel(QStringLiteral("集团名称"), &form);
+    auto* panel = new QFrame(&form);
+    panel->setFrameShape(QFrame::Box);
+    panel->setStyleSheet(QStringLiteral("background: #0B3D9E;"));
+    auto* check = new QCheckBox(QStringLiteral("启用"), panel);
+    const QPalette labelPalette = label->palette();
+
+    ApplyUniformStyle(&form);
+
+    EXPECT_EQ(form.font().family(), "宋体");
+    EXPECT_EQ(form.font().pointSize(), 9);
+    EXPECT_EQ(label->palette(), labelPalette);
+    EXPECT_EQ(panel->frameShape(), QFrame::Box);
+    EXPECT_EQ(panel->styleSheet(), "background: #0B3D9E;");
+    EXPECT_TRUE(check->styleSheet().isEmpty());
+    EXPECT_FALSE(label->testAttribute(Qt::WA_SetFont)); // inherits the form's font
+}
+
+TEST_F(UniformStyle, ChineseFontsResolveToTheCjkFaces)
+{
+    QWidget form;
+    ApplyUniformStyle(&form);
+    EXPECT_TRUE(QFontInfo(form.font()).family().contains("CJK"))
+        << QFontInfo(form.font()).family().toStdString();
+}
+
+TEST_F(UniformStyle, GridsTreesAndTabsTakeTheSheets)
+{
+    QWidget form;
+    auto* nested = new QWidget(&form); // found below plain containers too
+    auto* grid = new QTableView(nested);
+    QStandardItemModel model(3, 2);
+    grid->setModel(&model);
+    auto* tree = new QTreeView(&form);
+    auto* tabs = new QTabWidget(&form);
+    auto* page = new QWidget;
+    tabs->addTab(page, QStringLiteral("基本信息"));
+    auto* onPage = new QTableView(page); // inside a page of the page control
+
+    ApplyUniformStyle(&form);
+
+    for (QTableView* view : {grid, onPage}) {
+        EXPECT_EQ(view->frameShape(), QFrame::NoFrame);
+        EXPECT_EQ(view->styleSheet(), Data_Module->TableSheet);
+        EXPECT_EQ(view->horizontalHeader()->height(), 22);
+        EXPECT_EQ(view->verticalHeader()->defaultSectionSize(), 20);
+        EXPECT_TRUE(view->horizontalHeader()->sectionsMovable());
+        EXPECT_TRUE(view->alternatingRowColors());
+    }
+    EXPECT_EQ(grid->rowHeight(0), 20);
+    EXPECT_TRUE(Data_Module->TableSheet.contains("#316ac5"));
+    EXPECT_TRUE(Data_Module->TableSheet.contains("#f4f9fb"));
+    EXPECT_TRUE(Data_Module->TableSheet.contains("#abc4fe"));
+    EXPECT_EQ(tree->styleSheet(), Data_Module->TreeListSheet);
+    EXPECT_TRUE(tree->header()->sectionsMovable());
+    EXPECT_TRUE(tree->uniformRowHeights());
+    EXPECT_EQ(tabs->styleSheet(), Data_Module->TabSheet);
+}
+
+TEST_F(UniformStyle, EditorsTakeTheEditStyleAndTheirSubKindSettings)
+{
+    QWidget form;
+    auto* edit = new QLineEdit(&form);
+    auto* combo = new QComboBox(&form);
+    combo->setEditable(true);
+    auto* withImages = new ImageComboBox(&form);
+    withImages->setImages(&Data_Module->StateImages);
+    auto* withoutImages = new ImageComboBox(&form);
+    auto* date = new DateEdit(&form);
+    date->setDisplayFormat(QStringLiteral("dd.MM.yy"));
+    auto* button = new QPushButton(QStringLiteral("查询"), &form);
+    button->setStyleSheet(QStringLiteral("color: red;"));
+
+    ApplyUniformStyle(&form);
+
+    for (QWidget* editor : std::initializer_list<QWidget*>{edit, combo, withImages, date}) {
+        EXPECT_EQ(editor->font().family(), "宋体");
+        EXPECT_TRUE(editor->testAttribute(Qt::WA_SetFont));
+    }
+    EXPECT_EQ(edit->styleSheet(), Data_Module->EditStyle.frameStyleSheet);
+    EXPECT_EQ(combo->completer(), nullptr);
+    EXPECT_EQ(combo->view()->itemDelegate()->sizeHint({}, {}).height(), 18);
+    EXPECT_EQ(withImages->images(), &Data_Module->StateImages);
+    EXPECT_EQ(withoutImages->images(), &Data_Module->EmptyImage);
+    EXPECT_EQ(date->displayFormat(), "yyyy-MM-dd");
+    EXPECT_EQ(button->styleSheet(), "color: red;");
+}
+
+TEST_F(UniformStyle, PagersGetTheLargerPageSizes)
+{
+    QWidget styled;
+    auto* pager = new TPageGuide(&styled);
+    pager->SetRecordCount(500);
+    QWidget plain;
+    auto* untouched = new TPageGuide(&plain);
+
+    ApplyUniformStyle(&styled);
+
+    EXPECT_EQ(pager->PageSizeSet(), "50,100,200");
+    EXPECT_EQ(pager->PageSize(), 50);
+    EXPECT_EQ(pager->ShowAllLimit(), 1000);
+    EXPECT_EQ(pager->RecordCount(), 0);
+    EXPECT_EQ(untouched->PageSizeSet(), "20,50,100");
+    EXPECT_EQ(untouched->PageSize(), 20);
+    EXPECT_EQ(untouched->ShowAllLimit(), -1);
+    EXPECT_EQ(untouched->PageNum(), 1);
+}
+
+TEST_F(UniformStyle, StateImagesHaveFivePicturesAndEmptyImageNone)
+{
+    EXPECT_EQ(Data_Module->StateImages.count(), 5);
+    EXPECT_EQ(Data_Module->StateImages.size(), QSize(16, 16));
+    for (const QIcon& icon : Data_Module->StateImages.icons())
+        EXPECT_FALSE(icon.pixmap(16, 16).toImage().isNull());
+    EXPECT_EQ(Data_Module->EmptyImage.count(), 0);
+    EXPECT_EQ(Data_Module->EmptyImage.size().width(), 1);
+}
+
+} // namespace
