@@ -1,0 +1,99 @@
+#include "PostCases.h"
+
+#include <gtest/gtest.h>
+
+using travo::business::ParamRow;
+using travo::test::BusinessTestServer;
+using travo::test::LogRow;
+
+namespace {
+
+const std::string kClass = "com.business.rollback.BusDataRollBack";
+
+ParamRow itemRow(const std::string& item, const std::string& allFlag)
+{
+    return {{"ORD_ITEM_ID", item}, {"ALL_FLAG", allFlag}, {"LAST_USER", "张三"},
+            {"LAST_USER_ID", "U1"}};
+}
+
+ParamRow keyRow(const std::string& name, const std::string& id)
+{
+    return {{name, id}, {"LAST_USER", "张三"}, {"LAST_USER_ID", "U1"}};
+}
+
+const char* const kOrders =
+    "SELECT group_concat(ORD_ID || LAST_OPERATE || ':' || ITEM_COUNT || '/' || ITEM_MONEY, ',')"
+    " FROM (SELECT * FROM TRA_ORDER ORDER BY ORD_ID)";
+const char* const kItems = "SELECT group_concat(ORD_ITEM_ID || LAST_OPERATE, ',') FROM"
+                           " (SELECT * FROM TRA_ORDER_ITEM ORDER BY ORD_ITEM_ID)";
+
+TEST(BusDataRollBack, OrdersRollBackUntilAnythingIsDelivered)
+{
+    travo::test::runCases(kClass, {
+        {"whole order", "DataRollBack", {itemRow("I1", "1")}, {"1"}, kItems,
+         "I1D,I2D,I31,I41,I51"},
+        {"one item keeps count and money right", "DataRollBack", {itemRow("I2", "0")}, {"1"},
+         kOrders, "ORD11:1/31.5,ORD21:1/20,ORD31:2/50"},
+        {"the last item takes its order along", "DataRollBack", {itemRow("I2", "0")}, {"1"},
+         kOrders, "ORD1D:2/130.5,ORD21:1/20,ORD31:2/50",
+         "UPDATE TRA_ORDER_ITEM SET LAST_OPERATE = 'D' WHERE ORD_ITEM_ID = 'I1'"},
+        {"an item with a quantity sent", "DataRollBack", {itemRow("I3", "0")}, {"-1"}, kItems,
+         "I11,I21,I31,I41,I51"},
+        {"an open item of an order with a delivery line sent", "DataRollBack",
+         {itemRow("I4", "1")}, {"-1"}, kItems, "I11,I21,I31,I41,I51"},
+        {"that open item alone", "DataRollBack", {itemRow("I4", "0")}, {"1"}, kOrders,
+         "ORD11:2/130.5,ORD21:1/20,ORD31:1/30"},
+        {"an item rolled back before", "DataRollBack", {itemRow("I1", "0")}, {"0"}, "", "",
+         "UPDATE TRA_ORDER_ITEM SET LAST_OPERATE = 'D' WHERE ORD_ITEM_ID = 'I1'"},
+        {"ALL_FLAG other than 1 or 0", "DataRollBack", {itemRow("I1", "2")}, {"0"}, kItems,
+         "I11,I21,I31,I41,I51"},
+    });
+}
+
+TEST(BusDataRollBack, ReturnsAndReceiptsFollowTheSellersAnswers)
+{
+    const char* const returns = "SELECT group_concat(RETURN_ID || LAST_OPERATE, ',') FROM"
+                                " (SELECT * FROM TRA_RETURN ORDER BY RETURN_ID)";
+    travo::test::runCases(kClass, {
+        {"open return", "ReturnRollBack", {keyRow("RETURN_ID", "RT1")}, {"1"}, returns,
+         "RT1D,RT21,RT31,RT41,RT51"},
+        {"refused by the seller", "ReturnRollBack", {keyRow("RETURN_ID", "RT4")}, {"1"}, "", ""},
+        {"confirmed by the seller", "ReturnRollBack", {keyRow("RETURN_ID", "RT2")}, {"-2"},
+         returns, "RT11,RT21,RT31,RT41,RT51"},
+        {"invoiced by the seller", "ReturnRollBack", {keyRow("RETURN_ID", "RT3")}, {"-1"}, "",
+         ""},
+        {"unknown return", "ReturnRollBack", {keyRow("RETURN_ID", "RT9")}, {"0"}, "", ""},
+        {"receipt undone: awaiting receipt again", "ReceiveRollBack", {keyRow("SEND_ID", "S1")},
+         {"1"},
+         "SELECT SEND_FLAG || RECEIVE_FLAG || COALESCE(RECEIVE_QTY, '-') FROM TRA_SEND"
+         " WHERE SEND_ID = 'S1'",
+         "10-", "UPDATE TRA_RETURN SET LAST_OPERATE = 'D' WHERE SEND_ID = 'S1'"},
+        {"invoice accepted", "ReceiveRollBack", {keyRow("SEND_ID", "S2")}, {"-1"},
+         "SELECT RECEIVE_FLAG FROM TRA_SEND WHERE SEND_ID = 'S2'", "1"},
+        {"goods returned against the receipt", "ReceiveRollBack", {keyRow("SEND_ID", "S3")},
+         {"0"}, "SELECT RECEIVE_FLAG FROM TRA_SEND WHERE SEND_ID = 'S3'", "1"},
+        {"not received", "ReceiveRollBack", {keyRow("SEND_ID", "S4")}, {"0"}, "", ""},
+    });
+}
+
+TEST(BusDataRollBack, RolledBackItemLeavesTheOrderPageAndIsLogged)
+{
+    BusinessTestServer server;
+    const std::string page =
+        " SELECT A.ORD_ID,         A.ITEM_COUNT,         A.ITEM_MONEY,         B.ORD_ITEM_ID"
+        "    FROM TRA_ORDER A,         TRA_ORDER_ITEM B,         BAS_ORG D,         BAS_ORG E,"
+        "         BAS_PRODUCT F   WHERE A.ORD_ID = B.ORD_ID     AND A.BUY_ORGID = D.ORG_ID"
+        "     AND A.SEND_ORGID = E.ORG_ID     AND B.PRODUCT_ID = F.PRODUCT_ID     AND"
+        " A.LAST_OPERATE <> 'D'     AND B.LAST_OPERATE <> 'D' ";
+    ASSERT_EQ(server.query(page).size(), 5u);
+    ASSERT_EQ(server.post(kClass, "DataRollBack", {itemRow("I1", "0")}).codes(),
+              std::vector<std::string>{"1"});
+    auto rows = server.query(page + " AND A.ORD_ID = 'ORD1'");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(travo::test::cellText(rows[0]["ITEM_COUNT"]), "1");
+    EXPECT_EQ(travo::test::cellText(rows[0]["ITEM_MONEY"]), "99");
+    EXPECT_EQ(server.changeLog("TRA_ORDER_ITEM", "I1"), (std::vector<LogRow>{{"", "张三", "5"}}));
+    EXPECT_EQ(server.changeLog("TRA_ORDER", "ORD1"), (std::vector<LogRow>{{"", "张三", "2"}}));
+}
+
+} // namespace

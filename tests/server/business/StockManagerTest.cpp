@@ -1,0 +1,50 @@
+#include "PostCases.h"
+
+#include <gtest/gtest.h>
+
+using travo::business::ParamRow;
+
+namespace {
+
+const std::string kClass = "com.business.stock.StockManager";
+
+ParamRow settingRow(const std::string& owner, const std::string& viewer,
+                    const std::string& operate, const std::string& showQty)
+{
+    return {{"OWNER_ORGID", owner}, {"LAST_OPERATE", operate}, {"ORG_ID", viewer},
+            {"LAST_USER", "第一医院"}, {"SHOW_QTY", showQty}, {"LOG_USER_ID", "U1"}};
+}
+
+const char* const kSettings = "SELECT group_concat(ORG_ID || SHOW_QTY || LAST_OPERATE, ',') FROM"
+                              " (SELECT * FROM STK_ORG_SET ORDER BY ORG_ID)";
+const char* const kStored = "INSERT INTO STK_ORG_SET (OWNER_ORGID, ORG_ID, SHOW_QTY, LAST_OPERATE)"
+                            " VALUES ('O2', 'O1', '0', '1'), ('O2', 'O3', '1', 'D')";
+
+TEST(StockManager, SettingsAreCreatedRevivedAndDeletedAllOrNothing)
+{
+    travo::test::runCases(kClass, {
+        {"create, revive and update", "stockOrgManager",
+         {settingRow("O2", "O1", "1", "1"), settingRow("O2", "O3", "1", "0"),
+          settingRow("O2", "O4", "1", "1")},
+         {"1", "1", "1"}, kSettings, "O111,O301,O411", kStored},
+        {"delete a live setting", "stockOrgManager", {settingRow("O2", "O1", "D", "0")}, {"1"},
+         kSettings, "O10D,O31D", kStored},
+        {"owner and viewer are the same", "stockOrgManager",
+         {settingRow("O2", "O1", "1", "1"), settingRow("O2", "O2", "1", "1")}, {"0"}, kSettings,
+         "O101,O31D", kStored},
+        {"delete a deleted setting", "stockOrgManager", {settingRow("O2", "O3", "D", "1")},
+         {"0"}, kSettings, "O101,O31D", kStored},
+        {"SHOW_QTY is a flag", "stockOrgManager", {settingRow("O2", "O4", "1", "2")}, {"0"},
+         kSettings, "O101,O31D", kStored},
+    });
+}
+
+TEST(StockManager, ChangeLogCarriesTheOrganisationNamePostedAsLastUser)
+{
+    travo::test::BusinessTestServer server;
+    server.post(kClass, "stockOrgManager", {settingRow("O2", "O1", "1", "1")});
+    EXPECT_EQ(server.changeLog("STK_ORG_SET", "O2"),
+              (std::vector<travo::test::LogRow>{{"O1", "第一医院", "1"}}));
+}
+
+} // namespace
