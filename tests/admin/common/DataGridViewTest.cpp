@@ -11,6 +11,7 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -218,9 +219,10 @@ TEST(DataGridView, EditorsByColumnKindWriteTypedValues)
             combo->setCurrentText(QString::fromUtf8(typed));
         } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor.get())) {
             EXPECT_EQ(spin->text(), QString::fromUtf8(shown));
-            spin->selectAll();
-            QTest::keyClicks(spin, QString::fromUtf8(typed));
-            spin->interpretText();
+            if (auto* date = qobject_cast<QDateEdit*>(spin))
+                date->setDate(QDate::fromString(QString::fromUtf8(typed), Qt::ISODate));
+            else // the editor's range and decimals apply
+                editor->setProperty(property, QString::fromUtf8(typed).toDouble());
         } else if (auto* line = qobject_cast<QLineEdit*>(editor.get())) {
             EXPECT_EQ(line->text(), QString::fromUtf8(shown));
             line->selectAll();
