@@ -95,7 +95,6 @@ TEST_F(HostWithLibrary, MenuAndStartPageOpenWindowsIntoTabs)
     EXPECT_EQ(tabs->currentIndex(), 2);
     QWidget* form = tabs->currentWidget();
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->windowTitle(), announcements);
 }
 
 TEST_F(HostWithLibrary, TabClosesWhenTheWindowClosesItself)

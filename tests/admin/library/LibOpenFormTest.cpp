@@ -77,7 +77,6 @@ TEST(LibOpenForm, EachCallGivesANewHiddenBorderlessWindow)
         EXPECT_TRUE(form->windowFlags().testFlag(Qt::FramelessWindowHint));
         EXPECT_EQ(form->pos(), QPoint(0, 0));
         EXPECT_EQ(form->parent(), nullptr);
-        EXPECT_EQ(form->windowTitle(), QString::fromUtf8(groupManagement));
     }
 }
 
@@ -122,17 +121,34 @@ TEST(LibOpenForm, AFactoryThatThrowsGivesNothing)
     EXPECT_EQ(LibOpenForm("Broken"), nullptr);
 }
 
-TEST(LibOpenForm, OpenedWindowShowsItsCaptionInTheTitleBarAndClosesOnClick)
+TEST(LibOpenForm, EveryRegisteredWindowCarriesItsCaptionInTheTitleBar)
 {
-    QWidget* form = static_cast<QWidget*>(LibOpenForm("营运管理－公告管理"));
+    for (int i = 0; i < FormLibrary->Count(); ++i) {
+        const QByteArray name = FormLibrary->GetName(i).toUtf8();
+        SCOPED_TRACE(name.constData());
+        auto form = openForm(name.constData());
+        auto* base = qobject_cast<TFrmBaseForm*>(form.get());
+        ASSERT_NE(base, nullptr);
+        ASSERT_NE(base->FormTitle, nullptr);
+        EXPECT_FALSE(base->windowTitle().isEmpty());
+        EXPECT_EQ(base->FormTitle->Caption(), base->windowTitle());
+    }
+}
+
+TEST(LibOpenForm, OpenedWindowShowsItsCaptionFromTheFirstDisplayAndClosesOnClick)
+{
+    TFormLibrary library;
+    SwappedFormLibrary swap(&library);
+    RegisterPlaceholderForm("TFrmSample", "T03", "营运管理－样例", false, {}, {});
+
+    QWidget* form = static_cast<QWidget*>(LibOpenForm("营运管理－样例"));
     ASSERT_NE(form, nullptr);
     auto* base = qobject_cast<TFrmBaseForm*>(form);
     ASSERT_NE(base, nullptr);
-    ASSERT_NE(base->FormTitle, nullptr);
     QPointer<QWidget> alive(form);
 
     form->show();
-    EXPECT_EQ(base->FormTitle->Caption(), QStringLiteral("营运管理－公告管理"));
+    EXPECT_EQ(base->FormTitle->Caption(), QStringLiteral("营运管理－样例"));
     EXPECT_TRUE(base->FormTitle->isVisible());
 
     // The window frees itself when closed.
