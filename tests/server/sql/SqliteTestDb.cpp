@@ -12,6 +12,12 @@ SqliteTestDb::SqliteTestDb()
         throw std::runtime_error("cannot open an in-memory database");
 }
 
+SqliteTestDb::SqliteTestDb(const std::string& path)
+{
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        throw std::runtime_error("cannot open " + path);
+}
+
 SqliteTestDb::~SqliteTestDb()
 {
     sqlite3_close(db_);
