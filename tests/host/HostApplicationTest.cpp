@@ -1,8 +1,14 @@
 // Errors that reach the host: the library's report slot, and exceptions out of handlers.
 
+#include "host/AdminLibrary.h"
 #include "host/HostApplication.h"
+#include "host/RunParamsXml.h"
 
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -75,4 +81,28 @@ TEST(HostApplication, ErrorBoxIsTitledAndDoesNotBlock)
     EXPECT_EQ(box->text(), QStringLiteral("连接被拒绝"));
     EXPECT_EQ(box->icon(), QMessageBox::Critical);
     box->close();
+}
+
+TEST(HostApplication, QueryErrorOfALibraryWindowReachesTheHost)
+{
+    AdminLibrary library;
+    ASSERT_TRUE(library.load(AdminLibrary::defaultPath())) << library.errorString().toStdString();
+    // Nothing listens on port 1: every query is refused.
+    library.init(hostApp(), QGuiApplication::primaryScreen(), "http://127.0.0.1:1",
+                 encodeRunParams(demoOperator()));
+    QPointer<QWidget> form = library.openForm(QStringLiteral("营运管理－集团管理"));
+    ASSERT_TRUE(form);
+    form->show();
+
+    QPushButton* query = nullptr;
+    for (QPushButton* button : form->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("查询"))
+            query = button;
+    }
+    ASSERT_NE(query, nullptr);
+    QSignalSpy reported(hostApp(), &HostApplication::errorReported);
+    QTest::mouseClick(query, Qt::LeftButton);
+    EXPECT_EQ(reported.count(), 1);
+    library.unload();
+    EXPECT_TRUE(form.isNull());
 }
