@@ -341,6 +341,8 @@ void TFrmUniUnion::ActionQueryExecute()
         SoapCtrl->SQLQuery(UnionSql(edInfo->text()), 0, 0, cdsUnion, 1);
         if (!cdsUnion->isEmpty())
             LoadMembers(cdsUnion->asString(kUnionId));
+        else if (cdsOrg->active())
+            cdsOrg->emptyDataSet(); // no group, so no members to show or act on
     } catch (...) {
         finish();
         throw;

@@ -1,0 +1,176 @@
+#include "UnionFixture.h"
+
+#include "admin/common/ClientDataSet.h"
+#include "admin/common/DataGridView.h"
+#include "admin/common/MrgUpdateLog.h"
+#include "admin/common/PageGuide.h"
+#include "admin/common/UpdateLog.h"
+#include "admin/union/UniRuleConfigure.h"
+#include "tests/support/MessageBoxRecorder.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class RuleConfigureTest : public UnionFixture {
+protected:
+    void open(const QString& unionId)
+    {
+        dialog = std::make_unique<TFrmUniRuleConfigure>();
+        dialog->UnionId = unionId;
+        dialog->show();
+        flag = dialog->findChild<QCheckBox*>(QStringLiteral("JTCGDSH_FLAG"));
+        org = dialog->findChild<QWidget*>(QStringLiteral("UNI_JTCGDSH_Org"));
+        orgText = dialog->findChild<QLineEdit*>(QStringLiteral("UNI_JTCGDSH_OrgText"));
+        apply = dialog->findChild<QPushButton*>(QStringLiteral("btnSave"));
+        ok = dialog->findChild<QPushButton*>(QStringLiteral("BtnOk"));
+        ASSERT_TRUE(flag && org && orgText && apply && ok);
+    }
+    QVariant rule(const QString& unionId, const QString& code)
+    {
+        return scalar(QStringLiteral("SELECT RULE_VALUE FROM UNI_UNION_RULE WHERE UNION_ID='%1' "
+                                     "AND RULE_CODE='%2'")
+                          .arg(unionId, code));
+    }
+
+    std::unique_ptr<TFrmUniRuleConfigure> dialog;
+    QCheckBox* flag = nullptr;
+    QWidget* org = nullptr;
+    QLineEdit* orgText = nullptr;
+    QPushButton* apply = nullptr;
+    QPushButton* ok = nullptr;
+};
+
+TEST_F(RuleConfigureTest, GroupWithoutRulesOpensOffAndSendsNothingWhenLeftOff)
+{
+    open(QStringLiteral("U1"));
+    EXPECT_FALSE(flag->isChecked());
+    EXPECT_FALSE(org->isEnabled());
+    EXPECT_TRUE(orgText->text().isEmpty());
+    EXPECT_FALSE(apply->isEnabled());
+
+    MessageBoxRecorder boxes;
+    flag->click();
+    EXPECT_TRUE(org->isEnabled());
+    EXPECT_TRUE(apply->isEnabled());
+    ok->click();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, QStringLiteral("请选择审核机构！"));
+    EXPECT_TRUE(dialog->isVisible());
+
+    flag->click();
+    apply->click();
+    EXPECT_FALSE(apply->isEnabled());
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM UNI_UNION_RULE WHERE UNION_ID='U1'")),
+              QStringLiteral("0"));
+}
+
+TEST_F(RuleConfigureTest, SwitchingStoredReviewOffPostsOnlyTheFlag)
+{
+    open(QStringLiteral("U4"));
+    EXPECT_TRUE(flag->isChecked());
+    EXPECT_TRUE(org->isEnabled());
+    EXPECT_EQ(orgText->text(), QStringLiteral("华山医院"));
+    EXPECT_FALSE(apply->isEnabled()) << "loading is no change";
+
+    MessageBoxRecorder boxes;
+    flag->click();
+    EXPECT_FALSE(org->isEnabled());
+    EXPECT_EQ(orgText->text(), QStringLiteral("华山医院"));
+    apply->click();
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(rule(QStringLiteral("U4"), QStringLiteral("UNI_JTCGDSH")), QStringLiteral("0"));
+    EXPECT_EQ(rule(QStringLiteral("U4"), QStringLiteral("UNI_JTCGDSH_ORGID")), QStringLiteral("O1"));
+
+    // Back on with the kept organisation: both rows, and "确认" closes.
+    flag->click();
+    ok->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(rule(QStringLiteral("U4"), QStringLiteral("UNI_JTCGDSH")), QStringLiteral("1"));
+}
+
+TEST_F(RuleConfigureTest, ReviewSwitchedOffAfterApplyingItInTheSameSessionIsSent)
+{
+    exec(QStringLiteral("DELETE FROM UNI_UNION_RULE WHERE RULE_CODE='UNI_JTCGDSH'"));
+    open(QStringLiteral("U4"));
+    ASSERT_FALSE(flag->isChecked());
+    flag->click();
+    apply->click();
+    ASSERT_EQ(rule(QStringLiteral("U4"), QStringLiteral("UNI_JTCGDSH")), QStringLiteral("1"));
+    flag->click();
+    apply->click();
+    EXPECT_EQ(rule(QStringLiteral("U4"), QStringLiteral("UNI_JTCGDSH")), QStringLiteral("0"));
+}
+
+class UpdateLogTest : public UnionFixture {};
+
+TEST_F(UpdateLogTest, TwoKeyViewerQueriesOnlyWithAllThreeInputs)
+{
+    exec(QStringLiteral("INSERT INTO SYS_UPDATE_LOG (TABLE_NAME, KEY_ID1, KEY_ID2, USER_NAME, "
+                        "OPTION_TYPE, OPTION_DATE) VALUES ('UNI_PRODUCT', 'U1', 'P1', '李四', '1', "
+                        "'2026-12-01 08:00:00'), ('UNI_PRODUCT', 'U1', 'P2', '李四', '1', "
+                        "'2026-12-01 08:00:00')"));
+    struct Case {
+        QString key2;
+        int rows;
+    };
+    for (const Case& c : {Case{QString(), -1}, Case{QStringLiteral("P1"), 1},
+                          Case{QStringLiteral("P9"), 0}}) {
+        TFrmMrgUpdateLog log;
+        log.TableName = QStringLiteral("UNI_PRODUCT");
+        log.KeyId1 = QStringLiteral("U1");
+        log.KeyId2 = c.key2;
+        log.show();
+        auto* cdsLog = log.findChild<ClientDataSet*>(QStringLiteral("cdsLog"));
+        ASSERT_NE(cdsLog, nullptr);
+        if (c.rows < 0)
+            EXPECT_FALSE(cdsLog->active()) << "never queried";
+        else
+            EXPECT_EQ(cdsLog->recordCount(), c.rows) << c.key2.toStdString();
+    }
+}
+
+TEST_F(UpdateLogTest, OneKeyViewerPagesNewestFirstShowsKindsAndClosesOnEsc)
+{
+    exec(QStringLiteral(
+        "INSERT INTO SYS_UPDATE_LOG (TABLE_NAME, KEY_ID1, USER_NAME, OPTION_TYPE, OPTION_DATE) "
+        "VALUES ('SYS_AFFICHE', 'A1', '甲', '1', '2026-12-01 08:00:00'), "
+        "('SYS_AFFICHE', 'A1', '乙', '3', '2026-12-03 08:00:00'), "
+        "('SYS_AFFICHE', 'A1', '丙', '2', '2026-12-02 08:00:00'), "
+        "('SYS_AFFICHE', 'A2', '丁', '6', '2026-12-04 08:00:00')"));
+    TFrmUpdateLog log;
+    log.TableName = QStringLiteral("SYS_AFFICHE");
+    log.KeyId1 = QStringLiteral("A1");
+    log.show();
+    auto* cdsLog = log.findChild<ClientDataSet*>(QStringLiteral("Cds_log"));
+    auto* pager = log.findChild<TPageGuide*>(QStringLiteral("PageGuide1"));
+    auto* grid = log.findChild<DataGridView*>(QStringLiteral("GridLogView"));
+    ASSERT_TRUE(cdsLog && pager && grid);
+    EXPECT_EQ(pager->RecordCount(), 3);
+    QStringList users;
+    for (cdsLog->first(); !cdsLog->eof(); cdsLog->next())
+        users << cdsLog->asString(QStringLiteral("USER_NAME"));
+    EXPECT_EQ(users, (QStringList{"乙", "丙", "甲"}));
+    const QModelIndex kind = grid->model()->index(0, 1);
+    EXPECT_EQ(kind.data().toString(), QStringLiteral("审核"));
+
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_FALSE(log.isVisible());
+}
+
+TEST_F(UpdateLogTest, OneKeyViewerOfRecordWithoutHistoryIsEmpty)
+{
+    TFrmUpdateLog log;
+    log.TableName = QStringLiteral("SYS_AFFICHE");
+    log.KeyId1 = QStringLiteral("A9");
+    log.show();
+    EXPECT_EQ(log.findChild<TPageGuide*>(QStringLiteral("PageGuide1"))->RecordCount(), 0);
+    EXPECT_EQ(log.findChild<ClientDataSet*>(QStringLiteral("Cds_log"))->recordCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+#include "UnionFixture.h"
+
+#include "admin/common/ClientDataSet.h"
+#include "admin/common/MrgUpdateLog.h"
+#include "admin/common/PageGuide.h"
+#include "admin/union/UniProduct.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/ModalDriver.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace {
+
+class UniProductTest : public UnionFixture {
+protected:
+    void SetUp() override
+    {
+        UnionFixture::SetUp();
+        form = std::make_unique<TFrmUniProduct>();
+        form->UnionId = QStringLiteral("U1");
+        form->show();
+        cdsIn = form->findChild<ClientDataSet*>(QStringLiteral("cdsIn"));
+        cdsOut = form->findChild<ClientDataSet*>(QStringLiteral("cdsOut"));
+        pagerIn = form->findChild<TPageGuide*>(QStringLiteral("PageGuide1"));
+        pagerOut = form->findChild<TPageGuide*>(QStringLiteral("PageGuide2"));
+        ASSERT_TRUE(cdsIn && cdsOut && pagerIn && pagerOut);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        UnionFixture::TearDown();
+    }
+
+    static void tick(ClientDataSet* ds, const QString& productId)
+    {
+        ASSERT_TRUE(ds->locate(QStringLiteral("PRODUCT_ID"), {productId}))
+            << productId.toStdString();
+        ds->setValue(QStringLiteral("SELECTED"), QStringLiteral("1"));
+        ds->post();
+    }
+    static QStringList products(ClientDataSet* ds)
+    {
+        QStringList ids;
+        const int field = ds->fieldIndex(QStringLiteral("PRODUCT_ID"));
+        for (int row = 0; row < ds->recordCount(); ++row)
+            ids << ds->valueAt(row, field).toString();
+        ids.sort();
+        return ids;
+    }
+    void queryIn() { action(form.get(), "ActionQueryIn")->trigger(); }
+    void queryOut() { action(form.get(), "ActionQueryOut")->trigger(); }
+
+    std::unique_ptr<TFrmUniProduct> form;
+    ClientDataSet* cdsIn = nullptr;
+    ClientDataSet* cdsOut = nullptr;
+    TPageGuide* pagerIn = nullptr;
+    TPageGuide* pagerOut = nullptr;
+};
+
+TEST_F(UniProductTest, OpensEmptyAndListsOnlyEnabledProductsOutsideTheGroup)
+{
+    EXPECT_FALSE(cdsIn->active() && !cdsIn->isEmpty());
+    EXPECT_FALSE(action(form.get(), "ActionDelete")->isEnabled());
+    EXPECT_FALSE(action(form.get(), "ActionLog")->isEnabled());
+    EXPECT_FALSE(action(form.get(), "ActionNew")->isEnabled());
+
+    exec(QStringLiteral("INSERT INTO UNI_PRODUCT (UNION_ID, PRODUCT_ID, LAST_OPERATE) VALUES "
+                        "('U1', 'P1', 'D'), ('U1', 'P5', '1'), ('U1', 'P2', '1')"));
+    queryOut();
+    EXPECT_EQ(products(cdsOut), (QStringList{"P1", "P3", "P4"}));
+    EXPECT_EQ(pagerOut->RecordCount(), 3);
+    queryIn();
+    EXPECT_EQ(products(cdsIn), (QStringList{"P2", "P5"}));
+
+    form->findChild<QLineEdit*>(QStringLiteral("cxFactory1"))->setText(QStringLiteral("联邦"));
+    queryOut();
+    EXPECT_EQ(products(cdsOut), (QStringList{"P1"}));
+}
+
+TEST_F(UniProductTest, MovesFollowTheServersPerProductAnswers)
+{
+    queryOut();
+    ASSERT_EQ(pagerOut->RecordCount(), 4);
+
+    {
+        MessageBoxRecorder boxes;
+        action(form.get(), "ActionNew")->trigger();
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().text, QStringLiteral("请选择要移入的产品！"));
+    }
+    {
+        tick(cdsOut, QStringLiteral("P1"));
+        tick(cdsOut, QStringLiteral("P2"));
+        MessageBoxRecorder boxes({true});
+        action(form.get(), "ActionNew")->trigger();
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().text, QStringLiteral("是否真的要移入 2 条产品！"));
+        EXPECT_EQ(boxes.last().title, QStringLiteral("系统提示"));
+        EXPECT_TRUE(boxes.last().defaultNo);
+        EXPECT_EQ(products(cdsOut), (QStringList{"P3", "P4"}));
+        EXPECT_EQ(pagerOut->RecordCount(), 2);
+    }
+    {
+        // Another operator moved P3 in meanwhile: the answer for it stops the handling.
+        exec(QStringLiteral("INSERT INTO UNI_PRODUCT (UNION_ID, PRODUCT_ID, LAST_OPERATE) "
+                            "VALUES ('U1', 'P3', '1')"));
+        tick(cdsOut, QStringLiteral("P3"));
+        tick(cdsOut, QStringLiteral("P4"));
+        MessageBoxRecorder boxes({true});
+        action(form.get(), "ActionNew")->trigger();
+        ASSERT_EQ(boxes.count(), 2);
+        EXPECT_EQ(boxes.last().kind, MessageKind::Warning);
+        EXPECT_EQ(boxes.last().text, QStringLiteral("该产品已存在！"));
+        EXPECT_EQ(products(cdsOut), (QStringList{"P3", "P4"}));
+        EXPECT_EQ(pagerOut->RecordCount(), 2);
+    }
+
+    queryIn();
+    EXPECT_TRUE(products(cdsIn).contains(QStringLiteral("P1")));
+    const int inTotal = pagerIn->RecordCount();
+    tick(cdsIn, QStringLiteral("P1"));
+    {
+        MessageBoxRecorder boxes({true});
+        action(form.get(), "ActionDelete")->trigger();
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().text, QStringLiteral("是否真的要移出 1 条记录！"));
+    }
+    EXPECT_FALSE(products(cdsIn).contains(QStringLiteral("P1")));
+    EXPECT_EQ(pagerIn->RecordCount(), inTotal - 1);
+    EXPECT_EQ(scalar(QStringLiteral(
+                  "SELECT LAST_OPERATE FROM UNI_PRODUCT WHERE UNION_ID='U1' AND PRODUCT_ID='P1'")),
+              QStringLiteral("D"));
+}
+
+TEST_F(UniProductTest, ChangeLogOfTheCurrentProductShowsItsMoves)
+{
+    queryOut();
+    tick(cdsOut, QStringLiteral("P2"));
+    {
+        MessageBoxRecorder boxes({true});
+        action(form.get(), "ActionNew")->trigger();
+    }
+    queryIn();
+    tick(cdsIn, QStringLiteral("P2"));
+    {
+        MessageBoxRecorder boxes({true});
+        action(form.get(), "ActionDelete")->trigger();
+    }
+    queryOut();
+    tick(cdsOut, QStringLiteral("P2"));
+    {
+        MessageBoxRecorder boxes({true});
+        action(form.get(), "ActionNew")->trigger();
+    }
+    queryIn();
+    ASSERT_TRUE(cdsIn->locate(QStringLiteral("PRODUCT_ID"), {QStringLiteral("P2")}));
+
+    QStringList kinds;
+    QStringList users;
+    ModalDriver driver;
+    driver.run(
+        [&] {
+            action(form.get(), "ActionLog")->trigger();
+            return 0;
+        },
+        [&](QWidget* modal) {
+            auto* log = qobject_cast<TFrmMrgUpdateLog*>(modal);
+            ASSERT_NE(log, nullptr);
+            auto* cdsLog = log->findChild<ClientDataSet*>(QStringLiteral("cdsLog"));
+            ASSERT_NE(cdsLog, nullptr);
+            for (cdsLog->first(); !cdsLog->eof(); cdsLog->next()) {
+                kinds << cdsLog->asString(QStringLiteral("OPTION_TYPE"));
+                users << cdsLog->asString(QStringLiteral("USER_NAME"));
+            }
+            log->reject();
+        });
+    EXPECT_EQ(kinds.size(), 3);
+    EXPECT_EQ(users, QStringList(3, QStringLiteral("张三")));
+    EXPECT_FALSE(kinds.contains(QString()));
+}
+
+} // namespace

@@ -1,0 +1,324 @@
+#include "UnionFixture.h"
+
+#include "admin/common/ClientDataSet.h"
+#include "admin/common/SoapCtrl.h"
+#include "admin/common/TreeListView.h"
+#include "admin/union/UniUnion.h"
+#include "admin/union/UniUnionEdit.h"
+#include "admin/union/UniUnionOrgEdit.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/ModalDriver.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+class UnionWindowTest : public UnionFixture {
+protected:
+    void SetUp() override
+    {
+        UnionFixture::SetUp();
+        window = std::make_unique<TFrmUniUnion>();
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        edInfo = window->findChild<QLineEdit*>(QStringLiteral("edInfo"));
+        tree = window->findChild<TreeListView*>(QStringLiteral("TreeGrid"));
+        cdsUnion = window->findChild<ClientDataSet*>(QStringLiteral("cdsUnion"));
+        cdsOrg = window->findChild<ClientDataSet*>(QStringLiteral("cdsOrg"));
+        ASSERT_TRUE(edInfo && tree && cdsUnion && cdsOrg);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        UnionFixture::TearDown();
+    }
+
+    void query(const QString& text)
+    {
+        edInfo->setText(text);
+        action(window.get(), "ActionQuery")->trigger();
+    }
+    void focusGroup(const QString& code)
+    {
+        ASSERT_TRUE(cdsUnion->locate(QStringLiteral("UNION_CODE"), {code})) << code.toStdString();
+    }
+    bool enabled(const char* name) { return action(window.get(), name)->isEnabled(); }
+    void pressF3() { QTest::keyClick(tree, Qt::Key_F3); }
+
+    std::unique_ptr<TFrmUniUnion> window;
+    QLineEdit* edInfo = nullptr;
+    TreeListView* tree = nullptr;
+    ClientDataSet* cdsUnion = nullptr;
+    ClientDataSet* cdsOrg = nullptr;
+};
+
+TEST_F(UnionWindowTest, QueryWithoutMatchEmptiesBothListsAndLeavesOnlyNewGroup)
+{
+    query(QStringLiteral("华东一组"));
+    ASSERT_EQ(cdsUnion->recordCount(), 1);
+    EXPECT_EQ(cdsOrg->recordCount(), 2);
+
+    query(QStringLiteral("没有这个集团"));
+    EXPECT_EQ(cdsUnion->recordCount(), 0);
+    EXPECT_EQ(cdsOrg->recordCount(), 0);
+    EXPECT_EQ(window->focusWidget(), edInfo);
+    EXPECT_TRUE(enabled("UniNew"));
+    for (const char* name : {"UniChildNew", "UniModify", "UniDelete", "OrgNew", "OrgModify",
+                             "OrgDelete", "ActUniProduct", "ActMemberType", "ActRuleConfigure"})
+        EXPECT_FALSE(enabled(name)) << name;
+}
+
+TEST_F(UnionWindowTest, QueryFindsCodeOrNameCaseInsensitivelyAndLoadsFirstGroupsMembers)
+{
+    exec(QStringLiteral("UPDATE UNI_UNION SET UNION_NAME = 'abc''组' WHERE UNION_ID = 'U3'"));
+    query(QStringLiteral(" ABC'"));
+    ASSERT_EQ(cdsUnion->recordCount(), 1);
+    EXPECT_EQ(cdsUnion->asString(QStringLiteral("UNION_ID")), QStringLiteral("U3"));
+    EXPECT_EQ(cdsUnion->asString(QStringLiteral("REGION_NAME")), QStringLiteral("上海市"));
+    EXPECT_EQ(cdsUnion->asString(QStringLiteral("MASTER_ORGNAME")), QStringLiteral("国药控股"));
+
+    query(QStringLiteral("00010"));
+    EXPECT_EQ(cdsUnion->recordCount(), 2); // 000101 and 000102, parent not loaded
+    EXPECT_EQ(cdsUnion->asString(QStringLiteral("UNION_CODE")), QStringLiteral("000101"));
+    EXPECT_EQ(cdsOrg->recordCount(), 2);
+}
+
+TEST_F(UnionWindowTest, FocusedGroupDrivesMembersAndDeletion)
+{
+    query(QString());
+    ASSERT_EQ(cdsUnion->recordCount(), 6);
+    EXPECT_EQ(cdsUnion->asString(QStringLiteral("UNION_CODE")), QStringLiteral("0001"));
+    EXPECT_FALSE(enabled("UniDelete")) << "0001 has children";
+    EXPECT_EQ(cdsOrg->recordCount(), 0);
+
+    focusGroup(QStringLiteral("000101"));
+    EXPECT_TRUE(enabled("UniDelete"));
+    EXPECT_EQ(cdsOrg->recordCount(), 2);
+    EXPECT_TRUE(enabled("OrgModify"));
+
+    focusGroup(QStringLiteral("0002"));
+    EXPECT_FALSE(enabled("UniDelete"));
+    EXPECT_EQ(cdsOrg->recordCount(), 0);
+    EXPECT_FALSE(enabled("OrgDelete"));
+}
+
+TEST_F(UnionWindowTest, ChildOfDeepestGroupIsRefusedWithoutDialog)
+{
+    query(QString());
+    focusGroup(QStringLiteral("000300000001"));
+    MessageBoxRecorder boxes;
+    bool dialogOpened = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            dialogOpened = true;
+            modal->close();
+        }
+    });
+    action(window.get(), "UniChildNew")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialogOpened);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().kind, MessageKind::Info);
+    EXPECT_EQ(boxes.last().text, QStringLiteral("不能添加下级！"));
+    EXPECT_EQ(boxes.last().title, QStringLiteral("提示"));
+}
+
+TEST_F(UnionWindowTest, ModifyingSecondLevelGroupSplitsAndJoinsTheCode)
+{
+    query(QString());
+    focusGroup(QStringLiteral("000101"));
+    MessageBoxRecorder boxes;
+    QString shownCode, shownParentCode, shownParentName;
+    ModalDriver driver;
+    const int result = driver.run(
+        [&] {
+            action(window.get(), "UniModify")->trigger();
+            return 0;
+        },
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<TFrmUniUnionEdit*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            shownCode = dialog->unionCode();
+            shownParentCode = dialog->parentCode();
+            shownParentName = dialog->parentName();
+            dialog->setUnionCode(QStringLiteral("07"));
+            dialog->findChild<QPushButton*>(QStringLiteral("BtnSave"))->click();
+        });
+    Q_UNUSED(result);
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(shownCode, QStringLiteral("01"));
+    EXPECT_EQ(shownParentCode, QStringLiteral("0001"));
+    EXPECT_EQ(shownParentName, QStringLiteral("华东集团"));
+    EXPECT_EQ(cdsUnion->asString(QStringLiteral("UNION_CODE")), QStringLiteral("000107"));
+    EXPECT_EQ(cdsUnion->asString(QStringLiteral("UNION_ID")), QStringLiteral("U2"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT UNION_CODE FROM UNI_UNION WHERE UNION_ID='U2'")),
+              QStringLiteral("000107"));
+}
+
+TEST_F(UnionWindowTest, ModifyingGroupWhoseParentIsNotLoadedStillShowsParentCode)
+{
+    query(QStringLiteral("华东一组"));
+    ModalDriver driver;
+    QString shownParentCode, shownParentName = QStringLiteral("unset");
+    driver.run(
+        [&] {
+            action(window.get(), "UniModify")->trigger();
+            return 0;
+        },
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<TFrmUniUnionEdit*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            shownParentCode = dialog->parentCode();
+            shownParentName = dialog->parentName();
+            dialog->reject();
+        });
+    EXPECT_EQ(shownParentCode, QStringLiteral("0001"));
+    EXPECT_EQ(shownParentName, QString());
+    EXPECT_EQ(cdsUnion->asString(QStringLiteral("UNION_CODE")), QStringLiteral("000101"));
+}
+
+TEST_F(UnionWindowTest, DeletingGroupsMapsTheServersAnswers)
+{
+    query(QString());
+    {
+        focusGroup(QStringLiteral("000101"));
+        MessageBoxRecorder boxes({true});
+        action(window.get(), "UniDelete")->trigger();
+        ASSERT_EQ(boxes.count(), 2);
+        EXPECT_EQ(boxes.boxes()[0].kind, MessageKind::Question);
+        EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("是否真的要删除该数据？"));
+        EXPECT_FALSE(boxes.boxes()[0].defaultNo);
+        EXPECT_EQ(boxes.last().kind, MessageKind::Warning);
+        EXPECT_EQ(boxes.last().text, QStringLiteral("该集团存在成员,不能删除！"));
+        EXPECT_EQ(boxes.last().title, QStringLiteral("警告"));
+        EXPECT_EQ(cdsUnion->recordCount(), 6);
+    }
+    {
+        focusGroup(QStringLiteral("000102"));
+        MessageBoxRecorder boxes({false});
+        action(window.get(), "UniDelete")->trigger();
+        EXPECT_EQ(boxes.count(), 1);
+        EXPECT_EQ(cdsUnion->recordCount(), 6);
+    }
+    {
+        focusGroup(QStringLiteral("000102"));
+        MessageBoxRecorder boxes({true});
+        action(window.get(), "UniDelete")->trigger();
+        EXPECT_EQ(boxes.count(), 1);
+        EXPECT_EQ(cdsUnion->recordCount(), 5);
+        EXPECT_FALSE(cdsUnion->locate(QStringLiteral("UNION_ID"), {QStringLiteral("U3")}));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT LAST_OPERATE FROM UNI_UNION WHERE UNION_ID='U3'")),
+                  QStringLiteral("D"));
+    }
+}
+
+TEST_F(UnionWindowTest, DeletionErrorIsShownAndKeepsTheRow)
+{
+    query(QString());
+    focusGroup(QStringLiteral("000102"));
+    // The server goes away between the query and the deletion.
+    SoapCtrl->SetServletURL(QStringLiteral("http://127.0.0.1:1"),
+                            QStringLiteral("VelmoraSelectServlet"),
+                            QStringLiteral("VelmoraServlet"), QStringLiteral("VelmoraServlet"));
+    MessageBoxRecorder boxes({true});
+    action(window.get(), "UniDelete")->trigger();
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.last().kind, MessageKind::Info);
+    EXPECT_EQ(boxes.last().title, QStringLiteral("提示"));
+    EXPECT_FALSE(boxes.last().text.isEmpty());
+    EXPECT_EQ(cdsUnion->recordCount(), 6);
+}
+
+TEST_F(UnionWindowTest, SecondMemberEditStartsWithTheTypeChosenInTheFirst)
+{
+    query(QString());
+    focusGroup(QStringLiteral("000101"));
+    ASSERT_TRUE(cdsOrg->locate(QStringLiteral("ORG_ID"), {QStringLiteral("O1")}));
+    MessageBoxRecorder boxes;
+    ModalDriver driver;
+    driver.run(
+        [&] {
+            action(window.get(), "OrgModify")->trigger();
+            return 0;
+        },
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<TFrmUniUnionOrgEdit*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->orgTypeId(), QStringLiteral("T1"));
+            EXPECT_TRUE(dialog->buyer());
+            dialog->setOrgTypeId(QStringLiteral("T2"));
+            dialog->findChild<QPushButton*>(QStringLiteral("BtnSave"))->click();
+        });
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(cdsOrg->asString(QStringLiteral("ORG_TYPE_ID")), QStringLiteral("T2"));
+    EXPECT_EQ(cdsOrg->asString(QStringLiteral("ORG_TYPE_NAME")), QStringLiteral("供应方"));
+    EXPECT_EQ(scalar(QStringLiteral(
+                  "SELECT ORG_TYPE_ID FROM UNI_ORG WHERE UNION_ID='U2' AND ORG_ID='O1'")),
+              QStringLiteral("T2"));
+
+    QString secondStart;
+    driver.run(
+        [&] {
+            action(window.get(), "OrgModify")->trigger();
+            return 0;
+        },
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<TFrmUniUnionOrgEdit*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            secondStart = dialog->orgTypeId();
+            dialog->reject();
+        });
+    EXPECT_EQ(secondStart, QStringLiteral("T2"));
+}
+
+TEST_F(UnionWindowTest, DeletingMemberRemovesItsRow)
+{
+    query(QStringLiteral("华东一组"));
+    ASSERT_TRUE(cdsOrg->locate(QStringLiteral("ORG_ID"), {QStringLiteral("O2")}));
+    MessageBoxRecorder boxes({true});
+    action(window.get(), "OrgDelete")->trigger();
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(cdsOrg->recordCount(), 1);
+    EXPECT_EQ(cdsOrg->asString(QStringLiteral("ORG_ID")), QStringLiteral("O1"));
+    EXPECT_EQ(scalar(QStringLiteral(
+                  "SELECT LAST_OPERATE FROM UNI_ORG WHERE UNION_ID='U2' AND ORG_ID='O2'")),
+              QStringLiteral("D"));
+}
+
+TEST_F(UnionWindowTest, F3WalksMatchesInAbsoluteOrderAndEndsWithMessage)
+{
+    query(QString());
+    edInfo->setText(QStringLiteral(" 华东 "));
+    MessageBoxRecorder boxes;
+    const auto focusedCode = [&] { return cdsUnion->asString(QStringLiteral("UNION_CODE")); };
+
+    // 0001 matches itself: the walk goes on after it, into collapsed branches too.
+    ASSERT_EQ(focusedCode(), QStringLiteral("0001"));
+    pressF3();
+    EXPECT_EQ(focusedCode(), QStringLiteral("000101"));
+    pressF3();
+    EXPECT_EQ(focusedCode(), QStringLiteral("000201"));
+    EXPECT_TRUE(tree->isExpanded(tree->currentIndex().parent()));
+    EXPECT_EQ(boxes.count(), 0);
+    pressF3();
+    EXPECT_EQ(focusedCode(), QStringLiteral("000201"));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, QStringLiteral("搜索 \"华东\" 完毕！"));
+    EXPECT_EQ(boxes.last().title, QStringLiteral("提示"));
+
+    // From a node that does not match, the walk starts at the first node.
+    focusGroup(QStringLiteral("000102"));
+    pressF3();
+    EXPECT_EQ(focusedCode(), QStringLiteral("0001"));
+    EXPECT_EQ(boxes.count(), 1);
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+#include "UnionFixture.h"
+
+#include "admin/common/SoapCtrl.h"
+#include "admin/library/LibraryTypes.h"
+#include "server/http/EmbeddedServer.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QWidget>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Leaf 000101 has the members; 0001 and 0002 have children; 000300000001 is at the deepest
+// level; 0002 has a stored review rule.
+const char* const kFixture = R"SQL(
+INSERT INTO BAS_REGION (REGION_ID, REGION_CODE, PARENT_ID, REGION_NAME, FULL_NAME, CHINA_FLAG,
+                        LAST_OPERATE) VALUES ('R1', '31', '-1', '上海', '上海市', '1', '1');
+INSERT INTO BAS_ORG (ORG_ID, ORG_CODE, ORG_NAME, ORG_ABBR, ORG_TYPE, REGION_ID, ENABLE_FLAG,
+                     LAST_OPERATE) VALUES
+  ('O1', 'H001', '华山医院', '华山', '4', 'R1', '1', '1'),
+  ('O2', 'C001', '国药控股', '国药', '2', 'R1', '1', '1'),
+  ('O3', 'H002', '仁济医院', '仁济', '4', 'R1', '1', '1');
+INSERT INTO UNI_UNION (UNION_ID, PARENT_ID, UNION_CODE, UNION_NAME, UNION_TYPE, REGION_ID,
+                       MASTER_ORGID, ENABLE_FLAG, LAST_OPERATE) VALUES
+  ('U1', NULL, '0001', '华东集团', '1', 'R1', 'O2', '1', '1'),
+  ('U2', 'U1', '000101', '华东一组', '2', 'R1', 'O2', '1', '1'),
+  ('U3', 'U1', '000102', '浦东组', '2', 'R1', 'O2', '1', '1'),
+  ('U4', NULL, '0002', '华北集团', '1', 'R1', 'O2', '1', '1'),
+  ('U5', 'U4', '000201', '华东合作组', '3', 'R1', 'O2', '1', '1'),
+  ('U6', NULL, '000300000001', '深层组', '3', 'R1', 'O2', '1', '1');
+INSERT INTO UNI_ORG_TYPE (ORG_TYPE_ID, UNION_ID, ORG_TYPE_NAME, BUYER_FLAG, SALER_FLAG,
+                          SENDER_FLAG, ADMIN_FLAG, REMARK, LAST_OPERATE) VALUES
+  ('T1', 'U2', '采购方', '1', '0', '0', '0', '买药', '1'),
+  ('T2', 'U2', '供应方', '0', '1', '1', '0', '卖药', '1');
+INSERT INTO UNI_ORG (UNION_ID, ORG_ID, ORG_TYPE_ID, LAST_OPERATE) VALUES
+  ('U2', 'O1', 'T1', '1'), ('U2', 'O2', 'T2', '1');
+INSERT INTO BAS_PRODUCT (PRODUCT_ID, PRODUCT_SERIAL, PRODUCT_NAME, TRADE_NAME, FULL_SPEC,
+                         DOSE_NAME, FACTORY_NAME, FACTORY_ABBR, ENABLE_FLAG, LAST_OPERATE) VALUES
+  ('P1', 'S01', '阿莫西林', '阿莫仙', '0.25g*24', '胶囊', '联邦制药', '联邦', '1', '1'),
+  ('P2', 'S02', '布洛芬', '芬必得', '0.3g*20', '胶囊', '中美史克', '史克', '1', '1'),
+  ('P3', 'S03', '头孢克洛', '希刻劳', '0.25g*6', '胶囊', '礼来', '礼来', '1', '1'),
+  ('P4', 'S04', '甲硝唑', '灭滴灵', '0.2g*21', '片剂', '信谊', '信谊', '1', '1'),
+  ('P5', 'S05', '停用药', '停用', '1g', '片剂', '信谊', '信谊', '0', '1');
+INSERT INTO UNI_UNION_RULE (UNION_ID, RULE_CODE, RULE_NAME, RULE_VALUE, VALUE_TYPE, ENABLE_FLAG,
+                            LAST_OPERATE) VALUES
+  ('U4', 'UNI_JTCGDSH', '集团审核启用标志', '1', 'B', '1', '1'),
+  ('U4', 'UNI_JTCGDSH_ORGID', '集团审核机构ID', 'O1', 'S', '1', '1');
+)SQL";
+
+} // namespace
+
+UnionFixture::UnionFixture() = default;
+UnionFixture::~UnionFixture() = default;
+
+void UnionFixture::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    travo::server::EmbeddedServer::Options options;
+    options.dbFile = m_dir.filePath(QStringLiteral("union.db")).toStdString();
+    options.seed = "none";
+    m_server = std::make_unique<travo::server::EmbeddedServer>(options);
+    m_server->start();
+    exec(QString::fromUtf8(kFixture));
+    SoapCtrl->SetServletURL(QString::fromStdString(m_server->url()),
+                            QStringLiteral("VelmoraSelectServlet"),
+                            QStringLiteral("VelmoraServlet"), QStringLiteral("VelmoraServlet"));
+    RunParam.UserId = QStringLiteral("USR1");
+    RunParam.UserName = QStringLiteral("张三");
+}
+
+void UnionFixture::TearDown()
+{
+    // Drops the client's keep-alive connection, so the server stops at once.
+    SoapCtrl->SetServletURL(QString(), QStringLiteral("VelmoraSelectServlet"),
+                            QStringLiteral("VelmoraServlet"), QStringLiteral("VelmoraServlet"));
+    m_server.reset();
+}
+
+void UnionFixture::exec(const QString& sql)
+{
+    sqlite3* db = nullptr;
+    const QByteArray file = m_dir.filePath(QStringLiteral("union.db")).toUtf8();
+    ASSERT_EQ(sqlite3_open(file.constData(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const QString message = error ? QString::fromUtf8(error) : QString();
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message.toStdString();
+}
+
+QVariant UnionFixture::scalar(const QString& sql)
+{
+    sqlite3* db = nullptr;
+    const QByteArray file = m_dir.filePath(QStringLiteral("union.db")).toUtf8();
+    if (sqlite3_open(file.constData(), &db) != SQLITE_OK)
+        return {};
+    sqlite3_stmt* statement = nullptr;
+    QVariant result;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW
+        && sqlite3_column_type(statement, 0) != SQLITE_NULL)
+        result = QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return result;
+}
+
+QAction* UnionFixture::action(QWidget* form, const char* name)
+{
+    auto* found = form->findChild<QAction*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+QPushButton* UnionFixture::button(QWidget* form, const QString& text)
+{
+    for (QPushButton* candidate : form->findChildren<QPushButton*>())
+        if (candidate->text() == text)
+            return candidate;
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
