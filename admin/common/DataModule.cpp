@@ -65,7 +65,8 @@ QString viewSheet(const TData_Module& dm, const QString& viewClass)
 
 QString tableSheet(const TData_Module& dm)
 {
-    return viewSheet(dm, QStringLiteral("QTableView")) + headerSheet(dm, QStringLiteral("QHeaderView"));
+    return viewSheet(dm, QStringLiteral("QTableView"))
+           + headerSheet(dm, QStringLiteral("QHeaderView"));
 }
 
 QString bandTableSheet(const TData_Module& dm)
@@ -79,7 +80,8 @@ QString bandTableSheet(const TData_Module& dm)
 
 QString treeListSheet(const TData_Module& dm)
 {
-    return viewSheet(dm, QStringLiteral("QTreeView")) + headerSheet(dm, QStringLiteral("QHeaderView"));
+    return viewSheet(dm, QStringLiteral("QTreeView"))
+           + headerSheet(dm, QStringLiteral("QHeaderView"));
 }
 
 QString tabSheet()

@@ -248,7 +248,8 @@ void TPageGuide::rebuild()
     m_priorButton->setEnabled(m_pageNum > 1);
     m_nextButton->setEnabled(m_pageNum < pages);
     m_lastButton->setEnabled(m_pageNum < pages);
-    m_summary->setText(QStringLiteral("共%1条 第%2/%3页").arg(m_recordCount).arg(m_pageNum).arg(pages));
+    m_summary->setText(
+        QStringLiteral("共%1条 第%2/%3页").arg(m_recordCount).arg(m_pageNum).arg(pages));
     m_showAllButton->setVisible(m_showAllLimit > 0);
     m_showAllButton->setEnabled(!m_showAll);
 }

@@ -149,7 +149,8 @@ QVariant decodeValue(const json& cell, const FieldDef& field)
     case FieldType::DateTime:
         if (cell.is_string()) {
             const auto text = QString::fromStdString(cell.get<std::string>());
-            const QDateTime moment = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const QDateTime moment =
+                QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             if (moment.isValid())
                 return moment;
         }
@@ -200,7 +201,8 @@ QList<SoapParamRow> decodeResults(const json& results)
         for (const json& pair : row) {
             if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string())
                 malformed(QStringLiteral("结果项不是名称和值"));
-            params.append({QString::fromStdString(pair[0].get<std::string>()), decodeText(pair[1])});
+            const QString name = QString::fromStdString(pair[0].get<std::string>());
+            params.append({name, decodeText(pair[1])});
         }
         rows.append(params);
     }

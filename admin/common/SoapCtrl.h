@@ -30,7 +30,10 @@ public:
 
     // Named value of a row (name compared without regard to case); "" when row or name is absent.
     QString GetParamValue(int row, const QString& name) const;
-    QString GetResultCode(int row) const { return GetParamValue(row, QStringLiteral("RESULT_CODE")); }
+    QString GetResultCode(int row) const
+    {
+        return GetParamValue(row, QStringLiteral("RESULT_CODE"));
+    }
 
 private:
     QList<SoapParamRow> m_rows;

@@ -51,9 +51,10 @@ protected:
 
 TEST_F(RegionCache, FirstLoadQueriesOnceAndWritesTheFileLaterLoadsReadIt)
 {
-    server.enqueueJson(Select, regionAnswer(json::array({{"11", "北京", "1", nullptr, nullptr, "0"},
-                                                         {"81", "香港", "0", nullptr, nullptr, "0"},
-                                                         {"90", "海外", nullptr, nullptr, nullptr, "0"}})));
+    server.enqueueJson(Select,
+                       regionAnswer(json::array({{"11", "北京", "1", nullptr, nullptr, "0"},
+                                                 {"81", "香港", "0", nullptr, nullptr, "0"},
+                                                 {"90", "海外", nullptr, nullptr, nullptr, "0"}})));
     ClientDataSet first;
     Data_Module->LoadRegionCache(&first, false);
 
@@ -89,8 +90,9 @@ TEST_F(RegionCache, FirstLoadQueriesOnceAndWritesTheFileLaterLoadsReadIt)
 
 TEST_F(RegionCache, KeepOnlyDomesticWithNoDomesticRowEndsEmpty)
 {
-    server.enqueueJson(Select, regionAnswer(json::array({{"81", "香港", "0", nullptr, nullptr, "0"},
-                                                         {"82", "澳门", "", nullptr, nullptr, "0"}})));
+    server.enqueueJson(Select,
+                       regionAnswer(json::array({{"81", "香港", "0", nullptr, nullptr, "0"},
+                                                 {"82", "澳门", "", nullptr, nullptr, "0"}})));
     ClientDataSet target;
     Data_Module->LoadRegionCache(&target, true);
     EXPECT_TRUE(target.active());

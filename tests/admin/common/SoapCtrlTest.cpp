@@ -90,11 +90,10 @@ TEST_F(SoapCtrlTest, QueryKeepsColumnTypesAndNulls)
 
 TEST_F(SoapCtrlTest, PostSendsRowsInOrderAndReadsResults)
 {
-    server.enqueueJson(Business, {{"results", json::array({
-                                                  json::array({json::array({"RESULT_CODE", "1"}),
-                                                               json::array({"UNION_ID", "77"})}),
-                                                  json::array({json::array({"RESULT_CODE", "-1"})}),
-                                              })}});
+    const json firstRow = json::array({json::array({"RESULT_CODE", "1"}),
+                                       json::array({"UNION_ID", "77"})});
+    const json secondRow = json::array({json::array({"RESULT_CODE", "-1"})});
+    server.enqueueJson(Business, {{"results", json::array({firstRow, secondRow})}});
     soap.ResultList->AppendRow({{"RESULT_CODE", "stale"}});
     soap.SendList->Clear();
     soap.SendList->NewParams();
@@ -165,7 +164,8 @@ TEST_F(SoapCtrlTest, EveryFailureIsAServerErrorTheOperatorCanRead)
          {200, R"({"total":1,"columns":[{"name":"A","type":"integer"}],"rows":[["x"]]})"},
          "与类型不符"},
         {"bad date",
-         {200, R"({"total":1,"columns":[{"name":"D","type":"datetime"}],"rows":[["01/02/2026"]]})"},
+         {200,
+          R"({"total":1,"columns":[{"name":"D","type":"datetime"}],"rows":[["01/02/2026"]]})"},
          "与类型不符"},
     };
     for (const Case& c : cases) {

@@ -1,12 +1,16 @@
 # Client services and shared look: SQL text, server access, messages, base window, pager,
 # uniform look, region cache.
-travo_gtest(test_admin_common
-  SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/SqlTextTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SoapCtrlTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/MessageBoxesTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/BaseFormTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PageGuideTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/UniformStyleTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/RegionCacheTest.cpp
-  LIBS TravoLibAdmin travo_qt_test_main travo_ui_test_support)
+set(ui_test_sources
+  ${CMAKE_CURRENT_LIST_DIR}/SqlTextTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SoapCtrlTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MessageBoxesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BaseFormTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PageGuideTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UniformStyleTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RegionCacheTest.cpp)
+set(ui_test_libs TravoLibAdmin travo_qt_test_main travo_ui_test_support)
+if(TARGET travo_test_server)
+  list(APPEND ui_test_sources ${CMAKE_CURRENT_LIST_DIR}/RealServerTest.cpp)
+  list(APPEND ui_test_libs travo_test_server)
+endif()
+travo_gtest(test_admin_common SOURCES ${ui_test_sources} LIBS ${ui_test_libs})
