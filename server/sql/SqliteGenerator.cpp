@@ -3,6 +3,7 @@
 #include "server/sql/SqliteKeywords.h"
 #include "server/sql/Translator.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace travo::sql {
@@ -90,7 +91,11 @@ void SqliteGenerator::writeOrderItem(const OrderItem& item)
 
 void SqliteGenerator::writeName(const std::string& name)
 {
-    if (isSqliteKeyword(name)) {
+    // Oracle names may hold $ and #, which SQLite would read as the start of a parameter.
+    bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+    if (!plain || isSqliteKeyword(name)) {
         out_ += '"';
         out_ += name;
         out_ += '"';

@@ -10,8 +10,7 @@ void appendColumns(const Scope::Entry& entry, std::size_t position,
                    std::vector<SelectItem>& items)
 {
     if (!entry.columns)
-        throw SqlError(position, "the columns of " + entry.referenceName
-                                     + " are unknown, so \"*\" cannot be expanded");
+        throw SqlError(position, "unknown table " + entry.table + ": \"*\" cannot be expanded");
     for (const std::string& name : *entry.columns) {
         SelectItem item;
         item.position = position;

@@ -28,10 +28,10 @@ public:
 };
 
 struct Translation {
-    std::string sql;                       // SQLite text, one SELECT statement
-    std::vector<std::string> columnLabels; // result column names: upper-cased, aliases as given but
-                                           // upper-cased, `*`/`A.*` expanded via the catalog,
-                                           // repeated names suffixed _1, _2 ...
+    std::string sql; // SQLite text, one SELECT statement
+    // Result column names: upper-cased, aliases as given but upper-cased, `*`/`A.*` expanded
+    // via the catalog, repeated names suffixed _1, _2 ...
+    std::vector<std::string> columnLabels;
 };
 
 // Throws SqlError. The catalog is needed for `*`, `A.*` and unqualified marked columns.

@@ -52,6 +52,8 @@ TEST_F(OracleSemanticsTest, ValuesAsOracleComputesThem)
         {"x = '' is never true either", "SELECT ID FROM D WHERE NVL(F, '') = ''", ""},
         {"CHAR(n) pads with blanks", "SELECT CAST('ab' AS CHAR(4)) || '|' FROM D WHERE ID = 1",
          "ab  |"},
+        {"CHAR(n) of a column pads too, and keeps NULL",
+         "SELECT CAST(F AS CHAR(3)) || '|' FROM D ORDER BY ID", "1  |,2  |,|,3  |"},
         {"VARCHAR2 keeps a blank", "SELECT CAST(' ' AS VARCHAR2(100)) || '|' FROM D WHERE ID = 1",
          " |"},
         {"NULLs last going up", "SELECT F FROM D ORDER BY F", "1,2,3,NULL"},

@@ -51,7 +51,7 @@ TEST(RefusalTest, RefusesWithPositionAndConstruct)
         {"SELECT A FROM X WHERE MAX(A) = 1", 22, "aggregate functions are not allowed in"},
         {"SELECT Z.A FROM X", 7, "unknown table or alias Z"},
         {"SELECT X.C FROM X", 7, "unknown column X.C"},
-        {"SELECT * FROM NOPE", 7, "columns of NOPE are unknown"},
+        {"SELECT * FROM NOPE", 7, "unknown table NOPE"},
         {std::string("SELECT A FROM X WHERE A = 'a\0b'", 31), 28, "NUL character"},
     };
     for (const Refusal& c : cases) {
