@@ -429,6 +429,13 @@ CREATE INDEX IDX_SYS_AFFICHE_CREATED ON SYS_AFFICHE (CREATE_DATE);
 CREATE INDEX IDX_SYS_UPDATE_LOG_KEY ON SYS_UPDATE_LOG (TABLE_NAME, KEY_ID1, KEY_ID2);
 )SQL";
 
+// The member-add list reads organisations in name order and filters on ENABLE_FLAG: with
+// both and the key in the index it never visits the table rows.
+const char* const kCoveringOrgNameIndex = R"SQL(
+DROP INDEX IDX_BAS_ORG_NAME;
+CREATE INDEX IDX_BAS_ORG_NAME_ENABLED ON BAS_ORG (ORG_NAME, ENABLE_FLAG, ORG_ID);
+)SQL";
+
 } // namespace
 
 const std::vector<Migration>& schemaMigrations()
@@ -436,6 +443,7 @@ const std::vector<Migration>& schemaMigrations()
     static const std::vector<Migration> migrations = {
         {1, "base tables", kBaseTables},
         {2, "indexes for joins and filters", kIndexes},
+        {3, "organisation names with the enabled flag", kCoveringOrgNameIndex},
     };
     return migrations;
 }

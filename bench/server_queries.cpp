@@ -1,0 +1,195 @@
+// The query servlet end to end over HTTP on the large seed, each statement beside SQLite
+// running a hand-written ANSI equivalent (total + first page of 50) on the same file.
+#include "server/db/Connection.h"
+#include "server/db/Database.h"
+#include "server/db/Seed.h"
+#include "server/http/EmbeddedServer.h"
+#include "server/query/ReadOnlyConnection.h"
+#include "server/query/SchemaCatalog.h"
+#include "server/sql/Translator.h"
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+const std::string kGroup = "1000"; // the large seed's biggest group
+
+// Member-add candidates: enabled organisations without a live membership in the group.
+const std::string kMemberCandidates =
+    " SELECT '0' AS SELECTED,    '0' AS BUYER_FLAG,    '0' AS SALER_FLAG,    '0' AS SENDER_FLAG,"
+    "    '0' AS ADMIN_FLAG,    CAST('' AS CHAR(10)) AS ORG_TYPE_ID,"
+    "    CAST(' ' AS VARCHAR2(100)) AS REMARK,    A.org_id, a.org_name   FROM BAS_ORG A,"
+    "     (      SELECT ORG_ID FROM UNI_ORG      WHERE NVL(LAST_OPERATE, '0') <> 'D'"
+    "        AND Union_ID='" + kGroup + "'    ) B  WHERE A.ENABLE_FLAG= '1' "
+    "   AND B.ORG_ID IS NULL    AND A.ORG_ID=B.ORG_ID(+)  ORDER BY A.ORG_NAME ";
+const std::string kMemberCandidatesCount =
+    "SELECT COUNT(*) FROM BAS_ORG A WHERE A.ENABLE_FLAG = '1' AND NOT EXISTS (SELECT 1 FROM"
+    " UNI_ORG B WHERE B.UNION_ID = '" + kGroup + "' AND B.ORG_ID = A.ORG_ID"
+    " AND COALESCE(B.LAST_OPERATE, '0') <> 'D')";
+const std::string kMemberCandidatesPage =
+    "SELECT '0' AS SELECTED, '0' AS BUYER_FLAG, '0' AS SALER_FLAG, '0' AS SENDER_FLAG,"
+    " '0' AS ADMIN_FLAG, CAST(NULL AS TEXT) AS ORG_TYPE_ID, ' ' AS REMARK, A.ORG_ID, A.ORG_NAME"
+    " FROM BAS_ORG A WHERE A.ENABLE_FLAG = '1' AND NOT EXISTS (SELECT 1 FROM UNI_ORG B"
+    " WHERE B.UNION_ID = '" + kGroup + "' AND B.ORG_ID = A.ORG_ID"
+    " AND COALESCE(B.LAST_OPERATE, '0') <> 'D') ORDER BY A.ORG_NAME NULLS LAST LIMIT 50";
+
+// Group products "not maintained": enabled, live products without a live row in the group.
+const std::string kProductsOutside =
+    " SELECT '0' AS SELECTED,A.* FROM BAS_PRODUCT A,    ( SELECT A.PRODUCT_ID"
+    "        FROM UNI_PRODUCT A        WHERE A.UNION_ID='" + kGroup + "'"
+    "         AND nvl(A.LAST_OPERATE,'null') <> 'D'        ) B "
+    " WHERE NVL(A.LAST_OPERATE,'NULL')<>'D'    AND A.PRODUCT_ID=B.PRODUCT_ID(+) "
+    "   AND A.ENABLE_FLAG='1'    AND B.PRODUCT_ID IS  NULL ";
+const std::string kProductsOutsideWhere =
+    " FROM BAS_PRODUCT A WHERE COALESCE(A.LAST_OPERATE, 'NULL') <> 'D' AND A.ENABLE_FLAG = '1'"
+    " AND NOT EXISTS (SELECT 1 FROM UNI_PRODUCT B WHERE B.UNION_ID = '" + kGroup + "'"
+    " AND B.PRODUCT_ID = A.PRODUCT_ID AND COALESCE(B.LAST_OPERATE, 'null') <> 'D')";
+const std::string kProductsOutsideCount = "SELECT COUNT(*)" + kProductsOutsideWhere;
+const std::string kProductsOutsidePage = "SELECT '0' AS SELECTED, A.*" + kProductsOutsideWhere
+                                         + " LIMIT 50";
+
+// Buyer orders for rollback, with the window's default week.
+const std::string kOrderColumns =
+    " A.ORD_ID, A.ORD_CODE, A.ORD_DATE, A.ORD_TYPE, A.ORD_STATE, A.ORD_REMARK, A.BUY_ORGID,"
+    " A.SALE_ORGID, A.SEND_ORGID, A.ITEM_COUNT, A.ITEM_MONEY, B.ORD_ITEM_ID, B.HIT_PRICE,"
+    " B.ORD_QTY, D.ORG_NAME AS BUY_NAME, D.ORG_ABBR AS BUY_ABBR, D.ORG_NAME_PY AS BUY_NAME_PY,"
+    " E.ORG_NAME AS SEND_NAME, E.ORG_ABBR AS SEND_ABBR, E.ORG_NAME_PY AS SEND_NAME_PY,"
+    " F.PRODUCT_NAME, F.PRODUCT_NAME_PY, F.TRADE_NAME, F.TRADE_NAME_PY, F.UNIT_NAME, F.WRAP_NAME,"
+    " F.DOSE_NAME, F.FULL_SPEC, F.FACTORY_NAME ";
+const std::string kRollbackOrders =
+    " SELECT" + kOrderColumns + "   FROM TRA_ORDER A,         TRA_ORDER_ITEM B,"
+    "         BAS_ORG D,         BAS_ORG E,         BAS_PRODUCT F"
+    "   WHERE A.ORD_ID = B.ORD_ID     AND A.BUY_ORGID = D.ORG_ID     AND A.SEND_ORGID = E.ORG_ID"
+    "     AND B.PRODUCT_ID = F.PRODUCT_ID     AND A.LAST_OPERATE <> 'D'"
+    "     AND B.LAST_OPERATE <> 'D'  AND A.ORD_DATE  between"
+    " to_date('2026-03-01 00:00:00','yyyy-mm-dd HH24:MI:SS') and"
+    " to_date('2026-03-07 23:59:59','yyyy-mm-dd HH24:MI:SS') ORDER BY D.ORG_NAME, A.ORD_CODE ";
+const std::string kRollbackWhere =
+    " FROM TRA_ORDER A JOIN TRA_ORDER_ITEM B ON A.ORD_ID = B.ORD_ID"
+    " JOIN BAS_ORG D ON A.BUY_ORGID = D.ORG_ID JOIN BAS_ORG E ON A.SEND_ORGID = E.ORG_ID"
+    " JOIN BAS_PRODUCT F ON B.PRODUCT_ID = F.PRODUCT_ID"
+    " WHERE A.LAST_OPERATE <> 'D' AND B.LAST_OPERATE <> 'D'"
+    " AND A.ORD_DATE BETWEEN '2026-03-01 00:00:00' AND '2026-03-07 23:59:59'";
+const std::string kRollbackCount = "SELECT COUNT(*)" + kRollbackWhere;
+const std::string kRollbackPage = "SELECT" + kOrderColumns + kRollbackWhere
+                                  + " ORDER BY D.ORG_NAME NULLS LAST, A.ORD_CODE NULLS LAST LIMIT 50";
+
+// The large database, generated on first use and kept in the build folder.
+const std::string& largeDatabase()
+{
+    static const std::string path = [] {
+        std::string file = TRAVO_BENCH_LARGE_DB;
+        if (!std::filesystem::exists(file)) {
+            std::cerr << "generating the large seed into " << file << " ...\n";
+            auto started = std::chrono::steady_clock::now();
+            std::string partial = file + ".partial";
+            std::filesystem::remove(partial);
+            {
+                travo::db::Connection connection = travo::db::openWritable(partial);
+                travo::db::seedDatabase(connection, "large");
+            }
+            std::filesystem::rename(partial, file);
+            std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+            std::cerr << "large seed generated in " << took.count() << " s\n";
+        }
+        travo::db::openWritable(file); // a cache from an older schema is migrated first
+        return file;
+    }();
+    return path;
+}
+
+travo::server::EmbeddedServer& server()
+{
+    static auto instance = [] {
+        travo::server::EmbeddedServer::Options options;
+        options.dbFile = largeDatabase();
+        options.seed = "none";
+        options.statementTimeout = std::chrono::seconds(60);
+        auto embedded = std::make_unique<travo::server::EmbeddedServer>(options);
+        embedded->start();
+        return embedded;
+    }();
+    return *instance;
+}
+
+void runOverHttp(benchmark::State& state, const std::string& sql)
+{
+    httplib::Client client(server().url());
+    client.set_tcp_nodelay(true);
+    client.set_read_timeout(120);
+    nlohmann::json request = {{"sql", sql}, {"pageNum", 1}, {"pageSize", 50}, {"queryType", 2}};
+    std::string body = request.dump();
+    std::int64_t total = 0;
+    for (auto _ : state) {
+        auto reply = client.Post("/VelmoraSelectServlet", body, "application/json");
+        if (!reply || reply->status != 200) {
+            state.SkipWithError(reply ? reply->body.c_str() : "no answer");
+            return;
+        }
+        total = nlohmann::json::parse(reply->body)["total"].get<std::int64_t>();
+    }
+    state.counters["total"] = static_cast<double>(total);
+}
+
+void runOnSqlite(benchmark::State& state, const std::string& countSql, const std::string& pageSql)
+{
+    travo::db::Connection connection = travo::db::openReadOnly(largeDatabase());
+    std::int64_t total = 0;
+    for (auto _ : state) {
+        travo::db::Statement count(connection, countSql);
+        count.step();
+        total = count.integer(0);
+        travo::db::Statement page(connection, pageSql);
+        int rows = 0;
+        while (page.step()) {
+            for (int c = 0; c < page.columnCount(); ++c)
+                benchmark::DoNotOptimize(page.text(c));
+            ++rows;
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["total"] = static_cast<double>(total);
+}
+
+void BM_MemberCandidates_Http(benchmark::State& state) { runOverHttp(state, kMemberCandidates); }
+void BM_MemberCandidates_Sqlite(benchmark::State& state)
+{
+    runOnSqlite(state, kMemberCandidatesCount, kMemberCandidatesPage);
+}
+void BM_ProductsOutsideGroup_Http(benchmark::State& state) { runOverHttp(state, kProductsOutside); }
+void BM_ProductsOutsideGroup_Sqlite(benchmark::State& state)
+{
+    runOnSqlite(state, kProductsOutsideCount, kProductsOutsidePage);
+}
+void BM_RollbackOrders_Http(benchmark::State& state) { runOverHttp(state, kRollbackOrders); }
+void BM_RollbackOrders_Sqlite(benchmark::State& state)
+{
+    runOnSqlite(state, kRollbackCount, kRollbackPage);
+}
+
+void BM_TranslateMemberCandidates(benchmark::State& state)
+{
+    travo::query::ReadOnlyConnection connection(largeDatabase());
+    travo::query::SchemaCatalog catalog(connection);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(travo::sql::translateToSqlite(kMemberCandidates, catalog));
+}
+
+BENCHMARK(BM_MemberCandidates_Http)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MemberCandidates_Sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProductsOutsideGroup_Http)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProductsOutsideGroup_Sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RollbackOrders_Http)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RollbackOrders_Sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TranslateMemberCandidates)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
