@@ -50,7 +50,7 @@ template <typename FormT>
 void RegisterForm(const QString& formCode, const QString& formName, bool beginGroup,
                   const QString& paramValue, const QString& fnKeyList)
 {
-    RegisterFormEntry([] { return new FormT; }, QString::fromLatin1(
-                          FormT::staticMetaObject.className()),
-                      formCode, formName, beginGroup, paramValue, fnKeyList);
+    const QString className = QString::fromLatin1(FormT::staticMetaObject.className());
+    RegisterFormEntry([] { return new FormT; }, className, formCode, formName, beginGroup,
+                      paramValue, fnKeyList);
 }

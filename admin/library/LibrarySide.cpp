@@ -57,11 +57,15 @@ struct LibraryModule {
     LibraryModule()
     {
         FormLibrary = new TFormLibrary;
+        // An exception out of a static initialiser would terminate the host.
         try {
             Data_Module = new TData_Module;
+        } catch (...) {
+            Data_Module = nullptr;
+        }
+        try {
             RegisterAdminForms();
         } catch (...) {
-            // A load that throws would abort the host's dlopen; the form list stays short.
         }
     }
     ~LibraryModule()
