@@ -627,7 +627,10 @@ void ClientDataSet::enableControls()
 
 bool ClientDataSet::controlsDisabled() const { return m_controlsDisabled > 0; }
 
-ClientDataSet::ControlsGuard::ControlsGuard(ClientDataSet& ds) : m_ds(ds) { m_ds.disableControls(); }
+ClientDataSet::ControlsGuard::ControlsGuard(ClientDataSet& ds) : m_ds(ds)
+{
+    m_ds.disableControls();
+}
 
 ClientDataSet::ControlsGuard::~ControlsGuard() { m_ds.enableControls(); }
 

@@ -50,7 +50,7 @@ public:
     // structure
     void createDataSet(const QList<FieldDef>& fields);                      // open and empty
     void loadRows(const QList<FieldDef>& fields, QList<QVariantList> rows); // open with these rows
-    void close();                                                           // inactive, no fields, no rows
+    void close(); // inactive, no fields, no rows
     bool active() const;
     const QList<FieldDef>& fields() const;
     int fieldIndex(const QString& name) const; // case-insensitive, -1 when absent
@@ -68,14 +68,19 @@ public:
     bool eof() const;
     bool bof() const;
 
-    // values of the current row (String fields hold QString; null = invalid/null QVariant)
+    // values of the current row (String fields hold QString; null = invalid/null QVariant).
+    // Values are stored by field type: String -> QString ("" stays ""), Integer -> qlonglong,
+    // Number -> double, DateTime -> QDateTime as a wall-clock time (time spec UTC, see
+    // FieldValue.h). Unknown names and values the type cannot hold raise DataSetError.
     QVariant value(const QString& field) const;
     QString asString(const QString& field) const; // null -> ""
     bool isNull(const QString& field) const;
     void setValue(const QString& field, const QVariant& value); // puts a browsing row in edit mode
     QVariant valueAt(int row, int fieldIndex) const; // row = 0-based visible index, no cursor move
 
-    // editing
+    // editing: post() outside edit/insert does nothing; cancel() of an insert drops the row
+    // and returns to the row before it; edit() of an empty set appends; any cursor move
+    // posts a pending edit; deleteCurrent() moves to the following row or the new last.
     State state() const;
     void edit();
     void append();
@@ -85,14 +90,16 @@ public:
     void deleteCurrent();
 
     // bookmarks, locate
-    using Bookmark = qint64; // stable row identity
+    using Bookmark = qint64; // stable row identity; 0 is no row
     Bookmark bookmark() const;
-    bool gotoBookmark(Bookmark b);
-    bool bookmarkValid(Bookmark b) const;
+    bool gotoBookmark(Bookmark b);        // false when the row is hidden or deleted
+    bool bookmarkValid(Bookmark b) const; // the row exists and is visible now
     bool locate(const QString& fields /* "A;B" */, const QVariantList& values,
                 bool caseInsensitive = false, bool partialKey = false);
 
-    // display filter (Delphi-like expression text)
+    // display filter (Delphi-like expression text, see FilterExpression.h). A bad text or,
+    // while filtered, an unknown field name raises DataSetError and keeps the old filter.
+    // Switching keeps the current row when it stays visible, else goes to the first.
     void setFilter(const QString& expression);
     QString filter() const;
     void setFiltered(bool on);
@@ -113,9 +120,10 @@ public:
         ClientDataSet& m_ds;
     };
 
-    // persistence and copies
+    // persistence and copies: the posted rows, hidden ones too; no filter, no link
     void saveToFile(const QString& path) const; // throws DataSetError
-    void loadFromFile(const QString& path);     // throws on a missing/damaged file; set unchanged then
+    // throws DataSetError on a missing/damaged file; leaves the set unchanged then
+    void loadFromFile(const QString& path);
     void copyFrom(const ClientDataSet& source); // whole data packet: fields and all rows
 
     // master-detail

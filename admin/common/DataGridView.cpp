@@ -44,7 +44,10 @@ void DataGridView::setHeaderHeight(int pixels)
     ViewSettings::setHeaderHeight(horizontalHeader(), pixels);
 }
 
-void DataGridView::setRowHeight(int pixels) { ViewSettings::setRowHeight(verticalHeader(), pixels); }
+void DataGridView::setRowHeight(int pixels)
+{
+    ViewSettings::setRowHeight(verticalHeader(), pixels);
+}
 
 void DataGridView::setColumnAutoWidth(bool on)
 {

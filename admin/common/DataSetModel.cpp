@@ -168,7 +168,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
 
 bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!isCell(index) || !m_dataSet || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+    if (!isCell(index) || !m_dataSet
+        || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return false;
     const GridColumn& column = m_columns[index.column()];
     const bool isCheck = column.kind == GridColumn::Kind::CheckBox;

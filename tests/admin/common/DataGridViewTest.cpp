@@ -229,7 +229,8 @@ TEST(DataGridView, EditorsByColumnKindWriteTypedValues)
             QTest::keyClicks(line, QString::fromUtf8(typed));
         }
         grid.itemDelegate()->setModelData(editor.get(), grid.dataModel(), index);
-        const QVariant value = ds.valueAt(0, ds.fieldIndex(grid.dataModel()->column(column)->field));
+        const QString field = grid.dataModel()->column(column)->field;
+        const QVariant value = ds.valueAt(0, ds.fieldIndex(field));
         if (stored.typeId() == QMetaType::Double)
             EXPECT_NEAR(value.toDouble(), stored.toDouble(), 1e-9);
         else if (stored.typeId() == QMetaType::QDateTime)

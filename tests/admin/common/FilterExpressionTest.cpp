@@ -58,7 +58,8 @@ TEST(FilterExpression, TypedComparisonsAndPrecedence)
         {"QTY = PRICE", false},                       {"QTY > -1", true},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(accepts(FilterExpression::parse(QString::fromUtf8(text)), row), expected) << text;
+        EXPECT_EQ(accepts(FilterExpression::parse(QString::fromUtf8(text)), row), expected)
+            << text;
 }
 
 TEST(FilterExpression, SyntaxErrorsNameThePlace)
@@ -73,5 +74,5 @@ TEST(FilterExpression, SyntaxErrorsNameThePlace)
         }
     }
     const QString deep = QString("(").repeated(5000) + "A = 1" + QString(")").repeated(5000);
-    EXPECT_THROW(FilterExpression::parse(deep), DataSetError) << "bounded nesting, no stack overflow";
+    EXPECT_THROW(FilterExpression::parse(deep), DataSetError) << "bounded nesting";
 }
