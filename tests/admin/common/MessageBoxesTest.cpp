@@ -2,6 +2,7 @@
 
 #include "admin/common/ErrorReporting.h"
 #include "admin/common/MessageBoxes.h"
+#include "admin/common/PageGuide.h"
 #include "admin/common/ServerError.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ModalDriver.h"
@@ -147,6 +148,17 @@ TEST(ErrorReporting, GuardedSlotsKeepExceptionsOutOfTheEventLoop)
     button.click();
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().text, "保存失败");
+
+    TPageGuide pager;
+    QList<int> received;
+    QObject::connect(&pager, &TPageGuide::OnChangePage, &pager,
+                     Guarded([&](int page, int size) {
+                         received = {page, size};
+                         throw ServerError(QStringLiteral("查询失败"));
+                     }));
+    pager.QueryFirstPage();
+    EXPECT_EQ(received, (QList<int>{1, 20}));
+    EXPECT_EQ(boxes.last().text, "查询失败");
 }
 
 } // namespace

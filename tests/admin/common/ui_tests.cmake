@@ -7,7 +7,8 @@ set(ui_test_sources
   ${CMAKE_CURRENT_LIST_DIR}/BaseFormTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageGuideTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UniformStyleTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RegionCacheTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/RegionCacheTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ModalDriverTest.cpp)
 set(ui_test_libs TravoLibAdmin travo_qt_test_main travo_ui_test_support)
 if(TARGET travo_test_server)
   list(APPEND ui_test_sources ${CMAKE_CURRENT_LIST_DIR}/RealServerTest.cpp)
