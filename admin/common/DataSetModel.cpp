@@ -177,7 +177,9 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
         return false;
     const QVariant stored = isCheck ? QVariant(CellFormat::checkedText(column, value)) : value;
     try { // a view calls this from the event loop: nothing may escape
-        m_dataSet->setRecNo(index.row() + 1);
+        // by identity: posting another row's pending edit may hide it and shift the rows
+        if (!m_dataSet->gotoBookmark(m_dataSet->bookmarkAt(index.row())))
+            return false;
         m_dataSet->edit();
         m_dataSet->setValue(column.field, stored);
         m_dataSet->post();

@@ -257,7 +257,8 @@ bool DataSetTreeModel::setData(const QModelIndex& index, const QVariant& value, 
         return false;
     const QVariant stored = isCheck ? QVariant(CellFormat::checkedText(column, value)) : value;
     try {
-        m_dataSet->setRecNo(int(index.internalId()) + 1);
+        if (!m_dataSet->gotoBookmark(m_dataSet->bookmarkAt(int(index.internalId()))))
+            return false;
         m_dataSet->edit();
         m_dataSet->setValue(column.field, stored);
         m_dataSet->post();

@@ -80,6 +80,17 @@ TEST(DataSetModel, CheckBoxEditWritesCheckedAndUncheckedTexts)
     EXPECT_TRUE(model.setData(model.index(0, 0), "新名称"));
     EXPECT_EQ(ds.valueAt(0, 1).toString(), "新名称");
     EXPECT_FALSE(model.setData(model.index(0, 2), "1")) << "read-only column";
+
+    // a pending edit elsewhere that the filter hides on post must not shift the target row
+    ds.setFilter("LAST_OPERATE<> 'D' or LAST_OPERATE = NULL");
+    ds.setFiltered(true);
+    ds.first();
+    ds.setValue("LAST_OPERATE", "D"); // T1, still shown until posted
+    ASSERT_EQ(ds.valueAt(1, 0).toString(), "T2");
+    EXPECT_TRUE(model.setData(model.index(1, 1), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(columnValues(ds, "ORG_TYPE_ID"), QStringList({"T2", "T4"}));
+    EXPECT_EQ(columnValues(ds, "BUYER_FLAG"), QStringList({"1", "1"}));
+    EXPECT_EQ(ds.asString("ORG_TYPE_ID"), "T2");
 }
 
 TEST(DataSetModel, DataSetChangesArriveAsFineGrainedSignals)
