@@ -4,13 +4,13 @@
 #include "server/sql/Translator.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 
 namespace travo::sql {
 
 namespace {
 
-constexpr std::array reservedWords = {
+constexpr std::string_view reservedWords[] = {
     "ALL", "AND", "ANY", "AS", "ASC", "BETWEEN", "BY", "CASE", "CONNECT", "CROSS", "DESC",
     "DISTINCT", "ELSE", "END", "ESCAPE", "EXCEPT", "EXISTS", "FETCH", "FOR", "FROM", "FULL",
     "GROUP", "HAVING", "IN", "INNER", "INTERSECT", "IS", "JOIN", "LEFT", "LIKE", "LIMIT",
@@ -19,7 +19,7 @@ constexpr std::array reservedWords = {
 };
 
 // Statements that are not queries, named in the refusal.
-constexpr std::array otherStatements = {
+constexpr std::string_view otherStatements[] = {
     "ALTER", "ANALYZE", "ATTACH", "BEGIN", "CALL", "COMMIT", "CREATE", "DECLARE", "DELETE",
     "DETACH", "DROP", "EXEC", "EXECUTE", "EXPLAIN", "GRANT", "INSERT", "LOCK", "MERGE", "PRAGMA",
     "REINDEX", "RELEASE", "RENAME", "REPLACE", "REVOKE", "ROLLBACK", "SAVEPOINT", "SET",
@@ -39,10 +39,10 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
 }
 
 template <std::size_t N>
-bool containsWord(const std::array<const char*, N>& words, std::string_view word)
+bool containsWord(const std::string_view (&words)[N], std::string_view word)
 {
-    return std::any_of(words.begin(), words.end(),
-                       [&](const char* w) { return equalsIgnoringCase(word, w); });
+    return std::any_of(std::begin(words), std::end(words),
+                       [&](std::string_view w) { return equalsIgnoringCase(word, w); });
 }
 
 std::string describe(const Token& token)
@@ -137,10 +137,10 @@ std::unique_ptr<Select> Parser::parseSelect()
 
 void Parser::refuseUnsupportedClause()
 {
-    static constexpr std::array clauses = {"GROUP", "HAVING", "UNION", "INTERSECT", "MINUS",
+    static constexpr std::string_view clauses[] = {"GROUP", "HAVING", "UNION", "INTERSECT", "MINUS",
                                            "EXCEPT", "CONNECT", "START", "FOR", "LIMIT",
                                            "OFFSET", "FETCH", "INTO"};
-    static constexpr std::array joins = {"JOIN", "LEFT", "RIGHT", "INNER", "OUTER", "FULL",
+    static constexpr std::string_view joins[] = {"JOIN", "LEFT", "RIGHT", "INNER", "OUTER", "FULL",
                                          "CROSS", "NATURAL"};
     const Token& token = peek();
     if (token.kind != TokenKind::Word)

@@ -37,6 +37,7 @@ void QueryRewriter::rewriteExpressions(Select& select)
             rewriteDecode(e);
             rewriteCast(e);
             rewriteRownum(e);
+            rewriteDivision(e);
         });
         rewriteConcat(root);
     });

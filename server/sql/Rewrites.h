@@ -34,6 +34,7 @@ void rewriteNvl(ExprPtr& e);         // NVL into COALESCE
 void rewriteDecode(ExprPtr& e);      // DECODE into CASE, NULL matching NULL
 void rewriteCast(ExprPtr& e);        // Oracle types into explicit target types
 void rewriteRownum(ExprPtr& e);      // ROWNUM into row_number() OVER ()
+void rewriteDivision(ExprPtr& e);    // exact division
 void rewriteConcat(ExprPtr& e);      // || skipping NULL operands
 
 // Oracle's NULL placement (last going up, first going down) made explicit on every key.

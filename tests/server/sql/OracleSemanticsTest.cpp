@@ -87,6 +87,7 @@ TEST_F(OracleSemanticsTest, ValuesAsOracleComputesThem)
          "SELECT ID FROM D WHERE NOT F = '1' AND NOT (ID = 2 OR ID = 4)", ""},
         {"nested arithmetic keeps its grouping", "SELECT 10 - (4 - 1) * 2 FROM D WHERE ID = 1",
          "4"},
+        {"division is exact", "SELECT 7 / 2 FROM D WHERE ID = 1", "3.5"},
         {"DISTINCT", "SELECT DISTINCT G FROM D ORDER BY G", "1,4,NULL"},
         {"CASE", "SELECT CASE WHEN F IS NULL THEN 'none' ELSE F END FROM D ORDER BY ID",
          "1,2,none,3"},
