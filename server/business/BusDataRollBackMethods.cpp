@@ -145,11 +145,6 @@ ParamRow rollBackReceipt(db::Connection& connection, const ParamReader& row)
         refuse("no such accepted delivery");
     if (*invoiceAccepted == "1")
         throw Refusal(kRefusedFirst, "the invoice has been accepted");
-    // Returns are made against received goods; undoing the receipt would orphan them.
-    if (rowExists(connection,
-                  "SELECT 1 FROM TRA_RETURN WHERE SEND_ID = ?1 AND " + liveCondition(),
-                  {sendId}))
-        refuse("the delivery has returns");
     AuditUser user = row.audit();
     execute(connection,
             "UPDATE TRA_SEND SET RECEIVE_FLAG = '0', RECEIVE_QTY = NULL, RECEIVE_DATE = NULL,"

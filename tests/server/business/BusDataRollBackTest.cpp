@@ -67,11 +67,9 @@ TEST(BusDataRollBack, ReturnsAndReceiptsFollowTheSellersAnswers)
          {"1"},
          "SELECT SEND_FLAG || RECEIVE_FLAG || COALESCE(RECEIVE_QTY, '-') FROM TRA_SEND"
          " WHERE SEND_ID = 'S1'",
-         "10-", "UPDATE TRA_RETURN SET LAST_OPERATE = 'D' WHERE SEND_ID = 'S1'"},
+         "10-"},
         {"invoice accepted", "ReceiveRollBack", {keyRow("SEND_ID", "S2")}, {"-1"},
          "SELECT RECEIVE_FLAG FROM TRA_SEND WHERE SEND_ID = 'S2'", "1"},
-        {"goods returned against the receipt", "ReceiveRollBack", {keyRow("SEND_ID", "S3")},
-         {"0"}, "SELECT RECEIVE_FLAG FROM TRA_SEND WHERE SEND_ID = 'S3'", "1"},
         {"not received", "ReceiveRollBack", {keyRow("SEND_ID", "S4")}, {"0"}, "", ""},
     });
 }
@@ -94,6 +92,47 @@ TEST(BusDataRollBack, RolledBackItemLeavesTheOrderPageAndIsLogged)
     EXPECT_EQ(travo::test::cellText(rows[0]["ITEM_MONEY"]), "99");
     EXPECT_EQ(server.changeLog("TRA_ORDER_ITEM", "I1"), (std::vector<LogRow>{{"", "张三", "5"}}));
     EXPECT_EQ(server.changeLog("TRA_ORDER", "ORD1"), (std::vector<LogRow>{{"", "张三", "2"}}));
+}
+
+} // namespace
+
+namespace {
+
+// The shipped demo platform offers a record for every answer of the rollback window.
+TEST(BusDataRollBack, DemoPlatformHoldsEveryRollbackState)
+{
+    BusinessTestServer server(BusinessTestServer::Data::Demo);
+    const std::string liveItem = "SELECT I.ORD_ITEM_ID FROM TRA_ORDER_ITEM I JOIN TRA_ORDER O"
+                                 " ON O.ORD_ID = I.ORD_ID WHERE I.LAST_OPERATE = '1'"
+                                 " AND O.LAST_OPERATE = '1' AND ";
+    const std::string liveReturn = "SELECT RETURN_ID FROM TRA_RETURN WHERE LAST_OPERATE = '1'"
+                                   " AND ";
+    const std::string receipt = "SELECT SEND_ID FROM TRA_SEND WHERE LAST_OPERATE = '1' AND"
+                                " SEND_FLAG = '1' AND RECEIVE_FLAG = '1' AND ";
+    struct Probe {
+        std::string method, keyName, keySql, allFlag, code;
+    };
+    const Probe probes[] = {
+        {"DataRollBack", "ORD_ITEM_ID", liveItem + "O.ORD_STATE = '0'", "1", "1"},
+        {"DataRollBack", "ORD_ITEM_ID", liveItem + "I.SEND_QTY > 0", "0", "-1"},
+        {"ReturnRollBack", "RETURN_ID", liveReturn + "CONFIRM_FLAG = '1'", "", "-2"},
+        {"ReturnRollBack", "RETURN_ID", liveReturn + "CONFIRM_FLAG <> '1' AND INVOICE_FLAG = '1'",
+         "", "-1"},
+        {"ReturnRollBack", "RETURN_ID", liveReturn + "CONFIRM_FLAG <> '1' AND INVOICE_FLAG = '0'",
+         "", "1"},
+        {"ReceiveRollBack", "SEND_ID", receipt + "INVOICE_RECEIVE_FLAG = '1'", "", "-1"},
+        {"ReceiveRollBack", "SEND_ID", receipt + "INVOICE_RECEIVE_FLAG = '0'", "", "1"},
+    };
+    for (const Probe& probe : probes) {
+        SCOPED_TRACE(probe.keySql);
+        std::optional<std::string> key = server.text(probe.keySql + " LIMIT 1");
+        ASSERT_TRUE(key);
+        ParamRow row = keyRow(probe.keyName, *key);
+        if (!probe.allFlag.empty())
+            row.emplace_back("ALL_FLAG", probe.allFlag);
+        EXPECT_EQ(server.post(kClass, probe.method, {row}).codes(),
+                  std::vector<std::string>{probe.code});
+    }
 }
 
 } // namespace

@@ -99,15 +99,17 @@ PostAnswer postTo(const std::string& url, const std::string& className,
     return send(url, "/VelmoraServlet", body.dump());
 }
 
-BusinessTestServer::BusinessTestServer() : dir_(makeTempDir()), dbFile_(dir_ / "platform.db")
+BusinessTestServer::BusinessTestServer(Data data)
+    : dir_(makeTempDir()), dbFile_(dir_ / "platform.db")
 {
     server::EmbeddedServer::Options options;
     options.dbFile = dbFile_.string();
-    options.seed = "none";
+    options.seed = data == Data::Demo ? "demo" : "none";
     server_ = std::make_unique<server::EmbeddedServer>(options);
     server_->start();
     reader_ = std::make_unique<db::Connection>(db::openWritable(dbFile_.string()));
-    loadPlatformFixture(*reader_);
+    if (data == Data::Fixture)
+        loadPlatformFixture(*reader_);
 }
 
 BusinessTestServer::~BusinessTestServer()

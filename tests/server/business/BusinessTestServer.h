@@ -34,10 +34,11 @@ struct LogRow {
 };
 
 // A platform server on a free loopback port over its own database file, with the small
-// platform of PlatformFixture loaded, and a second connection for reading what was stored.
+// platform of PlatformFixture loaded (or the shipped demo platform), and a second connection for reading what was stored.
 class BusinessTestServer {
 public:
-    BusinessTestServer();
+    enum class Data { Fixture, Demo };
+    explicit BusinessTestServer(Data data = Data::Fixture);
     ~BusinessTestServer();
 
     std::string url() const { return server_->url(); }
