@@ -170,10 +170,10 @@ QWidget* TFrmUniUnion::buildUnionSide()
     TreeGrid->setReadOnly(true);
     TreeGrid->setDataSet(
         cdsUnion, kUnionId, QStringLiteral("PARENT_ID"), QStringLiteral("-1"),
-        {GridColumn::text(QStringLiteral("编码"), kUnionCode, 90).setFocusable(false),
-         GridColumn::text(QStringLiteral("集团名称"), kUnionName, 130),
-         GridColumn::text(QStringLiteral("所属区域"), QStringLiteral("REGION_NAME"), 90),
-         GridColumn::text(QStringLiteral("主管机构"), QStringLiteral("MASTER_ORGNAME"), 90)
+        {GridColumn::text(QStringLiteral("编码"), kUnionCode, 130).setFocusable(false),
+         GridColumn::text(QStringLiteral("集团名称"), kUnionName, 150),
+         GridColumn::text(QStringLiteral("所属区域"), QStringLiteral("REGION_NAME"), 80),
+         GridColumn::text(QStringLiteral("主管机构"), QStringLiteral("MASTER_ORGNAME"), 120)
              .setFocusable(false)});
     TreeGrid->setRowHeight(20);
     TreeGrid->setHeaderHeight(22);
