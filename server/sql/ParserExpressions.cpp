@@ -268,10 +268,9 @@ ExprPtr Parser::parseWordExpression()
     if (isReservedWord(token.text))
         fail("an expression");
     advance();
-    if (peek().kind == TokenKind::LeftParen && !parseOuterMarker())
+    bool marked = parseOuterMarker();
+    if (!marked && peek().kind == TokenKind::LeftParen)
         return parseFunctionCall(token);
-    // parseOuterMarker() consumed "(+)" if it was there; look again at what came before.
-    bool marked = tokens_[current_ - 1].kind == TokenKind::RightParen;
     auto column = std::make_unique<ColumnRef>(token.position);
     column->name = upperAscii(token.text);
     if (!marked && peek().kind == TokenKind::Dot) {
@@ -282,9 +281,9 @@ ExprPtr Parser::parseWordExpression()
         column->name = expectName("a column name");
         if (peek().kind == TokenKind::Dot)
             refuse(peek(), "names with more than one qualifier are not supported");
-        if (peek().kind == TokenKind::LeftParen && !parseOuterMarker())
+        marked = parseOuterMarker();
+        if (!marked && peek().kind == TokenKind::LeftParen)
             refuse(peek(), "functions of packages are not supported");
-        marked = tokens_[current_ - 1].kind == TokenKind::RightParen;
     }
     column->outerMarker = marked;
     finish(*column);

@@ -30,6 +30,9 @@ Scope::Scope(Select& select, const Catalog& catalog)
                 labels.push_back(column.label);
             entry.columns = std::move(labels);
         } else {
+            // The engine's own tables are no platform tables; Oracle has none of that name.
+            if (item.table.rfind("SQLITE_", 0) == 0)
+                throw SqlError(item.position, "unknown table " + item.table);
             entry.table = item.table;
             entry.columns = catalog.columns(item.table);
         }

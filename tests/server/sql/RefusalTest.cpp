@@ -52,6 +52,7 @@ TEST(RefusalTest, RefusesWithPositionAndConstruct)
         {"SELECT Z.A FROM X", 7, "unknown table or alias Z"},
         {"SELECT X.C FROM X", 7, "unknown column X.C"},
         {"SELECT * FROM NOPE", 7, "unknown table NOPE"},
+        {"SELECT name FROM sqlite_master", 17, "unknown table SQLITE_MASTER"},
         {std::string("SELECT A FROM X WHERE A = 'a\0b'", 31), 28, "NUL character"},
     };
     for (const Refusal& c : cases) {
