@@ -67,6 +67,12 @@ void HttpServer::configure(const RequestLimits& limits)
     // Without TCP_NODELAY every keep-alive round trip waits for Nagle's delay (~40-90 ms).
     server_.set_tcp_nodelay(true);
     server_.set_keep_alive_max_count(100000);
+    // httplib's default sets SO_REUSEPORT, which lets a second server bind a port in use and
+    // silently take half of its connections; SO_REUSEADDR alone still allows a quick restart.
+    server_.set_socket_options([](socket_t socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server_.set_payload_max_length(limits.maxBodyBytes);
 
     server_.Post("/VelmoraSelectServlet", [this](const auto& request, auto& response) {

@@ -14,6 +14,8 @@ namespace {
 // within milliseconds, large enough to cost nothing measurable.
 constexpr int kProgressSteps = 4000;
 
+constexpr int kMaxValueBytes = 16 * 1024 * 1024;
+
 bool sameText(const char* a, const char* b)
 {
     return a && b && sqlite3_stricmp(a, b) == 0;
@@ -28,6 +30,8 @@ ReadOnlyConnection::ReadOnlyConnection(const std::string& path)
     connection_.exec("PRAGMA case_sensitive_like = 1");
     sqlite3_db_config(connection_.handle(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(connection_.handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    // No single value may take more memory than this (zeroblob(1e9) would otherwise try).
+    sqlite3_limit(connection_.handle(), SQLITE_LIMIT_LENGTH, kMaxValueBytes);
     sqlite3_set_authorizer(connection_.handle(), &ReadOnlyConnection::authorize, this);
     sqlite3_progress_handler(connection_.handle(), kProgressSteps,
                              &ReadOnlyConnection::onProgress, this);

@@ -100,5 +100,17 @@ TEST_F(DatabaseFile, IdsAreUniqueTextAndTheChangeLogRecordsWhoAndWhat)
     EXPECT_EQ(row.integer(5), 19);
 }
 
+TEST_F(DatabaseFile, APortInUseIsReportedAndTheFirstServerGoesOn)
+{
+    server::EmbeddedServer::Options options;
+    options.dbFile = path;
+    options.seed = "none";
+    server::EmbeddedServer first(options);
+    options.port = first.start();
+    server::EmbeddedServer second(options);
+    EXPECT_THROW(second.start(), std::runtime_error);
+    EXPECT_EQ(first.url(), "http://127.0.0.1:" + std::to_string(options.port));
+}
+
 } // namespace
 } // namespace travo::test
