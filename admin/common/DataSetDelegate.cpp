@@ -1,6 +1,10 @@
 #include "admin/common/DataSetDelegate.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
@@ -21,6 +25,11 @@ int decimalsOf(const QString& format)
     if (dot < 0)
         return 0;
     return int(first.mid(dot + 1).count('0') + first.mid(dot + 1).count('#'));
+}
+
+bool isCheckOnly(const QModelIndex& index)
+{
+    return index.data(Qt::CheckStateRole).isValid() && index.data(Qt::DisplayRole).isNull();
 }
 
 QWidget* makeEditor(const GridColumn& column, QWidget* parent)
@@ -129,4 +138,56 @@ void DataSetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     else
         return QStyledItemDelegate::setModelData(editor, model, index);
     model->setData(index, value, Qt::EditRole);
+}
+
+void DataSetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const
+{
+    if (!isCheckOnly(index)) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget);
+    opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    opt.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget); // background, focus
+    QStyleOptionViewItem check = opt;
+    check.rect = QRect(QPoint(0, 0), box.size());
+    check.rect.moveCenter(option.rect.center());
+    check.state &= ~QStyle::State_HasFocus;
+    check.state |= opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, widget);
+}
+
+bool DataSetDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                  const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (!isCheckOnly(index) || !(index.flags() & Qt::ItemIsUserCheckable))
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    bool toggle = false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton; // wait for release
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        toggle = mouse->button() == Qt::LeftButton
+                 && option.rect.contains(mouse->position().toPoint());
+        break;
+    }
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        toggle = key == Qt::Key_Space || key == Qt::Key_Select;
+        break;
+    }
+    default: return false;
+    }
+    if (!toggle)
+        return false;
+    const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
 }

@@ -9,7 +9,8 @@
 // Editors by column kind: image combo -> QComboBox of the items, date -> QDateEdit,
 // date-time -> QDateTimeEdit, currency -> QDoubleSpinBox, spin -> QSpinBox, memo ->
 // QPlainTextEdit, text -> QLineEdit with the column's length limit. Check boxes need no
-// editor: the model toggles them.
+// editor: the model toggles them; a cell holding only a check box draws it centred and
+// toggles it on a click anywhere in the cell or on Space.
 class DataSetDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -21,6 +22,12 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+protected:
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
 
 private:
     ColumnLookup m_columns;

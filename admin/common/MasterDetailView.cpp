@@ -1,21 +1,21 @@
 #include "admin/common/MasterDetailView.h"
 
+#include "admin/common/DataSetDelegate.h"
 #include "admin/common/ViewSettings.h"
 
 #include <QKeyEvent>
-#include <QStyledItemDelegate>
 
 namespace {
 
-class RowHeightDelegate : public QStyledItemDelegate {
+class RowHeightDelegate : public DataSetDelegate {
 public:
     RowHeightDelegate(const int* height, QObject* parent)
-        : QStyledItemDelegate(parent), m_height(height)
+        : DataSetDelegate([](int) { return nullptr; }, parent), m_height(height)
     {
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        QSize size = DataSetDelegate::sizeHint(option, index);
         if (*m_height > 0)
             size.setHeight(*m_height);
         return size;

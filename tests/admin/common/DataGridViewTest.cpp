@@ -93,6 +93,12 @@ TEST(DataGridView, ClickingAnEditableCheckBoxStoresTheFlagText)
     QTest::keyClick(&grid, Qt::Key_Space);
     EXPECT_EQ(ds.valueAt(3, ds.fieldIndex("BUYER_FLAG")).toString(), "0");
     EXPECT_EQ(ds.state(), ClientDataSet::State::Browse);
+    // the box is drawn centred, so a click in the middle of the cell ticks it
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+    EXPECT_EQ(ds.valueAt(3, ds.fieldIndex("BUYER_FLAG")).toString(), "1");
+    const QModelIndex readOnly = grid.dataModel()->index(0, 0);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(readOnly).center());
+    EXPECT_EQ(ds.recNo(), 1);
 }
 
 TEST(TreeListView, CursorOpensBranchesAndFollowsClicks)
