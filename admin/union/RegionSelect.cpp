@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -158,10 +158,17 @@ void TFrmRegionSelect::connectActions()
     };
     connect(TreeGrid, &TreeListView::enterPressed, this, selectIfEnabled);
     connect(TreeGrid, &QAbstractItemView::doubleClicked, this, selectIfEnabled);
-    auto* findNext = new QShortcut(QKeySequence(Qt::Key_F3), TreeGrid);
-    findNext->setContext(Qt::WidgetShortcut);
-    connect(findNext, &QShortcut::activated, this,
-            Guarded([this] { FindNextNode(edInformation->text().trimmed()); }));
+    TreeGrid->installEventFilter(this); // F3
+}
+
+bool TFrmRegionSelect::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TreeGrid && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
+        RunGuarded([this] { FindNextNode(edInformation->text().trimmed()); });
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFrmRegionSelect::showEvent(QShowEvent* event)

@@ -1,0 +1,8 @@
+# The group dialogs and the two pickers, against a real server over a small fixture database
+# (a scripted server where an answer cannot be provoked).
+travo_gtest(test_union_dialogs
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/DialogFixture.h ${CMAKE_CURRENT_LIST_DIR}/DialogFixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DialogSqlTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RegionSelectTest.cpp
+  LIBS TravoLibAdmin travo_qt_test_main travo_test_server travo_ui_test_support)
