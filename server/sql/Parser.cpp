@@ -69,19 +69,34 @@ bool isReservedWord(std::string_view word)
     return containsWord(reservedWords, word);
 }
 
+void Parser::deepen()
+{
+    if (depth_ >= maxDepth)
+        throw SqlError(peek().position, describe(peek()) + ", nesting deeper than "
+                                            + std::to_string(maxDepth)
+                                            + " levels is not supported");
+    ++depth_;
+}
+
 Parser::DepthGuard::DepthGuard(Parser& parser) : parser_(parser)
 {
-    if (++parser_.depth_ > maxDepth) {
-        --parser_.depth_;
-        throw SqlError(parser_.peek().position,
-                       describe(parser_.peek()) + ", nesting deeper than "
-                           + std::to_string(maxDepth) + " levels is not supported");
-    }
+    parser_.deepen();
 }
 
 Parser::DepthGuard::~DepthGuard()
 {
     --parser_.depth_;
+}
+
+void Parser::ChainGuard::link()
+{
+    parser_.deepen();
+    ++links_;
+}
+
+Parser::ChainGuard::~ChainGuard()
+{
+    parser_.depth_ -= links_;
 }
 
 Parser::Parser(std::string_view text) : text_(text), tokens_(tokenize(text)) {}

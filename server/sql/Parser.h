@@ -17,7 +17,8 @@ public:
     explicit Parser(std::string_view text);
     std::unique_ptr<Select> parseStatement();
 
-    static constexpr int maxDepth = 64;
+    // Nesting and operator chains both deepen the tree that the rewrites walk recursively.
+    static constexpr int maxDepth = 200;
 
 private:
     // Counts nesting, so that deep input is refused instead of exhausting the stack.
@@ -31,6 +32,22 @@ private:
     private:
         Parser& parser_;
     };
+
+    // Counts the links of an operator chain (a AND b AND c ...), which nest to the left.
+    class ChainGuard {
+    public:
+        explicit ChainGuard(Parser& parser) : parser_(parser) {}
+        ~ChainGuard();
+        ChainGuard(const ChainGuard&) = delete;
+        ChainGuard& operator=(const ChainGuard&) = delete;
+        void link();
+
+    private:
+        Parser& parser_;
+        int links_ = 0;
+    };
+
+    void deepen();
 
     std::unique_ptr<Select> parseSelect();
     void parseSelectList(Select& select);

@@ -54,7 +54,9 @@ ExprPtr Parser::parseExpression()
 ExprPtr Parser::parseOr()
 {
     ExprPtr left = parseAnd();
+    ChainGuard chain(*this);
     while (atKeyword("OR")) {
+        chain.link();
         std::size_t position = advance().position;
         left = std::make_unique<BinaryExpr>(position, BinaryOp::Or, std::move(left), parseAnd());
         left->position = as<BinaryExpr>(*left)->left->position;
@@ -66,7 +68,9 @@ ExprPtr Parser::parseOr()
 ExprPtr Parser::parseAnd()
 {
     ExprPtr left = parseNot();
+    ChainGuard chain(*this);
     while (atKeyword("AND")) {
+        chain.link();
         advance();
         std::size_t position = left->position;
         left = std::make_unique<BinaryExpr>(position, BinaryOp::And, std::move(left), parseNot());
@@ -163,7 +167,9 @@ ExprPtr Parser::parsePredicateTail(ExprPtr left, bool negated)
 ExprPtr Parser::parseAdditive()
 {
     ExprPtr left = parseMultiplicative();
+    ChainGuard chain(*this);
     while (atOperator("+") || atOperator("-") || atOperator("||")) {
+        chain.link();
         std::string_view t = advance().text;
         BinaryOp op = t == "+" ? BinaryOp::Add : t == "-" ? BinaryOp::Subtract : BinaryOp::Concat;
         std::size_t position = left->position;
@@ -176,7 +182,9 @@ ExprPtr Parser::parseAdditive()
 ExprPtr Parser::parseMultiplicative()
 {
     ExprPtr left = parseUnary();
+    ChainGuard chain(*this);
     while (atOperator("*") || atOperator("/")) {
+        chain.link();
         BinaryOp op = advance().text == "*" ? BinaryOp::Multiply : BinaryOp::Divide;
         std::size_t position = left->position;
         left = std::make_unique<BinaryExpr>(position, op, std::move(left), parseUnary());

@@ -78,6 +78,11 @@ TEST(RefusalTest, RefusesDeepNestingBeforeTheStackRunsOut)
         {"SELECT A FROM X WHERE ", "- "},
         {"SELECT A FROM X WHERE ", "NVL("},
         {"SELECT A FROM ", "(SELECT A FROM "},
+        {"SELECT A FROM X WHERE 1", " + 1"},
+        {"SELECT A FROM X WHERE A = '1'", " AND A = '1'"},
+        {"SELECT A FROM X WHERE A = '1'", " OR A = '1'"},
+        {"SELECT 'a'", " || 'a'"},
+        {"SELECT 2", " * 2"},
     };
     for (const auto& [prefix, open] : cases) {
         std::string sql = prefix;
@@ -90,7 +95,7 @@ TEST(RefusalTest, RefusesDeepNestingBeforeTheStackRunsOut)
         } catch (const SqlError& error) {
             EXPECT_NE(std::string(error.what()).find("nesting deeper than"), std::string::npos)
                 << error.what();
-            EXPECT_GT(error.position(), 14u);
+            EXPECT_GT(error.position(), 7u);
             EXPECT_LT(error.position(), sql.size());
         }
     }
