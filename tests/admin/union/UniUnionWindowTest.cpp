@@ -321,4 +321,47 @@ TEST_F(UnionWindowTest, F3WalksMatchesInAbsoluteOrderAndEndsWithMessage)
     EXPECT_EQ(boxes.count(), 1);
 }
 
+TEST_F(UnionWindowTest, NewGroupAndChildGroupJoinTheTree)
+{
+    query(QString());
+    MessageBoxRecorder boxes;
+    const auto create = [&](const char* actionName, const QString& name, QString* proposed) {
+        ModalDriver driver;
+        driver.run(
+            [&] {
+                action(window.get(), actionName)->trigger();
+                return 0;
+            },
+            [&](QWidget* modal) {
+                auto* dialog = qobject_cast<TFrmUniUnionEdit*>(modal);
+                ASSERT_NE(dialog, nullptr);
+                *proposed = dialog->unionCode();
+                dialog->setUnionName(name);
+                dialog->MasterOrgId = QStringLiteral("O2");
+                dialog->setMasterOrgName(QStringLiteral("国药控股"));
+                dialog->findChild<QPushButton*>(QStringLiteral("BtnSave"))->click();
+            });
+        EXPECT_FALSE(driver.timedOut());
+    };
+    QString proposed;
+    create("UniNew", QStringLiteral("西南集团"), &proposed);
+    EXPECT_EQ(proposed, QStringLiteral("0003"));
+    ASSERT_EQ(cdsUnion->recordCount(), 7);
+    const QString parentId = cdsUnion->asString(QStringLiteral("UNION_ID"));
+    EXPECT_EQ(cdsUnion->asString(QStringLiteral("UNION_NAME")), QStringLiteral("西南集团"));
+    EXPECT_TRUE(enabled("UniDelete"));
+    EXPECT_EQ(cdsOrg->recordCount(), 0);
+
+    create("UniChildNew", QStringLiteral("成都组"), &proposed);
+    EXPECT_EQ(proposed, QStringLiteral("01"));
+    ASSERT_EQ(cdsUnion->recordCount(), 8);
+    EXPECT_EQ(cdsUnion->asString(QStringLiteral("PARENT_ID")), parentId);
+    const QModelIndex child = tree->currentIndex();
+    EXPECT_EQ(child.parent().siblingAtColumn(0).data().toString(), QStringLiteral("0003"));
+    EXPECT_EQ(cdsUnion->asString(QStringLiteral("UNION_CODE")), QStringLiteral("000301"));
+    ASSERT_TRUE(cdsUnion->locate(QStringLiteral("UNION_ID"), {parentId}));
+    EXPECT_FALSE(enabled("UniDelete")) << "the new group has a child now";
+    EXPECT_EQ(boxes.count(), 0);
+}
+
 } // namespace

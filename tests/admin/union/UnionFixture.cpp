@@ -13,7 +13,7 @@
 namespace {
 
 // Leaf 000101 has the members; 0001 and 0002 have children; 000300000001 is at the deepest
-// level; 0002 has a stored review rule.
+// level and its parent is not among the groups (an orphan); 0002 has a stored review rule.
 const char* const kFixture = R"SQL(
 INSERT INTO BAS_REGION (REGION_ID, REGION_CODE, PARENT_ID, REGION_NAME, FULL_NAME, CHINA_FLAG,
                         LAST_OPERATE) VALUES ('R1', '31', '-1', '上海', '上海市', '1', '1');
@@ -29,7 +29,7 @@ INSERT INTO UNI_UNION (UNION_ID, PARENT_ID, UNION_CODE, UNION_NAME, UNION_TYPE, 
   ('U3', 'U1', '000102', '浦东组', '2', 'R1', 'O2', '1', '1'),
   ('U4', NULL, '0002', '华北集团', '1', 'R1', 'O2', '1', '1'),
   ('U5', 'U4', '000201', '华东合作组', '3', 'R1', 'O2', '1', '1'),
-  ('U6', NULL, '000300000001', '深层组', '3', 'R1', 'O2', '1', '1');
+  ('U6', 'U99', '000300000001', '深层组', '3', 'R1', 'O2', '1', '1');
 INSERT INTO UNI_ORG_TYPE (ORG_TYPE_ID, UNION_ID, ORG_TYPE_NAME, BUYER_FLAG, SALER_FLAG,
                           SENDER_FLAG, ADMIN_FLAG, REMARK, LAST_OPERATE) VALUES
   ('T1', 'U2', '采购方', '1', '0', '0', '0', '买药', '1'),
