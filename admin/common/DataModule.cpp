@@ -6,6 +6,7 @@
 #include "admin/common/ItemHeightDelegate.h"
 #include "admin/common/PageGuide.h"
 #include "admin/common/SoapCtrl.h"
+#include "admin/common/TreeLineStyle.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -320,10 +321,19 @@ void TData_Module::styleTable(QTableView* view)
 void TData_Module::styleTreeList(QTreeView* view)
 {
     view->setFrameShape(QFrame::NoFrame);
+    if (!view->property("dottedTreeLines").toBool()) {
+        auto* lines = new TreeLineStyle;
+        lines->setParent(view);
+        view->setStyle(lines);
+        view->setProperty("dottedTreeLines", true);
+    }
     view->setStyleSheet(TreeListSheet);
     view->setAlternatingRowColors(true);
     view->setRootIsDecorated(true);
-    view->setUniformRowHeights(true); // rows may not be resized
+    if (!view->uniformRowHeights()) {
+        view->setUniformRowHeights(true); // rows may not be resized
+        view->doItemsLayout();            // rows laid out before the change vanish otherwise
+    }
     view->header()->setSectionsMovable(true);
     view->header()->setFixedHeight(HeaderHeight);
 }

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTest>
 #include <QTableView>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -87,7 +88,28 @@ TEST_F(UniformStyle, GridsTreesAndTabsTakeTheSheets)
     EXPECT_EQ(tree->styleSheet(), Data_Module->TreeListSheet);
     EXPECT_TRUE(tree->header()->sectionsMovable());
     EXPECT_TRUE(tree->uniformRowHeights());
+    EXPECT_TRUE(tree->property("dottedTreeLines").toBool());
     EXPECT_EQ(tabs->styleSheet(), Data_Module->TabSheet);
+}
+
+TEST_F(UniformStyle, ATreeThatAlreadyShowsRowsKeepsShowingThem)
+{
+    QWidget form;
+    auto* tree = new QTreeView(&form);
+    QStandardItemModel model;
+    auto* root = new QStandardItem(QStringLiteral("全国集团"));
+    root->appendRow(new QStandardItem(QStringLiteral("华东")));
+    model.appendRow(root);
+    tree->setModel(&model);
+    tree->expandAll();
+    form.resize(300, 200);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    ApplyUniformStyle(&form);
+    QTest::qWait(20);
+
+    EXPECT_GT(tree->visualRect(model.index(0, 0, model.index(0, 0))).height(), 0);
 }
 
 TEST_F(UniformStyle, EditorsTakeTheEditStyleAndTheirSubKindSettings)
