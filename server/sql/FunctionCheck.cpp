@@ -17,7 +17,7 @@ struct FunctionRule {
 };
 
 constexpr std::array functionRules = {
-    FunctionRule{"NVL", 2, 2, false},     FunctionRule{"DECODE", 3, INT_MAX, false},
+    FunctionRule{"NVL", 2, 2, false},     FunctionRule{"DECODE", 3, 255, false}, // Oracle's limit
     FunctionRule{"COALESCE", 2, INT_MAX, false},
     FunctionRule{"UPPER", 1, 1, false},   FunctionRule{"LOWER", 1, 1, false},
     FunctionRule{"TO_DATE", 2, 2, false}, FunctionRule{"ABS", 1, 1, false},
