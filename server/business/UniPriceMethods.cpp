@@ -57,18 +57,14 @@ std::optional<std::string> findPriceRow(db::Connection& connection, const PriceO
                                         const std::string& productId,
                                         const std::string& postedId)
 {
-    const std::string where = " AND UNION_ID = ?2 AND SALE_ORGID = ?3 AND PRODUCT_ID = ?4 AND "
-                              + liveCondition();
-    if (!postedId.empty()) {
-        if (!rowExists(connection,
-                       "SELECT 1 FROM PRC_UNI_PRICE_PRODUCT WHERE PRICE_ID = ?1" + where,
-                       {postedId, owner.unionId, owner.saleOrgId, productId}))
-            refuse("PRICE_ID is not this seller's live price of the product");
-        return postedId;
-    }
-    return firstText(connection,
-                     "SELECT PRICE_ID FROM PRC_UNI_PRICE_PRODUCT WHERE ?1 IS NULL" + where,
-                     {SqlValue(), owner.unionId, owner.saleOrgId, productId});
+    const std::string sql = "SELECT PRICE_ID FROM PRC_UNI_PRICE_PRODUCT WHERE UNION_ID = ?1"
+                            " AND SALE_ORGID = ?2 AND PRODUCT_ID = ?3 AND " + liveCondition();
+    if (postedId.empty())
+        return firstText(connection, sql, {owner.unionId, owner.saleOrgId, productId});
+    if (!rowExists(connection, sql + " AND PRICE_ID = ?4",
+                   {owner.unionId, owner.saleOrgId, productId, postedId}))
+        refuse("PRICE_ID is not this seller's live price of the product");
+    return postedId;
 }
 
 void writePrices(db::Connection& connection, const std::string& priceId,

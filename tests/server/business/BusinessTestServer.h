@@ -34,7 +34,8 @@ struct LogRow {
 };
 
 // A platform server on a free loopback port over its own database file, with the small
-// platform of PlatformFixture loaded (or the shipped demo platform), and a second connection for reading what was stored.
+// platform of PlatformFixture loaded (or the shipped demo platform), and a second
+// connection for reading what was stored.
 class BusinessTestServer {
 public:
     enum class Data { Fixture, Demo };

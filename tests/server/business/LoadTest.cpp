@@ -68,10 +68,11 @@ TEST(BusinessLoad, EightClientsLoseNothingAndShareNoKey)
     for (const PostOutcome& outcome : outcomes) {
         ASSERT_EQ(outcome.status, 200);
         ASSERT_EQ(outcome.code, "1") << outcome.kind;
-        if (outcome.kind == "PRC_UNI_PRICE_PRODUCT")
+        if (outcome.kind == "PRC_UNI_PRICE_PRODUCT") {
             priceIds.insert(outcome.key);
-        else if (outcome.kind != "UNI_ORG_RULE")
+        } else if (outcome.kind != "UNI_ORG_RULE") {
             EXPECT_TRUE(keys[outcome.kind].insert(outcome.key).second) << outcome.key;
+        }
     }
     // Every client priced the same product: one row, found again by every later post.
     EXPECT_EQ(priceIds.size(), 1u);

@@ -12,7 +12,6 @@ struct PlannedPost {
     business::ParamRows params;
     std::string kind;
     std::string keyName;
-    std::string extra;
 };
 
 PlannedPost plan(int client, int index)
@@ -23,19 +22,19 @@ PlannedPost plan(int client, int index)
         return {"com.notic.NoticManager", "insertUpdateNotic",
                 {{{"ID", ""}, {"START_DATE", "2026-12-18"}, {"AFFICHE_TITLE", "通知" + tag},
                   {"UNION_ID", "G1"}, {"LAST_USER_ID", "U1"}, {"LAST_USER", "张三"}}},
-                "SYS_AFFICHE", "ID", {}};
+                "SYS_AFFICHE", "ID"};
     case 1:
         return {"com.business.admin.TraBuyCatalog", "insertUpdateBuyCatalog",
                 {{{"CATALOG_ID", ""}, {"CATALOG_NAME", "库" + tag}, {"BUY_ORGID", "O1"},
                   {"LAST_USER", "张三"}}},
-                "TRA_BUY_CATALOG", "CATALOG_ID", {}};
+                "TRA_BUY_CATALOG", "CATALOG_ID"};
     case 2: {
         std::string cost = std::to_string(client) + "." + std::to_string(index % 100);
         business::ParamRow row{{"PRICE_ID", ""}, {"UNION_ID", "G1"}, {"SALE_ORGID", "O2"},
                                {"PRODUCT_ID", "P1"}, {"COST_PRICE", cost},
                                {"LAST_USER", "张三"}};
         return {"com.business.admin.UniPrice", "insertUpdatePrcUniPriceProduct", {row},
-                "PRC_UNI_PRICE_PRODUCT", "PRICE_ID", cost};
+                "PRC_UNI_PRICE_PRODUCT", "PRICE_ID"};
     }
     case 3: {
         std::string code = std::to_string(1000 + client * 100 + index / 5);
@@ -43,7 +42,7 @@ PlannedPost plan(int client, int index)
                 {{{"UNION_ID", ""}, {"PARENT_ID", ""}, {"UNION_CODE", code},
                   {"UNION_NAME", "联盟" + tag}, {"MASTER_ORGID", "O1"},
                   {"LOG_USER_NAME", "张三"}}},
-                "UNI_UNION", "UNION_ID", {}};
+                "UNI_UNION", "UNION_ID"};
     }
     default: {
         std::string value = std::to_string(index);
@@ -51,7 +50,7 @@ PlannedPost plan(int client, int index)
                 {{{"ORG_ID", "O1"}, {"RULE_CODE", "LOAD_" + std::to_string(client)},
                   {"RULE_VALUE", value}, {"VALUE_TYPE", "S"}, {"LAST_OPERATE", "1"},
                   {"LAST_USER", "张三"}}},
-                "UNI_ORG_RULE", "RULE_CODE", value};
+                "UNI_ORG_RULE", "RULE_CODE"};
     }
     }
 }
@@ -66,7 +65,7 @@ std::vector<PostOutcome> runMixedPosts(const std::string& url, int client, int c
     for (int index = 0; index < count && !stop; ++index) {
         PlannedPost post = plan(client, index);
         PostAnswer answer = postTo(url, post.className, post.methodName, post.params);
-        PostOutcome outcome{post.kind, {}, post.extra, answer.status, answer.value(0, "RESULT_CODE")};
+        PostOutcome outcome{post.kind, {}, answer.status, answer.value(0, "RESULT_CODE")};
         if (outcome.code == "1") {
             outcome.key = answer.value(0, post.keyName);
             ++answeredOk;

@@ -10,7 +10,6 @@ namespace travo::test {
 struct PostOutcome {
     std::string kind;  // table whose key the post handed back
     std::string key;   // the key handed back ("" when refused or failed)
-    std::string extra; // the value the post stored, for posts that update one row
     int status = 0;    // HTTP status, 0 without an answer
     std::string code;  // RESULT_CODE of row 0
 };

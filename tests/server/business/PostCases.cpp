@@ -14,8 +14,9 @@ void runCases(const std::string& className, const std::vector<PostCase>& cases)
         PostAnswer answer = server.post(className, c.method, c.rows);
         ASSERT_EQ(answer.status, 200) << answer.error;
         EXPECT_EQ(answer.codes(), c.codes);
-        if (!c.checkSql.empty())
+        if (!c.checkSql.empty()) {
             EXPECT_EQ(server.text(c.checkSql).value_or("<no row>"), c.expected);
+        }
     }
 }
 

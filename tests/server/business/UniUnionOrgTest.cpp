@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using travo::business::ParamRow;
 using travo::test::BusinessTestServer;
 using travo::test::LogRow;
@@ -50,12 +52,13 @@ TEST(UniUnionOrg, MemberListShowsTheNewMemberAndTheLogHasBothKeys)
               std::vector<std::string>{"1"});
     auto members = server.query(
         " SELECT A.UNION_ID,C.ORG_TYPE_ID,C.ORG_TYPE_NAME,C.BUYER_FLAG, C.SALER_FLAG,"
-        " C.SENDER_FLAG, C.ADMIN_FLAG, C.REMARK,  B.ORG_ID, B.ORG_CODE, B.ORG_NAME  FROM Uni_ORG A,"
-        " BAS_ORG B, UNI_ORG_TYPE C  WHERE A.ORG_ID=B.ORG_ID   AND A.LAST_OPERATE <> 'D'   AND"
-        " A.ORG_TYPE_ID = C.ORG_TYPE_ID    AND A.UNION_ID= 'G1'");
+        " C.SENDER_FLAG, C.ADMIN_FLAG, C.REMARK,  B.ORG_ID, B.ORG_CODE, B.ORG_NAME  FROM"
+        " Uni_ORG A, BAS_ORG B, UNI_ORG_TYPE C  WHERE A.ORG_ID=B.ORG_ID   AND"
+        " A.LAST_OPERATE <> 'D'   AND A.ORG_TYPE_ID = C.ORG_TYPE_ID    AND A.UNION_ID= 'G1'");
     std::vector<std::string> shown;
     for (const auto& member : members)
-        shown.push_back(member["ORG_ID"].get<std::string>() + member["BUYER_FLAG"].get<std::string>());
+        shown.push_back(member["ORG_ID"].get<std::string>()
+                        + member["BUYER_FLAG"].get<std::string>());
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, (std::vector<std::string>{"O11", "O20", "O31"}));
     EXPECT_EQ(server.changeLog("UNI_ORG", "G1"), (std::vector<LogRow>{{"O3", "张三", "1"}}));
