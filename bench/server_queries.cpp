@@ -79,7 +79,7 @@ const std::string kRollbackWhere =
     " AND A.ORD_DATE BETWEEN '2026-03-01 00:00:00' AND '2026-03-07 23:59:59'";
 const std::string kRollbackCount = "SELECT COUNT(*)" + kRollbackWhere;
 const std::string kRollbackPage = "SELECT" + kOrderColumns + kRollbackWhere
-                                  + " ORDER BY D.ORG_NAME NULLS LAST, A.ORD_CODE NULLS LAST LIMIT 50";
+    + " ORDER BY D.ORG_NAME NULLS LAST, A.ORD_CODE NULLS LAST LIMIT 50";
 
 // The large database, generated on first use and kept in the build folder.
 const std::string& largeDatabase()
@@ -163,7 +163,10 @@ void BM_MemberCandidates_Sqlite(benchmark::State& state)
 {
     runOnSqlite(state, kMemberCandidatesCount, kMemberCandidatesPage);
 }
-void BM_ProductsOutsideGroup_Http(benchmark::State& state) { runOverHttp(state, kProductsOutside); }
+void BM_ProductsOutsideGroup_Http(benchmark::State& state)
+{
+    runOverHttp(state, kProductsOutside);
+}
 void BM_ProductsOutsideGroup_Sqlite(benchmark::State& state)
 {
     runOnSqlite(state, kProductsOutsideCount, kProductsOutsidePage);

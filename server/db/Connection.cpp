@@ -6,7 +6,11 @@
 
 namespace travo::db {
 
-DbError::DbError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+DbError::DbError(int code, const std::string& message)
+    : std::runtime_error(message)
+    , code_(code)
+{
+}
 
 namespace {
 

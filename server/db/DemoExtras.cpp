@@ -149,7 +149,8 @@ void seedDemoAnnouncements(DemoWorld& world)
                         published ? admin.name : "", checked, admin.name, admin.id, created, "1"});
         log.insert({"SYS_AFFICHE", id, "", admin.id, admin.name, "1", created});
         if (published)
-            log.insert({"SYS_AFFICHE", id, "", admin.id, admin.name, "3", checked.substr(0, 10) + " 09:30:00"});
+            log.insert({"SYS_AFFICHE", id, "", admin.id, admin.name, "3",
+                        checked.substr(0, 10) + " 09:30:00"});
     }
     // Product moves of the first group, for the group product change log.
     const DemoGroup& first = world.groups.front();

@@ -98,7 +98,8 @@ OrgNaming nameOrganisation(const std::string& type, const Word& city, const Word
     if (type == "3")
         return {c + b + "医药物流有限公司", b + "物流", cp + bp + "YYWLYXGS"};
     if (type == "4") {
-        const Word& kind = kHospitalKinds[static_cast<std::size_t>(serial) % kHospitalKinds.size()];
+        const Word& kind
+            = kHospitalKinds[static_cast<std::size_t>(serial) % kHospitalKinds.size()];
         return {c + kind.text, c + std::string(kind.text).substr(3), cp + kind.py};
     }
     if (type == "5")
@@ -147,7 +148,8 @@ void seedDemoOrganisations(DemoWorld& world)
     for (const auto& plan : kOrgPlans) {
         for (int i = 1; i <= plan.count; ++i, ++serial) {
             const Word& city = kCities[static_cast<std::size_t>(serial * 7 + i) % kCities.size()];
-            const Word& brand = kBrands[static_cast<std::size_t>(serial * 11 + i / 3) % kBrands.size()];
+            const Word& brand
+                = kBrands[static_cast<std::size_t>(serial * 11 + i / 3) % kBrands.size()];
             OrgNaming naming = nameOrganisation(plan.type, city, brand, i);
             const auto& cityRegions = districts[city.text];
             std::string region = cityRegions.empty() ? random.pick(world.districtIds)
@@ -283,7 +285,8 @@ void seedDemoProducts(DemoWorld& world)
                    const std::string& fullSpec, const char* dose, const char* wrap,
                    const char* unit, const char* productClass) {
         ++serial;
-        const DemoOrg& factory = factories[static_cast<std::size_t>(serial * 13) % factories.size()];
+        const DemoOrg& factory
+            = factories[static_cast<std::size_t>(serial * 13) % factories.size()];
         bool enabled = serial % 23 != 7;
         bool deleted = serial % 97 == 41;
         std::string id = world.newId("BAS_PRODUCT");
@@ -304,7 +307,8 @@ void seedDemoProducts(DemoWorld& world)
                 // Several makers and trade names of the same product, as on a real platform.
                 for (int variant = 0; variant < 14; ++variant) {
                     const Word& head = kTradeHeads[(g * 5 + variant) % kTradeHeads.size()];
-                    const Word& tail = kTradeTails[(g + variant * 3 + doseIndex) % kTradeTails.size()];
+                    const Word& tail
+                        = kTradeTails[(g + variant * 3 + doseIndex) % kTradeTails.size()];
                     char fullSpec[96];
                     std::snprintf(fullSpec, sizeof fullSpec, dose.packFormat, spec,
                                   kCounts[(variant + g) % 5]);
@@ -366,8 +370,8 @@ void seedDemoUsers(DemoWorld& world)
             bool enabled = random.chance(90);
             std::string id = world.newId("USR_USER");
             users.insert({id, login + "_" + std::to_string(n), name, org.id, enabled ? "1" : "0",
-                          random.pick(kRemarks), "系统管理员", world.dateTime(random.between(30, 300), 36000),
-                          "1"});
+                          random.pick(kRemarks), "系统管理员",
+                          world.dateTime(random.between(30, 300), 36000), "1"});
             world.users.push_back({id, org.id, name, enabled});
         }
     }

@@ -38,7 +38,8 @@ std::string DemoWorld::dateTime(int daysAgo, int secondOfDay) const
     int y = 0;
     unsigned m = 0, d = 0;
     std::sscanf(today.c_str(), "%d-%u-%u", &y, &m, &d);
-    sys_days day = sys_days(year_month_day(year(y), month(m), std::chrono::day(d))) - days(daysAgo);
+    sys_days day
+        = sys_days(year_month_day(year(y), month(m), std::chrono::day(d))) - days(daysAgo);
     year_month_day date(day);
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", int(date.year()),

@@ -142,15 +142,34 @@ void TradeWriter::writeDelivery(const OrderHead& order, const std::string& itemI
     SeedValue receivedQty;
     if (received)
         receivedQty = delivered;
-    sends_.insert({sendId, order.id, itemId, order.code, order.date, order.buyer, order.seller,
-                   order.sender, productId, price, random.chance(80) ? "1" : "2", ordered,
-                   delivered, receivedQty,
-                   "L" + sendDate.substr(2, 2) + sendDate.substr(5, 2) + padded(sendSerial_ % 100, 2),
-                   world_.dateTime(-random.between(365, 1000), 0), "XS" + padded(sendSerial_, 7),
-                   received ? padded(10000000 + sendSerial_ * 37, 8) : "", "1", sendDate,
-                   received ? "1" : "0", receiveDate, invoiceAccepted ? "1" : "0",
-                   received ? receiveDate : sendDate, "系统管理员", receiveDate.empty() ? sendDate : receiveDate,
-                   deleted ? "D" : "1"});
+    sends_.insert(
+        {sendId,
+         order.id,
+         itemId,
+         order.code,
+         order.date,
+         order.buyer,
+         order.seller,
+         order.sender,
+         productId,
+         price,
+         random.chance(80) ? "1" : "2",
+         ordered,
+         delivered,
+         receivedQty,
+         "L" + sendDate.substr(2, 2) + sendDate.substr(5, 2) + padded(sendSerial_ % 100, 2),
+         world_.dateTime(-random.between(365, 1000), 0),
+         "XS" + padded(sendSerial_, 7),
+         received ? padded(10000000 + sendSerial_ * 37, 8) : "",
+         "1",
+         sendDate,
+         received ? "1" : "0",
+         receiveDate,
+         invoiceAccepted ? "1" : "0",
+         received ? receiveDate : sendDate,
+         "系统管理员",
+         receiveDate.empty() ? sendDate : receiveDate,
+         deleted ? "D" : "1"});
     if (received && !deleted)
         maybeWriteReturn(order, sendId, productId, delivered, sentDaysAgo);
 }
@@ -167,7 +186,8 @@ void TradeWriter::maybeWriteReturn(const OrderHead& order, const std::string& se
     const char* confirm = roll <= 40 ? "0" : roll <= 70 ? "1" : "2";
     bool invoiced = std::string(confirm) != "1" && random.chance(35);
     std::string created = world_.dateTime(std::max(0, daysAgo - 1), 52000);
-    std::string answered = std::string(confirm) == "0" ? "" : world_.dateTime(std::max(0, daysAgo - 2), 58000);
+    std::string answered
+        = std::string(confirm) == "0" ? "" : world_.dateTime(std::max(0, daysAgo - 2), 58000);
     const char* remark = std::string(confirm) == "2" ? "批号不符，不同意退货"
                          : std::string(confirm) == "1" ? "同意退货" : "";
     returns_.insert({world_.newId("TRA_RETURN"), sendId, productId, order.buyer, order.seller,

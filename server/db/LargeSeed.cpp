@@ -73,7 +73,8 @@ void seedOrganisations(Connection& connection, SeedRandom& random)
     for (int i = 0; i < kOrganisations; ++i) {
         int type = i % 6;
         std::string brand = std::string(random.pick(kSyllables)) + random.pick(kSyllables);
-        std::string name = brand + std::to_string(i) + kOrgSuffixes[static_cast<std::size_t>(type)];
+        std::string name
+            = brand + std::to_string(i) + kOrgSuffixes[static_cast<std::size_t>(type)];
         orgs.insert({id(i), "ORG" + std::to_string(i), name, brand, letters(random.next(), 6),
                      letters(random.next(), 4), std::to_string(type + 1), "110101",
                      random.chance(97) ? "1" : "0", "1"});
@@ -147,14 +148,15 @@ void seedOrders(Connection& connection, SeedRandom& random)
             double price = random.between(100, 20000) / 100.0;
             int qty = random.between(1, 100);
             money += price * qty;
-            items.insert({id(itemSerial++), id(i), id(random.between(0, kProducts - 1)), price, qty,
-                          price * qty, 0, "0", "1"});
+            items.insert({id(itemSerial++), id(i), id(random.between(0, kProducts - 1)), price,
+                          qty, price * qty, 0, "0", "1"});
         }
         // Buyers are hospitals (type 4: every sixth from index 3), sellers trading companies.
         std::int64_t buyer = random.between(0, kOrganisations / 6 - 1) * 6 + 3;
         std::int64_t seller = random.between(0, kOrganisations / 6 - 1) * 6 + 1;
-        orders.insert({id(i), "DD" + std::to_string(10000000 + i), date, "1", "0", id(0), id(buyer),
-                       id(seller), id(seller), itemCount, money, random.chance(2) ? "D" : "1"});
+        orders.insert({id(i), "DD" + std::to_string(10000000 + i), date, "1", "0", id(0),
+                       id(buyer), id(seller), id(seller), itemCount, money,
+                       random.chance(2) ? "D" : "1"});
     }
     advanceSequence(connection, "TRA_ORDER", kFirstId + kOrders - 1);
     advanceSequence(connection, "TRA_ORDER_ITEM", kFirstId + itemSerial - 1);

@@ -40,7 +40,8 @@ std::vector<RegionRecord> loadRegions(const std::string& path)
             continue;
         auto fields = splitTabs(line);
         if (fields.size() != 5)
-            throw std::runtime_error(path + ":" + std::to_string(lineNumber) + ": expected 5 fields");
+            throw std::runtime_error(path + ":" + std::to_string(lineNumber)
+                                     + ": expected 5 fields");
         regions.push_back({fields[0], fields[1], fields[2], fields[3], std::stoi(fields[4])});
     }
     if (regions.empty())

@@ -47,7 +47,8 @@ void RequestParser::checkDepth(const std::string& body) const
 nlohmann::json RequestParser::parseObject(const std::string& body) const
 {
     if (body.size() > limits_.maxBodyBytes)
-        throw badRequest("request body exceeds " + std::to_string(limits_.maxBodyBytes) + " bytes");
+        throw badRequest("request body exceeds " + std::to_string(limits_.maxBodyBytes)
+                         + " bytes");
     if (body.empty())
         throw badRequest("request body is empty; a JSON object is expected");
     checkDepth(body);
@@ -95,8 +96,9 @@ int RequestParser::requireInt(const nlohmann::json& object, const char* name)
     if (!value.is_number_integer())
         throw badRequest(std::string("field \"") + name + "\" must be a whole number");
     auto number = value.get<std::int64_t>();
-    if (value.is_number_unsigned() && value.get<std::uint64_t>() >
-                                          static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+    if (value.is_number_unsigned()
+        && value.get<std::uint64_t>()
+            > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
         throw badRequest(std::string("field \"") + name + "\" is out of range");
     if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
         throw badRequest(std::string("field \"") + name + "\" is out of range");

@@ -23,7 +23,8 @@ PageWindow pageWindow(const QueryRequest& request, const QueryLimits& limits)
     if (request.pageNum == 0 && request.pageSize == 0)
         return {0, -1};
     if (request.pageNum < 1 || request.pageSize < 1)
-        throw QueryRequestError("pageNum and pageSize must both be 0 (all rows) or both be 1 or more");
+        throw QueryRequestError(
+            "pageNum and pageSize must both be 0 (all rows) or both be 1 or more");
     if (static_cast<std::size_t>(request.pageSize) > limits.maxRows)
         throw QueryRequestError("pageSize " + std::to_string(request.pageSize)
                                 + " exceeds the limit of " + std::to_string(limits.maxRows)

@@ -59,7 +59,8 @@ protected:
 
 TEST_F(BusinessServletTest, AFailingMethodLeavesNothingBehind)
 {
-    ParamRows results = servlet.call("test.Orgs", "add", {{{"ORG_NAME", "a"}}, {{"ORG_NAME", "b"}}});
+    ParamRows results
+        = servlet.call("test.Orgs", "add", {{{"ORG_NAME", "a"}}, {{"ORG_NAME", "b"}}});
     ASSERT_EQ(results.size(), 2u);
     EXPECT_NE(results[0][1].second, results[1][1].second);
     EXPECT_EQ(organisations(), 2);

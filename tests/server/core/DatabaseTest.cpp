@@ -88,7 +88,8 @@ TEST_F(DatabaseFile, IdsAreUniqueTextAndTheChangeLogRecordsWhoAndWhat)
     EXPECT_EQ(ids.count(std::to_string(first)), 0u);
     EXPECT_NE(db::nextId(connection, "UNI_UNION"), std::to_string(first + 9));
 
-    db::writeChangeLog(connection, {"UNI_PRODUCT", "12", "", "U1", "张三", db::ChangeKind::SoftDelete});
+    db::writeChangeLog(connection,
+                       {"UNI_PRODUCT", "12", "", "U1", "张三", db::ChangeKind::SoftDelete});
     db::Statement row(connection, "SELECT TABLE_NAME, KEY_ID1, KEY_ID2 IS NULL, USER_NAME,"
                                   " OPTION_TYPE, length(OPTION_DATE) FROM SYS_UPDATE_LOG");
     ASSERT_TRUE(row.step());

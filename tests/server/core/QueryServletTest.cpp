@@ -110,9 +110,10 @@ TEST(QueryColumns, RepeatedNamesGetSuffixes)
 {
     TestServer server;
     server.exec("INSERT INTO BAS_ORG (ORG_ID, ORG_NAME) VALUES ('1', 'A');");
-    JsonReply reply = ServerClient(server.port())
-                          .query("SELECT A.ORG_NAME, B.ORG_NAME, A.ORG_ID FROM BAS_ORG A, BAS_ORG B"
-                                 " WHERE A.ORG_ID = B.ORG_ID");
+    JsonReply reply
+        = ServerClient(server.port())
+              .query("SELECT A.ORG_NAME, B.ORG_NAME, A.ORG_ID FROM BAS_ORG A, BAS_ORG B"
+                     " WHERE A.ORG_ID = B.ORG_ID");
     ASSERT_EQ(reply.status, 200) << reply.text;
     EXPECT_EQ(reply.body["columns"][0]["name"], "ORG_NAME");
     EXPECT_EQ(reply.body["columns"][1]["name"], "ORG_NAME_1");

@@ -28,6 +28,13 @@ TEST(RequestValidation, MalformedRequestsAreAnsweredWithTheirProblem)
 {
     TestServer server;
     ServerClient client(server.port());
+    // Query bodies around a statement that is fine on its own.
+    auto query = [](const std::string& fields) {
+        return R"({"sql": "SELECT ORG_ID FROM BAS_ORG", )" + fields + "}";
+    };
+    auto business = [](const std::string& params) {
+        return R"({"className": "a.B", "methodName": "m", "params": )" + params + "}";
+    };
     const BadRequest cases[] = {
         {"not JSON", kQuery, "{\"sql\": ", 400},
         {"empty body", kQuery, "", 400},
@@ -35,23 +42,26 @@ TEST(RequestValidation, MalformedRequestsAreAnsweredWithTheirProblem)
         {"sql missing", kQuery, R"({"pageNum": 0, "pageSize": 0})", 400},
         {"sql a number", kQuery, R"({"sql": 5, "pageNum": 0, "pageSize": 0})", 400},
         {"sql blank", kQuery, R"({"sql": "  ", "pageNum": 0, "pageSize": 0})", 400},
-        {"pageNum missing", kQuery, R"({"sql": "SELECT ORG_ID FROM BAS_ORG", "pageSize": 0})", 400},
-        {"pageNum text", kQuery, R"({"sql": "SELECT ORG_ID FROM BAS_ORG", "pageNum": "1", "pageSize": 5})", 400},
-        {"pageNum decimal", kQuery, R"({"sql": "SELECT ORG_ID FROM BAS_ORG", "pageNum": 1.5, "pageSize": 5})", 400},
-        {"pageNum huge", kQuery, R"({"sql": "SELECT ORG_ID FROM BAS_ORG", "pageNum": 99999999999, "pageSize": 5})", 400},
-        {"negative page", kQuery, R"({"sql": "SELECT ORG_ID FROM BAS_ORG", "pageNum": -1, "pageSize": 5})", 400},
-        {"page without size", kQuery, R"({"sql": "SELECT ORG_ID FROM BAS_ORG", "pageNum": 1, "pageSize": 0})", 400},
-        {"queryType 3", kQuery, R"({"sql": "SELECT ORG_ID FROM BAS_ORG", "pageNum": 0, "pageSize": 0, "queryType": 3})", 400},
-        {"unknown field", kQuery, R"({"sql": "SELECT ORG_ID FROM BAS_ORG", "pageNum": 0, "pagesize": 0})", 400},
+        {"pageNum missing", kQuery, query(R"("pageSize": 0)"), 400},
+        {"pageNum text", kQuery, query(R"("pageNum": "1", "pageSize": 5)"), 400},
+        {"pageNum decimal", kQuery, query(R"("pageNum": 1.5, "pageSize": 5)"), 400},
+        {"pageNum huge", kQuery, query(R"("pageNum": 99999999999, "pageSize": 5)"), 400},
+        {"negative page", kQuery, query(R"("pageNum": -1, "pageSize": 5)"), 400},
+        {"page without size", kQuery, query(R"("pageNum": 1, "pageSize": 0)"), 400},
+        {"queryType 3", kQuery, query(R"("pageNum": 0, "pageSize": 0, "queryType": 3)"), 400},
+        {"unknown field", kQuery, query(R"("pageNum": 0, "pagesize": 0)"), 400},
         {"deep nesting", kQuery, nested(5000), 400},
         {"huge body", kQuery, std::string(9 * 1024 * 1024, ' '), 400},
-        {"statement outside the subset", kQuery, R"({"sql": "SELEC ORG_ID FROM BAS_ORG", "pageNum": 0, "pageSize": 0})", 422},
-        {"unknown table", kQuery, R"({"sql": "SELECT X FROM NO_SUCH_TABLE", "pageNum": 0, "pageSize": 0})", 422},
-        {"params not rows", kBusiness, R"({"className": "a.B", "methodName": "m", "params": {"x": 1}})", 400},
-        {"pair of three", kBusiness, R"({"className": "a.B", "methodName": "m", "params": [[["A", "1", "2"]]]})", 400},
-        {"value a number", kBusiness, R"({"className": "a.B", "methodName": "m", "params": [[["A", 1]]]})", 400},
+        {"outside the subset", kQuery,
+         R"({"sql": "SELEC ORG_ID FROM BAS_ORG", "pageNum": 0, "pageSize": 0})", 422},
+        {"unknown table", kQuery,
+         R"({"sql": "SELECT X FROM NO_SUCH_TABLE", "pageNum": 0, "pageSize": 0})", 422},
+        {"params not rows", kBusiness, business(R"({"x": 1})"), 400},
+        {"pair of three", kBusiness, business(R"([[["A", "1", "2"]]])"), 400},
+        {"value a number", kBusiness, business(R"([[["A", 1]]])"), 400},
         {"className missing", kBusiness, R"({"methodName": "m", "params": []})", 400},
-        {"unknown class", kBusiness, R"({"className": "com.no.Such", "methodName": "doIt", "params": []})", 404},
+        {"unknown class", kBusiness,
+         R"({"className": "com.no.Such", "methodName": "doIt", "params": []})", 404},
     };
     for (const BadRequest& c : cases) {
         JsonReply reply = client.post(c.path, c.body);
@@ -67,7 +77,8 @@ TEST(RequestValidation, UnknownRoutesAndMethodsAreNamedInA404)
     TestServer server;
     ServerClient client(server.port());
     JsonReply unknownMethod = client.post(
-        kBusiness, R"({"className": "com.no.Such", "methodName": "doIt", "params": [[["A", "1"]]]})");
+        kBusiness,
+        R"({"className": "com.no.Such", "methodName": "doIt", "params": [[["A", "1"]]]})");
     EXPECT_EQ(unknownMethod.status, 404);
     std::string message = unknownMethod.body.value("error", "");
     EXPECT_NE(message.find("com.no.Such"), std::string::npos) << message;
