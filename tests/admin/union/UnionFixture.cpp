@@ -2,7 +2,7 @@
 
 #include "admin/common/SoapCtrl.h"
 #include "admin/library/LibraryTypes.h"
-#include "server/http/EmbeddedServer.h"
+#include "tests/support/TestServer.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -56,12 +56,7 @@ UnionFixture::~UnionFixture() = default;
 
 void UnionFixture::SetUp()
 {
-    ASSERT_TRUE(m_dir.isValid());
-    travo::server::EmbeddedServer::Options options;
-    options.dbFile = m_dir.filePath(QStringLiteral("union.db")).toStdString();
-    options.seed = "none";
-    m_server = std::make_unique<travo::server::EmbeddedServer>(options);
-    m_server->start();
+    m_server = std::make_unique<travo::test::TestServer>();
     exec(QString::fromUtf8(kFixture));
     SoapCtrl->SetServletURL(QString::fromStdString(m_server->url()),
                             QStringLiteral("VelmoraSelectServlet"),
@@ -80,23 +75,17 @@ void UnionFixture::TearDown()
 
 void UnionFixture::exec(const QString& sql)
 {
-    sqlite3* db = nullptr;
-    const QByteArray file = m_dir.filePath(QStringLiteral("union.db")).toUtf8();
-    ASSERT_EQ(sqlite3_open(file.constData(), &db), SQLITE_OK);
-    sqlite3_busy_timeout(db, 5000);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
-    const QString message = error ? QString::fromUtf8(error) : QString();
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message.toStdString();
+    try {
+        m_server->exec(sql.toStdString());
+    } catch (const std::exception& error) {
+        FAIL() << error.what();
+    }
 }
 
 QVariant UnionFixture::scalar(const QString& sql)
 {
     sqlite3* db = nullptr;
-    const QByteArray file = m_dir.filePath(QStringLiteral("union.db")).toUtf8();
-    if (sqlite3_open(file.constData(), &db) != SQLITE_OK)
+    if (sqlite3_open(m_server->dbFile().c_str(), &db) != SQLITE_OK)
         return {};
     sqlite3_stmt* statement = nullptr;
     QVariant result;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -12,8 +11,8 @@ class QAction;
 class QPushButton;
 class QWidget;
 
-namespace travo::server {
-class EmbeddedServer;
+namespace travo::test {
+class TestServer;
 }
 
 // A real platform server on a free port over a temporary SQLite file, seeded with a small
@@ -26,7 +25,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Runs statements on the server's database file.
+    // Runs fixture statements on the server's database file.
     void exec(const QString& sql);
     // The first column of the first row, or a null value when there is none.
     QVariant scalar(const QString& sql);
@@ -35,6 +34,5 @@ protected:
     static QPushButton* button(QWidget* form, const QString& text);
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<travo::server::EmbeddedServer> m_server;
+    std::unique_ptr<travo::test::TestServer> m_server;
 };

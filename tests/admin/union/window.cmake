@@ -6,4 +6,4 @@ travo_gtest(test_union_window
     ${CMAKE_CURRENT_LIST_DIR}/UniUnionWindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UniProductTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RuleAndLogTest.cpp
-  LIBS TravoLibAdmin travo_qt_test_main travo_ui_test_support travo_server_core SQLite::SQLite3)
+  LIBS TravoLibAdmin travo_qt_test_main travo_ui_test_support travo_test_server SQLite::SQLite3)
