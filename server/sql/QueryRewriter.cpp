@@ -16,6 +16,7 @@ void QueryRewriter::rewrite(Select& select)
         if (item.subquery)
             rewrite(*item.subquery);
     }
+    rewriteDual(select, catalog_);
     Scope scope(select, catalog_);
     checkFunctions(select);
     checkPlacement(select, scope);

@@ -11,6 +11,11 @@
 
 namespace travo::sql {
 
+class Catalog;
+
+// Oracle's DUAL, unless the catalog has a table of that name.
+void rewriteDual(Select& select, const Catalog& catalog);
+
 // Only whitelisted functions, with the right number of arguments; aggregates only where Oracle
 // allows them (not in WHERE, and not beside plain columns without GROUP BY).
 void checkFunctions(Select& select);

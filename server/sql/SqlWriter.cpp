@@ -18,8 +18,10 @@ void SqlWriter::writeSelect(const Select& select)
             out_ += ", ";
         writeSelectItem(select.items[i]);
     }
-    out_ += " FROM ";
-    writeFrom(select);
+    if (!select.from.empty()) {
+        out_ += " FROM ";
+        writeFrom(select);
+    }
     if (select.where) {
         out_ += " WHERE ";
         writeExpr(*select.where);

@@ -94,6 +94,7 @@ TEST_F(OracleSemanticsTest, ValuesAsOracleComputesThem)
         {"CAST to NUMBER(p,s) rounds", "SELECT CAST('2.345' AS NUMBER(10,2)) FROM D WHERE ID = 1",
          "2.35"},
         {"COUNT", "SELECT COUNT(*) FROM D WHERE G IS NOT NULL", "2"},
+        {"DUAL has one row", "SELECT NVL(MAX(DUMMY), 'none') || '!' FROM DUAL", "X!"},
     };
     for (const ValueCase& c : cases) {
         SCOPED_TRACE(c.what);
