@@ -64,6 +64,12 @@ void ScriptedServer::setKeepAlive(bool on)
     m_keepAlive = on;
 }
 
+void ScriptedServer::setOnRequest(std::function<void(const Request&)> hook)
+{
+    const std::lock_guard lock(m_mutex);
+    m_onRequest = std::move(hook);
+}
+
 std::vector<ScriptedServer::Request> ScriptedServer::requests() const
 {
     const std::lock_guard lock(m_mutex);
@@ -110,6 +116,8 @@ void ScriptedServer::handle(const httplib::Request& request, httplib::Response& 
         std::unique_lock lock(m_mutex);
         m_requests.push_back({request.path, request.get_header_value("Content-Type"), request.body,
                               request.remote_port});
+        if (m_onRequest)
+            m_onRequest(m_requests.back());
         answer = nextAnswer(request.path);
         keepAlive = m_keepAlive;
         if (answer.delayMs > 0) {

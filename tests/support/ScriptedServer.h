@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -54,6 +55,9 @@ public:
     // server (the library's SoapCtrl) does not hold its shutdown up.
     void setKeepAlive(bool on);
 
+    // Runs on the server's thread as each request arrives, while the client is blocked.
+    void setOnRequest(std::function<void(const Request&)> hook);
+
     std::vector<Request> requests() const;
     int requestCount() const;
     Request lastRequest() const;
@@ -74,6 +78,7 @@ private:
     std::condition_variable m_stopping;
     bool m_stopped = false;
     bool m_keepAlive = false;
+    std::function<void(const Request&)> m_onRequest;
     std::map<std::string, std::deque<Answer>> m_queued;
     std::map<std::string, Answer> m_standing;
     std::vector<Request> m_requests;

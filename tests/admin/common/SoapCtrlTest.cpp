@@ -4,10 +4,13 @@
 #include "admin/common/SoapCtrl.h"
 #include "tests/support/ScriptedServer.h"
 
+#include <QCursor>
 #include <QDateTime>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 
 namespace {
@@ -224,6 +227,28 @@ TEST_F(SoapCtrlTest, SlowAnswerTimesOutAndTheNextCallWorks)
     ASSERT_TRUE(message.has_value());
     EXPECT_TRUE(message->contains(QStringLiteral("没有应答"))) << message->toStdString();
     EXPECT_EQ(soap.SQLQuery("SELECT 1", 0, 0, &cds, 1), 5);
+}
+
+TEST_F(SoapCtrlTest, BusyCursorWhileACallBlocksAndNotAfterwardsEvenOnFailure)
+{
+    // The GUI thread is blocked in the call while the hook looks at the cursor.
+    std::atomic<int> waitCursors = 0;
+    server.setOnRequest([&](const ScriptedServer::Request&) {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        if (cursor && cursor->shape() == Qt::WaitCursor)
+            ++waitCursors;
+    });
+    server.enqueueJson(Select, emptyAnswer(1));
+    server.enqueue(Select, {500, ""});
+    server.enqueue(Business, {200, "not json"});
+    ClientDataSet cds;
+    soap.SQLQuery("SELECT 1", 0, 0, &cds, 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_THROW(soap.SQLQuery("SELECT 1", 0, 0, &cds, 1), ServerError);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_THROW(soap.PostDataList("c", "m", soap.SendList, soap.ResultList), ServerError);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(waitCursors, 3);
 }
 
 TEST_F(SoapCtrlTest, ServletAddressIgnoresATrailingSlashAndKeepsAPathPrefix)
