@@ -12,25 +12,26 @@ namespace {
 struct GroupPlan {
     const char* code;
     const char* name;
-    const char* type; // "1" 卫生局, "2" 采购小组, "3" 采购联合体
+    const char* type;   // "1" 卫生局, "2" 采购小组, "3" 采购联合体
+    const char* region; // the region the group works in
 };
 
 // Four top-level groups, children and grandchildren: codes of 4 + 2 per level.
 const std::vector<GroupPlan> kGroups = {
-    {"0001", "华东医药集中采购联盟", "3"},
-    {"000101", "上海区域采购小组", "2"},
-    {"000102", "江苏区域采购小组", "2"},
-    {"00010201", "南京市直医院采购组", "2"},
-    {"00010202", "苏州基层医疗采购组", "2"},
-    {"000103", "浙江区域采购小组", "2"},
-    {"0002", "华北药品采购联合体", "3"},
-    {"000201", "北京市卫生局集中采购", "1"},
-    {"000202", "天津医院联合采购组", "2"},
-    {"0003", "西南医疗机构采购集团", "3"},
-    {"000301", "成都地区采购小组", "2"},
-    {"000302", "重庆地区采购小组", "2"},
-    {"0004", "华南连锁药房采购联盟", "3"},
-    {"000401", "广州连锁药房组", "2"},
+    {"0001", "华东医药集中采购联盟", "3", "310000"},
+    {"000101", "上海区域采购小组", "2", "310000"},
+    {"000102", "江苏区域采购小组", "2", "320000"},
+    {"00010201", "南京市直医院采购组", "2", "320100"},
+    {"00010202", "苏州基层医疗采购组", "2", "320500"},
+    {"000103", "浙江区域采购小组", "2", "330000"},
+    {"0002", "华北药品采购联合体", "3", "110000"},
+    {"000201", "北京市卫生局集中采购", "1", "110000"},
+    {"000202", "天津医院联合采购组", "2", "120000"},
+    {"0003", "西南医疗机构采购集团", "3", "510000"},
+    {"000301", "成都地区采购小组", "2", "510100"},
+    {"000302", "重庆地区采购小组", "2", "500000"},
+    {"0004", "华南连锁药房采购联盟", "3", "440000"},
+    {"000401", "广州连锁药房组", "2", "440100"},
 };
 
 struct TypePlan {
@@ -92,7 +93,7 @@ void seedDemoGroups(DemoWorld& world)
         std::string parent = parentCode(plan.code);
         const DemoOrg& master = platforms[g % platforms.size()];
         groups.insert({group.id, parent.empty() ? std::string() : idByCode[parent], plan.code,
-                       plan.name, plan.type, random.pick(world.provinceIds), master.id,
+                       plan.name, plan.type, plan.region, master.id,
                        g % 3 == 0 ? "示范集团" : "", "1", "系统管理员", stamp, "1"});
 
         // Member types; the last group has one soft-deleted type that must never show.

@@ -68,8 +68,6 @@ void seedDemoRegions(DemoWorld& world)
                         region.fullName, region.level, "1", "1"});
         if (region.level == 3)
             world.districtIds.push_back(region.code);
-        if (region.level == 1)
-            world.provinceIds.push_back(region.code);
     }
     // One region abroad, for the picker's domestic-only mode.
     regions.insert({"990000", "990000", "-1", "境外", "境外", 1, "0", "1"});

@@ -43,7 +43,6 @@ struct DemoWorld {
     SeedRandom random;
     std::string today; // 'YYYY-MM-DD', the day of seeding: dates lie in the weeks before it
     std::vector<std::string> districtIds;
-    std::vector<std::string> provinceIds;
     std::map<std::string, std::vector<DemoOrg>> orgsByType;
     std::vector<DemoOrg> orgs;
     std::vector<std::string> productIds;
