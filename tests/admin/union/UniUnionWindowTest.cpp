@@ -364,4 +364,32 @@ TEST_F(UnionWindowTest, NewGroupAndChildGroupJoinTheTree)
     EXPECT_EQ(boxes.count(), 0);
 }
 
+TEST_F(UnionWindowTest, AddedMembersAppearWithTheirType)
+{
+    query(QStringLiteral("华东一组"));
+    ASSERT_EQ(cdsOrg->recordCount(), 2);
+    MessageBoxRecorder boxes({true});
+    ModalDriver driver;
+    driver.run(
+        [&] {
+            action(window.get(), "OrgNew")->trigger();
+            return 0;
+        },
+        [&](QWidget* modal) {
+            modal->findChild<QPushButton*>(QStringLiteral("BtnQuery"))->click();
+            auto* candidates = modal->findChild<ClientDataSet*>(QStringLiteral("cdsQuery"));
+            ASSERT_NE(candidates, nullptr);
+            ASSERT_TRUE(candidates->locate(QStringLiteral("ORG_ID"), {QStringLiteral("O3")}));
+            candidates->setValue(QStringLiteral("SELECTED"), QStringLiteral("1"));
+            candidates->setValue(QStringLiteral("ORG_TYPE_ID"), QStringLiteral("T1"));
+            candidates->post();
+            modal->findChild<QPushButton*>(QStringLiteral("BtnSave"))->click();
+        });
+    EXPECT_FALSE(driver.timedOut());
+    ASSERT_EQ(cdsOrg->recordCount(), 3);
+    ASSERT_TRUE(cdsOrg->locate(QStringLiteral("ORG_ID"), {QStringLiteral("O3")}));
+    EXPECT_EQ(cdsOrg->asString(QStringLiteral("ORG_TYPE_NAME")), QStringLiteral("采购方"));
+    EXPECT_EQ(cdsOrg->asString(QStringLiteral("BUYER_FLAG")), QStringLiteral("1"));
+}
+
 } // namespace
