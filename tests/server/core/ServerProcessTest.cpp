@@ -98,12 +98,13 @@ private:
     FILE* output_ = nullptr;
 };
 
-TEST(ServerProcess, PrintsOneListeningLineServesAndStopsCleanlyOnSigterm)
+TEST(ServerProcess, PrintsOneListeningLineServesAndStopsCleanlyOnSigtermAndSigint)
 {
     std::string directory = (fs::temp_directory_path() / "travo-proc-XXXXXX").string();
     ASSERT_NE(mkdtemp(directory.data()), nullptr);
     std::string db = directory + "/platform.db";
-    {
+    for (int stopSignal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(stopSignal == SIGTERM ? "SIGTERM" : "SIGINT");
         ServerProcess server({"--db", db, "--seed", "demo", "--port", "0"});
         std::string line = server.readLine();
         std::smatch match;
@@ -115,13 +116,14 @@ TEST(ServerProcess, PrintsOneListeningLineServesAndStopsCleanlyOnSigterm)
         ASSERT_EQ(reply.status, 200) << reply.text;
         EXPECT_EQ(reply.body["rows"][0][0], 303);
 
-        server.signal(SIGTERM);
+        server.signal(stopSignal);
         EXPECT_EQ(server.waitForExit(std::chrono::seconds(10)), 0);
         EXPECT_EQ(server.readRest(), "");
+        // Stopped cleanly: the log was folded back into the file, which the second round
+        // opens again without seeding it twice.
+        EXPECT_FALSE(fs::exists(db + "-wal"));
+        EXPECT_TRUE(fs::exists(db));
     }
-    // Stopped cleanly: the log was folded back into the file.
-    EXPECT_FALSE(fs::exists(db + "-wal"));
-    EXPECT_TRUE(fs::exists(db));
     fs::remove_all(directory);
 }
 
