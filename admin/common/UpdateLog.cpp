@@ -31,7 +31,8 @@ TFrmUpdateLog::~TFrmUpdateLog()
 
 QString TFrmUpdateLog::LogSql(const QString& tableName, const QString& keyId1)
 {
-    return QStringLiteral(" SELECT * FROM SYS_UPDATE_LOG  WHERE TABLE_NAME=") + QuotedStr(tableName)
+    return QStringLiteral(" SELECT * FROM SYS_UPDATE_LOG  WHERE TABLE_NAME=")
+           + QuotedStr(tableName)
            + QStringLiteral(" AND KEY_ID1 = ") + QuotedStr(keyId1)
            + QStringLiteral(" ORDER BY OPTION_DATE DESC");
 }
@@ -70,7 +71,7 @@ void TFrmUpdateLog::buildUi()
     BtnClose->setObjectName(QStringLiteral("BtnClose"));
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(PageGuide1, &TPageGuide::OnChangePage, this,
-            Guarded([this](int pageNum, int pageSize) { PageGuide1ChangePage(pageNum, pageSize); }));
+            Guarded([this](int page, int size) { PageGuide1ChangePage(page, size); }));
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);

@@ -122,8 +122,9 @@ QString TFrmUniProduct::InSql(const QString& unionId, const QString& information
                    information.trimmed());
     if (!factory.trimmed().isEmpty())
         sql += QStringLiteral(" AND ")
-               + BuildFuzzyCondition(QStringLiteral("B.FACTORY_NAME, B.FACTORY_ABBR,B.FACTORY_NAME_PY"),
-                                     factory.trimmed());
+               + BuildFuzzyCondition(
+                   QStringLiteral("B.FACTORY_NAME, B.FACTORY_ABBR,B.FACTORY_NAME_PY"),
+                   factory.trimmed());
     return sql;
 }
 
@@ -270,7 +271,8 @@ void TFrmUniProduct::connectHandlers()
     connect(ActionNew, &QAction::triggered, this, Guarded([this] { ActionNewExecute(); }));
     connect(ActionLog, &QAction::triggered, this, Guarded([this] { ActionLogExecute(); }));
     connect(ActionCloseIn, &QAction::triggered, this, &QWidget::close);
-    connect(ActionCloseOut, &QAction::triggered, this, [this] { PageControl->setCurrentIndex(0); });
+    connect(ActionCloseOut, &QAction::triggered, this,
+            [this] { PageControl->setCurrentIndex(0); });
     connect(PageControl, &QTabWidget::currentChanged, this, &TFrmUniProduct::PageControlChange);
     connect(GridOrgInView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         PopupMenu1->popup(GridOrgInView->viewport()->mapToGlobal(at));
@@ -404,7 +406,8 @@ void TFrmUniProduct::MoveProducts(const MoveKind& kind)
                 continue;
             send->NewParams();
             send->AddParam(QStringLiteral("UNION_ID"), UnionId);
-            send->AddParam(QStringLiteral("PRODUCT_ID"), ds.asString(QStringLiteral("PRODUCT_ID")));
+            send->AddParam(QStringLiteral("PRODUCT_ID"),
+                           ds.asString(QStringLiteral("PRODUCT_ID")));
             send->AddParam(QStringLiteral("LAST_USER"), RunParam.UserName);
             send->AddParam(QStringLiteral("LOG_USER_ID"), RunParam.UserId);
             send->AddParam(QStringLiteral("LOG_USER_NAME"), RunParam.UserName);
@@ -444,9 +447,10 @@ void TFrmUniProduct::HandleMoveResults(const MoveKind& kind)
         if (code != QStringLiteral("1"))
             continue;
         const QString productId = send->GetParamValue(i, QStringLiteral("PRODUCT_ID"));
-        const bool found = kind.keyWithUnion
-                               ? ds.locate(QStringLiteral("UNION_ID;PRODUCT_ID"), {UnionId, productId})
-                               : ds.locate(QStringLiteral("PRODUCT_ID"), {productId});
+        const bool found =
+            kind.keyWithUnion
+                ? ds.locate(QStringLiteral("UNION_ID;PRODUCT_ID"), {UnionId, productId})
+                : ds.locate(QStringLiteral("PRODUCT_ID"), {productId});
         if (found) {
             ds.deleteCurrent();
             kind.pager->SetRecordCount(kind.pager->RecordCount() - 1);

@@ -219,14 +219,15 @@ QWidget* TFrmUniUnion::buildMemberSide()
     GridOrgView->setReadOnly(true);
     GridOrgView->setCellHints(true);
     GridOrgView->setDataSet(
-        cdsOrg, {GridColumn::text(QStringLiteral("机构编码"), QStringLiteral("ORG_CODE")).setVisible(false),
-                 GridColumn::text(QStringLiteral("机构名称"), QStringLiteral("ORG_NAME")),
-                 GridColumn::text(QStringLiteral("成员类型名称"), QStringLiteral("ORG_TYPE_NAME")),
-                 GridColumn::checkBox(QStringLiteral("买方"), QStringLiteral("BUYER_FLAG")),
-                 GridColumn::checkBox(QStringLiteral("卖方"), QStringLiteral("SALER_FLAG")),
-                 GridColumn::checkBox(QStringLiteral("配送"), QStringLiteral("SENDER_FLAG")),
-                 GridColumn::checkBox(QStringLiteral("管理"), QStringLiteral("ADMIN_FLAG")),
-                 GridColumn::text(QStringLiteral("备注"), QStringLiteral("REMARK"))});
+        cdsOrg,
+        {GridColumn::text(QStringLiteral("机构编码"), QStringLiteral("ORG_CODE")).setVisible(false),
+         GridColumn::text(QStringLiteral("机构名称"), QStringLiteral("ORG_NAME")),
+         GridColumn::text(QStringLiteral("成员类型名称"), QStringLiteral("ORG_TYPE_NAME")),
+         GridColumn::checkBox(QStringLiteral("买方"), QStringLiteral("BUYER_FLAG")),
+         GridColumn::checkBox(QStringLiteral("卖方"), QStringLiteral("SALER_FLAG")),
+         GridColumn::checkBox(QStringLiteral("配送"), QStringLiteral("SENDER_FLAG")),
+         GridColumn::checkBox(QStringLiteral("管理"), QStringLiteral("ADMIN_FLAG")),
+         GridColumn::text(QStringLiteral("备注"), QStringLiteral("REMARK"))});
     GridOrgView->setRowHeight(20);
     GridOrgView->setHeaderHeight(22);
     GridOrgView->setColumnAutoWidth(true);

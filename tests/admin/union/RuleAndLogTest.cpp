@@ -84,7 +84,8 @@ TEST_F(RuleConfigureTest, SwitchingStoredReviewOffPostsOnlyTheFlag)
     apply->click();
     EXPECT_EQ(boxes.count(), 0);
     EXPECT_EQ(rule(QStringLiteral("U4"), QStringLiteral("UNI_JTCGDSH")), QStringLiteral("0"));
-    EXPECT_EQ(rule(QStringLiteral("U4"), QStringLiteral("UNI_JTCGDSH_ORGID")), QStringLiteral("O1"));
+    EXPECT_EQ(rule(QStringLiteral("U4"), QStringLiteral("UNI_JTCGDSH_ORGID")),
+              QStringLiteral("O1"));
 
     // Back on with the kept organisation: both rows, and "确认" closes.
     flag->click();
