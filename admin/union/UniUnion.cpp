@@ -346,16 +346,22 @@ void TFrmUniUnion::ActionQueryExecute()
             cdsOrg->emptyDataSet(); // no group, so no members to show or act on
     } catch (...) {
         finish();
+        FocusAfterQuery();
         throw;
     }
     finish();
-    if (cdsUnion->isEmpty()) {
+    FocusAfterQuery();
+}
+
+void TFrmUniUnion::FocusAfterQuery()
+{
+    if (!cdsUnion->active() || cdsUnion->isEmpty()) {
         edInfo->setFocus();
         return;
     }
-    const QModelIndex focused = TreeGrid->currentIndex();
-    if (focused.isValid() && TreeGrid->model()->rowCount(focused.siblingAtColumn(0)) > 0)
-        TreeGrid->expand(focused.siblingAtColumn(0));
+    const QModelIndex focused = TreeGrid->currentIndex().siblingAtColumn(0);
+    if (focused.isValid() && TreeGrid->model()->rowCount(focused) > 0)
+        TreeGrid->expand(focused);
     cdsUnion->first();
     UpdateUnionActions();
     TreeGrid->setFocus();

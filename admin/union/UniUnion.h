@@ -38,6 +38,7 @@ private:
 
     void FormShow();
     void ActionQueryExecute();
+    void FocusAfterQuery();
     void LoadMembers(const QString& unionId);
     void TreeGridFocusedNodeChanged();
     void UpdateUnionActions();

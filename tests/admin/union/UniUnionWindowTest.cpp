@@ -392,4 +392,17 @@ TEST_F(UnionWindowTest, AddedMembersAppearWithTheirType)
     EXPECT_EQ(cdsOrg->asString(QStringLiteral("BUYER_FLAG")), QStringLiteral("1"));
 }
 
+TEST_F(UnionWindowTest, FailedQueryIsReportedAndLeavesTheQueryUsable)
+{
+    SoapCtrl->SetServletURL(QStringLiteral("http://127.0.0.1:1"),
+                            QStringLiteral("VelmoraSelectServlet"),
+                            QStringLiteral("VelmoraServlet"), QStringLiteral("VelmoraServlet"));
+    MessageBoxRecorder boxes;
+    query(QStringLiteral("华东"));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().kind, MessageKind::Error);
+    EXPECT_TRUE(enabled("ActionQuery"));
+    EXPECT_EQ(window->focusWidget(), edInfo);
+}
+
 } // namespace
