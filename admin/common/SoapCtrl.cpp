@@ -1,6 +1,7 @@
 #include "admin/common/SoapCtrl.h"
 
 #include "admin/common/ClientDataSet.h"
+#include "admin/common/FieldValue.h"
 #include "admin/common/HttpTransport.h"
 
 #include <QApplication>
@@ -148,9 +149,9 @@ QVariant decodeValue(const json& cell, const FieldDef& field)
         break;
     case FieldType::DateTime:
         if (cell.is_string()) {
+            // Wall-clock values, read without a time-zone lookup per cell.
             const auto text = QString::fromStdString(cell.get<std::string>());
-            const QDateTime moment =
-                QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const QDateTime moment = FieldValue::parseDateTime(text);
             if (moment.isValid())
                 return moment;
         }

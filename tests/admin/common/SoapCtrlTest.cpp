@@ -82,8 +82,9 @@ TEST_F(SoapCtrlTest, QueryKeepsColumnTypesAndNulls)
     EXPECT_EQ(cds.value("UNION_ID"), QVariant(QStringLiteral("12")));
     EXPECT_EQ(cds.value("QTY").toLongLong(), 7);
     EXPECT_DOUBLE_EQ(cds.value("PRICE").toDouble(), 1.5);
-    EXPECT_EQ(cds.value("CREATE_DATE").toDateTime(),
-              QDateTime(QDate(2026, 12, 1), QTime(8, 30, 0)));
+    const QDateTime created = cds.value("CREATE_DATE").toDateTime();
+    EXPECT_EQ(created.date(), QDate(2026, 12, 1));
+    EXPECT_EQ(created.time(), QTime(8, 30, 0));
     cds.next();
     EXPECT_EQ(cds.asString("UNION_ID"), "13");
     EXPECT_TRUE(cds.isNull("QTY"));
