@@ -113,7 +113,7 @@ FieldType fieldTypeOf(const std::string& name)
 
 QList<FieldDef> decodeColumns(const json& columns)
 {
-    if (!columns.is_array())
+    if (!columns.is_array() || columns.empty())
         malformed(QStringLiteral("缺少列说明"));
     QList<FieldDef> fields;
     for (const json& column : columns) {
@@ -274,8 +274,13 @@ int TSoapCtrl::SQLQuery(const QString& sql, int pageNum, int pageSize, ClientDat
         malformed(QStringLiteral("缺少总行数"));
     const QList<FieldDef> fields = decodeColumns(answer.value("columns", json()));
     QList<QVariantList> rows = decodeRows(answer.value("rows", json()), fields);
-    if (target)
-        target->loadRows(fields, std::move(rows));
+    if (target) {
+        try {
+            target->loadRows(fields, std::move(rows));
+        } catch (const DataSetError& e) {
+            malformed(e.message()); // e.g. a repeated column name
+        }
+    }
     return answer["total"].get<int>();
 }
 

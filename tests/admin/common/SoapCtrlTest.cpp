@@ -159,6 +159,11 @@ TEST_F(SoapCtrlTest, EveryFailureIsAServerErrorTheOperatorCanRead)
         {"malformed JSON", {200, R"({"total": 1, "columns": [)"}, "不是有效的 JSON"},
         {"not an object", {200, "[1,2]"}, "应答不是对象"},
         {"no total", {200, R"({"columns":[],"rows":[]})"}, "缺少总行数"},
+        {"no columns", {200, R"({"total":0,"columns":[],"rows":[]})"}, "缺少列说明"},
+        {"repeated column",
+         {200, R"({"total":0,"columns":[{"name":"A","type":"string"},)"
+               R"({"name":"a","type":"string"}],"rows":[]})"},
+         "应答无法识别"},
         {"unknown column type",
          {200, R"({"total":1,"columns":[{"name":"A","type":"blob"}],"rows":[]})"}, "blob"},
         {"row of the wrong width",
