@@ -8,4 +8,5 @@ travo_gtest(test_union_dialogs
     ${CMAKE_CURRENT_LIST_DIR}/OrgSelectTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UniUnionEditTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UniUnionOrgEditTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UniUnionOrgNewTest.cpp
   LIBS TravoLibAdmin travo_qt_test_main travo_test_server travo_ui_test_support)
