@@ -1,5 +1,9 @@
 #include "admin/common/DateEdit.h"
 
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QLineEdit>
+
 DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent)
 {
     setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -33,4 +37,26 @@ void DateEdit::setDateValue(const QDate& value)
 void DateEdit::clearDate()
 {
     setDate(emptyDate());
+}
+
+void DateEdit::keyPressEvent(QKeyEvent* event)
+{
+    const bool erase = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
+    if (erase && (isEmpty() || lineEdit()->selectedText() == lineEdit()->text())) {
+        clearDate();
+        event->accept();
+        return;
+    }
+    QDateEdit::keyPressEvent(event);
+}
+
+void DateEdit::mousePressEvent(QMouseEvent* event)
+{
+    const bool wasEmpty = isEmpty();
+    QDateEdit::mousePressEvent(event);
+    // An empty editor's calendar would open in 1752; show this month instead.
+    if (wasEmpty && calendarWidget() && calendarWidget()->isVisible()) {
+        const QDate today = QDate::currentDate();
+        calendarWidget()->setCurrentPage(today.year(), today.month());
+    }
 }

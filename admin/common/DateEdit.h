@@ -4,7 +4,8 @@
 #include <QDateEdit>
 
 // A date editor that can hold no date: the empty state is shown blank and reads as a null
-// QDate. Typing goes through the "yyyy-MM-dd" edit mask.
+// QDate. Typing goes through the "yyyy-MM-dd" edit mask; Delete or Backspace over the whole
+// text empties it again.
 class DateEdit : public QDateEdit {
     Q_OBJECT
 public:
@@ -16,4 +17,8 @@ public:
     void clearDate();
 
     static QDate emptyDate();        // the sentinel behind the empty state
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 };

@@ -3,6 +3,8 @@
 #include "admin/common/DateEdit.h"
 #include "admin/common/SqlText.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,6 +76,18 @@ TEST(SqlText, BuildDateConditionReadsDateEditors)
                   + toDate("2011-10-31 23:59:59"));
     to.clearDate();
     EXPECT_TRUE(IsDateEmpty(&to));
+}
+
+TEST(SqlText, DeleteOverTheWholeDateEmptiesTheEditor)
+{
+    DateEdit edit;
+    edit.setDateValue(QDate(2011, 10, 20));
+    edit.show();
+    edit.setFocus();
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    EXPECT_TRUE(edit.isEmpty());
+    EXPECT_TRUE(edit.Date().isNull());
 }
 
 TEST(SqlText, BuildFuzzyCondition)
