@@ -9,4 +9,5 @@ travo_gtest(test_union_dialogs
     ${CMAKE_CURRENT_LIST_DIR}/UniUnionEditTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UniUnionOrgEditTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UniUnionOrgNewTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UniMemberTypeTest.cpp
   LIBS TravoLibAdmin travo_qt_test_main travo_test_server travo_ui_test_support)
