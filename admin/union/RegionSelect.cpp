@@ -118,6 +118,8 @@ void TFrmRegionSelect::buildTree()
     TreeGrid->setWholeRowSelection(true);
     TreeGrid->setColumnAutoWidth(true);
     TreeGrid->setRowHeight(20);
+    // The first columns are hidden; the branches go with the first shown one.
+    TreeGrid->setTreePosition(TreeGrid->columnByField(QStringLiteral("REGION_NAME")));
     static_cast<QVBoxLayout*>(TabSheet1->layout())->addWidget(TreeGrid, 1);
 }
 

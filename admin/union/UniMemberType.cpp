@@ -3,6 +3,7 @@
 #include "admin/common/ClientDataSet.h"
 #include "admin/common/DataGridView.h"
 #include "admin/common/DataModule.h"
+#include "admin/common/DataSetModel.h"
 #include "admin/common/ErrorReporting.h"
 #include "admin/common/MessageBoxes.h"
 #include "admin/common/SoapCtrl.h"
@@ -10,6 +11,7 @@
 #include "admin/library/LibraryTypes.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -63,6 +65,7 @@ TfrmUniMemberType::TfrmUniMemberType(QWidget* parent) : QDialog(parent)
 {
     buildUi();
     connectHandlers();
+    fitColumnWidths();
     ApplyUniformStyle(this);
     // The uniform look sets its own header height; this grid keeps its lower one.
     GridOrgView->setHeaderHeight(18);
@@ -110,8 +113,21 @@ void TfrmUniMemberType::buildUi()
     layout->addLayout(buttons);
 }
 
+// The check-box columns stay narrow; the text columns share the rest of the width.
+void TfrmUniMemberType::fitColumnWidths()
+{
+    QHeaderView* header = GridOrgView->horizontalHeader();
+    for (const char* field : {"BUYER_FLAG", "SALER_FLAG", "SENDER_FLAG", "ADMIN_FLAG"}) {
+        const int column = GridOrgView->columnByField(QLatin1String(field));
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        header->resizeSection(column, 48);
+    }
+}
+
 void TfrmUniMemberType::connectHandlers()
 {
+    connect(GridOrgView->dataModel(), &QAbstractItemModel::modelReset, this,
+            [this] { fitColumnWidths(); });
     connect(btnAdd, &QPushButton::clicked, this, Guarded([this] { btnAddClick(); }));
     connect(btnModify, &QPushButton::clicked, this, Guarded([this] { btnModifyClick(); }));
     connect(btnDelete, &QPushButton::clicked, this, Guarded([this] { btnDeleteClick(); }));

@@ -26,6 +26,7 @@ protected:
 private:
     void buildUi();
     void connectHandlers();
+    void fitColumnWidths();
     void FormShow();
     void LoadTypes();
     void createLocalDataSet();

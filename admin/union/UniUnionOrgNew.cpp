@@ -14,6 +14,7 @@
 #include "admin/union/RegionSelect.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +73,7 @@ TFrmUniUnionOrgNew::TFrmUniUnionOrgNew(QWidget* parent) : QDialog(parent)
 {
     buildUi();
     connectHandlers();
+    fitColumnWidths();
     ApplyUniformStyle(this);
     PageGuide1->Reset();
     edOrg->clear();
@@ -214,8 +216,21 @@ QWidget* TFrmUniUnionOrgNew::buildBottomBar(QWidget* parent)
     return bar;
 }
 
+// The check-box columns stay narrow; the text columns share the rest of the width.
+void TFrmUniUnionOrgNew::fitColumnWidths()
+{
+    QHeaderView* header = GridQueryView->horizontalHeader();
+    for (const char* field : {"SELECTED", "BUYER_FLAG", "SALER_FLAG", "SENDER_FLAG", "admin_flag"}) {
+        const int column = GridQueryView->columnByField(QLatin1String(field));
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        header->resizeSection(column, 48);
+    }
+}
+
 void TFrmUniUnionOrgNew::connectHandlers()
 {
+    connect(GridQueryView->dataModel(), &QAbstractItemModel::modelReset, this,
+            [this] { fitColumnWidths(); });
     connect(BtnQuery, &QPushButton::clicked, this, Guarded([this] { BtnQueryClick(); }));
     connect(BtnSave, &QPushButton::clicked, this, Guarded([this] { BtnSaveClick(); }));
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -44,6 +44,7 @@ private:
     QList<GridColumn> gridColumns(QList<ImageComboItem> memberTypes) const;
     QWidget* buildBottomBar(QWidget* parent);
     void connectHandlers();
+    void fitColumnWidths();
     void FormShow();
     void LoadOrgTypes();
     void BtnQueryClick();

@@ -11,3 +11,11 @@ travo_gtest(test_union_dialogs
     ${CMAKE_CURRENT_LIST_DIR}/UniUnionOrgNewTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UniMemberTypeTest.cpp
   LIBS TravoLibAdmin travo_qt_test_main travo_test_server travo_ui_test_support)
+
+# Pictures of the dialogs for a look by eye (not a test).
+add_executable(union_dialog_shots
+  ${CMAKE_CURRENT_LIST_DIR}/DialogShots.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DialogFixture.h ${CMAKE_CURRENT_LIST_DIR}/DialogFixture.cpp)
+target_include_directories(union_dialog_shots PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(union_dialog_shots PRIVATE
+  TravoLibAdmin travo_test_server travo_ui_test_support Qt6::Test GTest::gtest)

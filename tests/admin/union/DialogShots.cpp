@@ -1,0 +1,105 @@
+// Shows each group dialog over the fixture database and saves a picture of it:
+//   xvfb-run -a -s '-screen 0 1280x800x24' union_dialog_shots /tmp/shots
+#include "tests/admin/union/DialogFixture.h"
+
+#include "admin/common/DataGridView.h"
+#include "admin/common/DataModule.h"
+#include "admin/common/DataSetModel.h"
+#include "admin/common/SoapCtrl.h"
+#include "admin/library/LibraryTypes.h"
+#include "admin/union/OrgSelect.h"
+#include "admin/union/RegionSelect.h"
+#include "admin/union/UniMemberType.h"
+#include "admin/union/UniUnionEdit.h"
+#include "admin/union/UniUnionOrgEdit.h"
+#include "admin/union/UniUnionOrgNew.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+void shoot(QWidget& dialog, const QString& folder, const QString& name)
+{
+    dialog.show();
+    QTest::qWait(300);
+    const QString file = folder + '/' + name + ".png";
+    const QPixmap picture = dialog.grab();
+    picture.save(file);
+    if (qEnvironmentVariableIsSet("SHOT_CORNERS"))
+        picture.copy(0, picture.height() - 40, 40, 40).scaled(320, 320).save(folder + '/' + name + "_corner.png");
+    std::printf("%s %dx%d\n", qPrintable(file), dialog.width(), dialog.height());
+    dialog.hide();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots");
+    QDir().mkpath(folder);
+    QTemporaryDir appFolder;
+    if (!Data_Module)
+        Data_Module = new TData_Module;
+    Data_Module->SetAppFolderForTests(appFolder.path());
+    travo::test::TestServer server("none");
+    server.exec(DialogFixtureSql());
+    SoapCtrl->SetServletURL(QString::fromStdString(server.url()), "VelmoraSelectServlet",
+                            "VelmoraServlet", "VelmoraServlet");
+    RunParam.UserId = QStringLiteral("U001");
+    RunParam.UserName = QStringLiteral("张三");
+
+    TFrmRegionSelect region;
+    region.setSearchText(QStringLiteral("黄浦"));
+    shoot(region, folder, "region_select");
+
+    TFrmOrgSelect org;
+    org.BaseSql = QStringLiteral("SELECT * FROM BAS_ORG ");
+    org.setSearchText(QStringLiteral("北京"));
+    shoot(org, folder, "org_select");
+
+    TFrmUniUnionEdit group;
+    group.EditMode = QStringLiteral("Modify");
+    group.UnionId = QStringLiteral("C1");
+    group.ParentId = QStringLiteral("U1");
+    group.setParentCode(QStringLiteral("0012"));
+    group.setParentName(QStringLiteral("华北采购联盟"));
+    group.setUnionCode(QStringLiteral("01"));
+    group.setUnionName(QStringLiteral("北京采购小组"));
+    group.setUnionType(QStringLiteral("2"));
+    group.setRegionName(QStringLiteral("北京市东城区"));
+    group.setMasterOrgName(QStringLiteral("北京协和医院"));
+    group.setRemark(QStringLiteral("东城区医院的联合采购"));
+    shoot(group, folder, "union_edit");
+
+    TFrmUniUnionOrgEdit member;
+    member.UnionId = QStringLiteral("U1");
+    member.OrgId = QStringLiteral("O1");
+    member.setOrgName(QStringLiteral("北京协和医院"));
+    member.setOrgTypeId(QStringLiteral("T1"));
+    member.setBuyer(true);
+    member.setRemark(QStringLiteral("医院和药房"));
+    shoot(member, folder, "union_org_edit");
+
+    TFrmUniUnionOrgNew add;
+    add.UnionId = QStringLiteral("U1");
+    add.show();
+    add.findChild<QPushButton*>("BtnQuery")->click();
+    DataSetModel* model = add.findChild<DataGridView*>("GridQueryView")->dataModel();
+    model->setData(model->index(1, 2), QStringLiteral("T2"));
+    shoot(add, folder, "union_org_new");
+
+    TfrmUniMemberType types;
+    types.UnionId = QStringLiteral("U1");
+    shoot(types, folder, "member_type");
+
+    SoapCtrl->SetServletURL(QStringLiteral("http://127.0.0.1:9"), "VelmoraSelectServlet",
+                            "VelmoraServlet", "VelmoraServlet");
+    return 0;
+}
