@@ -74,10 +74,9 @@ QString TFrmOrgSelect::PageSql(const QString& baseSql, const QString& searchText
 {
     QString sql = QStringLiteral("SELECT A.* FROM (") + baseSql + QStringLiteral(") A WHERE 1=1 ");
     const QString text = searchText.trimmed();
+    const QString fields = QStringLiteral(" A.ORG_CODE,A.ORG_NAME,A.ORG_ABBR,A.ORG_NAME_PY ");
     if (!text.isEmpty())
-        sql += QStringLiteral(" AND ")
-               + BuildFuzzyCondition(QStringLiteral(" A.ORG_CODE,A.ORG_NAME,A.ORG_ABBR,A.ORG_NAME_PY "),
-                                     text);
+        sql += QStringLiteral(" AND ") + BuildFuzzyCondition(fields, text);
     if (typeText.trimmed() != All)
         sql += QStringLiteral(" and A.ORG_TYPE= ") + QuotedStr(typeValue);
     return sql + QStringLiteral(" ORDER BY A.ORG_NAME ");
@@ -178,7 +177,9 @@ void TFrmOrgSelect::connectHandlers()
     connect(BtnSelect, &QPushButton::clicked, this, Guarded([this] { BtnSelectClick(); }));
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(PageGuide1, &TPageGuide::OnChangePage, this,
-            Guarded([this](int pageNum, int pageSize) { PageGuide1ChangePage(pageNum, pageSize); }));
+            Guarded([this](int pageNum, int pageSize) {
+                PageGuide1ChangePage(pageNum, pageSize);
+            }));
     connect(edOrg, &QLineEdit::returnPressed, BtnQuery, &QPushButton::click);
     connect(GridQueryView, &DataGridView::enterPressed, BtnSelect, &QPushButton::click);
     connect(GridQueryView, &QAbstractItemView::doubleClicked, this, [this] {

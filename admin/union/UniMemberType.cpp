@@ -66,6 +66,7 @@ TfrmUniMemberType::TfrmUniMemberType(QWidget* parent) : QDialog(parent)
     buildUi();
     connectHandlers();
     fitColumnWidths();
+    UpdateButtons();
     ApplyUniformStyle(this);
     // The uniform look sets its own header height; this grid keeps its lower one.
     GridOrgView->setHeaderHeight(18);

@@ -220,7 +220,8 @@ QWidget* TFrmUniUnionOrgNew::buildBottomBar(QWidget* parent)
 void TFrmUniUnionOrgNew::fitColumnWidths()
 {
     QHeaderView* header = GridQueryView->horizontalHeader();
-    for (const char* field : {"SELECTED", "BUYER_FLAG", "SALER_FLAG", "SENDER_FLAG", "admin_flag"}) {
+    for (const char* field :
+         {"SELECTED", "BUYER_FLAG", "SALER_FLAG", "SENDER_FLAG", "admin_flag"}) {
         const int column = GridQueryView->columnByField(QLatin1String(field));
         header->setSectionResizeMode(column, QHeaderView::Fixed);
         header->resizeSection(column, 48);
@@ -235,7 +236,9 @@ void TFrmUniUnionOrgNew::connectHandlers()
     connect(BtnSave, &QPushButton::clicked, this, Guarded([this] { BtnSaveClick(); }));
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(PageGuide1, &TPageGuide::OnChangePage, this,
-            Guarded([this](int pageNum, int pageSize) { PageGuide1ChangePage(pageNum, pageSize); }));
+            Guarded([this](int pageNum, int pageSize) {
+                PageGuide1ChangePage(pageNum, pageSize);
+            }));
     connect(PageGuide1, &TPageGuide::OnSelectAll, this,
             Guarded([this](bool checked) { PageGuide1SelectAll(checked); }));
     connect(bdRegionSelect, &QToolButton::clicked, this,
@@ -355,7 +358,8 @@ void TFrmUniUnionOrgNew::rememberOrgTypes()
         return;
     const int typeField = cdsQuery->fieldIndex(QStringLiteral("ORG_TYPE_ID"));
     for (int row = 0; row < cdsQuery->recordCount(); ++row)
-        m_shownTypes.insert(cdsQuery->bookmarkAt(row), cdsQuery->valueAt(row, typeField).toString());
+        m_shownTypes.insert(cdsQuery->bookmarkAt(row),
+                            cdsQuery->valueAt(row, typeField).toString());
 }
 
 void TFrmUniUnionOrgNew::cdsQueryRowChanged(int row)
@@ -387,7 +391,8 @@ void TFrmUniUnionOrgNew::GridQueryViewORG_TYPE_IDPropertiesEditValueChanged()
     const QString type = cdsQuery->asString(QStringLiteral("ORG_TYPE_ID"));
     if (cdsOrgType->active() && !cdsOrgType->isEmpty()
         && cdsOrgType->locate(QStringLiteral("ORG_TYPE_ID"), {type})) {
-        for (const char* field : {"BUYER_FLAG", "SALER_FLAG", "SENDER_FLAG", "ADMIN_FLAG", "REMARK"})
+        for (const char* field :
+             {"BUYER_FLAG", "SALER_FLAG", "SENDER_FLAG", "ADMIN_FLAG", "REMARK"})
             cdsQuery->setValue(QLatin1String(field), cdsOrgType->value(QLatin1String(field)));
     }
     cdsQuery->post();

@@ -32,7 +32,9 @@ void shoot(QWidget& dialog, const QString& folder, const QString& name)
     const QPixmap picture = dialog.grab();
     picture.save(file);
     if (qEnvironmentVariableIsSet("SHOT_CORNERS"))
-        picture.copy(0, picture.height() - 40, 40, 40).scaled(320, 320).save(folder + '/' + name + "_corner.png");
+        picture.copy(0, picture.height() - 40, 40, 40)
+            .scaled(320, 320)
+            .save(folder + '/' + name + "_corner.png");
     std::printf("%s %dx%d\n", qPrintable(file), dialog.width(), dialog.height());
     dialog.hide();
 }
@@ -42,7 +44,8 @@ void shoot(QWidget& dialog, const QString& folder, const QString& name)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots");
+    const QString folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots");
     QDir().mkpath(folder);
     QTemporaryDir appFolder;
     if (!Data_Module)

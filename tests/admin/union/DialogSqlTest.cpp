@@ -59,7 +59,8 @@ QList<Statement> statements()
         {"next child code", TFrmUniUnionEdit::NextCodeSqlFor(QStringLiteral("U1"), false),
          " SELECT nvl(Max(Union_CODE)+1,'01') AS CODE  FROM Uni_Union  WHERE PARENT_ID='U1'   AND "
          "ENABLE_FLAG <> 'D'",
-         "CODE", {"1"}}, // NVL takes the type of its first argument, as the platform's database does
+         // NVL takes the type of its first argument, as the platform's database does
+         "CODE", {"1"}},
         {"member types of the edit dialog", TFrmUniUnionOrgEdit::OrgTypeSql(QStringLiteral("U1")),
          " select * from uni_org_type where last_operate <> 'D' and union_ID = 'U1'",
          "ORG_TYPE_ID", {"T1", "T2"}},

@@ -289,9 +289,9 @@ protected:
     }
     void answer(const std::string& code)
     {
-        scripted.enqueueJson("VelmoraServlet",
-                             {{"results", json::array({json::array({json::array({"RESULT_CODE", code}),
-                                                                     json::array({"UNION_ID", "U9"})})})}});
+        const json row = json::array(
+            {json::array({"RESULT_CODE", code}), json::array({"UNION_ID", "U9"})});
+        scripted.enqueueJson("VelmoraServlet", {{"results", json::array({row})}});
     }
     ScriptedServer scripted;
 };
