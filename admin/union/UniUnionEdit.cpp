@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int RemarkMaxLength = 100;
@@ -125,7 +127,6 @@ void TFrmUniUnionEdit::buildUi()
         readOnlyBox->setFocusPolicy(Qt::ClickFocus);
     }
     edUnion_CODE->setFocusPolicy(Qt::ClickFocus);
-    edUnion_CODE->setMaxLength(4);
     edUnion_NAME->setMaxLength(24);
 
     cbUnion_TYPE = new ImageComboBox(this);
@@ -214,6 +215,8 @@ void TFrmUniUnionEdit::connectHandlers()
     connect(edMasterOrgNameButton, &QToolButton::clicked, this,
             Guarded([this] { edMasterOrgNamePropertiesButtonClick(); }));
     connect(cxREMARK, &QPlainTextEdit::textChanged, this, [this] { limitRemark(); });
+    connect(edUnion_CODE, &QLineEdit::textEdited, this,
+            [this](const QString& edited) { limitCode(edited); });
     // The form sees every key before its controls.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
@@ -227,6 +230,15 @@ void TFrmUniUnionEdit::limitRemark()
     const QSignalBlocker blocker(cxREMARK);
     cxREMARK->setPlainText(text.left(RemarkMaxLength));
     cxREMARK->moveCursor(QTextCursor::End);
+}
+
+void TFrmUniUnionEdit::limitCode(const QString& edited)
+{
+    if (edited.size() <= m_codeMaxLength)
+        return;
+    const int cursor = std::min<int>(edUnion_CODE->cursorPosition(), m_codeMaxLength);
+    edUnion_CODE->setText(edited.left(m_codeMaxLength));
+    edUnion_CODE->setCursorPosition(cursor);
 }
 
 bool TFrmUniUnionEdit::eventFilter(QObject* watched, QEvent* event)
@@ -280,7 +292,7 @@ void TFrmUniUnionEdit::FormShow()
     if (const QScreen* shown = screen())
         move(shown->availableGeometry().center() - rect().center());
     const bool topLevel = edParentCode->text().isEmpty();
-    edUnion_CODE->setMaxLength(topLevel ? 4 : 2);
+    m_codeMaxLength = topLevel ? 4 : 2;
     NextCodeSql = NextCodeSqlFor(ParentId, topLevel);
     if (EditMode != QLatin1String("Insert"))
         return;

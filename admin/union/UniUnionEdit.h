@@ -75,6 +75,10 @@ private:
     void postUnion();
     void appendToDataSet(const QString& newUnionId, const QString& unionCode);
     void limitRemark();
+    void limitCode(const QString& edited);
+
+    // Limits what the user types or pastes; text put in by the dialog is not cut.
+    int m_codeMaxLength = 4;
 
     QLineEdit* edParentCode = nullptr;
     QLineEdit* edParentName = nullptr;

@@ -100,7 +100,6 @@ TEST_F(UniUnionEdit, InsertProposesTheNextFreeCode)
         dialog.setUnionName(QStringLiteral("留下的名字"));
         dialog.show();
         EXPECT_EQ(dialog.unionCode(), c.expected);
-        EXPECT_EQ(box(dialog, "edUnion_CODE")->maxLength(), c.parentCode.isEmpty() ? 4 : 2);
         EXPECT_TRUE(dialog.unionName().isEmpty());
     }
 }
@@ -128,7 +127,6 @@ TEST_F(UniUnionEdit, ModifyProposesNothingAndKeepsTheBoxes)
     EXPECT_EQ(silent.requestCount(), 0);
     EXPECT_EQ(dialog.unionCode(), "05");
     EXPECT_EQ(dialog.unionName(), "华北采购联盟");
-    EXPECT_EQ(box(dialog, "edUnion_CODE")->maxLength(), 2);
 }
 
 TEST_F(UniUnionEdit, SaveChecksTheInputInOrder)
@@ -164,25 +162,35 @@ TEST_F(UniUnionEdit, SaveChecksTheInputInOrder)
 
 TEST_F(UniUnionEdit, TheCodeBoxTakesDigitsOnlyAndRejectsAPastedLetter)
 {
-    TFrmUniUnionEdit dialog;
-    fillModify(dialog, QString(), QString());
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    auto* code = box(dialog, "edUnion_CODE");
-    code->setFocus();
-    QTest::keyClicks(code, "1a-");
-    EXPECT_EQ(code->text(), "1");
-    QTest::keyClick(code, Qt::Key_Backspace);
-    EXPECT_EQ(code->text(), "");
-    EXPECT_EQ(boxes->count(), 0);
+    const struct {
+        QString parentCode;
+        const char* typed;
+        const char* kept;
+    } cases[] = {{{}, "1a-23456", "1234"}, {"0012", "7x89", "78"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes->clear();
+        TFrmUniUnionEdit dialog;
+        fillModify(dialog, c.parentCode, QString());
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        auto* code = box(dialog, "edUnion_CODE");
+        code->setFocus();
+        QTest::keyClicks(code, c.typed);
+        EXPECT_EQ(code->text(), c.kept);
+        QTest::keyClick(code, Qt::Key_Backspace);
+        EXPECT_EQ(code->text(), QString(c.kept).chopped(1));
+        code->clear();
+        EXPECT_EQ(boxes->count(), 0);
 
-    QApplication::clipboard()->setText(QStringLiteral("1a"));
-    code->paste();
-    ASSERT_EQ(code->text(), "1a");
-    box(dialog, "edUnion_NAME")->setFocus(); // leaving the box
-    EXPECT_EQ(OnlyBox(*boxes), "warning|编码中含有非法字符！|警告");
-    EXPECT_EQ(code->text(), ""); // the (empty) parent code
-    EXPECT_EQ(dialog.focusWidget(), code);
+        QApplication::clipboard()->setText(QStringLiteral("1a"));
+        code->paste();
+        ASSERT_EQ(code->text(), "1a");
+        box(dialog, "edUnion_NAME")->setFocus(); // leaving the box
+        EXPECT_EQ(OnlyBox(*boxes), "warning|编码中含有非法字符！|警告");
+        EXPECT_EQ(code->text(), c.parentCode);
+        EXPECT_EQ(dialog.focusWidget(), code);
+    }
 }
 
 TEST_F(UniUnionEdit, EnterMovesOnAndOpensTheRegionPickerOnlyWhenNoRegionIsChosen)
