@@ -214,6 +214,20 @@ TEST_F(UniUnionEdit, EnterMovesOnAndOpensTheRegionPickerOnlyWhenNoRegionIsChosen
     QTest::keyClick(region, Qt::Key_Return);
     EXPECT_EQ(dialog.focusWidget(), box(dialog, "edMasterOrgName"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // No supervising organisation yet: Enter opens its picker on the box's name.
+    dialog.MasterOrgId.clear();
+    QString offered;
+    ModalDriver driver;
+    driver.run([&] { QTest::keyClick(box(dialog, "edMasterOrgName"), Qt::Key_Return); return 0; },
+               [&](QWidget* modal) {
+                   auto* picker = qobject_cast<TFrmOrgSelect*>(modal);
+                   ASSERT_NE(picker, nullptr);
+                   offered = picker->BaseSql + '|' + picker->searchText();
+                   picker->reject();
+               });
+    EXPECT_EQ(offered, "SELECT * FROM BAS_ORG |O'Brien营运中心");
+    EXPECT_TRUE(dialog.MasterOrgId.isEmpty());
 }
 
 TEST_F(UniUnionEdit, CancellingTheRegionPickerKeepsTheRegionShownBefore)
