@@ -119,8 +119,9 @@ TEST_F(OrgSelect, SendsThePagerValuesAndQueryTypeTwo)
     ScriptedServer scripted;
     useServer(scripted.address());
     scripted.enqueueJson("VelmoraSelectServlet",
-                         ScriptedServer::queryAnswer(0, nlohmann::json::array(),
-                                                     nlohmann::json::array()));
+                         ScriptedServer::queryAnswer(
+                             0, nlohmann::json::array({{{"name", "ORG_ID"}, {"type", "string"}}}),
+                             nlohmann::json::array()));
     picker->setSearchText(QStringLiteral("x"));
     picker->show();
     ASSERT_EQ(scripted.requestCount(), 1);
@@ -128,6 +129,7 @@ TEST_F(OrgSelect, SendsThePagerValuesAndQueryTypeTwo)
     EXPECT_EQ(sent["pageNum"], 1);
     EXPECT_EQ(sent["pageSize"], 50); // the uniform look's page size
     EXPECT_EQ(sent["queryType"], 2);
+    EXPECT_EQ(boxes->count(), 0);
 }
 
 TEST_F(OrgSelect, AFailedQueryIsReportedAndTheQueryButtonComesBack)
