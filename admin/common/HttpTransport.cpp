@@ -56,6 +56,11 @@ void HttpTransport::setServerAddress(const QString& address)
         m_origin = origin.toStdString();
         m_pathPrefix = url.path().toStdString();
     }
+    disconnect();
+}
+
+void HttpTransport::disconnect()
+{
     m_client.reset();
 }
 
@@ -63,7 +68,7 @@ void HttpTransport::setTimeouts(int connectMs, int readMs)
 {
     m_connectMs = connectMs;
     m_readMs = readMs;
-    m_client.reset();
+    disconnect();
 }
 
 httplib::Client& HttpTransport::client()

@@ -24,6 +24,8 @@ public:
     void setTimeouts(int connectMs, int readMs);
     int connectTimeoutMs() const { return m_connectMs; }
     int readTimeoutMs() const { return m_readMs; }
+    // Closes the keep-alive connection; the next post opens a new one.
+    void disconnect();
 
     // POSTs a JSON body to address + "/" + servlet.
     std::string post(const QString& servlet, const std::string& jsonBody);

@@ -252,6 +252,11 @@ QString TSoapCtrl::ServerAddress() const
     return m_transport->serverAddress();
 }
 
+void TSoapCtrl::Disconnect()
+{
+    m_transport->disconnect();
+}
+
 void TSoapCtrl::SetTimeouts(int connectMs, int readMs)
 {
     m_transport->setTimeouts(connectMs, readMs);

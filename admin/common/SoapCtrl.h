@@ -58,6 +58,9 @@ public:
                        const QString& businessServlet, const QString& businessServlet2);
     QString ServerAddress() const;
     void SetTimeouts(int connectMs, int readMs);
+    // Drops the keep-alive connection (a new address does it too), so that a server can stop
+    // without waiting for the client to hang up.
+    void Disconnect();
 
     // Replaces target's contents with the statement's rows (pageNum/pageSize 0 and 0 = all
     // rows) and returns the total row count of the unpaged statement.

@@ -4,6 +4,7 @@
 
 #include "admin/common/ClientDataSet.h"
 #include "admin/common/SoapCtrl.h"
+#include "tests/support/SoapCtrlSession.h"
 #include "tests/support/TestServer.h"
 
 #include <QTemporaryDir>
@@ -72,14 +73,14 @@ TEST_F(RealServer, RegionCacheFromTheRealServer)
 {
     QTemporaryDir folder;
     TestDataModule().SetAppFolderForTests(folder.path());
-    SoapCtrl->SetServletURL(QString::fromStdString(server->url()), "VelmoraSelectServlet",
-                            "VelmoraServlet", "VelmoraServlet");
     ClientDataSet first;
-    Data_Module->LoadRegionCache(&first, false);
     ClientDataSet fromFile;
-    Data_Module->LoadRegionCache(&fromFile, false);
+    {
+        const SoapCtrlSession session(server->url());
+        Data_Module->LoadRegionCache(&first, false);
+        Data_Module->LoadRegionCache(&fromFile, false);
+    }
     Data_Module->SetAppFolderForTests({});
-    SoapCtrl->SetServletURL({}, {}, {}, {});
 
     ASSERT_GT(first.recordCount(), 0);
     EXPECT_EQ(fromFile.recordCount(), first.recordCount());

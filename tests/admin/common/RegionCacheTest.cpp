@@ -5,11 +5,14 @@
 #include "admin/common/ClientDataSet.h"
 #include "admin/common/SoapCtrl.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/SoapCtrlSession.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -38,8 +41,7 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         TestDataModule().SetAppFolderForTests(folder.path());
-        SoapCtrl->SetServletURL(server.address(), "VelmoraSelectServlet", "VelmoraServlet",
-                                "VelmoraServlet");
+        session.emplace(server.address());
     }
     void TearDown() override { Data_Module->SetAppFolderForTests({}); }
 
@@ -47,6 +49,7 @@ protected:
 
     QTemporaryDir folder;
     ScriptedServer server;
+    std::optional<SoapCtrlSession> session;
 };
 
 TEST_F(RegionCache, FirstLoadQueriesOnceAndWritesTheFileLaterLoadsReadIt)

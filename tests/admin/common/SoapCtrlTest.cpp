@@ -144,6 +144,22 @@ TEST_F(SoapCtrlTest, KeepAliveConnectionServesManyCalls)
         EXPECT_EQ(request.remotePort, requests.front().remotePort) << "a new connection";
 }
 
+TEST_F(SoapCtrlTest, DisconnectDropsTheConnectionAndTheNextCallOpensANewOne)
+{
+    server.setKeepAlive(true);
+    server.setStanding(Select, {200, emptyAnswer(0).dump()});
+    ClientDataSet cds;
+    EXPECT_EQ(soap.SQLQuery("SELECT 1 FROM DUAL", 0, 0, &cds, 1), 0);
+    soap.Disconnect();
+    EXPECT_EQ(soap.SQLQuery("SELECT 1 FROM DUAL", 0, 0, &cds, 1), 0);
+    EXPECT_EQ(soap.SQLQuery("SELECT 1 FROM DUAL", 0, 0, &cds, 1), 0);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_NE(requests[1].remotePort, requests[0].remotePort);
+    EXPECT_EQ(requests[2].remotePort, requests[1].remotePort);
+    EXPECT_EQ(soap.ServerAddress(), server.address()) << "the address stays";
+}
+
 TEST_F(SoapCtrlTest, EveryFailureIsAServerErrorTheOperatorCanRead)
 {
     struct Case {

@@ -49,7 +49,7 @@ void DialogFixture::SetUp()
     Data_Module->SetAppFolderForTests(appFolder.path());
     server = std::make_unique<travo::test::TestServer>("none");
     server->exec(DialogFixtureSql());
-    useServer(QString::fromStdString(server->url()));
+    session = std::make_unique<SoapCtrlSession>(server->url());
     RunParam.UserId = QStringLiteral("U001");
     RunParam.UserName = QStringLiteral("张三");
     boxes = std::make_unique<MessageBoxRecorder>();
@@ -59,15 +59,8 @@ void DialogFixture::TearDown()
 {
     boxes.reset();
     Data_Module->SetAppFolderForTests({});
-    // Drops the client's keep-alive connection, so the server stops without waiting on it.
-    useServer(QStringLiteral("http://127.0.0.1:9"));
+    session.reset();
     server.reset();
-}
-
-void DialogFixture::useServer(const QString& address)
-{
-    SoapCtrl->SetServletURL(address, QStringLiteral("VelmoraSelectServlet"),
-                            QStringLiteral("VelmoraServlet"), QStringLiteral("VelmoraServlet"));
 }
 
 QString OnlyBox(const MessageBoxRecorder& boxes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/SoapCtrlSession.h"
 #include "tests/support/TestServer.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ protected:
 
     void exec(const QString& sql) { server->exec(sql.toStdString()); }
     // Points the library at another server (a scripted one) for the rest of the test.
-    static void useServer(const QString& address);
+    static void useServer(const QString& address) { SoapCtrlSession::use(address); }
 
     template <class T>
     static T* child(const QWidget* form, const char* name)
@@ -36,6 +37,7 @@ protected:
     }
 
     std::unique_ptr<travo::test::TestServer> server;
+    std::unique_ptr<SoapCtrlSession> session;
     std::unique_ptr<MessageBoxRecorder> boxes;
     QTemporaryDir appFolder;
 };

@@ -53,8 +53,7 @@ int main(int argc, char** argv)
     Data_Module->SetAppFolderForTests(appFolder.path());
     travo::test::TestServer server("none");
     server.exec(DialogFixtureSql());
-    SoapCtrl->SetServletURL(QString::fromStdString(server.url()), "VelmoraSelectServlet",
-                            "VelmoraServlet", "VelmoraServlet");
+    const SoapCtrlSession session(server.url());
     RunParam.UserId = QStringLiteral("U001");
     RunParam.UserName = QStringLiteral("张三");
 
@@ -102,7 +101,5 @@ int main(int argc, char** argv)
     types.UnionId = QStringLiteral("U1");
     shoot(types, folder, "member_type");
 
-    SoapCtrl->SetServletURL(QStringLiteral("http://127.0.0.1:9"), "VelmoraSelectServlet",
-                            "VelmoraServlet", "VelmoraServlet");
     return 0;
 }

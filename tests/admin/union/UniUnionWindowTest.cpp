@@ -8,6 +8,7 @@
 #include "admin/union/UniUnionOrgEdit.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/SoapCtrlSession.h"
 
 #include <QAction>
 #include <QApplication>
@@ -225,9 +226,7 @@ TEST_F(UnionWindowTest, DeletionErrorIsShownAndKeepsTheRow)
     query(QString());
     focusGroup(QStringLiteral("000102"));
     // The server goes away between the query and the deletion.
-    SoapCtrl->SetServletURL(QStringLiteral("http://127.0.0.1:1"),
-                            QStringLiteral("VelmoraSelectServlet"),
-                            QStringLiteral("VelmoraServlet"), QStringLiteral("VelmoraServlet"));
+    SoapCtrlSession::use(QStringLiteral("http://127.0.0.1:1"));
     MessageBoxRecorder boxes({true});
     action(window.get(), "UniDelete")->trigger();
     ASSERT_EQ(boxes.count(), 2);
@@ -394,9 +393,7 @@ TEST_F(UnionWindowTest, AddedMembersAppearWithTheirType)
 
 TEST_F(UnionWindowTest, FailedQueryIsReportedAndLeavesTheQueryUsable)
 {
-    SoapCtrl->SetServletURL(QStringLiteral("http://127.0.0.1:1"),
-                            QStringLiteral("VelmoraSelectServlet"),
-                            QStringLiteral("VelmoraServlet"), QStringLiteral("VelmoraServlet"));
+    SoapCtrlSession::use(QStringLiteral("http://127.0.0.1:1"));
     MessageBoxRecorder boxes;
     query(QStringLiteral("华东"));
     ASSERT_EQ(boxes.count(), 1);

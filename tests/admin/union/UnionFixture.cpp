@@ -2,6 +2,7 @@
 
 #include "admin/common/SoapCtrl.h"
 #include "admin/library/LibraryTypes.h"
+#include "tests/support/SoapCtrlSession.h"
 #include "tests/support/TestServer.h"
 
 #include <QAction>
@@ -58,18 +59,14 @@ void UnionFixture::SetUp()
 {
     m_server = std::make_unique<travo::test::TestServer>();
     exec(QString::fromUtf8(kFixture));
-    SoapCtrl->SetServletURL(QString::fromStdString(m_server->url()),
-                            QStringLiteral("VelmoraSelectServlet"),
-                            QStringLiteral("VelmoraServlet"), QStringLiteral("VelmoraServlet"));
+    m_session = std::make_unique<SoapCtrlSession>(m_server->url());
     RunParam.UserId = QStringLiteral("USR1");
     RunParam.UserName = QStringLiteral("张三");
 }
 
 void UnionFixture::TearDown()
 {
-    // Drops the client's keep-alive connection, so the server stops at once.
-    SoapCtrl->SetServletURL(QString(), QStringLiteral("VelmoraSelectServlet"),
-                            QStringLiteral("VelmoraServlet"), QStringLiteral("VelmoraServlet"));
+    m_session.reset();
     m_server.reset();
 }
 

@@ -11,6 +11,8 @@ class QAction;
 class QPushButton;
 class QWidget;
 
+class SoapCtrlSession;
+
 namespace travo::test {
 class TestServer;
 }
@@ -35,4 +37,5 @@ protected:
 
 private:
     std::unique_ptr<travo::test::TestServer> m_server;
+    std::unique_ptr<SoapCtrlSession> m_session;
 };
