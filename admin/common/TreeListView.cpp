@@ -55,7 +55,10 @@ void TreeListView::setDataSet(ClientDataSet* dataSet, const QString& keyField,
     connect(m_model, &QAbstractItemModel::modelReset, this, &TreeListView::followDataSet);
     connect(m_model, &DataSetTreeModel::editFailed, this, &TreeListView::dataSetError);
     connect(m_model, &DataSetTreeModel::columnVisibilityChanged, this,
-            [this](int column, bool visible) { setColumnHidden(column, !visible); });
+            [this](int column, bool visible) {
+                setColumnHidden(column, !visible);
+                updateTreePosition();
+            });
     if (dataSet)
         connect(dataSet, &ClientDataSet::currentChanged, this, &TreeListView::followDataSet);
     applyColumnLayout();
@@ -109,6 +112,16 @@ void TreeListView::applyColumnLayout()
         if (!m_autoWidth && columns[i].width > 0)
             setColumnWidth(i, columns[i].width);
     }
+    updateTreePosition();
+}
+
+void TreeListView::updateTreePosition()
+{
+    const int columns = m_model ? m_model->columnCount() : 0;
+    int first = 0;
+    while (first < columns && isColumnHidden(first))
+        ++first;
+    setTreePosition(first < columns ? first : 0);
 }
 
 int TreeListView::columnByField(const QString& field) const
@@ -126,6 +139,70 @@ void TreeListView::setColumnVisible(const QString& field, bool visible)
 {
     if (m_model)
         m_model->setColumnVisible(columnByField(field), visible);
+}
+
+QString TreeListView::nodeText(const QModelIndex& node, const QString& field) const
+{
+    const int column = columnByField(field);
+    if (column < 0)
+        return {};
+    const QVariant value = node.siblingAtColumn(column).data(Qt::DisplayRole);
+    return value.isNull() ? QString() : value.toString();
+}
+
+bool TreeListView::nodeMatches(const QModelIndex& node, const QString& text,
+                               const QStringList& fields) const
+{
+    for (const QString& field : fields)
+        if (nodeText(node, field).contains(text, Qt::CaseSensitive))
+            return true;
+    return false;
+}
+
+QList<QModelIndex> TreeListView::nodesInAbsoluteOrder() const
+{
+    QList<QModelIndex> nodes;
+    if (!model())
+        return nodes;
+    QList<QModelIndex> pending;
+    for (int row = model()->rowCount() - 1; row >= 0; --row)
+        pending.append(model()->index(row, 0));
+    while (!pending.isEmpty()) {
+        const QModelIndex node = pending.takeLast();
+        nodes.append(node);
+        for (int row = model()->rowCount(node) - 1; row >= 0; --row)
+            pending.append(model()->index(row, 0, node));
+    }
+    return nodes;
+}
+
+void TreeListView::focusNode(const QModelIndex& node)
+{
+    setCurrentIndex(node);
+    scrollTo(node);
+}
+
+TreeListView::FindResult TreeListView::findNextNode(const QString& text,
+                                                    const QStringList& fields)
+{
+    const QModelIndex focused = currentIndex().siblingAtColumn(0);
+    if (text.isEmpty() || !focused.isValid())
+        return FindResult::Skipped;
+    const QList<QModelIndex> nodes = nodesInAbsoluteOrder();
+    const bool fromFocused = nodeMatches(focused, text, fields);
+    if (fromFocused && model()->hasChildren(focused))
+        expand(focused);
+    for (qsizetype i = fromFocused ? nodes.indexOf(focused) + 1 : 0; i < nodes.size(); ++i) {
+        if (!nodeMatches(nodes[i], text, fields))
+            continue;
+        focusNode(nodes[i]);
+        if (!fromFocused && nodes[i].parent().isValid()) {
+            expandRecursively(nodes[i].parent());
+            focusNode(nodes[i]);
+        }
+        return FindResult::Found;
+    }
+    return FindResult::Finished;
 }
 
 void TreeListView::onViewCurrentChanged(const QModelIndex& current)

@@ -3,6 +3,7 @@
 #include "admin/common/ClientDataSet.h"
 #include "admin/common/GridColumn.h"
 
+#include <QStringList>
 #include <QTreeView>
 
 class DataSetTreeModel;
@@ -10,7 +11,8 @@ class DataSetTreeModel;
 // A tree list over one ClientDataSet (key field, parent field, root value; see
 // DataSetTreeModel). It owns its model and keeps the data set's cursor and its own
 // current node in step both ways; moving the data set to a row inside a collapsed
-// branch opens the branch.
+// branch opens the branch. The branches are drawn in the first shown column, so a tree
+// whose first columns are hidden still shows its lines.
 class TreeListView : public QTreeView {
     Q_OBJECT
 public:
@@ -33,6 +35,17 @@ public:
     int columnByField(const QString& field) const;
     void setColumnCaption(const QString& field, const QString& caption);
     void setColumnVisible(const QString& field, bool visible);
+    // A node's text in a field's column; "" when the field or the value is absent.
+    QString nodeText(const QModelIndex& node, const QString& field) const;
+
+    // Find next (F3) over every node, collapsed branches included, depth first. When the
+    // focused node matches, the search opens it and goes on after it; otherwise it starts
+    // from the top and opens the way to the hit. A node matches when one of the fields'
+    // texts contains text. Finished means no further node matched: the window says so.
+    enum class FindResult { Skipped, Found, Finished };
+    FindResult findNextNode(const QString& text, const QStringList& fields);
+    QList<QModelIndex> nodesInAbsoluteOrder() const;
+    void focusNode(const QModelIndex& node);
 
 signals:
     void enterPressed();
@@ -43,6 +56,9 @@ protected:
 
 private:
     void applyColumnLayout();
+    void updateTreePosition();
+    bool nodeMatches(const QModelIndex& node, const QString& text,
+                     const QStringList& fields) const;
     void onViewCurrentChanged(const QModelIndex& current);
     void followDataSet();
 

@@ -118,8 +118,6 @@ void TFrmRegionSelect::buildTree()
     TreeGrid->setWholeRowSelection(true);
     TreeGrid->setColumnAutoWidth(true);
     TreeGrid->setRowHeight(20);
-    // The first columns are hidden; the branches go with the first shown one.
-    TreeGrid->setTreePosition(TreeGrid->columnByField(QStringLiteral("REGION_NAME")));
     static_cast<QVBoxLayout*>(TabSheet1->layout())->addWidget(TreeGrid, 1);
 }
 
@@ -251,76 +249,11 @@ void TFrmRegionSelect::ActionSelectExecute()
 void TFrmRegionSelect::ActionFullExpandExecute() { TreeGrid->expandAll(); }
 void TFrmRegionSelect::ActionFullCollapseExecute() { TreeGrid->collapseAll(); }
 
-QString TFrmRegionSelect::NodeCellText(const QModelIndex& node, int column) const
-{
-    if (column < 0)
-        return {};
-    const QVariant value = node.siblingAtColumn(column).data(Qt::DisplayRole);
-    return value.isNull() ? QString() : value.toString();
-}
-
-bool TFrmRegionSelect::nodeMatches(const QModelIndex& node, const QString& text) const
-{
-    for (const char* field : {"CODE", "REGION_NAME", "FULL_NAME"}) {
-        if (NodeCellText(node, TreeGrid->columnByField(QLatin1String(field))).contains(text))
-            return true;
-    }
-    return false;
-}
-
-// Depth first, collapsed branches included.
-QList<QModelIndex> TFrmRegionSelect::nodesInAbsoluteOrder() const
-{
-    QList<QModelIndex> nodes;
-    const QAbstractItemModel* model = TreeGrid->model();
-    QList<QModelIndex> pending;
-    for (int row = model->rowCount() - 1; row >= 0; --row)
-        pending.append(model->index(row, 0));
-    while (!pending.isEmpty()) {
-        const QModelIndex node = pending.takeLast();
-        nodes.append(node);
-        for (int row = model->rowCount(node) - 1; row >= 0; --row)
-            pending.append(model->index(row, 0, node));
-    }
-    return nodes;
-}
-
-void TFrmRegionSelect::focusNode(const QModelIndex& node)
-{
-    TreeGrid->setCurrentIndex(node);
-    TreeGrid->scrollTo(node);
-}
-
 void TFrmRegionSelect::FindNextNode(const QString& text)
 {
-    const QModelIndex focused = TreeGrid->currentIndex().siblingAtColumn(0);
-    if (text.isEmpty() || !focused.isValid())
-        return;
-    const QList<QModelIndex> nodes = nodesInAbsoluteOrder();
-    QModelIndex found;
-    if (nodeMatches(focused, text)) {
-        if (TreeGrid->model()->hasChildren(focused))
-            TreeGrid->expand(focused);
-        for (qsizetype i = nodes.indexOf(focused) + 1; i < nodes.size() && !found.isValid(); ++i)
-            if (nodeMatches(nodes[i], text))
-                found = nodes[i];
-        if (found.isValid())
-            focusNode(found);
-    } else {
-        for (const QModelIndex& node : nodes) {
-            if (nodeMatches(node, text)) {
-                found = node;
-                break;
-            }
-        }
-        if (found.isValid()) {
-            focusNode(found);
-            if (found.parent().isValid())
-                TreeGrid->expandRecursively(found.parent());
-            focusNode(found);
-        }
-    }
-    if (!found.isValid())
+    const QStringList fields{QStringLiteral("CODE"), QStringLiteral("REGION_NAME"),
+                             QStringLiteral("FULL_NAME")};
+    if (TreeGrid->findNextNode(text, fields) == TreeListView::FindResult::Finished)
         ShowInfoBox(QStringLiteral("搜索 \"") + text + QStringLiteral("\" 完毕！"),
                     QStringLiteral("提示"));
 }

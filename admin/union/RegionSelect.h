@@ -49,10 +49,6 @@ private:
     void ActionFullExpandExecute();
     void ActionFullCollapseExecute();
     void FindNextNode(const QString& text);
-    bool nodeMatches(const QModelIndex& node, const QString& text) const;
-    QString NodeCellText(const QModelIndex& node, int column) const;
-    QList<QModelIndex> nodesInAbsoluteOrder() const;
-    void focusNode(const QModelIndex& node);
 
     QString LastFoundId;
 

@@ -31,7 +31,6 @@
 #include <QVBoxLayout>
 
 #include <exception>
-#include <functional>
 
 namespace {
 
@@ -412,73 +411,12 @@ void TFrmUniUnion::UpdateOrgActions()
 
 // ---- find next (F3) -----------------------------------------------------------------------
 
-QString TFrmUniUnion::NodeCellText(const QModelIndex& node, const QString& field) const
-{
-    const int column = TreeGrid->columnByField(field);
-    if (column < 0)
-        return {};
-    const QVariant value = node.siblingAtColumn(column).data(Qt::DisplayRole);
-    return value.isNull() ? QString() : value.toString();
-}
-
-bool TFrmUniUnion::NodeMatches(const QModelIndex& node, const QString& searchText) const
-{
-    for (const QString& field : {kUnionCode, kUnionName, QStringLiteral("REGION_NAME")})
-        if (NodeCellText(node, field).contains(searchText, Qt::CaseSensitive))
-            return true;
-    return false;
-}
-
-// Depth first, collapsed branches included.
-QList<QModelIndex> TFrmUniUnion::NodesInAbsoluteOrder() const
-{
-    QList<QModelIndex> nodes;
-    const QAbstractItemModel* model = TreeGrid->model();
-    std::function<void(const QModelIndex&)> visit = [&](const QModelIndex& parent) {
-        for (int row = 0; row < model->rowCount(parent); ++row) {
-            const QModelIndex child = model->index(row, 0, parent);
-            nodes.append(child);
-            visit(child);
-        }
-    };
-    visit({});
-    return nodes;
-}
-
-void TFrmUniUnion::FocusNode(const QModelIndex& node)
-{
-    TreeGrid->setCurrentIndex(node);
-    TreeGrid->scrollTo(node);
-}
-
 void TFrmUniUnion::FindNextNode(const QString& searchText)
 {
-    const QModelIndex focused = TreeGrid->currentIndex().siblingAtColumn(0);
-    if (searchText.isEmpty() || !focused.isValid())
-        return;
-    const QList<QModelIndex> nodes = NodesInAbsoluteOrder();
-    if (NodeMatches(focused, searchText)) {
-        if (TreeGrid->model()->rowCount(focused) > 0)
-            TreeGrid->expand(focused);
-        for (qsizetype i = nodes.indexOf(focused) + 1; i < nodes.size(); ++i) {
-            if (NodeMatches(nodes[i], searchText)) {
-                FocusNode(nodes[i]);
-                return;
-            }
-        }
-    } else {
-        for (const QModelIndex& node : nodes) {
-            if (!NodeMatches(node, searchText))
-                continue;
-            FocusNode(node);
-            if (node.parent().isValid())
-                TreeGrid->expandRecursively(node.parent());
-            FocusNode(node);
-            return;
-        }
-    }
-    ShowInfoBox(QStringLiteral("搜索 \"") + searchText + QStringLiteral("\" 完毕！"),
-                QStringLiteral("提示"));
+    const QStringList fields{kUnionCode, kUnionName, QStringLiteral("REGION_NAME")};
+    if (TreeGrid->findNextNode(searchText, fields) == TreeListView::FindResult::Finished)
+        ShowInfoBox(QStringLiteral("搜索 \"") + searchText + QStringLiteral("\" 完毕！"),
+                    QStringLiteral("提示"));
 }
 
 // ---- groups -------------------------------------------------------------------------------

@@ -45,10 +45,6 @@ private:
     void UpdateOrgActions();
     bool FocusedNodeHasChildren() const;
     void FindNextNode(const QString& searchText);
-    bool NodeMatches(const QModelIndex& node, const QString& searchText) const;
-    QString NodeCellText(const QModelIndex& node, const QString& field) const;
-    QList<QModelIndex> NodesInAbsoluteOrder() const;
-    void FocusNode(const QModelIndex& node);
 
     void UniNewExecute();
     void UniChildNewExecute();

@@ -7,5 +7,6 @@ travo_gtest(test_admin_data
     ${CMAKE_CURRENT_LIST_DIR}/DataSetModelTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataSetTreeModelTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataGridViewTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TreeListViewTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MasterDetailViewTest.cpp
   LIBS TravoLibAdmin travo_qt_test_main)

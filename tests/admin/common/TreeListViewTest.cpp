@@ -1,0 +1,84 @@
+#include "admin/common/ClientDataSet.h"
+#include "admin/common/TreeListView.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// 1 一 > 11 一一 > 111 一一一; 2 二 > 21 二一; the code column comes first.
+void loadTree(ClientDataSet& ds)
+{
+    ds.loadRows({{"ID"}, {"PID"}, {"CODE"}, {"NAME"}},
+                {{"1", "", "A1", "一"},
+                 {"11", "1", "A11", "一一"},
+                 {"111", "11", "A111", "一一一"},
+                 {"2", "", "B2", "二"},
+                 {"21", "2", "B21", "二一"}});
+}
+
+QList<GridColumn> columns(bool idShown, bool codeShown)
+{
+    return {GridColumn::text("编号", "ID").setVisible(idShown),
+            GridColumn::text("代码", "CODE").setVisible(codeShown),
+            GridColumn::text("名称", "NAME")};
+}
+
+} // namespace
+
+TEST(TreeListView, BranchesAreDrawnInTheFirstShownColumn)
+{
+    struct Case {
+        bool idShown;
+        bool codeShown;
+        int treePosition;
+    };
+    for (const Case& c : {Case{true, true, 0}, Case{false, true, 1}, Case{false, false, 2},
+                          Case{true, false, 0}}) {
+        ClientDataSet ds;
+        loadTree(ds);
+        TreeListView tree;
+        tree.setDataSet(&ds, "ID", "PID", "", columns(c.idShown, c.codeShown));
+        EXPECT_EQ(tree.treePosition(), c.treePosition) << c.idShown << c.codeShown;
+    }
+    ClientDataSet ds;
+    loadTree(ds);
+    TreeListView tree;
+    tree.setDataSet(&ds, "ID", "PID", "", columns(false, false));
+    tree.setColumnVisible("CODE", true);
+    EXPECT_EQ(tree.treePosition(), 1) << "follows a column shown later";
+    tree.setColumnVisible("CODE", false);
+    EXPECT_EQ(tree.treePosition(), 2);
+}
+
+TEST(TreeListView, FindNextWalksAllNodesDepthFirstAndThenSaysItIsDone)
+{
+    ClientDataSet ds;
+    loadTree(ds);
+    TreeListView tree;
+    tree.setDataSet(&ds, "ID", "PID", "", columns(false, true));
+    tree.resize(300, 300);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    const QStringList fields{"CODE", "NAME"};
+    const auto focusedName = [&] { return tree.nodeText(tree.currentIndex(), "NAME"); };
+
+    ds.setRecNo(4); // 二 does not match: the search starts from the top
+    EXPECT_EQ(tree.findNextNode("一", fields), TreeListView::FindResult::Found);
+    EXPECT_EQ(focusedName(), "一");
+    EXPECT_EQ(tree.findNextNode("一", fields), TreeListView::FindResult::Found);
+    EXPECT_EQ(focusedName(), "一一");
+    EXPECT_TRUE(tree.isExpanded(tree.currentIndex().parent()));
+    EXPECT_EQ(tree.findNextNode("一", fields), TreeListView::FindResult::Found);
+    EXPECT_EQ(focusedName(), "一一一");
+    EXPECT_EQ(tree.findNextNode("一", fields), TreeListView::FindResult::Found);
+    EXPECT_EQ(focusedName(), "二一") << "by its name";
+    EXPECT_EQ(tree.findNextNode("一", fields), TreeListView::FindResult::Finished);
+    EXPECT_EQ(focusedName(), "二一") << "the focus stays";
+
+    EXPECT_EQ(tree.findNextNode("A111", {"CODE"}), TreeListView::FindResult::Found);
+    EXPECT_EQ(focusedName(), "一一一") << "a collapsed branch is opened on the way";
+    EXPECT_EQ(tree.findNextNode("", fields), TreeListView::FindResult::Skipped);
+    EXPECT_EQ(tree.findNextNode("一一一", {"ID"}), TreeListView::FindResult::Finished);
+    EXPECT_EQ(tree.nodeText(tree.currentIndex(), "MISSING"), "");
+}
