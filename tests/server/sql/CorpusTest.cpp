@@ -3,6 +3,7 @@
 
 #include "tests/server/sql/SqliteTestDb.h"
 
+#include "server/db/Schema.h"
 #include "server/sql/OraclePrinter.h"
 #include "server/sql/Parser.h"
 
@@ -43,7 +44,12 @@ std::vector<CorpusStatement> loadCorpus()
 
 class CorpusTest : public ::testing::Test {
 protected:
-    void SetUp() override { db.exec(readFile(TRAVO_SQL_CORPUS_DIR "/schema.sql")); }
+    // The server's own tables, so the corpus cannot drift from what it runs on.
+    void SetUp() override
+    {
+        for (const travo::db::Migration& step : travo::db::schemaMigrations())
+            db.exec(step.sql);
+    }
 
     SqliteTestDb db;
 };
