@@ -44,17 +44,6 @@ void OraclePrinter::writeColumn(const ColumnRef& column)
         out_ += "(+)";
 }
 
-void OraclePrinter::writeLike(const LikeExpr& like)
-{
-    writeExpr(*like.operand, comparisonLevel + 1);
-    out_ += like.negated ? " NOT LIKE " : " LIKE ";
-    writeExpr(*like.pattern, comparisonLevel + 1);
-    if (like.escape) {
-        out_ += " ESCAPE ";
-        writeExpr(*like.escape, comparisonLevel + 1);
-    }
-}
-
 void OraclePrinter::writeCast(const CastExpr& cast)
 {
     out_ += "CAST(";

@@ -15,7 +15,6 @@ protected:
     void writeFrom(const Select& select) override;
     void writeOrderItem(const OrderItem& item) override;
     void writeColumn(const ColumnRef& column) override;
-    void writeLike(const LikeExpr& like) override;
     void writeCast(const CastExpr& cast) override;
     void writeRowNumber(const Expr& e) override;
     int binaryPrecedence(BinaryOp op) const override;

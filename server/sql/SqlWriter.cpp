@@ -197,6 +197,17 @@ void SqlWriter::writeInList(const InListExpr& e)
     out_ += ')';
 }
 
+void SqlWriter::writeLike(const LikeExpr& like)
+{
+    writeExpr(*like.operand, comparisonLevel + 1);
+    out_ += like.negated ? " NOT LIKE " : " LIKE ";
+    writeExpr(*like.pattern, comparisonLevel + 1);
+    if (like.escape) {
+        out_ += " ESCAPE ";
+        writeExpr(*like.escape, comparisonLevel + 1);
+    }
+}
+
 void SqlWriter::writeBetween(const BetweenExpr& e)
 {
     writeExpr(*e.operand, comparisonLevel + 1);

@@ -18,7 +18,8 @@ protected:
     virtual void writeFrom(const Select& select) = 0;
     virtual void writeOrderItem(const OrderItem& item) = 0;
     virtual void writeColumn(const ColumnRef& column) = 0;
-    virtual void writeLike(const LikeExpr& like) = 0;
+    // Plain LIKE, as both dialects spell it.
+    virtual void writeLike(const LikeExpr& like);
     virtual void writeCast(const CastExpr& cast) = 0;
     virtual void writeRowNumber(const Expr& e) = 0;
     virtual int binaryPrecedence(BinaryOp op) const = 0;

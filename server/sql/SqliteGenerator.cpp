@@ -137,15 +137,8 @@ void SqliteGenerator::writeLike(const LikeExpr& like)
 {
     // GLOB is case-sensitive whatever the connection's pragmas, as Oracle's LIKE is. A pattern
     // that is not a constant stays LIKE and relies on PRAGMA case_sensitive_like.
-    if (writeGlob(like))
-        return;
-    writeExpr(*like.operand, comparisonLevel + 1);
-    out_ += like.negated ? " NOT LIKE " : " LIKE ";
-    writeExpr(*like.pattern, comparisonLevel + 1);
-    if (like.escape) {
-        out_ += " ESCAPE ";
-        writeExpr(*like.escape, comparisonLevel + 1);
-    }
+    if (!writeGlob(like))
+        SqlWriter::writeLike(like);
 }
 
 void SqliteGenerator::writeCast(const CastExpr& cast)
