@@ -4,6 +4,7 @@
 #include "admin/common/DataModule.h"
 #include "admin/common/DataGridView.h"
 #include "admin/common/ErrorReporting.h"
+#include "admin/common/FormWidgets.h"
 #include "admin/common/SoapCtrl.h"
 #include "admin/common/SqlText.h"
 
@@ -77,9 +78,7 @@ void TFrmMrgUpdateLog::buildUi()
     BtnClose->setObjectName(QStringLiteral("BtnClose"));
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(BtnClose);
+    QHBoxLayout* bottom = ButtonBar({}, {BtnClose});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl, 1);
     layout->addLayout(bottom);

@@ -4,6 +4,7 @@
 #include "admin/common/DataModule.h"
 #include "admin/common/DataGridView.h"
 #include "admin/common/ErrorReporting.h"
+#include "admin/common/FormWidgets.h"
 #include "admin/common/MrgUpdateLog.h"
 #include "admin/common/PageGuide.h"
 #include "admin/common/SoapCtrl.h"
@@ -73,9 +74,7 @@ void TFrmUpdateLog::buildUi()
     connect(PageGuide1, &TPageGuide::OnChangePage, this,
             Guarded([this](int page, int size) { PageGuide1ChangePage(page, size); }));
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(BtnClose);
+    QHBoxLayout* bottom = ButtonBar({}, {BtnClose});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl, 1);
     layout->addLayout(bottom);

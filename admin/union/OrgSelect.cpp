@@ -4,6 +4,7 @@
 #include "admin/common/DataGridView.h"
 #include "admin/common/DataModule.h"
 #include "admin/common/ErrorReporting.h"
+#include "admin/common/FormWidgets.h"
 #include "admin/common/ImageComboBox.h"
 #include "admin/common/PageGuide.h"
 #include "admin/common/SoapCtrl.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -44,14 +44,6 @@ QList<GridColumn> orgColumns()
             GridColumn::imageCombo(QStringLiteral("企业类型"), QStringLiteral("ORG_TYPE"),
                                    orgTypes())
                 .setFocusable(false)};
-}
-
-QPushButton* plainButton(const QString& text, const QString& name, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
 }
 
 } // namespace
@@ -135,7 +127,7 @@ QWidget* TFrmOrgSelect::buildTopBar(QWidget* parent)
     for (const ImageComboItem& type : orgTypes())
         cbType->addValueItem(type.text, type.value);
     cbType->setCurrentIndex(0);
-    BtnQuery = plainButton(QStringLiteral("查询"), QStringLiteral("BtnQuery"), bar);
+    BtnQuery = PlainButton(QStringLiteral("查询"), QStringLiteral("BtnQuery"), bar);
     row->addWidget(lblOrg);
     row->addWidget(edOrg, 1);
     row->addSpacing(8);
@@ -161,13 +153,9 @@ void TFrmOrgSelect::buildGrid(QWidget* parent)
 QWidget* TFrmOrgSelect::buildBottomBar(QWidget* parent)
 {
     auto* bar = new QWidget(parent);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 6, 8, 6);
-    BtnSelect = plainButton(QStringLiteral("选择"), QStringLiteral("BtnSelect"), bar);
-    BtnCancel = plainButton(QStringLiteral("取消"), QStringLiteral("BtnCancel"), bar);
-    row->addStretch(1);
-    row->addWidget(BtnSelect);
-    row->addWidget(BtnCancel);
+    BtnSelect = PlainButton(QStringLiteral("选择"), QStringLiteral("BtnSelect"), bar);
+    BtnCancel = PlainButton(QStringLiteral("取消"), QStringLiteral("BtnCancel"), bar);
+    ButtonBar({}, {BtnSelect, BtnCancel}, QMargins(8, 6, 8, 6), bar);
     return bar;
 }
 
@@ -197,8 +185,7 @@ void TFrmOrgSelect::showEvent(QShowEvent* event)
 
 void TFrmOrgSelect::FormShow()
 {
-    if (const QScreen* shown = screen())
-        move(shown->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
     PageGuide1->SetShowSelectAll(false);
     GridQueryView->setColumnVisible(QStringLiteral("SELECTED"), false);
     if (!edOrg->text().isEmpty())

@@ -4,6 +4,7 @@
 #include "admin/common/DataModule.h"
 #include "admin/common/DataSetTreeModel.h"
 #include "admin/common/ErrorReporting.h"
+#include "admin/common/FormWidgets.h"
 #include "admin/common/MessageBoxes.h"
 #include "admin/common/TreeListView.h"
 
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QTabBar>
@@ -20,16 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton* actionButton(QAction* action, QWidget* parent)
-{
-    auto* button = new QPushButton(action->text(), parent);
-    button->setAutoDefault(false);
-    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    QObject::connect(action, &QAction::changed, button,
-                     [button, action] { button->setEnabled(action->isEnabled()); });
-    return button;
-}
 
 QList<GridColumn> regionColumns()
 {
@@ -100,7 +90,7 @@ void TFrmRegionSelect::buildTopBar()
     edInformation = new QLineEdit(TabSheet1);
     edInformation->setObjectName(QStringLiteral("edInformation"));
     edInformation->setToolTip(QStringLiteral("按区域名称模糊定位"));
-    btnQuery = actionButton(ActionQuery, TabSheet1);
+    btnQuery = ActionButton(ActionQuery, TabSheet1);
     btnQuery->setObjectName(QStringLiteral("btnQuery"));
     bar->addWidget(lblInformation);
     bar->addWidget(edInformation, 1);
@@ -123,21 +113,16 @@ void TFrmRegionSelect::buildTree()
 
 void TFrmRegionSelect::buildBottomBar()
 {
-    btnSelect = actionButton(ActionSelect, TabSheet1);
+    btnSelect = ActionButton(ActionSelect, TabSheet1);
     btnSelect->setObjectName(QStringLiteral("btnSelect"));
-    btnCancel = new QPushButton(QStringLiteral("取消"), TabSheet1);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    btnFullExpand = actionButton(ActionFullExpand, TabSheet1);
+    btnCancel = PlainButton(QStringLiteral("取消"), QStringLiteral("btnCancel"), TabSheet1);
+    btnFullExpand = ActionButton(ActionFullExpand, TabSheet1);
     btnFullExpand->setObjectName(QStringLiteral("btnFullExpand"));
-    btnFullCollapse = actionButton(ActionFullCollapse, TabSheet1);
+    btnFullCollapse = ActionButton(ActionFullCollapse, TabSheet1);
     btnFullCollapse->setObjectName(QStringLiteral("btnFullCollapse"));
 
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(8, 6, 8, 6);
-    bar->addStretch(1);
-    for (QPushButton* button : {btnSelect, btnCancel, btnFullExpand, btnFullCollapse})
-        bar->addWidget(button);
+    QHBoxLayout* bar = ButtonBar({}, {btnSelect, btnCancel, btnFullExpand, btnFullCollapse},
+                                 QMargins(8, 6, 8, 6));
     static_cast<QVBoxLayout*>(TabSheet1->layout())->addLayout(bar);
 }
 
@@ -180,8 +165,7 @@ void TFrmRegionSelect::showEvent(QShowEvent* event)
 
 void TFrmRegionSelect::FormShow()
 {
-    if (const QScreen* shown = screen())
-        move(shown->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
     if (!edInformation->text().isEmpty() && ActionQuery->isEnabled())
         ActionQuery->trigger();
     PageControl->setTabText(PageControl->indexOf(TabSheet1), windowTitle());

@@ -5,6 +5,7 @@
 #include "admin/common/DataModule.h"
 #include "admin/common/DataSetModel.h"
 #include "admin/common/ErrorReporting.h"
+#include "admin/common/FormWidgets.h"
 #include "admin/common/MessageBoxes.h"
 #include "admin/common/SoapCtrl.h"
 #include "admin/common/SqlText.h"
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -49,14 +49,6 @@ QList<FieldDef> localFields()
             {QStringLiteral("ADMIN_FLAG"), FieldType::String, 1},
             {QStringLiteral("REMARK"), FieldType::String, 200},
             {QStringLiteral("LAST_OPERATE"), FieldType::String, 1}};
-}
-
-QPushButton* plainButton(const QString& text, const QString& name, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
 }
 
 } // namespace
@@ -96,16 +88,13 @@ void TfrmUniMemberType::buildUi()
     GridOrgView->setRowHeight(20);
     GridOrgView->setColumnAutoWidth(true);
 
-    btnAdd = plainButton(QStringLiteral("新增"), QStringLiteral("btnAdd"), this);
-    btnModify = plainButton(QStringLiteral("修改"), QStringLiteral("btnModify"), this);
-    btnDelete = plainButton(QStringLiteral("删除"), QStringLiteral("btnDelete"), this);
-    BtnOk = plainButton(QStringLiteral("保存"), QStringLiteral("BtnOk"), this);
-    BtnClose = plainButton(QStringLiteral("取消"), QStringLiteral("BtnClose"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(8, 6, 8, 6);
-    buttons->addStretch(1);
-    for (QPushButton* button : {btnAdd, btnModify, btnDelete, BtnOk, BtnClose})
-        buttons->addWidget(button);
+    btnAdd = PlainButton(QStringLiteral("新增"), QStringLiteral("btnAdd"), this);
+    btnModify = PlainButton(QStringLiteral("修改"), QStringLiteral("btnModify"), this);
+    btnDelete = PlainButton(QStringLiteral("删除"), QStringLiteral("btnDelete"), this);
+    BtnOk = PlainButton(QStringLiteral("保存"), QStringLiteral("BtnOk"), this);
+    BtnClose = PlainButton(QStringLiteral("取消"), QStringLiteral("BtnClose"), this);
+    QHBoxLayout* buttons = ButtonBar({}, {btnAdd, btnModify, btnDelete, BtnOk, BtnClose},
+                                     QMargins(8, 6, 8, 6));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -147,8 +136,7 @@ void TfrmUniMemberType::showEvent(QShowEvent* event)
 
 void TfrmUniMemberType::FormShow()
 {
-    if (const QScreen* shown = screen())
-        move(shown->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
     LoadTypes();
 }
 

@@ -5,6 +5,7 @@
 #include "admin/common/DataModule.h"
 #include "admin/common/DataSetOperate.h"
 #include "admin/common/ErrorReporting.h"
+#include "admin/common/FormWidgets.h"
 #include "admin/common/MessageBoxes.h"
 #include "admin/common/MrgUpdateLog.h"
 #include "admin/common/PageGuide.h"
@@ -28,18 +29,6 @@ namespace {
 
 const QString kSelected = QStringLiteral("SELECTED");
 const QString kChecked = QStringLiteral("1");
-
-// A push button that runs an action and follows its enabled state.
-QPushButton* actionButton(QAction* action, QWidget* parent)
-{
-    auto* button = new QPushButton(action->text(), parent);
-    button->setObjectName(QStringLiteral("Btn") + action->objectName());
-    button->setEnabled(action->isEnabled());
-    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    QObject::connect(action, &QAction::changed, button,
-                     [button, action] { button->setEnabled(action->isEnabled()); });
-    return button;
-}
 
 QList<GridColumn> productColumns(const QString& factoryField)
 {
@@ -203,17 +192,15 @@ QWidget* TFrmUniProduct::buildInPage()
     PopupMenu1->addAction(ActionDelete);
     PopupMenu1->addAction(ActionLog);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(6, 4, 6, 4);
-    bottom->addWidget(actionButton(ActionDelete, page));
-    bottom->addStretch(1);
-    bottom->addWidget(actionButton(ActionCloseIn, page));
-    bottom->addWidget(actionButton(ActionLog, page));
+    QPushButton* deleteButton = ActionButton(ActionDelete, page);
+    QPushButton* closeButton = ActionButton(ActionCloseIn, page);
+    QHBoxLayout* bottom = ButtonBar({deleteButton}, {closeButton, ActionButton(ActionLog, page)},
+                                    QMargins(6, 4, 6, 4));
 
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addLayout(searchBar(cxInformation, cxFactory, actionButton(ActionQueryIn, page)));
+    layout->addLayout(searchBar(cxInformation, cxFactory, ActionButton(ActionQueryIn, page)));
     layout->addWidget(GridOrgInView, 1);
     layout->addWidget(PageGuide1);
     layout->addLayout(bottom);
@@ -233,16 +220,14 @@ QWidget* TFrmUniProduct::buildOutPage()
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     PopupMenu2->addAction(ActionNew);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(6, 4, 6, 4);
-    bottom->addWidget(actionButton(ActionNew, page));
-    bottom->addStretch(1);
-    bottom->addWidget(actionButton(ActionCloseOut, page));
+    QPushButton* newButton = ActionButton(ActionNew, page);
+    QHBoxLayout* bottom = ButtonBar({newButton}, {ActionButton(ActionCloseOut, page)},
+                                    QMargins(6, 4, 6, 4));
 
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addLayout(searchBar(cxInformation1, cxFactory1, actionButton(ActionQueryOut, page)));
+    layout->addLayout(searchBar(cxInformation1, cxFactory1, ActionButton(ActionQueryOut, page)));
     layout->addWidget(GridOutView, 1);
     layout->addWidget(PageGuide2);
     layout->addLayout(bottom);

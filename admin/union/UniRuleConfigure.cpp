@@ -3,6 +3,7 @@
 #include "admin/common/ClientDataSet.h"
 #include "admin/common/DataModule.h"
 #include "admin/common/ErrorReporting.h"
+#include "admin/common/FormWidgets.h"
 #include "admin/common/MessageBoxes.h"
 #include "admin/common/SoapCtrl.h"
 #include "admin/common/SqlText.h"
@@ -70,11 +71,7 @@ void TFrmUniRuleConfigure::buildUi()
     BtnClose = new QPushButton(QStringLiteral("取消"), this);
     BtnClose->setObjectName(QStringLiteral("BtnClose"));
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(BtnOk);
-    bottom->addWidget(btnSave);
-    bottom->addWidget(BtnClose);
+    QHBoxLayout* bottom = ButtonBar({}, {BtnOk, btnSave, BtnClose});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl, 1);
     layout->addLayout(bottom);

@@ -5,6 +5,7 @@
 #include "admin/common/DataModule.h"
 #include "admin/common/DataSetTreeModel.h"
 #include "admin/common/ErrorReporting.h"
+#include "admin/common/FormWidgets.h"
 #include "admin/common/MessageBoxes.h"
 #include "admin/common/SoapCtrl.h"
 #include "admin/common/SqlText.h"
@@ -42,18 +43,6 @@ const QString kNo = QStringLiteral("0");
 constexpr int kTopCodeLength = 4;
 constexpr int kLevelCodeLength = 2;
 constexpr int kMaxCodeLength = 12;
-
-// A push button that runs an action and follows its enabled state.
-QPushButton* actionButton(QAction* action, QWidget* parent)
-{
-    auto* button = new QPushButton(action->text(), parent);
-    button->setObjectName(QStringLiteral("Btn") + action->objectName());
-    button->setEnabled(action->isEnabled());
-    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    QObject::connect(action, &QAction::changed, button,
-                     [button, action] { button->setEnabled(action->isEnabled()); });
-    return button;
-}
 
 QString flagText(bool checked)
 {
@@ -138,7 +127,7 @@ void TFrmUniUnion::buildUi()
     top->addWidget(new QLabel(QStringLiteral("集团名称"), page));
     top->addWidget(edInfo, 1);
     top->addStretch(1);
-    top->addWidget(actionButton(ActionQuery, page));
+    top->addWidget(ActionButton(ActionQuery, page));
 
     auto* splitter = new QSplitter(Qt::Horizontal, page);
     splitter->setObjectName(QStringLiteral("Splitter1"));
@@ -192,13 +181,13 @@ QWidget* TFrmUniUnion::buildUnionSide()
 
     auto* buttons = new QGridLayout;
     buttons->setContentsMargins(4, 4, 4, 4);
-    buttons->addWidget(actionButton(UniNew, side), 0, 0);
-    buttons->addWidget(actionButton(UniChildNew, side), 0, 1);
-    buttons->addWidget(actionButton(UniModify, side), 0, 2);
-    buttons->addWidget(actionButton(UniDelete, side), 0, 3);
-    buttons->addWidget(actionButton(ActUniProduct, side), 1, 0);
-    buttons->addWidget(actionButton(ActMemberType, side), 1, 1);
-    BtnRuleConfigure = actionButton(ActRuleConfigure, side);
+    buttons->addWidget(ActionButton(UniNew, side), 0, 0);
+    buttons->addWidget(ActionButton(UniChildNew, side), 0, 1);
+    buttons->addWidget(ActionButton(UniModify, side), 0, 2);
+    buttons->addWidget(ActionButton(UniDelete, side), 0, 3);
+    buttons->addWidget(ActionButton(ActUniProduct, side), 1, 0);
+    buttons->addWidget(ActionButton(ActMemberType, side), 1, 1);
+    BtnRuleConfigure = ActionButton(ActRuleConfigure, side);
     BtnRuleConfigure->setVisible(false);
     buttons->addWidget(BtnRuleConfigure, 1, 2);
 
@@ -240,13 +229,11 @@ QWidget* TFrmUniUnion::buildMemberSide()
     PopupMenu2->addSeparator();
     PopupMenu2->addAction(OrgDelete);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(4, 4, 4, 4);
-    buttons->addWidget(actionButton(OrgNew, side));
-    buttons->addWidget(actionButton(OrgModify, side));
-    buttons->addWidget(actionButton(OrgDelete, side));
-    buttons->addStretch(1);
-    buttons->addWidget(actionButton(ActionClose, side));
+    QList<QWidget*> left;
+    for (QAction* action : {OrgNew, OrgModify, OrgDelete})
+        left << ActionButton(action, side);
+    QHBoxLayout* buttons =
+        ButtonBar(left, {ActionButton(ActionClose, side)}, QMargins(4, 4, 4, 4));
 
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);

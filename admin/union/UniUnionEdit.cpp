@@ -3,6 +3,7 @@
 #include "admin/common/ClientDataSet.h"
 #include "admin/common/DataModule.h"
 #include "admin/common/ErrorReporting.h"
+#include "admin/common/FormWidgets.h"
 #include "admin/common/ImageComboBox.h"
 #include "admin/common/MessageBoxes.h"
 #include "admin/common/SoapCtrl.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,11 +30,6 @@
 namespace {
 
 constexpr int RemarkMaxLength = 100;
-
-bool isEnter(const QKeyEvent* key)
-{
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
 
 bool onlyDigits(const QString& text)
 {
@@ -155,16 +150,9 @@ void TFrmUniUnionEdit::buildUi()
     fields->addWidget(cxREMARK, remarkRow, 1);
     fields->setRowStretch(remarkRow, 1);
 
-    BtnSave = new QPushButton(QStringLiteral("保存"), this);
-    BtnSave->setObjectName(QStringLiteral("BtnSave"));
-    BtnClose = new QPushButton(QStringLiteral("返回"), this);
-    BtnClose->setObjectName(QStringLiteral("BtnClose"));
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {BtnSave, BtnClose})
-        button->setAutoDefault(false);
-    buttons->addWidget(BtnSave);
-    buttons->addStretch(1);
-    buttons->addWidget(BtnClose);
+    BtnSave = PlainButton(QStringLiteral("保存"), QStringLiteral("BtnSave"), this);
+    BtnClose = PlainButton(QStringLiteral("返回"), QStringLiteral("BtnClose"), this);
+    QHBoxLayout* buttons = ButtonBar({BtnSave}, {BtnClose});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
@@ -243,13 +231,13 @@ void TFrmUniUnionEdit::limitCode(const QString& edited)
 
 bool TFrmUniUnionEdit::eventFilter(QObject* watched, QEvent* event)
 {
+    if (IsEnterKey(event)) {
+        RunGuarded([this, watched] { editorEnterPressed(watched); });
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (isEnter(key)) {
-            RunGuarded([this, watched] { editorEnterPressed(watched); });
-            return true;
-        }
-        if (watched == edUnion_CODE && !edUnion_CODEKeyPress(key->text()))
+        if (watched == edUnion_CODE
+            && !edUnion_CODEKeyPress(static_cast<QKeyEvent*>(event)->text()))
             return true;
     } else if (event->type() == QEvent::FocusOut && watched == edUnion_CODE && isVisible()) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
@@ -289,8 +277,7 @@ void TFrmUniUnionEdit::showEvent(QShowEvent* event)
 
 void TFrmUniUnionEdit::FormShow()
 {
-    if (const QScreen* shown = screen())
-        move(shown->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
     const bool topLevel = edParentCode->text().isEmpty();
     m_codeMaxLength = topLevel ? 4 : 2;
     NextCodeSql = NextCodeSqlFor(ParentId, topLevel);

@@ -3,6 +3,7 @@
 #include "admin/common/ClientDataSet.h"
 #include "admin/common/DataModule.h"
 #include "admin/common/ErrorReporting.h"
+#include "admin/common/FormWidgets.h"
 #include "admin/common/ImageComboBox.h"
 #include "admin/common/MessageBoxes.h"
 #include "admin/common/SoapCtrl.h"
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -126,16 +126,9 @@ void TFrmUniUnionOrgEdit::buildUi()
     rows->addWidget(memoRemark, 3, 1);
     rows->setRowStretch(3, 1);
 
-    BtnSave = new QPushButton(QStringLiteral("保存"), this);
-    BtnSave->setObjectName(QStringLiteral("BtnSave"));
-    BtnClose = new QPushButton(QStringLiteral("返回"), this);
-    BtnClose->setObjectName(QStringLiteral("BtnClose"));
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {BtnSave, BtnClose})
-        button->setAutoDefault(false);
-    buttons->addWidget(BtnSave);
-    buttons->addStretch(1);
-    buttons->addWidget(BtnClose);
+    BtnSave = PlainButton(QStringLiteral("保存"), QStringLiteral("BtnSave"), this);
+    BtnClose = PlainButton(QStringLiteral("返回"), QStringLiteral("BtnClose"), this);
+    QHBoxLayout* buttons = ButtonBar({BtnSave}, {BtnClose});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 10, 14, 10);
@@ -184,8 +177,7 @@ void TFrmUniUnionOrgEdit::showEvent(QShowEvent* event)
 
 void TFrmUniUnionOrgEdit::FormShow()
 {
-    if (const QScreen* shown = screen())
-        move(shown->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
     // The organisation is fixed; only its member type changes here.
     edOrgName->setReadOnly(true);
     edOrgNameButton->setEnabled(false);

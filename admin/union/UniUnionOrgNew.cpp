@@ -5,6 +5,7 @@
 #include "admin/common/DataSetModel.h"
 #include "admin/common/DataSetOperate.h"
 #include "admin/common/ErrorReporting.h"
+#include "admin/common/FormWidgets.h"
 #include "admin/common/ImageComboBox.h"
 #include "admin/common/MessageBoxes.h"
 #include "admin/common/PageGuide.h"
@@ -15,11 +16,9 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -48,14 +47,6 @@ QString candidateSelect(const QString& unionId, bool withRegion)
     return columns + QStringLiteral("   C.REGION_NAME,    A.org_id, a.org_name  FROM BAS_ORG A,")
            + members + QStringLiteral("    ) B, ") + QStringLiteral("    BAS_REGION C ") + liveOnly
            + QStringLiteral("   AND A.REGION_ID= C.REGION_ID ");
-}
-
-QPushButton* plainButton(const QString& text, const QString& name, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
 }
 
 QToolButton* boxButton(const QString& text, const QString& name, QWidget* parent)
@@ -155,7 +146,7 @@ QWidget* TFrmUniUnionOrgNew::buildTopBar(QWidget* parent)
     for (int i = 0; i < types.size(); ++i)
         cbType->addValueItem(types[i], QString::number(i + 1));
     cbType->setCurrentIndex(0);
-    BtnQuery = plainButton(QStringLiteral("查询"), QStringLiteral("BtnQuery"), pnlTop);
+    BtnQuery = PlainButton(QStringLiteral("查询"), QStringLiteral("BtnQuery"), pnlTop);
 
     row->addWidget(new QLabel(QStringLiteral("企业名称"), pnlTop));
     row->addWidget(edOrg, 3);
@@ -206,13 +197,9 @@ QList<GridColumn> TFrmUniUnionOrgNew::gridColumns(QList<ImageComboItem> memberTy
 QWidget* TFrmUniUnionOrgNew::buildBottomBar(QWidget* parent)
 {
     auto* bar = new QWidget(parent);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 6, 8, 6);
-    BtnSave = plainButton(QStringLiteral("保存"), QStringLiteral("BtnSave"), bar);
-    BtnCancel = plainButton(QStringLiteral("关闭"), QStringLiteral("BtnCancel"), bar);
-    row->addWidget(BtnSave);
-    row->addStretch(1);
-    row->addWidget(BtnCancel);
+    BtnSave = PlainButton(QStringLiteral("保存"), QStringLiteral("BtnSave"), bar);
+    BtnCancel = PlainButton(QStringLiteral("关闭"), QStringLiteral("BtnCancel"), bar);
+    ButtonBar({BtnSave}, {BtnCancel}, QMargins(8, 6, 8, 6), bar);
     return bar;
 }
 
@@ -255,12 +242,9 @@ void TFrmUniUnionOrgNew::connectHandlers()
 
 bool TFrmUniUnionOrgNew::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == bdRegion && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            RunGuarded([this] { bdRegionKeyPress(); });
-            return true;
-        }
+    if (watched == bdRegion && IsEnterKey(event)) {
+        RunGuarded([this] { bdRegionKeyPress(); });
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -274,8 +258,7 @@ void TFrmUniUnionOrgNew::showEvent(QShowEvent* event)
 
 void TFrmUniUnionOrgNew::FormShow()
 {
-    if (const QScreen* shown = screen())
-        move(shown->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
     setWindowTitle(QStringLiteral("新增成员"));
     pnlTop->setVisible(true);
     BtnSave->setVisible(true);

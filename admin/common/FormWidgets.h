@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QMargins>
+#include <QString>
+
+#include <optional>
+
+class QAction;
+class QEvent;
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+
+// Small pieces every window and dialog builds the same way.
+
+// A push button that never takes Enter as a dialog's default button.
+QPushButton* PlainButton(const QString& text, const QString& name, QWidget* parent);
+
+// A plain button named "Btn" + the action's name that runs the action and follows its
+// enabled state.
+QPushButton* ActionButton(QAction* action, QWidget* parent);
+
+// The bottom bar: left widgets, a stretch, right widgets, in that order. The margins are
+// left to the style unless given; with an owner the bar is that widget's layout.
+QHBoxLayout* ButtonBar(const QList<QWidget*>& left, const QList<QWidget*>& right,
+                       std::optional<QMargins> margins = std::nullopt, QWidget* owner = nullptr);
+
+// Puts a dialog in the middle of the screen it is shown on.
+void CentreOnScreen(QWidget* form);
+
+// A key press of Return or Enter.
+bool IsEnterKey(const QEvent* event);
