@@ -158,15 +158,9 @@ ParamRow rollBackReceipt(db::Connection& connection, const ParamReader& row)
 
 void registerBusDataRollBackMethods(BusinessRegistry& registry)
 {
-    registry.add(kClass, "DataRollBack", [](db::Connection& c, const ParamRows& p) {
-        return runAllOrNothing(c, p, rollBackOrder);
-    });
-    registry.add(kClass, "ReturnRollBack", [](db::Connection& c, const ParamRows& p) {
-        return runAllOrNothing(c, p, rollBackReturn);
-    });
-    registry.add(kClass, "ReceiveRollBack", [](db::Connection& c, const ParamRows& p) {
-        return runAllOrNothing(c, p, rollBackReceipt);
-    });
+    registry.add(kClass, "DataRollBack", allOrNothing(rollBackOrder));
+    registry.add(kClass, "ReturnRollBack", allOrNothing(rollBackReturn));
+    registry.add(kClass, "ReceiveRollBack", allOrNothing(rollBackReceipt));
 }
 
 } // namespace travo::business

@@ -133,15 +133,9 @@ ParamRow deleteNotice(db::Connection& connection, const ParamReader& row)
 
 void registerNoticManagerMethods(BusinessRegistry& registry)
 {
-    registry.add(kClass, "insertUpdateNotic", [](db::Connection& c, const ParamRows& p) {
-        return runAllOrNothing(c, p, saveNotice);
-    });
-    registry.add(kClass, "confirmNotic", [](db::Connection& c, const ParamRows& p) {
-        return runAllOrNothing(c, p, publishNotice);
-    });
-    registry.add(kClass, "deleteNotic", [](db::Connection& c, const ParamRows& p) {
-        return runAllOrNothing(c, p, deleteNotice);
-    });
+    registry.add(kClass, "insertUpdateNotic", allOrNothing(saveNotice));
+    registry.add(kClass, "confirmNotic", allOrNothing(publishNotice));
+    registry.add(kClass, "deleteNotic", allOrNothing(deleteNotice));
 }
 
 } // namespace travo::business

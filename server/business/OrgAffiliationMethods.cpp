@@ -167,12 +167,8 @@ ParamRow deleteNode(db::Connection& connection, const ParamReader& row)
 
 void registerOrgAffiliationMethods(BusinessRegistry& registry)
 {
-    registry.add(kClass, "insertUpdateOrgAffiliation", [](db::Connection& c, const ParamRows& p) {
-        return runAllOrNothing(c, p, saveNode);
-    });
-    registry.add(kClass, "deleteOrgAffiliation", [](db::Connection& c, const ParamRows& p) {
-        return runAllOrNothing(c, p, deleteNode);
-    });
+    registry.add(kClass, "insertUpdateOrgAffiliation", allOrNothing(saveNode));
+    registry.add(kClass, "deleteOrgAffiliation", allOrNothing(deleteNode));
 }
 
 } // namespace travo::business

@@ -113,4 +113,19 @@ ParamRows runAllOrNothing(db::Connection& connection, const ParamRows& params,
     return results;
 }
 
+BusinessHandler allOrNothing(RowHandler handler)
+{
+    return [handler = std::move(handler)](db::Connection& connection, const ParamRows& params) {
+        return runAllOrNothing(connection, params, handler);
+    };
+}
+
+BusinessHandler perRow(RowHandler handler, std::vector<std::string> echoed)
+{
+    return [handler = std::move(handler), echoed = std::move(echoed)](
+               db::Connection& connection, const ParamRows& params) {
+        return runPerRow(connection, params, handler, echoed);
+    };
+}
+
 } // namespace travo::business

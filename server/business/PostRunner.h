@@ -27,6 +27,10 @@ ParamRows runAllOrNothing(db::Connection& connection, const ParamRows& params,
                           const RowHandler& handler,
                           const std::function<void(db::Connection&)>& finish = {});
 
+// The runners above as registry handlers, one per business method.
+BusinessHandler allOrNothing(RowHandler handler);
+BusinessHandler perRow(RowHandler handler, std::vector<std::string> echoed);
+
 // A successful result row with the given keys.
 ParamRow okRow(std::initializer_list<std::pair<std::string, std::string>> keys = {});
 

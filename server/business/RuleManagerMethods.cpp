@@ -117,12 +117,8 @@ ParamRow saveOrgRule(db::Connection& connection, const ParamReader& row)
 void registerRuleManagerMethods(BusinessRegistry& registry)
 {
     // A group's rules switch together (the review flag and its organisation): all or nothing.
-    registry.add(kClass, "insertUpdateUnionRule", [](db::Connection& c, const ParamRows& p) {
-        return runAllOrNothing(c, p, saveUnionRule);
-    });
-    registry.add(kClass, "insertUpdateOrgRule", [](db::Connection& c, const ParamRows& p) {
-        return runPerRow(c, p, saveOrgRule, {"ORG_ID", "RULE_CODE"});
-    });
+    registry.add(kClass, "insertUpdateUnionRule", allOrNothing(saveUnionRule));
+    registry.add(kClass, "insertUpdateOrgRule", perRow(saveOrgRule, {"ORG_ID", "RULE_CODE"}));
 }
 
 } // namespace travo::business

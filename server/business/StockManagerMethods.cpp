@@ -60,9 +60,7 @@ ParamRow saveSetting(db::Connection& connection, const ParamReader& row)
 
 void registerStockManagerMethods(BusinessRegistry& registry)
 {
-    registry.add(kClass, "stockOrgManager", [](db::Connection& c, const ParamRows& p) {
-        return runAllOrNothing(c, p, saveSetting);
-    });
+    registry.add(kClass, "stockOrgManager", allOrNothing(saveSetting));
 }
 
 } // namespace travo::business

@@ -190,16 +190,10 @@ ParamRow endAssignments(db::Connection& connection, const ParamReader& row)
 
 void registerTraBuyCatalogMethods(BusinessRegistry& registry)
 {
-    registry.add(kClass, "insertUpdateBuyCatalog", [](db::Connection& c, const ParamRows& p) {
-        return runAllOrNothing(c, p, saveCatalog);
-    });
-    registry.add(kClass, "deleteBuyCatalog", [](db::Connection& c, const ParamRows& p) {
-        return runAllOrNothing(c, p, deleteCatalog);
-    });
+    registry.add(kClass, "insertUpdateBuyCatalog", allOrNothing(saveCatalog));
+    registry.add(kClass, "deleteBuyCatalog", allOrNothing(deleteCatalog));
     registry.add(kClass, "insertUpdateTraUserBuyCatalog", replaceAssignment);
-    registry.add(kClass, "deleteTraUserBuyCatalog", [](db::Connection& c, const ParamRows& p) {
-        return runAllOrNothing(c, p, endAssignments);
-    });
+    registry.add(kClass, "deleteTraUserBuyCatalog", allOrNothing(endAssignments));
 }
 
 } // namespace travo::business

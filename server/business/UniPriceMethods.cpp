@@ -234,15 +234,9 @@ ParamRow savePriceOrg(db::Connection& connection, const ParamReader& row)
 void registerUniPriceMethods(BusinessRegistry& registry)
 {
     registry.add(kClass, "insertUpdatePrcUniPriceProduct",
-                 [](db::Connection& c, const ParamRows& p) {
-                     return runPerRow(c, p, saveProductPrice, {"PRODUCT_ID", "PRICE_ID"});
-                 });
-    registry.add(kClass, "insertUpdatePrcUniPriceType", [](db::Connection& c, const ParamRows& p) {
-        return runAllOrNothing(c, p, savePriceType);
-    });
-    registry.add(kClass, "insertUpdatePrcUniPriceOrg", [](db::Connection& c, const ParamRows& p) {
-        return runAllOrNothing(c, p, savePriceOrg);
-    });
+                 perRow(saveProductPrice, {"PRODUCT_ID", "PRICE_ID"}));
+    registry.add(kClass, "insertUpdatePrcUniPriceType", allOrNothing(savePriceType));
+    registry.add(kClass, "insertUpdatePrcUniPriceOrg", allOrNothing(savePriceOrg));
 }
 
 } // namespace travo::business

@@ -64,12 +64,8 @@ const std::vector<std::string> kEchoed = {"UNION_ID", "PRODUCT_ID"};
 
 void registerUniProductMethods(BusinessRegistry& registry)
 {
-    registry.add(kClass, "move_in_Uni_Product", [](db::Connection& c, const ParamRows& p) {
-        return runPerRow(c, p, moveIn, kEchoed);
-    });
-    registry.add(kClass, "move_out_Uni_Product", [](db::Connection& c, const ParamRows& p) {
-        return runPerRow(c, p, moveOut, kEchoed);
-    });
+    registry.add(kClass, "move_in_Uni_Product", perRow(moveIn, kEchoed));
+    registry.add(kClass, "move_out_Uni_Product", perRow(moveOut, kEchoed));
 }
 
 } // namespace travo::business

@@ -239,15 +239,9 @@ ParamRow saveOrgType(db::Connection& connection, const ParamReader& row)
 
 void registerUniUnionMethods(BusinessRegistry& registry)
 {
-    registry.add(kClass, "insert_update_UniUnion", [](db::Connection& c, const ParamRows& p) {
-        return runAllOrNothing(c, p, saveUnion);
-    });
-    registry.add(kClass, "delete_UniUnion", [](db::Connection& c, const ParamRows& p) {
-        return runAllOrNothing(c, p, deleteUnion);
-    });
-    registry.add(kClass, "insert_update_UniOrgType", [](db::Connection& c, const ParamRows& p) {
-        return runAllOrNothing(c, p, saveOrgType);
-    });
+    registry.add(kClass, "insert_update_UniUnion", allOrNothing(saveUnion));
+    registry.add(kClass, "delete_UniUnion", allOrNothing(deleteUnion));
+    registry.add(kClass, "insert_update_UniOrgType", allOrNothing(saveOrgType));
 }
 
 } // namespace travo::business

@@ -81,12 +81,8 @@ ParamRow deleteMember(db::Connection& connection, const ParamReader& row)
 
 void registerUniUnionOrgMethods(BusinessRegistry& registry)
 {
-    registry.add(kClass, "insert_update_UniUnionOrg", [](db::Connection& c, const ParamRows& p) {
-        return runAllOrNothing(c, p, saveMember);
-    });
-    registry.add(kClass, "delete_UniOrg", [](db::Connection& c, const ParamRows& p) {
-        return runAllOrNothing(c, p, deleteMember);
-    });
+    registry.add(kClass, "insert_update_UniUnionOrg", allOrNothing(saveMember));
+    registry.add(kClass, "delete_UniOrg", allOrNothing(deleteMember));
 }
 
 } // namespace travo::business

@@ -69,12 +69,8 @@ ParamRow removeUser(db::Connection& connection, const ParamReader& row)
 
 void registerUniUserMethods(BusinessRegistry& registry)
 {
-    registry.add(kClass, "insertUniUser", [](db::Connection& c, const ParamRows& p) {
-        return runPerRow(c, p, addUser, {"USER_ID"});
-    });
-    registry.add(kClass, "deleteUniUser", [](db::Connection& c, const ParamRows& p) {
-        return runAllOrNothing(c, p, removeUser);
-    });
+    registry.add(kClass, "insertUniUser", perRow(addUser, {"USER_ID"}));
+    registry.add(kClass, "deleteUniUser", allOrNothing(removeUser));
 }
 
 } // namespace travo::business
