@@ -3,7 +3,7 @@
 #include "admin/common/CellFormat.h"
 
 DataSetModel::DataSetModel(ClientDataSet* dataSet, QList<GridColumn> columns, QObject* parent)
-    : QAbstractTableModel(parent), m_dataSet(dataSet), m_columns(std::move(columns))
+    : QAbstractTableModel(parent), m_dataSet(dataSet), m_columns(GridColumnList(std::move(columns)))
 {
     connectDataSet();
     resolveFields();
@@ -38,41 +38,26 @@ QModelIndex DataSetModel::currentIndex(int column) const { return index(currentR
 void DataSetModel::setColumns(QList<GridColumn> columns)
 {
     beginResetModel();
-    m_columns = std::move(columns);
+    m_columns = GridColumnList(std::move(columns));
     resolveFields();
     m_rowCount = m_dataSet ? m_dataSet->recordCount() : 0;
     endResetModel();
 }
 
-const QList<GridColumn>& DataSetModel::columns() const { return m_columns; }
-
-const GridColumn* DataSetModel::column(int index) const
-{
-    return index >= 0 && index < m_columns.size() ? &m_columns[index] : nullptr;
-}
-
-int DataSetModel::columnByField(const QString& field) const
-{
-    for (int i = 0; i < m_columns.size(); ++i)
-        if (m_columns[i].field.compare(field.trimmed(), Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
+const QList<GridColumn>& DataSetModel::columns() const { return m_columns.all(); }
+const GridColumn* DataSetModel::column(int index) const { return m_columns.at(index); }
+int DataSetModel::columnByField(const QString& field) const { return m_columns.byField(field); }
 
 void DataSetModel::setColumnCaption(int column, const QString& caption)
 {
-    if (column < 0 || column >= m_columns.size())
-        return;
-    m_columns[column].caption = caption;
-    emit headerDataChanged(Qt::Horizontal, column, column);
+    if (m_columns.setCaption(column, caption))
+        emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
 void DataSetModel::setColumnVisible(int column, bool visible)
 {
-    if (column < 0 || column >= m_columns.size() || m_columns[column].visible == visible)
-        return;
-    m_columns[column].visible = visible;
-    emit columnVisibilityChanged(column, visible);
+    if (m_columns.setVisible(column, visible))
+        emit columnVisibilityChanged(column, visible);
 }
 
 void DataSetModel::setReadOnly(bool on)
@@ -87,9 +72,7 @@ void DataSetModel::setCellHints(bool on) { m_cellHints = on; }
 
 void DataSetModel::resolveFields()
 {
-    m_fieldIndexes.clear();
-    for (const GridColumn& c : m_columns)
-        m_fieldIndexes << (m_dataSet ? m_dataSet->fieldIndex(c.field) : -1);
+    m_fieldIndexes = m_columns.fieldIndexes(m_dataSet);
 }
 
 void DataSetModel::resetFromDataSet()
@@ -171,24 +154,12 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (!isCell(index) || !m_dataSet
         || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return false;
-    const GridColumn& column = m_columns[index.column()];
-    const bool isCheck = column.kind == GridColumn::Kind::CheckBox;
-    if ((isCheck && role != Qt::CheckStateRole) || (!isCheck && role != Qt::EditRole))
-        return false;
-    const QVariant stored = isCheck ? QVariant(CellFormat::checkedText(column, value)) : value;
-    try { // a view calls this from the event loop: nothing may escape
-        // by identity: posting another row's pending edit may hide it and shift the rows
-        if (!m_dataSet->gotoBookmark(m_dataSet->bookmarkAt(index.row())))
-            return false;
-        m_dataSet->edit();
-        m_dataSet->setValue(column.field, stored);
-        m_dataSet->post();
+    std::optional<QString> refusal;
+    if (m_columns.writeCell(*m_dataSet, index.row(), index.column(), value, role, refusal))
         return true;
-    } catch (const DataSetError& e) {
-        m_dataSet->cancel();
-        emit editFailed(e.message());
-        return false;
-    }
+    if (refusal)
+        emit editFailed(*refusal);
+    return false;
 }
 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "admin/common/ClientDataSet.h"
-#include "admin/common/GridColumn.h"
+#include "admin/common/GridColumnList.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
@@ -56,7 +56,7 @@ private:
     bool isCell(const QModelIndex& index) const;
 
     QPointer<ClientDataSet> m_dataSet;
-    QList<GridColumn> m_columns;
+    GridColumnList m_columns;
     QList<int> m_fieldIndexes; // data-set field of each column, -1 when absent
     int m_rowCount = 0;
     bool m_inserting = false; // between the data set's about-to and done signals

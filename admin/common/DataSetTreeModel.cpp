@@ -9,7 +9,7 @@ DataSetTreeModel::DataSetTreeModel(ClientDataSet* dataSet, const QString& keyFie
                                    const QString& parentField, const QString& rootValue,
                                    QList<GridColumn> columns, QObject* parent)
     : QAbstractItemModel(parent), m_dataSet(dataSet), m_keyField(keyField),
-      m_parentField(parentField), m_rootValue(rootValue), m_columns(std::move(columns))
+      m_parentField(parentField), m_rootValue(rootValue), m_columns(GridColumnList(std::move(columns)))
 {
     if (m_dataSet) {
         connect(m_dataSet, &ClientDataSet::structureChanged, this, &DataSetTreeModel::rebuild);
@@ -34,40 +34,25 @@ ClientDataSet* DataSetTreeModel::dataSet() const { return m_dataSet; }
 void DataSetTreeModel::setColumns(QList<GridColumn> columns)
 {
     beginResetModel();
-    m_columns = std::move(columns);
+    m_columns = GridColumnList(std::move(columns));
     buildNodes();
     endResetModel();
 }
 
-const QList<GridColumn>& DataSetTreeModel::columns() const { return m_columns; }
-
-const GridColumn* DataSetTreeModel::column(int index) const
-{
-    return index >= 0 && index < m_columns.size() ? &m_columns[index] : nullptr;
-}
-
-int DataSetTreeModel::columnByField(const QString& field) const
-{
-    for (int i = 0; i < m_columns.size(); ++i)
-        if (m_columns[i].field.compare(field.trimmed(), Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
+const QList<GridColumn>& DataSetTreeModel::columns() const { return m_columns.all(); }
+const GridColumn* DataSetTreeModel::column(int index) const { return m_columns.at(index); }
+int DataSetTreeModel::columnByField(const QString& field) const { return m_columns.byField(field); }
 
 void DataSetTreeModel::setColumnCaption(int column, const QString& caption)
 {
-    if (column < 0 || column >= m_columns.size())
-        return;
-    m_columns[column].caption = caption;
-    emit headerDataChanged(Qt::Horizontal, column, column);
+    if (m_columns.setCaption(column, caption))
+        emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
 void DataSetTreeModel::setColumnVisible(int column, bool visible)
 {
-    if (column < 0 || column >= m_columns.size() || m_columns[column].visible == visible)
-        return;
-    m_columns[column].visible = visible;
-    emit columnVisibilityChanged(column, visible);
+    if (m_columns.setVisible(column, visible))
+        emit columnVisibilityChanged(column, visible);
 }
 
 void DataSetTreeModel::setReadOnly(bool on) { m_readOnly = on; }
@@ -109,9 +94,7 @@ void DataSetTreeModel::buildNodes()
 {
     m_nodes.clear();
     m_top.clear();
-    m_fieldIndexes.clear();
-    for (const GridColumn& c : m_columns)
-        m_fieldIndexes << (m_dataSet ? m_dataSet->fieldIndex(c.field) : -1);
+    m_fieldIndexes = m_columns.fieldIndexes(m_dataSet);
     if (!m_dataSet)
         return;
     const int keyIndex = m_dataSet->fieldIndex(m_keyField);
@@ -251,23 +234,13 @@ bool DataSetTreeModel::setData(const QModelIndex& index, const QVariant& value, 
     if (!isNode(index) || !m_dataSet
         || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return false;
-    const GridColumn& column = m_columns[index.column()];
-    const bool isCheck = column.kind == GridColumn::Kind::CheckBox;
-    if ((isCheck && role != Qt::CheckStateRole) || (!isCheck && role != Qt::EditRole))
-        return false;
-    const QVariant stored = isCheck ? QVariant(CellFormat::checkedText(column, value)) : value;
-    try {
-        if (!m_dataSet->gotoBookmark(m_dataSet->bookmarkAt(int(index.internalId()))))
-            return false;
-        m_dataSet->edit();
-        m_dataSet->setValue(column.field, stored);
-        m_dataSet->post();
+    std::optional<QString> refusal;
+    const int row = int(index.internalId());
+    if (m_columns.writeCell(*m_dataSet, row, index.column(), value, role, refusal))
         return true;
-    } catch (const DataSetError& e) {
-        m_dataSet->cancel();
-        emit editFailed(e.message());
-        return false;
-    }
+    if (refusal)
+        emit editFailed(*refusal);
+    return false;
 }
 
 Qt::ItemFlags DataSetTreeModel::flags(const QModelIndex& index) const

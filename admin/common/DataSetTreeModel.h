@@ -1,7 +1,7 @@
 #pragma once
 
 #include "admin/common/ClientDataSet.h"
-#include "admin/common/GridColumn.h"
+#include "admin/common/GridColumnList.h"
 
 #include <QAbstractItemModel>
 #include <QPointer>
@@ -73,7 +73,7 @@ private:
     QString m_keyField;
     QString m_parentField;
     QString m_rootValue;
-    QList<GridColumn> m_columns;
+    GridColumnList m_columns;
     QList<int> m_fieldIndexes;
     QList<Node> m_nodes; // node i shows visible row i
     QList<int> m_top;

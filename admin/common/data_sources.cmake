@@ -6,6 +6,8 @@ list(APPEND TRAVO_COMMON_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FilterExpression.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataSetFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CellFormat.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GridColumnList.h
+  ${CMAKE_CURRENT_LIST_DIR}/GridColumnList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataSetModel.h
   ${CMAKE_CURRENT_LIST_DIR}/DataSetModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataSetTreeModel.h

@@ -6,6 +6,7 @@ travo_gtest(test_admin_data
     ${CMAKE_CURRENT_LIST_DIR}/DataSetFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataSetModelTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataSetTreeModelTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GridColumnListTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataGridViewTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TreeListViewTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MasterDetailViewTest.cpp
