@@ -1,6 +1,7 @@
 // com.business.rollback.BusDataRollBack: undoing buyers' orders, returns and receipts.
 #include "server/business/BusinessMethods.h"
 #include "server/business/BusinessRegistry.h"
+#include "server/business/LiveRows.h"
 #include "server/business/ParamReader.h"
 #include "server/business/PlatformLookups.h"
 #include "server/business/PostRunner.h"
@@ -124,12 +125,7 @@ ParamRow rollBackReturn(db::Connection& connection, const ParamReader& row)
         throw Refusal(kRefusedSecond, "the seller has confirmed the return");
     if (query.text(1) == "1")
         throw Refusal(kRefusedFirst, "the seller has invoiced the return");
-    AuditUser user = row.audit();
-    execute(connection,
-            "UPDATE TRA_RETURN SET LAST_OPERATE = 'D', LAST_USER = ?2, LAST_UPDATE = ?3"
-            " WHERE RETURN_ID = ?1",
-            {returnId, user.lastUser, db::currentDateTime()});
-    logChange(connection, user, "TRA_RETURN", returnId, {}, db::ChangeKind::SoftDelete);
+    softDelete(connection, row.audit(), {"TRA_RETURN"}, {{"RETURN_ID", returnId}});
     return okRow({{"RETURN_ID", returnId}});
 }
 

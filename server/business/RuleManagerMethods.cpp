@@ -1,6 +1,7 @@
 // com.business.admin.RuleManager: the purchasing rules of groups and of organisations.
 #include "server/business/BusinessMethods.h"
 #include "server/business/BusinessRegistry.h"
+#include "server/business/LiveRows.h"
 #include "server/business/ParamReader.h"
 #include "server/business/PlatformLookups.h"
 #include "server/business/PostRunner.h"
@@ -69,13 +70,12 @@ ParamRow saveRule(db::Connection& connection, const RuleTable& table,
     RuleFields rule = readRule(row);
     const std::string from = std::string(table.table) + " WHERE " + table.ownerColumn
                              + " = ?1 AND RULE_CODE = ?2";
-    std::optional<std::string> state =
-        firstText(connection, "SELECT COALESCE(LAST_OPERATE, '') FROM " + from,
-                  {owner, rule.code});
-    bool live = state && *state != "D";
+    RowState state = rowState(connection, {table.table},
+                              {{table.ownerColumn, owner}, {"RULE_CODE", rule.code}});
+    bool live = state.live;
     if (rule.operate == "D" && !live)
         refuse("no such live rule");
-    if (!state) {
+    if (!state.exists) {
         execute(connection,
                 std::string("INSERT INTO ") + table.table + " (" + table.ownerColumn
                     + ", RULE_CODE) VALUES (?1, ?2)",

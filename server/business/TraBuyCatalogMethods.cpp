@@ -1,6 +1,7 @@
 // com.business.admin.TraBuyCatalog: drug stores of buying organisations and their users.
 #include "server/business/BusinessMethods.h"
 #include "server/business/BusinessRegistry.h"
+#include "server/business/LiveRows.h"
 #include "server/business/ParamReader.h"
 #include "server/business/PlatformLookups.h"
 #include "server/business/PostRunner.h"
@@ -16,7 +17,8 @@ namespace travo::business {
 namespace {
 
 constexpr const char* kClass = "com.business.admin.TraBuyCatalog";
-constexpr const char* kAssignments = "TRA_USER_BUY_CATALOG";
+const LiveTable kCatalogs{"TRA_BUY_CATALOG", true};
+const LiveTable kAssignments{"TRA_USER_BUY_CATALOG", true};
 
 bool isLiveCatalogOf(db::Connection& connection, const std::string& catalogId,
                      const std::string& buyOrgId)
@@ -63,7 +65,7 @@ std::vector<std::string> liveAssignedUsers(db::Connection& connection,
 {
     db::Statement query = prepareBound(
         connection,
-        std::string("SELECT USER_ID FROM ") + kAssignments + " WHERE CATALOG_ID = ?1 AND "
+        "SELECT USER_ID FROM " + kAssignments.name + " WHERE CATALOG_ID = ?1 AND "
             + liveCondition(),
         {catalogId});
     std::vector<std::string> users;
@@ -73,13 +75,9 @@ std::vector<std::string> liveAssignedUsers(db::Connection& connection,
 }
 
 void endAssignment(db::Connection& connection, const std::string& catalogId,
-                   const std::string& userId, const AuditUser& user, const std::string& now)
+                   const std::string& userId, const AuditUser& user)
 {
-    execute(connection,
-            "UPDATE TRA_USER_BUY_CATALOG SET LAST_OPERATE = 'D', LAST_USER = ?3,"
-            " LAST_USER_ID = ?4, LAST_UPDATE = ?5 WHERE CATALOG_ID = ?1 AND USER_ID = ?2",
-            {catalogId, userId, user.lastUser, user.userId, now});
-    logChange(connection, user, kAssignments, catalogId, userId, db::ChangeKind::SoftDelete);
+    softDelete(connection, user, kAssignments, {{"CATALOG_ID", catalogId}, {"USER_ID", userId}});
 }
 
 ParamRow deleteCatalog(db::Connection& connection, const ParamReader& row)
@@ -89,14 +87,9 @@ ParamRow deleteCatalog(db::Connection& connection, const ParamReader& row)
     if (!isLiveCatalogOf(connection, catalogId, buyOrgId))
         refuse("no such drug store of the organisation");
     AuditUser user = row.audit();
-    std::string now = db::currentDateTime();
     for (const std::string& userId : liveAssignedUsers(connection, catalogId))
-        endAssignment(connection, catalogId, userId, user, now);
-    execute(connection,
-            "UPDATE TRA_BUY_CATALOG SET LAST_OPERATE = 'D', LAST_USER = ?2, LAST_USER_ID = ?3,"
-            " LAST_UPDATE = ?4 WHERE CATALOG_ID = ?1",
-            {catalogId, user.lastUser, user.userId, now});
-    logChange(connection, user, "TRA_BUY_CATALOG", catalogId, {}, db::ChangeKind::SoftDelete);
+        endAssignment(connection, catalogId, userId, user);
+    softDelete(connection, user, kCatalogs, {{"CATALOG_ID", catalogId}});
     return okRow({{"CATALOG_ID", catalogId}});
 }
 
@@ -122,16 +115,10 @@ void assignUser(db::Connection& connection, const ParamReader& row,
     if (live && stored.optionalText(1) == relation)
         return; // unchanged
     AuditUser user = row.audit();
-    execute(connection,
-            "INSERT INTO TRA_USER_BUY_CATALOG (CATALOG_ID, USER_ID, BUY_ORGID, RELATION_FLAG,"
-            " LAST_USER, LAST_USER_ID, LAST_UPDATE, LAST_OPERATE)"
-            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, '1') ON CONFLICT (CATALOG_ID, USER_ID) DO UPDATE"
-            " SET BUY_ORGID = excluded.BUY_ORGID, RELATION_FLAG = excluded.RELATION_FLAG,"
-            " LAST_USER = excluded.LAST_USER, LAST_USER_ID = excluded.LAST_USER_ID,"
-            " LAST_UPDATE = excluded.LAST_UPDATE, LAST_OPERATE = '1'",
-            {catalogId, userId, buyOrgId, relation, user.lastUser, user.userId,
-             db::currentDateTime()});
-    logChange(connection, user, kAssignments, catalogId, userId,
+    reviveOrInsert(connection, user, kAssignments,
+                   {{"CATALOG_ID", catalogId}, {"USER_ID", userId}},
+                   {{"BUY_ORGID", buyOrgId}, {"RELATION_FLAG", relation}});
+    logChange(connection, user, kAssignments.name, catalogId, userId,
               live ? db::ChangeKind::Update : db::ChangeKind::Insert);
 }
 
@@ -156,10 +143,9 @@ ParamRows replaceAssignment(db::Connection& connection, const ParamRows& params)
     };
     auto endOthers = [&](db::Connection& c) {
         AuditUser user = first.audit();
-        std::string now = db::currentDateTime();
         for (const std::string& userId : liveAssignedUsers(c, catalogId)) {
             if (!posted.count(userId))
-                endAssignment(c, catalogId, userId, user, now);
+                endAssignment(c, catalogId, userId, user);
         }
     };
     return runAllOrNothing(connection, params, assign, endOthers);
@@ -174,7 +160,6 @@ ParamRow endAssignments(db::Connection& connection, const ParamReader& row)
     if (!isLiveCatalogOf(connection, catalogId, buyOrgId))
         refuse("no such drug store of the organisation");
     AuditUser user = row.audit();
-    std::string now = db::currentDateTime();
     std::vector<std::string> users = liveAssignedUsers(connection, catalogId);
     if (userId) {
         if (std::find(users.begin(), users.end(), *userId) == users.end())
@@ -182,7 +167,7 @@ ParamRow endAssignments(db::Connection& connection, const ParamReader& row)
         users = {*userId};
     }
     for (const std::string& assigned : users)
-        endAssignment(connection, catalogId, assigned, user, now);
+        endAssignment(connection, catalogId, assigned, user);
     return okRow({{"CATALOG_ID", catalogId}});
 }
 

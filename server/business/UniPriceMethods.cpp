@@ -1,6 +1,7 @@
 // com.business.admin.UniPrice: a seller's prices, price types and buyers' price types.
 #include "server/business/BusinessMethods.h"
 #include "server/business/BusinessRegistry.h"
+#include "server/business/LiveRows.h"
 #include "server/business/ParamReader.h"
 #include "server/business/PlatformLookups.h"
 #include "server/business/PostRunner.h"
@@ -193,10 +194,10 @@ ParamRow savePriceOrg(db::Connection& connection, const ParamReader& row)
     if (!isLiveMember(connection, owner.unionId, buyerId))
         refuse("the buyer is not a member of the group");
     const std::string key = "UNION_ID = ?1 AND SALE_ORGID = ?2 AND BUY_ORGID = ?3";
-    std::optional<std::string> state =
-        firstText(connection, "SELECT COALESCE(LAST_OPERATE, '') FROM PRC_UNI_PRICE_ORG WHERE "
-                      + key, {owner.unionId, owner.saleOrgId, buyerId});
-    bool live = state && *state != "D";
+    const LiveTable table{"PRC_UNI_PRICE_ORG"};
+    const RowKey rowKey{
+        {"UNION_ID", owner.unionId}, {"SALE_ORGID", owner.saleOrgId}, {"BUY_ORGID", buyerId}};
+    bool live = rowState(connection, table, rowKey).live;
     AuditUser user = row.audit();
     std::string logKey = owner.saleOrgId + ";" + buyerId;
     if (!typeId) {
@@ -216,14 +217,7 @@ ParamRow savePriceOrg(db::Connection& connection, const ParamReader& row)
                    " AND SALE_ORGID = ?3 AND ENABLE_FLAG = '1' AND " + liveCondition(),
                    {*typeId, owner.unionId, owner.saleOrgId}))
         refuse("not an enabled price type of this seller in the group");
-    execute(connection,
-            "INSERT INTO PRC_UNI_PRICE_ORG (UNION_ID, SALE_ORGID, BUY_ORGID, PRICE_TYPE_ID,"
-            " LAST_USER, LAST_UPDATE, LAST_OPERATE) VALUES (?1, ?2, ?3, ?4, ?5, ?6, '1')"
-            " ON CONFLICT (UNION_ID, SALE_ORGID, BUY_ORGID) DO UPDATE SET"
-            " PRICE_TYPE_ID = excluded.PRICE_TYPE_ID, LAST_USER = excluded.LAST_USER,"
-            " LAST_UPDATE = excluded.LAST_UPDATE, LAST_OPERATE = '1'",
-            {owner.unionId, owner.saleOrgId, buyerId, *typeId, user.lastUser,
-             db::currentDateTime()});
+    reviveOrInsert(connection, user, table, rowKey, {{"PRICE_TYPE_ID", *typeId}});
     logChange(connection, user, "PRC_UNI_PRICE_ORG", owner.unionId, logKey,
               live ? db::ChangeKind::Update : db::ChangeKind::Insert);
     return okRow({{"BUY_ORGID", buyerId}});

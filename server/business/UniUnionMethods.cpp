@@ -1,6 +1,7 @@
 // com.business.admin.UniUnion: groups and their member types.
 #include "server/business/BusinessMethods.h"
 #include "server/business/BusinessRegistry.h"
+#include "server/business/LiveRows.h"
 #include "server/business/ParamReader.h"
 #include "server/business/PlatformLookups.h"
 #include "server/business/PostRunner.h"
@@ -189,12 +190,7 @@ ParamRow deleteOrgType(db::Connection& connection, const ParamReader& row,
     if (typeId.empty())
         return okRow(); // added and deleted before it was ever saved: nothing to do
     checkLiveType(connection, typeId, unionId);
-    AuditUser user = row.audit();
-    execute(connection,
-            "UPDATE UNI_ORG_TYPE SET LAST_OPERATE = 'D', LAST_USER = ?2, LAST_UPDATE = ?3"
-            " WHERE ORG_TYPE_ID = ?1",
-            {typeId, user.lastUser, db::currentDateTime()});
-    logChange(connection, user, "UNI_ORG_TYPE", typeId, {}, db::ChangeKind::SoftDelete);
+    softDelete(connection, row.audit(), {"UNI_ORG_TYPE"}, {{"ORG_TYPE_ID", typeId}});
     return okRow({{"ORG_TYPE_ID", typeId}});
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "server/business/SqlValues.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace travo::business {
+
+// A table whose rows are soft-deleted through LAST_OPERATE 'D'. The tables that carry
+// LAST_USER_ID get it stamped beside LAST_USER on every change.
+struct LiveTable {
+    std::string name;
+    bool stampsUserId = false;
+};
+
+// One row's key: (column, value) pairs. The change log records the first two values in order.
+using RowKey = std::vector<std::pair<std::string, std::string>>;
+
+// Where a keyed row stands.
+struct RowState {
+    bool exists = false; // stored, live or soft-deleted
+    bool live = false;
+};
+
+RowState rowState(db::Connection& connection, const LiveTable& table, const RowKey& key);
+
+// Columns set beside the key when a row is written.
+using ColumnValues = std::vector<std::pair<std::string, SqlValue>>;
+
+// Inserts the row as live, or revives a soft-deleted one (or updates a live one) with the
+// same key; columns are written either way. The caller logs the change it means.
+void reviveOrInsert(db::Connection& connection, const AuditUser& user, const LiveTable& table,
+                    const RowKey& key, const ColumnValues& columns = {});
+
+// Soft-deletes the row if it is live and logs that; returns whether it was.
+bool softDelete(db::Connection& connection, const AuditUser& user, const LiveTable& table,
+                const RowKey& key);
+
+} // namespace travo::business
