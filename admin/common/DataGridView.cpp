@@ -79,13 +79,7 @@ void DataGridView::applyColumnLayout()
 {
     if (!m_model)
         return;
-    ViewSettings::setColumnAutoWidth(horizontalHeader(), m_autoWidth);
-    const QList<GridColumn>& columns = m_model->columns();
-    for (int i = 0; i < columns.size(); ++i) {
-        setColumnHidden(i, !columns[i].visible);
-        if (!m_autoWidth && columns[i].width > 0)
-            setColumnWidth(i, columns[i].width);
-    }
+    ViewSettings::applyColumns(this, horizontalHeader(), m_model->columns(), m_autoWidth);
 }
 
 int DataGridView::columnByField(const QString& field) const

@@ -1,38 +1,17 @@
 #include "admin/common/MasterDetailView.h"
 
-#include "admin/common/DataSetDelegate.h"
+#include "admin/common/FixedRowHeightDelegate.h"
 #include "admin/common/ViewSettings.h"
 
 #include <QKeyEvent>
-
-namespace {
-
-class RowHeightDelegate : public DataSetDelegate {
-public:
-    RowHeightDelegate(const int* height, QObject* parent)
-        : DataSetDelegate([](int) { return nullptr; }, parent), m_height(height)
-    {
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = DataSetDelegate::sizeHint(option, index);
-        if (*m_height > 0)
-            size.setHeight(*m_height);
-        return size;
-    }
-
-private:
-    const int* m_height;
-};
-
-} // namespace
 
 MasterDetailView::MasterDetailView(QWidget* parent) : QTreeView(parent)
 {
     setUniformRowHeights(true);
     ViewSettings::setWholeRowSelection(this, true);
     ViewSettings::setReadOnly(this, true);
-    setItemDelegate(new RowHeightDelegate(&m_rowHeight, this));
+    setItemDelegate(
+        new FixedRowHeightDelegate([](int) { return nullptr; }, &m_rowHeight, this));
 }
 
 void MasterDetailView::setLevels(QList<DetailLevel> levels)

@@ -1,40 +1,17 @@
 #include "admin/common/TreeListView.h"
 
-#include "admin/common/DataSetDelegate.h"
 #include "admin/common/DataSetTreeModel.h"
+#include "admin/common/FixedRowHeightDelegate.h"
 #include "admin/common/ViewSettings.h"
 
 #include <QKeyEvent>
-
-namespace {
-
-// Gives every row the same height, as the classic tree list draws them.
-class FixedHeightDelegate : public DataSetDelegate {
-public:
-    FixedHeightDelegate(ColumnLookup columns, const int* height, QObject* parent)
-        : DataSetDelegate(std::move(columns), parent), m_height(height)
-    {
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = DataSetDelegate::sizeHint(option, index);
-        if (*m_height > 0)
-            size.setHeight(*m_height);
-        return size;
-    }
-
-private:
-    const int* m_height;
-};
-
-} // namespace
 
 TreeListView::TreeListView(QWidget* parent) : QTreeView(parent)
 {
     setUniformRowHeights(true);
     setWholeRowSelection(true);
     setReadOnly(false);
-    setItemDelegate(new FixedHeightDelegate(
+    setItemDelegate(new FixedRowHeightDelegate(
         [this](int column) { return m_model ? m_model->column(column) : nullptr; }, &m_rowHeight,
         this));
 }
@@ -105,13 +82,7 @@ void TreeListView::applyColumnLayout()
 {
     if (!m_model)
         return;
-    ViewSettings::setColumnAutoWidth(header(), m_autoWidth);
-    const QList<GridColumn>& columns = m_model->columns();
-    for (int i = 0; i < columns.size(); ++i) {
-        setColumnHidden(i, !columns[i].visible);
-        if (!m_autoWidth && columns[i].width > 0)
-            setColumnWidth(i, columns[i].width);
-    }
+    ViewSettings::applyColumns(this, header(), m_model->columns(), m_autoWidth);
     updateTreePosition();
 }
 

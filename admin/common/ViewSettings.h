@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/common/GridColumn.h"
+
 #include <QAbstractItemView>
 #include <QHeaderView>
 
@@ -35,6 +37,20 @@ inline void setReadOnly(QAbstractItemView* view, bool on)
                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                    | QAbstractItemView::SelectedClicked
                                    | QAbstractItemView::AnyKeyPressed);
+}
+
+// Hides the columns declared hidden and gives the others their declared widths, unless
+// the columns share the width (a grid or a tree list: both have the same two calls).
+template <class View>
+void applyColumns(View* view, QHeaderView* header, const QList<GridColumn>& columns,
+                  bool autoWidth)
+{
+    setColumnAutoWidth(header, autoWidth);
+    for (int i = 0; i < columns.size(); ++i) {
+        view->setColumnHidden(i, !columns[i].visible);
+        if (!autoWidth && columns[i].width > 0)
+            view->setColumnWidth(i, columns[i].width);
+    }
 }
 
 } // namespace ViewSettings

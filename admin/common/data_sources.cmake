@@ -14,6 +14,8 @@ list(APPEND TRAVO_COMMON_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/DataSetTreeModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataSetDelegate.h
   ${CMAKE_CURRENT_LIST_DIR}/DataSetDelegate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FixedRowHeightDelegate.h
+  ${CMAKE_CURRENT_LIST_DIR}/FixedRowHeightDelegate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataGridView.h
   ${CMAKE_CURRENT_LIST_DIR}/DataGridView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TreeListView.h

@@ -1,4 +1,5 @@
 #include "admin/common/ClientDataSet.h"
+#include "admin/common/DataSetTreeModel.h"
 #include "admin/common/TreeListView.h"
 
 #include <QTest>
@@ -81,4 +82,25 @@ TEST(TreeListView, FindNextWalksAllNodesDepthFirstAndThenSaysItIsDone)
     EXPECT_EQ(tree.findNextNode("", fields), TreeListView::FindResult::Skipped);
     EXPECT_EQ(tree.findNextNode("一一一", {"ID"}), TreeListView::FindResult::Finished);
     EXPECT_EQ(tree.nodeText(tree.currentIndex(), "MISSING"), "");
+}
+
+TEST(TreeListView, EveryRowHasTheSetHeight)
+{
+    ClientDataSet ds;
+    loadTree(ds);
+    TreeListView tree;
+    tree.setDataSet(&ds, "ID", "PID", "", columns(true, true));
+    tree.resize(300, 300);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    tree.expandAll();
+    const int styled = tree.visualRect(tree.treeModel()->index(0, 0)).height();
+    EXPECT_GT(styled, 0);
+    for (const int height : {20, 31, 0}) {
+        tree.setRowHeight(height);
+        const int expected = height > 0 ? height : styled;
+        for (int row : {0, 2, 4})
+            EXPECT_EQ(tree.visualRect(tree.treeModel()->indexForRow(row, 2)).height(), expected)
+                << height << ' ' << row;
+    }
 }
