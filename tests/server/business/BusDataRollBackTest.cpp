@@ -5,6 +5,7 @@
 using travo::business::ParamRow;
 using travo::test::BusinessTestServer;
 using travo::test::LogRow;
+using travo::test::listSql;
 
 namespace {
 
@@ -21,11 +22,10 @@ ParamRow keyRow(const std::string& name, const std::string& id)
     return {{name, id}, {"LAST_USER", "张三"}, {"LAST_USER_ID", "U1"}};
 }
 
-const char* const kOrders =
-    "SELECT group_concat(ORD_ID || LAST_OPERATE || ':' || ITEM_COUNT || '/' || ITEM_MONEY, ',')"
-    " FROM (SELECT * FROM TRA_ORDER ORDER BY ORD_ID)";
-const char* const kItems = "SELECT group_concat(ORD_ITEM_ID || LAST_OPERATE, ',') FROM"
-                           " (SELECT * FROM TRA_ORDER_ITEM ORDER BY ORD_ITEM_ID)";
+const std::string kOrders =
+    listSql("ORD_ID || LAST_OPERATE || ':' || ITEM_COUNT || '/' || ITEM_MONEY", "TRA_ORDER",
+            "ORD_ID");
+const std::string kItems = listSql("ORD_ITEM_ID || LAST_OPERATE", "TRA_ORDER_ITEM", "ORD_ITEM_ID");
 
 TEST(BusDataRollBack, OrdersRollBackUntilAnythingIsDelivered)
 {
@@ -52,8 +52,7 @@ TEST(BusDataRollBack, OrdersRollBackUntilAnythingIsDelivered)
 
 TEST(BusDataRollBack, ReturnsAndReceiptsFollowTheSellersAnswers)
 {
-    const char* const returns = "SELECT group_concat(RETURN_ID || LAST_OPERATE, ',') FROM"
-                                " (SELECT * FROM TRA_RETURN ORDER BY RETURN_ID)";
+    const std::string returns = listSql("RETURN_ID || LAST_OPERATE", "TRA_RETURN", "RETURN_ID");
     travo::test::runCases(kClass, {
         {"open return", "ReturnRollBack", {keyRow("RETURN_ID", "RT1")}, {"1"}, returns,
          "RT1D,RT21,RT31,RT41,RT51"},

@@ -4,6 +4,7 @@
 
 using travo::business::ParamRow;
 using travo::test::BusinessTestServer;
+using travo::test::listSql;
 using travo::test::withAudit;
 
 namespace {
@@ -17,9 +18,9 @@ ParamRow nodeRow(const std::string& id, const std::string& org, const std::strin
                       {"TREE_CODE", code}, {"TREE_LEVEL", level}});
 }
 
-const char* const kTree = "SELECT group_concat(ORG_ID || '<' || COALESCE(PARENT_ORGID, '-')"
-                          " || ':' || TREE_CODE || ENABLE_FLAG, ',') FROM"
-                          " (SELECT * FROM BAS_ORG_AFFILIATION ORDER BY TREE_CODE, ORG_ID)";
+const std::string kTree =
+    listSql("ORG_ID || '<' || COALESCE(PARENT_ORGID, '-') || ':' || TREE_CODE || ENABLE_FLAG",
+            "BAS_ORG_AFFILIATION", "TREE_CODE, ORG_ID");
 
 TEST(OrgAffiliation, NodesAreCheckedForOrganisationCodeAndChildren)
 {

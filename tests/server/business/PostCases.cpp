@@ -4,6 +4,12 @@
 
 namespace travo::test {
 
+std::string listSql(const std::string& expr, const std::string& source, const std::string& order)
+{
+    return "SELECT group_concat(" + expr + ", ',') FROM (SELECT * FROM " + source + " ORDER BY "
+           + order + ")";
+}
+
 void runCases(const std::string& className, const std::vector<PostCase>& cases)
 {
     for (const PostCase& c : cases) {

@@ -19,6 +19,10 @@ struct PostCase {
     std::string setupSql = {}; // run on the fixture before the post
 };
 
+// The check query most cases read: expr over the rows of source (a table, optionally with
+// WHERE), in the given order, joined with commas.
+std::string listSql(const std::string& expr, const std::string& source, const std::string& order);
+
 void runCases(const std::string& className, const std::vector<PostCase>& cases);
 
 // The row with the signed-in user's audit values appended, as the windows post them.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using travo::business::ParamRow;
+using travo::test::listSql;
 using travo::test::withAudit;
 
 namespace {
@@ -28,10 +29,10 @@ ParamRow orgRule(const std::string& code, const std::string& value, const std::s
     return ruleRow("ORG_ID", org, code, value, type);
 }
 
-const char* const kUnionRules = "SELECT group_concat(RULE_CODE || '=' || RULE_VALUE, ',') FROM"
-                                " (SELECT * FROM UNI_UNION_RULE ORDER BY RULE_CODE)";
-const char* const kOrgRules = "SELECT group_concat(RULE_CODE || '=' || COALESCE(RULE_VALUE, '-'),"
-                              " ',') FROM (SELECT * FROM UNI_ORG_RULE ORDER BY RULE_CODE)";
+const std::string kUnionRules =
+    listSql("RULE_CODE || '=' || RULE_VALUE", "UNI_UNION_RULE", "RULE_CODE");
+const std::string kOrgRules =
+    listSql("RULE_CODE || '=' || COALESCE(RULE_VALUE, '-')", "UNI_ORG_RULE", "RULE_CODE");
 
 TEST(RuleManager, GroupRulesAreAllOrNothingAndOrgRulesAnswerPerRow)
 {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using travo::business::ParamRow;
+using travo::test::listSql;
 
 namespace {
 
@@ -15,8 +16,8 @@ ParamRow settingRow(const std::string& owner, const std::string& viewer,
             {"LAST_USER", "第一医院"}, {"SHOW_QTY", showQty}, {"LOG_USER_ID", "U1"}};
 }
 
-const char* const kSettings = "SELECT group_concat(ORG_ID || SHOW_QTY || LAST_OPERATE, ',') FROM"
-                              " (SELECT * FROM STK_ORG_SET ORDER BY ORG_ID)";
+const std::string kSettings =
+    listSql("ORG_ID || SHOW_QTY || LAST_OPERATE", "STK_ORG_SET", "ORG_ID");
 const char* const kStored = "INSERT INTO STK_ORG_SET (OWNER_ORGID, ORG_ID, SHOW_QTY, LAST_OPERATE)"
                             " VALUES ('O2', 'O1', '0', '1'), ('O2', 'O3', '1', 'D')";
 

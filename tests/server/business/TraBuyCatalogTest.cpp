@@ -5,6 +5,7 @@
 using travo::business::ParamRow;
 using travo::test::BusinessTestServer;
 using travo::test::LogRow;
+using travo::test::listSql;
 
 namespace {
 
@@ -24,11 +25,9 @@ ParamRow assignRow(const std::string& user, const std::string& relation,
             {"RELATION_FLAG", relation}, {"LAST_USER", "张三"}, {"LAST_USER_ID", "U1"}};
 }
 
-const char* const kCatalogs = "SELECT group_concat(CATALOG_NAME || LAST_OPERATE, ',') FROM"
-                              " (SELECT * FROM TRA_BUY_CATALOG ORDER BY rowid)";
-const char* const kAssigned =
-    "SELECT group_concat(USER_ID || COALESCE(RELATION_FLAG, '-') || LAST_OPERATE, ',') FROM"
-    " (SELECT * FROM TRA_USER_BUY_CATALOG ORDER BY USER_ID)";
+const std::string kCatalogs = listSql("CATALOG_NAME || LAST_OPERATE", "TRA_BUY_CATALOG", "rowid");
+const std::string kAssigned = listSql("USER_ID || COALESCE(RELATION_FLAG, '-') || LAST_OPERATE",
+                                      "TRA_USER_BUY_CATALOG", "USER_ID");
 
 TEST(TraBuyCatalog, DrugStoresAreNamedOncePerOrganisation)
 {

@@ -4,6 +4,7 @@
 
 using travo::business::ParamRow;
 using travo::test::BusinessTestServer;
+using travo::test::listSql;
 using travo::test::withAudit;
 
 namespace {
@@ -37,12 +38,11 @@ ParamRow assignRow(const std::string& buyer, const std::string& type)
             {"PRICE_TYPE_ID", type}, {"LAST_USER", "张三"}};
 }
 
-const char* const kPrices = "SELECT group_concat(PRODUCT_ID || ':' || COALESCE(COST_PRICE, '-')"
-                            " || '/' || COALESCE(PRICE_01, '-'), ',') FROM"
-                            " (SELECT * FROM PRC_UNI_PRICE_PRODUCT ORDER BY PRODUCT_ID)";
-const char* const kTypes = "SELECT group_concat(PRICE_FIELD || PRICE_NAME || ENABLE_FLAG"
-                           " || LAST_OPERATE, ',') FROM (SELECT * FROM PRC_UNI_PRICE_TYPE"
-                           " ORDER BY PRICE_FIELD, LAST_OPERATE)";
+const std::string kPrices =
+    listSql("PRODUCT_ID || ':' || COALESCE(COST_PRICE, '-') || '/' || COALESCE(PRICE_01, '-')",
+            "PRC_UNI_PRICE_PRODUCT", "PRODUCT_ID");
+const std::string kTypes = listSql("PRICE_FIELD || PRICE_NAME || ENABLE_FLAG || LAST_OPERATE",
+                                   "PRC_UNI_PRICE_TYPE", "PRICE_FIELD, LAST_OPERATE");
 const char* const kTypeFixture =
     "INSERT INTO PRC_UNI_PRICE_TYPE (PRICE_TYPE_ID, UNION_ID, SALE_ORGID, PRICE_NAME,"
     " PRICE_FIELD, ENABLE_FLAG, LAST_OPERATE) VALUES ('PT1', 'G1', 'O2', '批发价', '01', '1',"

@@ -5,6 +5,7 @@
 using travo::business::ParamRow;
 using travo::test::BusinessTestServer;
 using travo::test::LogRow;
+using travo::test::listSql;
 using travo::test::withAudit;
 
 namespace {
@@ -16,9 +17,8 @@ ParamRow productRow(const std::string& product, const std::string& unionId = "G1
     return withAudit({{"UNION_ID", unionId}, {"PRODUCT_ID", product}});
 }
 
-const char* const kProducts = "SELECT group_concat(PRODUCT_ID || LAST_OPERATE, ',') FROM"
-                              " (SELECT * FROM UNI_PRODUCT WHERE UNION_ID = 'G1'"
-                              " ORDER BY PRODUCT_ID)";
+const std::string kProducts =
+    listSql("PRODUCT_ID || LAST_OPERATE", "UNI_PRODUCT WHERE UNION_ID = 'G1'", "PRODUCT_ID");
 
 TEST(UniProduct, EachRowStandsAlone)
 {

@@ -7,6 +7,7 @@
 using travo::business::ParamRow;
 using travo::test::BusinessTestServer;
 using travo::test::LogRow;
+using travo::test::listSql;
 using travo::test::withAudit;
 
 namespace {
@@ -19,8 +20,8 @@ ParamRow memberRow(const std::string& org, const std::string& type,
     return withAudit({{"UNION_ID", unionId}, {"ORG_ID", org}, {"ORG_TYPE_ID", type}});
 }
 
-const char* const kMembers = "SELECT group_concat(ORG_ID || ORG_TYPE_ID || LAST_OPERATE, ',')"
-                             " FROM (SELECT * FROM UNI_ORG WHERE UNION_ID = 'G1' ORDER BY ORG_ID)";
+const std::string kMembers = listSql("ORG_ID || ORG_TYPE_ID || LAST_OPERATE",
+                                     "UNI_ORG WHERE UNION_ID = 'G1'", "ORG_ID");
 
 TEST(UniUnionOrg, MembersJoinReviveChangeTypeAndLeave)
 {

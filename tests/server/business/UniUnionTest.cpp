@@ -85,9 +85,8 @@ TEST(UniUnion, SavesGroupsAndRefusesDuplicatesAndBadCodes)
 
 TEST(UniUnion, MemberTypeListIsSavedWholeOrNotAtAll)
 {
-    const char* const types = "SELECT group_concat(ORG_TYPE_NAME || LAST_OPERATE, ',') FROM"
-                              " (SELECT * FROM UNI_ORG_TYPE WHERE UNION_ID = 'G1'"
-                              " ORDER BY ORG_TYPE_NAME)";
+    const std::string types = travo::test::listSql(
+        "ORG_TYPE_NAME || LAST_OPERATE", "UNI_ORG_TYPE WHERE UNION_ID = 'G1'", "ORG_TYPE_NAME");
     travo::test::runCases(kClass, {
         {"insert, update and soft delete in one post", "insert_update_UniOrgType",
          {typeRow("", "配送方", "0", ""), typeRow("T1", "采购方", "1", "1"),

@@ -5,6 +5,7 @@
 using travo::business::ParamRow;
 using travo::test::BusinessTestServer;
 using travo::test::LogRow;
+using travo::test::listSql;
 
 namespace {
 
@@ -16,9 +17,8 @@ ParamRow userRow(const std::string& user, const std::string& unionId = "G1")
             {"LAST_USER_ID", "U1"}};
 }
 
-const char* const kMembers = "SELECT group_concat(USER_ID || LAST_OPERATE, ',') FROM"
-                             " (SELECT * FROM UNI_USER_UNION WHERE UNION_ID = 'G1'"
-                             " ORDER BY USER_ID)";
+const std::string kMembers =
+    listSql("USER_ID || LAST_OPERATE", "UNI_USER_UNION WHERE UNION_ID = 'G1'", "USER_ID");
 
 TEST(UniUser, EachUserIsAddedOrRefusedOnItsOwn)
 {
