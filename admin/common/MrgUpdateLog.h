@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/common/GridColumn.h"
+#include "admin/common/UpdateLogLayout.h"
 
 #include <QDialog>
 #include <QList>
@@ -10,11 +10,6 @@ class ClientDataSet;
 class QPushButton;
 class QTabWidget;
 class DataGridView;
-
-// The operation kinds of SYS_UPDATE_LOG.OPTION_TYPE with their descriptions, and the grid
-// columns both change-log viewers show.
-QList<ImageComboItem> UpdateLogOptionTypes();
-QList<GridColumn> UpdateLogColumns();
 
 // Read-only history of one record with a two-part key, unpaged. It loads on show, and only
 // when all three inputs are set.
