@@ -1,5 +1,6 @@
 #include "server/db/DemoSeed.h"
 
+#include "server/db/ChangeLog.h"
 #include "server/db/Connection.h"
 #include "server/db/DemoWorld.h"
 #include "server/db/IdGenerator.h"
@@ -8,23 +9,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 
 namespace travo::db {
-
-namespace {
-
-std::string localToday()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
-}
-
-} // namespace
 
 std::string DemoWorld::newId(const std::string& table)
 {
@@ -77,7 +63,7 @@ void seedDemo(Connection& connection)
 {
     Transaction transaction(connection);
     DemoWorld world(connection);
-    world.today = localToday();
+    world.today = currentDateTime().substr(0, 10); // the date part
     seedDemoRegions(world);
     seedDemoOrganisations(world);
     seedDemoProducts(world);
