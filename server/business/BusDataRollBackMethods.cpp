@@ -35,23 +35,15 @@ std::vector<std::string> liveItemsOf(db::Connection& connection, const std::stri
 }
 
 void softDeleteItem(db::Connection& connection, const std::string& itemId,
-                    const AuditUser& user, const std::string& now)
+                    const AuditUser& user)
 {
-    execute(connection,
-            "UPDATE TRA_ORDER_ITEM SET LAST_OPERATE = 'D', LAST_USER = ?2, LAST_UPDATE = ?3"
-            " WHERE ORD_ITEM_ID = ?1",
-            {itemId, user.lastUser, now});
-    logChange(connection, user, "TRA_ORDER_ITEM", itemId, {}, db::ChangeKind::SoftDelete);
+    softDelete(connection, user, {"TRA_ORDER_ITEM"}, {{"ORD_ITEM_ID", itemId}});
 }
 
 void softDeleteOrder(db::Connection& connection, const std::string& orderId,
-                     const AuditUser& user, const std::string& now)
+                     const AuditUser& user)
 {
-    execute(connection,
-            "UPDATE TRA_ORDER SET LAST_OPERATE = 'D', LAST_USER = ?2, LAST_UPDATE = ?3"
-            " WHERE ORD_ID = ?1",
-            {orderId, user.lastUser, now});
-    logChange(connection, user, "TRA_ORDER", orderId, {}, db::ChangeKind::SoftDelete);
+    softDelete(connection, user, {"TRA_ORDER"}, {{"ORD_ID", orderId}});
 }
 
 // The order's count and money follow its live items; an order left without items goes.
@@ -59,7 +51,7 @@ void recountOrder(db::Connection& connection, const std::string& orderId,
                   const AuditUser& user, const std::string& now)
 {
     if (liveItemsOf(connection, orderId).empty()) {
-        softDeleteOrder(connection, orderId, user, now);
+        softDeleteOrder(connection, orderId, user);
         return;
     }
     execute(connection,
@@ -102,10 +94,10 @@ ParamRow rollBackOrder(db::Connection& connection, const ParamReader& row)
     std::string now = db::currentDateTime();
     if (allFlag == "1") {
         for (const std::string& item : liveItemsOf(connection, *orderId))
-            softDeleteItem(connection, item, user, now);
-        softDeleteOrder(connection, *orderId, user, now);
+            softDeleteItem(connection, item, user);
+        softDeleteOrder(connection, *orderId, user);
     } else {
-        softDeleteItem(connection, itemId, user, now);
+        softDeleteItem(connection, itemId, user);
         recountOrder(connection, *orderId, user, now);
     }
     return okRow({{"ORD_ITEM_ID", itemId}, {"ORD_ID", *orderId}});

@@ -82,13 +82,16 @@ void reviveOrInsert(db::Connection& connection, const AuditUser& user, const Liv
 }
 
 bool softDelete(db::Connection& connection, const AuditUser& user, const LiveTable& table,
-                const RowKey& key)
+                const RowKey& key, const ColumnValues& alsoSet)
 {
     std::vector<SqlValue> values;
     for (const auto& [column, value] : key)
         values.emplace_back(value);
     std::string sets = "LAST_OPERATE = 'D'";
-    for (const auto& [column, value] : auditColumns(user, table)) {
+    ColumnValues written = alsoSet;
+    for (auto& audit : auditColumns(user, table))
+        written.push_back(std::move(audit));
+    for (const auto& [column, value] : written) {
         values.push_back(value);
         sets += ", " + column + " = ?" + std::to_string(values.size());
     }

@@ -35,8 +35,9 @@ using ColumnValues = std::vector<std::pair<std::string, SqlValue>>;
 void reviveOrInsert(db::Connection& connection, const AuditUser& user, const LiveTable& table,
                     const RowKey& key, const ColumnValues& columns = {});
 
-// Soft-deletes the row if it is live and logs that; returns whether it was.
+// Soft-deletes the row if it is live, setting alsoSet beside LAST_OPERATE, and logs that;
+// returns whether it was live.
 bool softDelete(db::Connection& connection, const AuditUser& user, const LiveTable& table,
-                const RowKey& key);
+                const RowKey& key, const ColumnValues& alsoSet = {});
 
 } // namespace travo::business

@@ -138,11 +138,8 @@ ParamRow deletePriceType(db::Connection& connection, const std::string& typeId,
     if (typeId.empty())
         refuse("a price type to delete needs its PRICE_TYPE_ID");
     checkLiveType(connection, typeId, owner);
-    execute(connection,
-            "UPDATE PRC_UNI_PRICE_TYPE SET LAST_OPERATE = 'D', ENABLE_FLAG = '0', LAST_USER = ?2,"
-            " LAST_UPDATE = ?3 WHERE PRICE_TYPE_ID = ?1",
-            {typeId, user.lastUser, db::currentDateTime()});
-    logChange(connection, user, "PRC_UNI_PRICE_TYPE", typeId, {}, db::ChangeKind::SoftDelete);
+    softDelete(connection, user, {"PRC_UNI_PRICE_TYPE"}, {{"PRICE_TYPE_ID", typeId}},
+               {{"ENABLE_FLAG", "0"}});
     return okRow({{"PRICE_TYPE_ID", typeId}});
 }
 

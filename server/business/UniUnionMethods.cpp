@@ -164,13 +164,9 @@ ParamRow deleteUnion(db::Connection& connection, const ParamReader& row)
                   "SELECT 1 FROM UNI_UNION WHERE PARENT_ID = ?1 AND " + liveCondition(),
                   {unionId}))
         throw Refusal(kRefusedFirst, "the group has children");
-    AuditUser user = row.audit();
     // ENABLE_FLAG 'D' too: the next-code proposal skips such rows, so the code is free again.
-    execute(connection,
-            "UPDATE UNI_UNION SET LAST_OPERATE = 'D', ENABLE_FLAG = 'D', LAST_USER = ?2,"
-            " LAST_UPDATE = ?3 WHERE UNION_ID = ?1",
-            {unionId, user.lastUser, db::currentDateTime()});
-    logChange(connection, user, "UNI_UNION", unionId, {}, db::ChangeKind::SoftDelete);
+    softDelete(connection, row.audit(), {"UNI_UNION"}, {{"UNION_ID", unionId}},
+               {{"ENABLE_FLAG", "D"}});
     return okRow({{"UNION_ID", unionId}});
 }
 
