@@ -62,7 +62,8 @@ TEST_F(LiveRows, SoftDeleteTouchesLiveRowsOnlyAndLogsTheKeysInOrder)
                              {{"OWNER_ORGID", "O1"}, {"ORG_ID", c.viewer}},
                              {{"SHOW_QTY", "1"}}),
                   c.deleted);
-        EXPECT_EQ(text("SELECT LAST_OPERATE FROM STK_ORG_SET WHERE ORG_ID = " + viewer), c.operateAfter);
+        EXPECT_EQ(text("SELECT LAST_OPERATE FROM STK_ORG_SET WHERE ORG_ID = " + viewer),
+                  c.operateAfter);
         EXPECT_EQ(text("SELECT COUNT(*) FROM SYS_UPDATE_LOG WHERE KEY_ID2 = " + viewer),
                   c.deleted ? "1" : "0");
     }
