@@ -11,19 +11,15 @@
 #include <exception>
 #include <memory>
 
-namespace {
+ModalDriver::ModalDriver(std::chrono::milliseconds watchdog) : m_watchdog(watchdog) {}
 
-void closeModal(QWidget* modal)
+void ModalDriver::closeModal(QWidget* modal)
 {
     if (auto* dialog = qobject_cast<QDialog*>(modal))
         dialog->reject();
     else
         modal->close();
 }
-
-} // namespace
-
-ModalDriver::ModalDriver(std::chrono::milliseconds watchdog) : m_watchdog(watchdog) {}
 
 int ModalDriver::run(const std::function<int()>& open, const std::function<void(QWidget*)>& act)
 {

@@ -3,6 +3,8 @@
 #include "tests/support/ModalDriver.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QMessageBox>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -17,6 +19,16 @@ void runDialogThatIsNeverClosed()
     QDialog dialog;
     ModalDriver driver(std::chrono::milliseconds(200));
     g_result = driver.run([&] { return dialog.exec(); }, [](QWidget*) {});
+}
+
+// A plain dialog comes up where a message box is expected.
+bool g_driven = true;
+int g_dialogResult = -1;
+void driveTheWrongKindOfDialog()
+{
+    QDialog dialog;
+    g_driven = DriveModal<QMessageBox>([&] { g_dialogResult = dialog.exec(); },
+                                       [](QMessageBox* box) { box->accept(); });
 }
 
 void runWithoutAnyDialog()
@@ -70,6 +82,31 @@ TEST(ModalDriver, NestedDialogsAreDrivenInTurn)
                                        });
     EXPECT_EQ(innerResult, QDialog::Rejected);
     EXPECT_EQ(result, QDialog::Accepted);
+}
+
+TEST(DriveModal, HandsTheDialogOverAsItsOwnType)
+{
+    QMessageBox box;
+    box.setText(QStringLiteral("保存吗？"));
+    QString seen;
+    int result = -1;
+    EXPECT_TRUE(DriveModal<QMessageBox>([&] { result = box.exec(); },
+                                        [&](QMessageBox* shown) {
+                                            seen = shown->text();
+                                            shown->done(QMessageBox::Yes);
+                                        }));
+    EXPECT_EQ(seen, QStringLiteral("保存吗？"));
+    EXPECT_EQ(result, QMessageBox::Yes);
+}
+
+TEST(DriveModal, AnotherKindOfDialogFailsTheTestAndIsClosedAtOnce)
+{
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_NONFATAL_FAILURE(driveTheWrongKindOfDialog(), "another window came up: QDialog");
+    EXPECT_FALSE(g_driven);
+    EXPECT_EQ(g_dialogResult, QDialog::Rejected);
+    EXPECT_LT(clock.elapsed(), 5000) << "closed without waiting for the watchdog";
 }
 
 } // namespace

@@ -161,23 +161,17 @@ TEST_F(UniProductTest, ChangeLogOfTheCurrentProductShowsItsMoves)
 
     QStringList kinds;
     QStringList users;
-    ModalDriver driver;
-    driver.run(
-        [&] {
-            action(form.get(), "ActionLog")->trigger();
-            return 0;
-        },
-        [&](QWidget* modal) {
-            auto* log = qobject_cast<TFrmMrgUpdateLog*>(modal);
-            ASSERT_NE(log, nullptr);
-            auto* cdsLog = log->findChild<ClientDataSet*>(QStringLiteral("cdsLog"));
-            ASSERT_NE(cdsLog, nullptr);
-            for (cdsLog->first(); !cdsLog->eof(); cdsLog->next()) {
-                kinds << cdsLog->asString(QStringLiteral("OPTION_TYPE"));
-                users << cdsLog->asString(QStringLiteral("USER_NAME"));
-            }
-            log->reject();
-        });
+    const auto readLog = [&](TFrmMrgUpdateLog* log) {
+        auto* cdsLog = log->findChild<ClientDataSet*>(QStringLiteral("cdsLog"));
+        ASSERT_NE(cdsLog, nullptr);
+        for (cdsLog->first(); !cdsLog->eof(); cdsLog->next()) {
+            kinds << cdsLog->asString(QStringLiteral("OPTION_TYPE"));
+            users << cdsLog->asString(QStringLiteral("USER_NAME"));
+        }
+        log->reject();
+    };
+    EXPECT_TRUE(DriveModal<TFrmMrgUpdateLog>(
+        [&] { action(form.get(), "ActionLog")->trigger(); }, readLog));
     EXPECT_EQ(kinds.size(), 3);
     EXPECT_EQ(users, QStringList(3, QStringLiteral("张三")));
     EXPECT_FALSE(kinds.contains(QString()));

@@ -52,10 +52,7 @@ protected:
     // Picks the region with that id in the region picker the action opens.
     static void pickRegion(const std::function<void()>& open, const QString& regionId)
     {
-        ModalDriver driver;
-        driver.run([&] { open(); return 0; }, [&](QWidget* modal) {
-            auto* picker = qobject_cast<TFrmRegionSelect*>(modal);
-            ASSERT_NE(picker, nullptr);
+        DriveModal<TFrmRegionSelect>(open, [&](TFrmRegionSelect* picker) {
             if (regionId.isEmpty()) {
                 picker->reject();
                 return;
@@ -218,14 +215,12 @@ TEST_F(UniUnionEdit, EnterMovesOnAndOpensTheRegionPickerOnlyWhenNoRegionIsChosen
     // No supervising organisation yet: Enter opens its picker on the box's name.
     dialog.MasterOrgId.clear();
     QString offered;
-    ModalDriver driver;
-    driver.run([&] { QTest::keyClick(box(dialog, "edMasterOrgName"), Qt::Key_Return); return 0; },
-               [&](QWidget* modal) {
-                   auto* picker = qobject_cast<TFrmOrgSelect*>(modal);
-                   ASSERT_NE(picker, nullptr);
-                   offered = picker->BaseSql + '|' + picker->searchText();
-                   picker->reject();
-               });
+    DriveModal<TFrmOrgSelect>(
+        [&] { QTest::keyClick(box(dialog, "edMasterOrgName"), Qt::Key_Return); },
+        [&](TFrmOrgSelect* picker) {
+            offered = picker->BaseSql + '|' + picker->searchText();
+            picker->reject();
+        });
     EXPECT_EQ(offered, "SELECT * FROM BAS_ORG |O'Brien营运中心");
     EXPECT_TRUE(dialog.MasterOrgId.isEmpty());
 }
@@ -253,15 +248,13 @@ TEST_F(UniUnionEdit, InsertWithBothPickersPostsAndAppendsToAClosedDataSet)
     dialog.setRegionName(QStringLiteral("广东"));
     pickRegion([&] { child<QToolButton>(&dialog, "edRegionNameButton")->click(); },
                QStringLiteral("R44"));
-    ModalDriver driver;
-    driver.run([&] { child<QToolButton>(&dialog, "edMasterOrgNameButton")->click(); return 0; },
-               [&](QWidget* modal) {
-                   auto* picker = qobject_cast<TFrmOrgSelect*>(modal);
-                   ASSERT_NE(picker, nullptr);
-                   child<QLineEdit>(picker, "edOrg")->setText(QStringLiteral("白云"));
-                   child<QPushButton>(picker, "BtnQuery")->click();
-                   child<QPushButton>(picker, "BtnSelect")->click();
-               });
+    DriveModal<TFrmOrgSelect>(
+        [&] { child<QToolButton>(&dialog, "edMasterOrgNameButton")->click(); },
+        [&](TFrmOrgSelect* picker) {
+            child<QLineEdit>(picker, "edOrg")->setText(QStringLiteral("白云"));
+            child<QPushButton>(picker, "BtnQuery")->click();
+            child<QPushButton>(picker, "BtnSelect")->click();
+        });
     EXPECT_EQ(dialog.MasterOrgId, "O5");
     EXPECT_EQ(dialog.masterOrgName(), "广州白云制药厂");
     dialog.setRemark(QStringLiteral(" 新建 "));

@@ -188,13 +188,11 @@ TEST_F(UniUnionOrgNew, TheRegionBoxPicksOnEnterThenFiltersAndClears)
     TFrmUniUnionOrgNew dialog;
     open(dialog);
     auto* region = child<QLineEdit>(&dialog, "bdRegion");
-    ModalDriver driver;
-    driver.run([&] { QTest::keyClick(region, Qt::Key_Return); return 0; }, [&](QWidget* modal) {
-        auto* picker = qobject_cast<TFrmRegionSelect*>(modal);
-        ASSERT_NE(picker, nullptr);
+    const auto pickHuangpu = [&](TFrmRegionSelect* picker) {
         ASSERT_TRUE(child<ClientDataSet>(picker, "cdsQuery")->locate("REGION_ID", {"R3101"}));
         child<QPushButton>(picker, "btnSelect")->click();
-    });
+    };
+    DriveModal<TFrmRegionSelect>([&] { QTest::keyClick(region, Qt::Key_Return); }, pickHuangpu);
     EXPECT_EQ(region->text(), "上海市黄浦区");
     EXPECT_TRUE(column(dialog, "ORG_ID").isEmpty());
 

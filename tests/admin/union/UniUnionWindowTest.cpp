@@ -6,6 +6,7 @@
 #include "admin/union/UniUnion.h"
 #include "admin/union/UniUnionEdit.h"
 #include "admin/union/UniUnionOrgEdit.h"
+#include "admin/union/UniUnionOrgNew.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/SoapCtrlSession.h"
@@ -52,6 +53,13 @@ protected:
     }
     bool enabled(const char* name) { return action(window.get(), name)->isEnabled(); }
     void pressF3() { QTest::keyClick(tree, Qt::Key_F3); }
+    // Triggers a window action that opens a modal Dialog and hands the dialog to act.
+    template <class Dialog>
+    void openFromAction(const char* name, const std::function<void(Dialog*)>& act)
+    {
+        EXPECT_TRUE(DriveModal<Dialog>([&] { action(window.get(), name)->trigger(); }, act))
+            << name;
+    }
 
     std::unique_ptr<TFrmUniUnion> window;
     QLineEdit* edInfo = nullptr;
@@ -137,23 +145,13 @@ TEST_F(UnionWindowTest, ModifyingSecondLevelGroupSplitsAndJoinsTheCode)
     focusGroup(QStringLiteral("000101"));
     MessageBoxRecorder boxes;
     QString shownCode, shownParentCode, shownParentName;
-    ModalDriver driver;
-    const int result = driver.run(
-        [&] {
-            action(window.get(), "UniModify")->trigger();
-            return 0;
-        },
-        [&](QWidget* modal) {
-            auto* dialog = qobject_cast<TFrmUniUnionEdit*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            shownCode = dialog->unionCode();
-            shownParentCode = dialog->parentCode();
-            shownParentName = dialog->parentName();
-            dialog->setUnionCode(QStringLiteral("07"));
-            dialog->findChild<QPushButton*>(QStringLiteral("BtnSave"))->click();
-        });
-    Q_UNUSED(result);
-    EXPECT_FALSE(driver.timedOut());
+    openFromAction<TFrmUniUnionEdit>("UniModify", [&](TFrmUniUnionEdit* dialog) {
+        shownCode = dialog->unionCode();
+        shownParentCode = dialog->parentCode();
+        shownParentName = dialog->parentName();
+        dialog->setUnionCode(QStringLiteral("07"));
+        dialog->findChild<QPushButton*>(QStringLiteral("BtnSave"))->click();
+    });
     EXPECT_EQ(boxes.count(), 0);
     EXPECT_EQ(shownCode, QStringLiteral("01"));
     EXPECT_EQ(shownParentCode, QStringLiteral("0001"));
@@ -167,20 +165,12 @@ TEST_F(UnionWindowTest, ModifyingSecondLevelGroupSplitsAndJoinsTheCode)
 TEST_F(UnionWindowTest, ModifyingGroupWhoseParentIsNotLoadedStillShowsParentCode)
 {
     query(QStringLiteral("华东一组"));
-    ModalDriver driver;
     QString shownParentCode, shownParentName = QStringLiteral("unset");
-    driver.run(
-        [&] {
-            action(window.get(), "UniModify")->trigger();
-            return 0;
-        },
-        [&](QWidget* modal) {
-            auto* dialog = qobject_cast<TFrmUniUnionEdit*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            shownParentCode = dialog->parentCode();
-            shownParentName = dialog->parentName();
-            dialog->reject();
-        });
+    openFromAction<TFrmUniUnionEdit>("UniModify", [&](TFrmUniUnionEdit* dialog) {
+        shownParentCode = dialog->parentCode();
+        shownParentName = dialog->parentName();
+        dialog->reject();
+    });
     EXPECT_EQ(shownParentCode, QStringLiteral("0001"));
     EXPECT_EQ(shownParentName, QString());
     EXPECT_EQ(cdsUnion->asString(QStringLiteral("UNION_CODE")), QStringLiteral("000101"));
@@ -242,20 +232,12 @@ TEST_F(UnionWindowTest, SecondMemberEditStartsWithTheTypeChosenInTheFirst)
     focusGroup(QStringLiteral("000101"));
     ASSERT_TRUE(cdsOrg->locate(QStringLiteral("ORG_ID"), {QStringLiteral("O1")}));
     MessageBoxRecorder boxes;
-    ModalDriver driver;
-    driver.run(
-        [&] {
-            action(window.get(), "OrgModify")->trigger();
-            return 0;
-        },
-        [&](QWidget* modal) {
-            auto* dialog = qobject_cast<TFrmUniUnionOrgEdit*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->orgTypeId(), QStringLiteral("T1"));
-            EXPECT_TRUE(dialog->buyer());
-            dialog->setOrgTypeId(QStringLiteral("T2"));
-            dialog->findChild<QPushButton*>(QStringLiteral("BtnSave"))->click();
-        });
+    openFromAction<TFrmUniUnionOrgEdit>("OrgModify", [&](TFrmUniUnionOrgEdit* dialog) {
+        EXPECT_EQ(dialog->orgTypeId(), QStringLiteral("T1"));
+        EXPECT_TRUE(dialog->buyer());
+        dialog->setOrgTypeId(QStringLiteral("T2"));
+        dialog->findChild<QPushButton*>(QStringLiteral("BtnSave"))->click();
+    });
     EXPECT_EQ(boxes.count(), 0);
     EXPECT_EQ(cdsOrg->asString(QStringLiteral("ORG_TYPE_ID")), QStringLiteral("T2"));
     EXPECT_EQ(cdsOrg->asString(QStringLiteral("ORG_TYPE_NAME")), QStringLiteral("供应方"));
@@ -264,17 +246,10 @@ TEST_F(UnionWindowTest, SecondMemberEditStartsWithTheTypeChosenInTheFirst)
               QStringLiteral("T2"));
 
     QString secondStart;
-    driver.run(
-        [&] {
-            action(window.get(), "OrgModify")->trigger();
-            return 0;
-        },
-        [&](QWidget* modal) {
-            auto* dialog = qobject_cast<TFrmUniUnionOrgEdit*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            secondStart = dialog->orgTypeId();
-            dialog->reject();
-        });
+    openFromAction<TFrmUniUnionOrgEdit>("OrgModify", [&](TFrmUniUnionOrgEdit* dialog) {
+        secondStart = dialog->orgTypeId();
+        dialog->reject();
+    });
     EXPECT_EQ(secondStart, QStringLiteral("T2"));
 }
 
@@ -325,22 +300,13 @@ TEST_F(UnionWindowTest, NewGroupAndChildGroupJoinTheTree)
     query(QString());
     MessageBoxRecorder boxes;
     const auto create = [&](const char* actionName, const QString& name, QString* proposed) {
-        ModalDriver driver;
-        driver.run(
-            [&] {
-                action(window.get(), actionName)->trigger();
-                return 0;
-            },
-            [&](QWidget* modal) {
-                auto* dialog = qobject_cast<TFrmUniUnionEdit*>(modal);
-                ASSERT_NE(dialog, nullptr);
-                *proposed = dialog->unionCode();
-                dialog->setUnionName(name);
-                dialog->MasterOrgId = QStringLiteral("O2");
-                dialog->setMasterOrgName(QStringLiteral("国药控股"));
-                dialog->findChild<QPushButton*>(QStringLiteral("BtnSave"))->click();
-            });
-        EXPECT_FALSE(driver.timedOut());
+        openFromAction<TFrmUniUnionEdit>(actionName, [&](TFrmUniUnionEdit* dialog) {
+            *proposed = dialog->unionCode();
+            dialog->setUnionName(name);
+            dialog->MasterOrgId = QStringLiteral("O2");
+            dialog->setMasterOrgName(QStringLiteral("国药控股"));
+            dialog->findChild<QPushButton*>(QStringLiteral("BtnSave"))->click();
+        });
     };
     QString proposed;
     create("UniNew", QStringLiteral("西南集团"), &proposed);
@@ -368,23 +334,16 @@ TEST_F(UnionWindowTest, AddedMembersAppearWithTheirType)
     query(QStringLiteral("华东一组"));
     ASSERT_EQ(cdsOrg->recordCount(), 2);
     MessageBoxRecorder boxes({true});
-    ModalDriver driver;
-    driver.run(
-        [&] {
-            action(window.get(), "OrgNew")->trigger();
-            return 0;
-        },
-        [&](QWidget* modal) {
-            modal->findChild<QPushButton*>(QStringLiteral("BtnQuery"))->click();
-            auto* candidates = modal->findChild<ClientDataSet*>(QStringLiteral("cdsQuery"));
-            ASSERT_NE(candidates, nullptr);
-            ASSERT_TRUE(candidates->locate(QStringLiteral("ORG_ID"), {QStringLiteral("O3")}));
-            candidates->setValue(QStringLiteral("SELECTED"), QStringLiteral("1"));
-            candidates->setValue(QStringLiteral("ORG_TYPE_ID"), QStringLiteral("T1"));
-            candidates->post();
-            modal->findChild<QPushButton*>(QStringLiteral("BtnSave"))->click();
-        });
-    EXPECT_FALSE(driver.timedOut());
+    openFromAction<TFrmUniUnionOrgNew>("OrgNew", [&](TFrmUniUnionOrgNew* modal) {
+        modal->findChild<QPushButton*>(QStringLiteral("BtnQuery"))->click();
+        auto* candidates = modal->findChild<ClientDataSet*>(QStringLiteral("cdsQuery"));
+        ASSERT_NE(candidates, nullptr);
+        ASSERT_TRUE(candidates->locate(QStringLiteral("ORG_ID"), {QStringLiteral("O3")}));
+        candidates->setValue(QStringLiteral("SELECTED"), QStringLiteral("1"));
+        candidates->setValue(QStringLiteral("ORG_TYPE_ID"), QStringLiteral("T1"));
+        candidates->post();
+        modal->findChild<QPushButton*>(QStringLiteral("BtnSave"))->click();
+    });
     ASSERT_EQ(cdsOrg->recordCount(), 3);
     ASSERT_TRUE(cdsOrg->locate(QStringLiteral("ORG_ID"), {QStringLiteral("O3")}));
     EXPECT_EQ(cdsOrg->asString(QStringLiteral("ORG_TYPE_NAME")), QStringLiteral("采购方"));
