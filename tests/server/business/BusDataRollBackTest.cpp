@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using travo::business::ParamRow;
-using travo::test::BusinessTestServer;
-using travo::test::LogRow;
-using travo::test::listSql;
-
+namespace travo::test {
 namespace {
 
 const std::string kClass = "com.business.rollback.BusDataRollBack";
@@ -29,7 +25,7 @@ const std::string kItems = listSql("ORD_ITEM_ID || LAST_OPERATE", "TRA_ORDER_ITE
 
 TEST(BusDataRollBack, OrdersRollBackUntilAnythingIsDelivered)
 {
-    travo::test::runCases(kClass, {
+    runCases(kClass, {
         {"whole order", "DataRollBack", {itemRow("I1", "1")}, {"1"}, kItems,
          "I1D,I2D,I31,I41,I51"},
         {"one item keeps count and money right", "DataRollBack", {itemRow("I2", "0")}, {"1"},
@@ -53,7 +49,7 @@ TEST(BusDataRollBack, OrdersRollBackUntilAnythingIsDelivered)
 TEST(BusDataRollBack, ReturnsAndReceiptsFollowTheSellersAnswers)
 {
     const std::string returns = listSql("RETURN_ID || LAST_OPERATE", "TRA_RETURN", "RETURN_ID");
-    travo::test::runCases(kClass, {
+    runCases(kClass, {
         {"open return", "ReturnRollBack", {keyRow("RETURN_ID", "RT1")}, {"1"}, returns,
          "RT1D,RT21,RT31,RT41,RT51"},
         {"refused by the seller", "ReturnRollBack", {keyRow("RETURN_ID", "RT4")}, {"1"}, "", ""},
@@ -87,8 +83,8 @@ TEST(BusDataRollBack, RolledBackItemLeavesTheOrderPageAndIsLogged)
               std::vector<std::string>{"1"});
     auto rows = server.query(page + " AND A.ORD_ID = 'ORD1'");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(travo::test::cellText(rows[0]["ITEM_COUNT"]), "1");
-    EXPECT_EQ(travo::test::cellText(rows[0]["ITEM_MONEY"]), "99");
+    EXPECT_EQ(cellText(rows[0]["ITEM_COUNT"]), "1");
+    EXPECT_EQ(cellText(rows[0]["ITEM_MONEY"]), "99");
     EXPECT_EQ(server.changeLog("TRA_ORDER_ITEM", "I1"), (std::vector<LogRow>{{"", "张三", "5"}}));
     EXPECT_EQ(server.changeLog("TRA_ORDER", "ORD1"), (std::vector<LogRow>{{"", "张三", "2"}}));
 }
@@ -135,3 +131,4 @@ TEST(BusDataRollBack, DemoPlatformHoldsEveryRollbackState)
 }
 
 } // namespace
+} // namespace travo::test

@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using travo::business::ParamRow;
-using travo::test::BusinessTestServer;
-using travo::test::LogRow;
-
+namespace travo::test {
 namespace {
 
 const std::string kClass = "com.notic.NoticManager";
@@ -45,7 +42,7 @@ const char* const kPublished = "UPDATE SYS_AFFICHE SET ENABLE_FLAG = '1', CHECK_
 
 TEST(NoticManager, AnnouncementsAreWrittenByMembersOfTheirGroupOnly)
 {
-    travo::test::runCases(kClass, {
+    runCases(kClass, {
         {"date alone", "insertUpdateNotic", {noticeRow("", "2026-12-18", "", "通知")}, {"1"},
          kNew, "2026-12-18 00:00:00|-|0张三"},
         {"date with time and slashes", "insertUpdateNotic",
@@ -96,3 +93,4 @@ TEST(NoticManager, NewAnnouncementIsListedForItsGroupsMembersWithItsLog)
 }
 
 } // namespace
+} // namespace travo::test

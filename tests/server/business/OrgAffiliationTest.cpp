@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using travo::business::ParamRow;
-using travo::test::BusinessTestServer;
-using travo::test::listSql;
-using travo::test::withAudit;
-
+namespace travo::test {
 namespace {
 
 const std::string kClass = "com.business.basedata.OrgAffiliationManager";
@@ -24,7 +20,7 @@ const std::string kTree =
 
 TEST(OrgAffiliation, NodesAreCheckedForOrganisationCodeAndChildren)
 {
-    travo::test::runCases(kClass, {
+    runCases(kClass, {
         {"new child below O2", "insertUpdateOrgAffiliation",
          {nodeRow("", "O3", "O2", "00010101", "3")}, {"1"}, kTree,
          "O1<-:00011,O2<O1:0001011,O3<O2:000101011"},
@@ -73,8 +69,9 @@ TEST(OrgAffiliation, TheWindowsTreeShowsTheNewNodeAndTheNextCodeCountsIt)
     auto next = server.query(" SELECT nvl(Max(TREE_CODE)+1,'01') AS CODE  FROM"
                              " BAS_ORG_AFFILIATION  WHERE PARENT_ORGID='O1' and enable_flag"
                              " <>'D' ");
-    EXPECT_EQ(travo::test::cellText(next[0]["CODE"]), "103");
+    EXPECT_EQ(cellText(next[0]["CODE"]), "103");
     EXPECT_EQ(server.changeLog("BAS_ORG_AFFILIATION", "O3").size(), 1u);
 }
 
 } // namespace
+} // namespace travo::test

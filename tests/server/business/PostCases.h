@@ -7,6 +7,8 @@
 
 namespace travo::test {
 
+using ParamRow = business::ParamRow;
+
 // One post against a fresh fixture, the result codes it must answer and one value read
 // from the database afterwards (empty checkSql: nothing read).
 struct PostCase {

@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using travo::business::ParamRow;
-using travo::test::listSql;
-using travo::test::withAudit;
-
+namespace travo::test {
 namespace {
 
 const std::string kClass = "com.business.admin.RuleManager";
@@ -36,7 +33,7 @@ const std::string kOrgRules =
 
 TEST(RuleManager, GroupRulesAreAllOrNothingAndOrgRulesAnswerPerRow)
 {
-    travo::test::runCases(kClass, {
+    runCases(kClass, {
         {"group review switched on", "insertUpdateUnionRule",
          {unionRule("UNI_JTCGDSH", "1", "B"), unionRule("UNI_JTCGDSH_ORGID", "O2", "S")},
          {"1", "1"}, kUnionRules, "UNI_JTCGDSH=1,UNI_JTCGDSH_ORGID=O2"},
@@ -62,3 +59,4 @@ TEST(RuleManager, GroupRulesAreAllOrNothingAndOrgRulesAnswerPerRow)
 }
 
 } // namespace
+} // namespace travo::test

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using travo::test::BusinessTestServer;
-
+namespace travo::test {
 namespace {
 
 TEST(BusinessServlet, UnknownNamesAndMalformedPostsAreRefusedAndChangeNothing)
@@ -38,3 +37,4 @@ TEST(BusinessServlet, UnknownParameterNamesAreIgnored)
 }
 
 } // namespace
+} // namespace travo::test

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using travo::business::ParamRow;
-using travo::test::listSql;
-
+namespace travo::test {
 namespace {
 
 const std::string kClass = "com.business.stock.StockManager";
@@ -23,7 +21,7 @@ const char* const kStored = "INSERT INTO STK_ORG_SET (OWNER_ORGID, ORG_ID, SHOW_
 
 TEST(StockManager, SettingsAreCreatedRevivedAndDeletedAllOrNothing)
 {
-    travo::test::runCases(kClass, {
+    runCases(kClass, {
         {"create, revive and update", "stockOrgManager",
          {settingRow("O2", "O1", "1", "1"), settingRow("O2", "O3", "1", "0"),
           settingRow("O2", "O4", "1", "1")},
@@ -42,10 +40,11 @@ TEST(StockManager, SettingsAreCreatedRevivedAndDeletedAllOrNothing)
 
 TEST(StockManager, ChangeLogCarriesTheOrganisationNamePostedAsLastUser)
 {
-    travo::test::BusinessTestServer server;
+    BusinessTestServer server;
     server.post(kClass, "stockOrgManager", {settingRow("O2", "O1", "1", "1")});
     EXPECT_EQ(server.changeLog("STK_ORG_SET", "O2"),
-              (std::vector<travo::test::LogRow>{{"O1", "第一医院", "1"}}));
+              (std::vector<LogRow>{{"O1", "第一医院", "1"}}));
 }
 
 } // namespace
+} // namespace travo::test

@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using travo::business::ParamRow;
-using travo::test::BusinessTestServer;
-using travo::test::LogRow;
-using travo::test::listSql;
-
+namespace travo::test {
 namespace {
 
 const std::string kClass = "com.business.admin.TraBuyCatalog";
@@ -31,7 +27,7 @@ const std::string kAssigned = listSql("USER_ID || COALESCE(RELATION_FLAG, '-') |
 
 TEST(TraBuyCatalog, DrugStoresAreNamedOncePerOrganisation)
 {
-    travo::test::runCases(kClass, {
+    runCases(kClass, {
         {"new drug store", "insertUpdateBuyCatalog", {catalogRow("", "中药库")}, {"1"},
          kCatalogs, "西药库1,中药库1"},
         {"name of a live drug store of the organisation", "insertUpdateBuyCatalog",
@@ -49,7 +45,7 @@ TEST(TraBuyCatalog, DrugStoresAreNamedOncePerOrganisation)
 
 TEST(TraBuyCatalog, PostedListBecomesTheWholeAssignment)
 {
-    travo::test::runCases(kClass, {
+    runCases(kClass, {
         {"a disabled user rolls the whole list back", "insertUpdateTraUserBuyCatalog",
          {assignRow("U2", "0"), assignRow("U3", "")}, {"0"}, kAssigned, "U111"},
         {"only enabled users of the organisation", "insertUpdateTraUserBuyCatalog",
@@ -86,3 +82,4 @@ TEST(TraBuyCatalog, NewDrugStoreHandsBackItsKeyAndShowsInTheCatalogList)
 }
 
 } // namespace
+} // namespace travo::test

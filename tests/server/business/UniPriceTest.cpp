@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using travo::business::ParamRow;
-using travo::test::BusinessTestServer;
-using travo::test::listSql;
-using travo::test::withAudit;
-
+namespace travo::test {
 namespace {
 
 const std::string kClass = "com.business.admin.UniPrice";
@@ -51,7 +47,7 @@ const char* const kTypeFixture =
 TEST(UniPrice, PricesAnswerPerProductAndRefuseWhatIsNotANumber)
 {
     const std::string moveP2In = "UPDATE UNI_PRODUCT SET LAST_OPERATE = '1'";
-    travo::test::runCases(kClass, {
+    runCases(kClass, {
         {"empty is NULL, a product outside the group and a bad number refuse their rows",
          "insertUpdatePrcUniPriceProduct",
          {priceRow("", "P1", "12.5"), priceRow("", "P3", "1"), priceRow("", "P2", "12,5")},
@@ -73,7 +69,7 @@ TEST(UniPrice, PricesAnswerPerProductAndRefuseWhatIsNotANumber)
 
 TEST(UniPrice, PriceTypesKeepOneLiveTypePerSlotWholeListOrNothing)
 {
-    travo::test::runCases(kClass, {
+    runCases(kClass, {
         {"rename, delete and add in one post", "insertUpdatePrcUniPriceType",
          {typeRow("PT1", "出厂价", "01", "1"), typeRow("PT2", "删除", "02", "0", "D"),
           typeRow("", "零售价", "03", "1")},
@@ -98,7 +94,7 @@ TEST(UniPrice, BuyerAssignmentIsOnePerBuyerAndAnEmptyTypeRemovesIt)
     const std::string assigned =
         std::string(kTypeFixture) + "; INSERT INTO PRC_UNI_PRICE_ORG (UNION_ID, SALE_ORGID,"
         " BUY_ORGID, PRICE_TYPE_ID, LAST_OPERATE) VALUES ('G1', 'O2', 'O1', 'PT1', '1')";
-    travo::test::runCases(kClass, {
+    runCases(kClass, {
         {"assign an enabled type", "insertUpdatePrcUniPriceOrg", {assignRow("O1", "PT1")},
          {"1"}, assignment, "O1PT11", kTypeFixture},
         {"a disabled type is refused", "insertUpdatePrcUniPriceOrg", {assignRow("O1", "PT2")},
@@ -132,8 +128,9 @@ TEST(UniPrice, SavedPriceHandsBackItsKeyAndShowsInThePriceGrid)
         " B.UNION_ID = 'G1'");
     ASSERT_EQ(grid.size(), 1u);
     EXPECT_EQ(grid[0]["PRICE_ID"], priceId);
-    EXPECT_EQ(travo::test::cellText(grid[0]["PRICE_01"]), "7.25");
+    EXPECT_EQ(cellText(grid[0]["PRICE_01"]), "7.25");
     EXPECT_EQ(server.changeLog("PRC_UNI_PRICE_PRODUCT", priceId).size(), 2u);
 }
 
 } // namespace
+} // namespace travo::test

@@ -2,12 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using travo::business::ParamRow;
-using travo::test::BusinessTestServer;
-using travo::test::LogRow;
-using travo::test::listSql;
-using travo::test::withAudit;
-
+namespace travo::test {
 namespace {
 
 const std::string kClass = "com.business.admin.Uni_Product";
@@ -22,7 +17,7 @@ const std::string kProducts =
 
 TEST(UniProduct, EachRowStandsAlone)
 {
-    travo::test::runCases(kClass, {
+    runCases(kClass, {
         {"live row, revived row, disabled product, unknown product", "move_in_Uni_Product",
          {productRow("P1"), productRow("P2"), productRow("P3"), productRow("P9")},
          {"-1", "1", "0", "0"}, kProducts, "P11,P21"},
@@ -58,3 +53,4 @@ TEST(UniProduct, MovedInProductLeavesTheCandidatesAndIsLoggedUnderBothKeys)
 }
 
 } // namespace
+} // namespace travo::test

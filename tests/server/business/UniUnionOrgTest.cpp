@@ -4,12 +4,7 @@
 
 #include <algorithm>
 
-using travo::business::ParamRow;
-using travo::test::BusinessTestServer;
-using travo::test::LogRow;
-using travo::test::listSql;
-using travo::test::withAudit;
-
+namespace travo::test {
 namespace {
 
 const std::string kClass = "com.business.admin.UniUnionOrg";
@@ -25,7 +20,7 @@ const std::string kMembers = listSql("ORG_ID || ORG_TYPE_ID || LAST_OPERATE",
 
 TEST(UniUnionOrg, MembersJoinReviveChangeTypeAndLeave)
 {
-    travo::test::runCases(kClass, {
+    runCases(kClass, {
         {"revive a soft-deleted member and change another's type",
          "insert_update_UniUnionOrg", {memberRow("O3", "T1"), memberRow("O2", "T1")},
          {"1", "1"}, kMembers, "O1T11,O2T11,O3T11"},
@@ -69,3 +64,4 @@ TEST(UniUnionOrg, MemberListShowsTheNewMemberAndTheLogHasBothKeys)
 }
 
 } // namespace
+} // namespace travo::test

@@ -2,12 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using travo::business::ParamRow;
-using travo::test::BusinessTestServer;
-using travo::test::LogRow;
-using travo::test::PostCase;
-using travo::test::withAudit;
-
+namespace travo::test {
 namespace {
 
 const std::string kClass = "com.business.admin.UniUnion";
@@ -36,7 +31,7 @@ TEST(UniUnion, SavesGroupsAndRefusesDuplicatesAndBadCodes)
 {
     const std::string deleteG3 = "UPDATE UNI_UNION SET LAST_OPERATE = 'D', ENABLE_FLAG = 'D'"
                                  " WHERE UNION_ID = 'G3'";
-    travo::test::runCases(kClass, {
+    runCases(kClass, {
         {"new top-level group is live, enabled, NULL parent and remark", "insert_update_UniUnion",
          {unionRow("", "", "0003", "新联盟")}, {"1"}, kNewGroup, "-11-"},
         {"child continues the parent's code", "insert_update_UniUnion",
@@ -85,9 +80,9 @@ TEST(UniUnion, SavesGroupsAndRefusesDuplicatesAndBadCodes)
 
 TEST(UniUnion, MemberTypeListIsSavedWholeOrNotAtAll)
 {
-    const std::string types = travo::test::listSql(
+    const std::string types = listSql(
         "ORG_TYPE_NAME || LAST_OPERATE", "UNI_ORG_TYPE WHERE UNION_ID = 'G1'", "ORG_TYPE_NAME");
-    travo::test::runCases(kClass, {
+    runCases(kClass, {
         {"insert, update and soft delete in one post", "insert_update_UniOrgType",
          {typeRow("", "配送方", "0", ""), typeRow("T1", "采购方", "1", "1"),
           typeRow("T2", "卖方", "0", "D")},
@@ -123,7 +118,7 @@ TEST(UniUnion, NewGroupIsHandedBackListedLoggedAndCountedForTheNextCode)
 
     auto next = server.query(" SELECT NVL(MAX(Union_CODE)+1,'1') AS CODE  FROM Uni_Union "
                              " WHERE PARENT_ID IS NULL    AND ENABLE_FLAG <> 'D'");
-    EXPECT_EQ(travo::test::cellText(next[0]["CODE"]), "4");
+    EXPECT_EQ(cellText(next[0]["CODE"]), "4");
 
     ASSERT_EQ(server.post(kClass, "delete_UniUnion", {withAudit({{"UNION_ID", unionId}})})
                   .codes(),
@@ -132,7 +127,8 @@ TEST(UniUnion, NewGroupIsHandedBackListedLoggedAndCountedForTheNextCode)
               (std::vector<LogRow>{{"", "张三", "1"}, {"", "张三", "5"}}));
     next = server.query(" SELECT NVL(MAX(Union_CODE)+1,'1') AS CODE  FROM Uni_Union "
                         " WHERE PARENT_ID IS NULL    AND ENABLE_FLAG <> 'D'");
-    EXPECT_EQ(travo::test::cellText(next[0]["CODE"]), "3");
+    EXPECT_EQ(cellText(next[0]["CODE"]), "3");
 }
 
 } // namespace
+} // namespace travo::test

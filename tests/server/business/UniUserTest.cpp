@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using travo::business::ParamRow;
-using travo::test::BusinessTestServer;
-using travo::test::LogRow;
-using travo::test::listSql;
-
+namespace travo::test {
 namespace {
 
 const std::string kClass = "com.business.admin.UniUser";
@@ -22,7 +18,7 @@ const std::string kMembers =
 
 TEST(UniUser, EachUserIsAddedOrRefusedOnItsOwn)
 {
-    travo::test::runCases(kClass, {
+    runCases(kClass, {
         {"revived, live member, disabled, of disabled org, of deleted org, unknown, new",
          "insertUniUser",
          {userRow("U2"), userRow("U1"), userRow("U3"), userRow("U4"), userRow("U5"),
@@ -52,3 +48,4 @@ TEST(UniUser, EveryResultRowNamesItsUserAndTheGroupListShowsThem)
 }
 
 } // namespace
+} // namespace travo::test
