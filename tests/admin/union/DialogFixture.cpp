@@ -1,5 +1,6 @@
 #include "tests/admin/union/DialogFixture.h"
 
+#include "admin/common/ClientDataSet.h"
 #include "admin/common/DataModule.h"
 #include "admin/common/SoapCtrl.h"
 #include "admin/library/LibraryTypes.h"
@@ -61,6 +62,20 @@ void DialogFixture::TearDown()
     Data_Module->SetAppFolderForTests({});
     session.reset();
     server.reset();
+}
+
+QStringList DialogFixture::storedRows(const QString& sql)
+{
+    ClientDataSet rows;
+    SoapCtrl->SQLQuery(sql, 0, 0, &rows, 1);
+    QStringList texts;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        QStringList fields;
+        for (const FieldDef& field : rows.fields())
+            fields << rows.asString(field.name);
+        texts << fields.join('/');
+    }
+    return texts;
 }
 
 QString OnlyBox(const MessageBoxRecorder& boxes)

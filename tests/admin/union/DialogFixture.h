@@ -5,6 +5,7 @@
 #include "tests/support/TestServer.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -25,6 +26,9 @@ protected:
     void TearDown() override;
 
     void exec(const QString& sql) { server->exec(sql.toStdString()); }
+    // Each row the statement gives through the library's server access, its fields' texts
+    // joined by "/".
+    static QStringList storedRows(const QString& sql);
     // Points the library at another server (a scripted one) for the rest of the test.
     static void useServer(const QString& address) { SoapCtrlSession::use(address); }
 

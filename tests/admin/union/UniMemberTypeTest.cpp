@@ -186,14 +186,9 @@ TEST_F(UniMemberTypeSave, TheServerStoresTheList)
     editTheList(dialog);
     button(dialog, "BtnOk")->click();
     EXPECT_EQ(OnlyBox(*boxes), "info|保存成功！|提示");
-    ClientDataSet stored;
-    SoapCtrl->SQLQuery("SELECT ORG_TYPE_NAME, REMARK FROM UNI_ORG_TYPE WHERE UNION_ID='U1' "
-                       "AND LAST_OPERATE<>'D' ORDER BY ORG_TYPE_NAME",
-                       0, 0, &stored, 1);
-    QStringList names;
-    for (stored.first(); !stored.eof(); stored.next())
-        names << stored.asString("ORG_TYPE_NAME") + '/' + stored.asString("REMARK");
-    EXPECT_EQ(names, QStringList({"供货方/改过", "配送方/"}));
+    EXPECT_EQ(storedRows("SELECT ORG_TYPE_NAME, REMARK FROM UNI_ORG_TYPE WHERE UNION_ID='U1' "
+                         "AND LAST_OPERATE<>'D' ORDER BY ORG_TYPE_NAME"),
+              QStringList({"供货方/改过", "配送方/"}));
 }
 
 } // namespace

@@ -366,8 +366,9 @@ TEST_F(UniUnionEditPost, EveryAnswerHasItsBox)
         EXPECT_EQ(OnlyBox(*boxes), c.box);
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
         EXPECT_EQ(groups.recordCount(), c.accepted ? 1 : 0);
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(groups.asString("UNION_ID"), "U9");
+        }
     }
 }
 

@@ -75,10 +75,8 @@ TEST_F(UniUnionOrgEdit, ChoosingATypeShowsItsRolesAndSavingStoresIt)
     save(dialog);
     EXPECT_EQ(OnlyBox(*boxes), "");
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    ClientDataSet stored;
-    SoapCtrl->SQLQuery("SELECT ORG_TYPE_ID FROM UNI_ORG WHERE UNION_ID='U1' AND ORG_ID='O1'", 0,
-                       0, &stored, 1);
-    EXPECT_EQ(stored.asString("ORG_TYPE_ID"), "T2");
+    EXPECT_EQ(storedRows("SELECT ORG_TYPE_ID FROM UNI_ORG WHERE UNION_ID='U1' AND ORG_ID='O1'"),
+              QStringList({"T2"}));
 }
 
 class UniUnionOrgEditPost : public UniUnionOrgEdit {

@@ -63,16 +63,10 @@ protected:
     {
         child<QPushButton>(&dialog, "BtnSave")->click();
     }
-    QStringList liveMembers()
+    static QStringList liveMembers()
     {
-        ClientDataSet members;
-        SoapCtrl->SQLQuery("SELECT ORG_ID FROM UNI_ORG WHERE UNION_ID='U1' AND LAST_OPERATE<>'D' "
-                           "ORDER BY ORG_ID",
-                           0, 0, &members, 1);
-        QStringList ids;
-        for (members.first(); !members.eof(); members.next())
-            ids << members.asString("ORG_ID");
-        return ids;
+        return storedRows("SELECT ORG_ID FROM UNI_ORG WHERE UNION_ID='U1' AND LAST_OPERATE<>'D' "
+                          "ORDER BY ORG_ID");
     }
 };
 
@@ -267,8 +261,9 @@ TEST_F(UniUnionOrgNewPost, PostsOneRowPerTickedOrganisationAndMapsTheAnswer)
         }
         EXPECT_EQ(answerBox, c.box);
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
-        if (!c.accepted) // the ticks stay for another try
+        if (!c.accepted) { // the ticks stay for another try
             EXPECT_EQ(column(dialog, "SELECTED")[rowOf(dialog, "O5")], "1");
+        }
         useServer(realServer);
     }
 }
