@@ -24,14 +24,10 @@ const std::string kItemDelivered =
 
 std::vector<std::string> liveItemsOf(db::Connection& connection, const std::string& orderId)
 {
-    db::Statement query = prepareBound(
-        connection,
-        "SELECT ORD_ITEM_ID FROM TRA_ORDER_ITEM WHERE ORD_ID = ?1 AND " + liveCondition(),
-        {orderId});
-    std::vector<std::string> items;
-    while (query.step())
-        items.push_back(query.text(0));
-    return items;
+    return allTexts(connection,
+                    "SELECT ORD_ITEM_ID FROM TRA_ORDER_ITEM WHERE ORD_ID = ?1 AND "
+                        + liveCondition(),
+                    {orderId});
 }
 
 void softDeleteItem(db::Connection& connection, const std::string& itemId,

@@ -49,6 +49,16 @@ std::optional<std::string> firstText(db::Connection& connection, std::string_vie
     return statement.isNull(0) ? std::string() : statement.text(0);
 }
 
+std::vector<std::string> allTexts(db::Connection& connection, std::string_view sql,
+                                  SqlValues values)
+{
+    db::Statement statement = prepareBound(connection, sql, values);
+    std::vector<std::string> texts;
+    while (statement.step())
+        texts.push_back(statement.text(0));
+    return texts;
+}
+
 std::int64_t countRows(db::Connection& connection, std::string_view sql, SqlValues values)
 {
     db::Statement statement = prepareBound(connection, sql, values);

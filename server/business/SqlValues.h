@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace travo::business {
 
@@ -40,6 +41,10 @@ bool rowExists(db::Connection& connection, std::string_view sql, SqlValues value
 // First column of the first row (a NULL gives ""), nullopt when there is no row.
 std::optional<std::string> firstText(db::Connection& connection, std::string_view sql,
                                      SqlValues values);
+
+// First column of every row, in order (a NULL gives "").
+std::vector<std::string> allTexts(db::Connection& connection, std::string_view sql,
+                                  SqlValues values);
 
 std::int64_t countRows(db::Connection& connection, std::string_view sql, SqlValues values);
 

@@ -63,15 +63,10 @@ ParamRow saveCatalog(db::Connection& connection, const ParamReader& row)
 std::vector<std::string> liveAssignedUsers(db::Connection& connection,
                                            const std::string& catalogId)
 {
-    db::Statement query = prepareBound(
-        connection,
-        "SELECT USER_ID FROM " + kAssignments.name + " WHERE CATALOG_ID = ?1 AND "
-            + liveCondition(),
-        {catalogId});
-    std::vector<std::string> users;
-    while (query.step())
-        users.push_back(query.text(0));
-    return users;
+    return allTexts(connection,
+                    "SELECT USER_ID FROM " + kAssignments.name + " WHERE CATALOG_ID = ?1 AND "
+                        + liveCondition(),
+                    {catalogId});
 }
 
 void endAssignment(db::Connection& connection, const std::string& catalogId,
