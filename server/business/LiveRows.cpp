@@ -1,6 +1,7 @@
 #include "server/business/LiveRows.h"
 
 #include "server/business/PlatformLookups.h"
+#include "server/business/Refusal.h"
 
 namespace travo::business {
 
@@ -38,6 +39,19 @@ std::int64_t run(db::Connection& connection, const std::string& sql,
 }
 
 } // namespace
+
+void checkOperate(const std::string& operate)
+{
+    if (operate != "1" && operate != "D")
+        refuse("unknown LAST_OPERATE");
+}
+
+std::string optionalOperate(const ParamReader& row)
+{
+    std::string operate = row.optionalText("LAST_OPERATE").value_or("1");
+    checkOperate(operate);
+    return operate;
+}
 
 RowState rowState(db::Connection& connection, const LiveTable& table, const RowKey& key)
 {

@@ -19,6 +19,11 @@ struct LiveTable {
 // One row's key: (column, value) pairs. The change log records the first two values in order.
 using RowKey = std::vector<std::pair<std::string, std::string>>;
 
+// A posted LAST_OPERATE: "1" keeps the row live, "D" soft-deletes it; anything else refuses
+// the row. optionalOperate reads an absent value as "1".
+void checkOperate(const std::string& operate);
+std::string optionalOperate(const ParamReader& row);
+
 // Where a keyed row stands.
 struct RowState {
     bool exists = false; // stored, live or soft-deleted

@@ -56,9 +56,7 @@ RuleFields readRule(const ParamReader& row)
     rule.valueType = row.requiredText("VALUE_TYPE");
     rule.enableFlag = row.optionalFlag("ENABLE_FLAG", "1");
     rule.remark = row.optionalText("REMARK", 200);
-    rule.operate = row.optionalText("LAST_OPERATE").value_or("1");
-    if (rule.operate != "1" && rule.operate != "D")
-        refuse("unknown LAST_OPERATE");
+    rule.operate = optionalOperate(row);
     checkValue(rule);
     return rule;
 }

@@ -22,8 +22,7 @@ ParamRow saveSetting(db::Connection& connection, const ParamReader& row)
     std::string operate = row.requiredText("LAST_OPERATE");
     if (ownerId == viewerId)
         refuse("an owner does not open its stock to itself");
-    if (operate != "1" && operate != "D")
-        refuse("unknown LAST_OPERATE");
+    checkOperate(operate);
     RowKey key{{"OWNER_ORGID", ownerId}, {"ORG_ID", viewerId}};
     AuditUser user = row.audit();
     if (operate == "D") {

@@ -149,11 +149,8 @@ ParamRow savePriceType(db::Connection& connection, const ParamReader& row)
     PriceOwner owner = readOwner(connection, row);
     std::string slot = readSlot(row);
     AuditUser user = row.audit();
-    std::string operate = row.optionalText("LAST_OPERATE").value_or("1");
-    if (operate == "D")
+    if (optionalOperate(row) == "D")
         return deletePriceType(connection, typeId, owner, user);
-    if (operate != "1")
-        refuse("unknown LAST_OPERATE");
     std::string name = row.requiredText("PRICE_NAME", 10);
     std::string enabled = row.flag("ENABLE_FLAG");
     if (!typeId.empty())

@@ -196,11 +196,8 @@ ParamRow saveOrgType(db::Connection& connection, const ParamReader& row)
     std::string unionId = row.requiredText("UNION_ID");
     if (!isLiveUnion(connection, unionId))
         refuse("the group does not exist");
-    std::string operate = row.optionalText("LAST_OPERATE").value_or("1");
-    if (operate == "D")
+    if (optionalOperate(row) == "D")
         return deleteOrgType(connection, row, typeId, unionId);
-    if (operate != "1")
-        refuse("unknown LAST_OPERATE");
     std::string name = row.requiredText("ORG_TYPE_NAME", 40);
     std::string buyer = row.optionalFlag("BUYER_FLAG", "0");
     std::string seller = row.optionalFlag("SALER_FLAG", "0");
