@@ -1,6 +1,7 @@
 // The shared row helpers over the real schema: which rows they touch, what they stamp, what
 // they log.
 #include "server/business/LiveRows.h"
+#include "server/business/Refusal.h"
 #include "server/db/Schema.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,29 @@ TEST_F(LiveRows, ReviveOrInsertWritesTheColumnsAndStampsOnlyWhatTheTableHas)
               "GONE:11U7,LIVE:01-,NEW:-1U7,NULL:0--");
     EXPECT_EQ(text("SELECT LAST_OPERATE || LAST_USER FROM UNI_PRODUCT"), "1第一医院");
     EXPECT_EQ(text("SELECT COUNT(*) FROM SYS_UPDATE_LOG"), "0"); // the caller logs
+}
+
+TEST(PostedOperate, OnlyLiveAndDeletedAreKnownAndAbsentMeansLive)
+{
+    struct Case {
+        std::optional<std::string> posted; // nullopt: no LAST_OPERATE in the row
+        const char* read;                  // nullptr: the row is refused
+    };
+    const Case cases[] = {{std::nullopt, "1"}, {"", "1"}, {"1", "1"}, {"D", "D"},
+                          {"d", nullptr},     {"0", nullptr}, {"X", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.posted.value_or("<absent>"));
+        ParamRow row{{"ID", "1"}};
+        if (c.posted)
+            row.emplace_back("LAST_OPERATE", *c.posted);
+        ParamReader reader(row);
+        if (c.read) {
+            EXPECT_EQ(optionalOperate(reader), c.read);
+        } else {
+            EXPECT_THROW(optionalOperate(reader), Refusal);
+            EXPECT_THROW(checkOperate(*c.posted), Refusal);
+        }
+    }
 }
 
 } // namespace
