@@ -5,24 +5,11 @@
 
 #include <httplib.h>
 
-#include <atomic>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace travo::test {
 
 namespace {
-
-std::filesystem::path makeTempDir()
-{
-    static std::atomic<int> counter{0};
-    auto dir = std::filesystem::temp_directory_path()
-               / ("travo-business-" + std::to_string(::getpid()) + "-"
-                  + std::to_string(counter++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 std::pair<std::string, int> splitUrl(const std::string& url)
 {
@@ -100,25 +87,15 @@ PostAnswer postTo(const std::string& url, const std::string& className,
 }
 
 BusinessTestServer::BusinessTestServer(Data data)
-    : dir_(makeTempDir()), dbFile_(dir_ / "platform.db")
+    : server_(data == Data::Demo ? "demo" : "none"),
+      reader_(std::make_unique<db::Connection>(db::openWritable(server_.dbFile())))
 {
-    server::EmbeddedServer::Options options;
-    options.dbFile = dbFile_.string();
-    options.seed = data == Data::Demo ? "demo" : "none";
-    server_ = std::make_unique<server::EmbeddedServer>(options);
-    server_->start();
-    reader_ = std::make_unique<db::Connection>(db::openWritable(dbFile_.string()));
     if (data == Data::Fixture)
         loadPlatformFixture(*reader_);
 }
 
-BusinessTestServer::~BusinessTestServer()
-{
-    server_.reset();
-    reader_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-}
+// The reader closes before the server removes the file.
+BusinessTestServer::~BusinessTestServer() = default;
 
 void BusinessTestServer::exec(const std::string& sql)
 {

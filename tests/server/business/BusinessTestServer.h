@@ -2,7 +2,7 @@
 
 #include "server/business/BusinessRegistry.h"
 #include "server/db/Connection.h"
-#include "server/http/EmbeddedServer.h"
+#include "tests/support/TestServer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,17 +33,17 @@ struct LogRow {
     bool operator==(const LogRow&) const = default;
 };
 
-// A platform server on a free loopback port over its own database file, with the small
-// platform of PlatformFixture loaded (or the shipped demo platform), and a second
-// connection for reading what was stored.
+// The test server (free loopback port, own database file) with the small platform of
+// PlatformFixture loaded (or the shipped demo platform), and a second connection for reading
+// what was stored.
 class BusinessTestServer {
 public:
     enum class Data { Fixture, Demo };
     explicit BusinessTestServer(Data data = Data::Fixture);
     ~BusinessTestServer();
 
-    std::string url() const { return server_->url(); }
-    const std::filesystem::path& dbFile() const { return dbFile_; }
+    std::string url() const { return server_.url(); }
+    std::filesystem::path dbFile() const { return server_.dbFile(); }
 
     void exec(const std::string& sql);
     // First column of the first row; nullopt without a row, "" for NULL.
@@ -59,9 +59,7 @@ public:
     std::vector<LogRow> changeLog(const std::string& table, const std::string& keyId1);
 
 private:
-    std::filesystem::path dir_;
-    std::filesystem::path dbFile_;
-    std::unique_ptr<server::EmbeddedServer> server_;
+    TestServer server_;
     std::unique_ptr<db::Connection> reader_;
 };
 
