@@ -8,7 +8,7 @@
 
 #include <QShowEvent>
 
-TFrmMrgUpdateLog::TFrmMrgUpdateLog(QWidget* parent) : QDialog(parent)
+TFrmMrgUpdateLog::TFrmMrgUpdateLog(QWidget* parent) : TBaseDialog(parent)
 {
     buildUi();
     ApplyUniformStyle(this);
@@ -33,13 +33,6 @@ void TFrmMrgUpdateLog::buildUi()
     PageControl = page.PageControl;
     GridLogView = page.GridLogView;
     BtnClose = FinishUpdateLogLayout(this, PageControl);
-}
-
-void TFrmMrgUpdateLog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        RunGuarded([this] { FormShow(); });
 }
 
 void TFrmMrgUpdateLog::FormShow()

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "admin/common/BaseDialog.h"
 #include "admin/common/UpdateLogLayout.h"
 
-#include <QDialog>
 #include <QList>
 #include <QString>
 
@@ -13,7 +13,7 @@ class DataGridView;
 
 // Read-only history of one record with a two-part key, unpaged. It loads on show, and only
 // when all three inputs are set.
-class TFrmMrgUpdateLog : public QDialog {
+class TFrmMrgUpdateLog : public TBaseDialog {
     Q_OBJECT
 public:
     explicit TFrmMrgUpdateLog(QWidget* parent = nullptr);
@@ -26,12 +26,9 @@ public:
     static QString LogSql(const QString& tableName, const QString& keyId1,
                           const QString& keyId2);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void buildUi();
-    void FormShow();
+    void FormShow() override;
 
     ClientDataSet* cdsLog = nullptr;
     QTabWidget* PageControl = nullptr;

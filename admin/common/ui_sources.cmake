@@ -1,5 +1,6 @@
 # Client services and shared look: server access, pager, base window, messages, SQL text.
 foreach(unit ServerError HttpTransport SoapCtrl MessageBoxes ErrorReporting SkinTitle BaseForm
+             BaseDialog
              ImageList ItemHeightDelegate DateEdit ImageComboBox SqlText PageGuide TreeLineStyle
              FormWidgets
              DataModule)

@@ -48,7 +48,7 @@ QList<GridColumn> orgColumns()
 
 } // namespace
 
-TFrmOrgSelect::TFrmOrgSelect(QWidget* parent) : QDialog(parent)
+TFrmOrgSelect::TFrmOrgSelect(QWidget* parent) : TBaseDialog(parent)
 {
     buildUi();
     connectHandlers();
@@ -174,13 +174,6 @@ void TFrmOrgSelect::connectHandlers()
         if (BtnSelect->isEnabled())
             BtnSelect->click();
     });
-}
-
-void TFrmOrgSelect::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        RunGuarded([this] { FormShow(); });
 }
 
 void TFrmOrgSelect::FormShow()

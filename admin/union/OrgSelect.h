@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "admin/common/BaseDialog.h"
+
 #include <QString>
 
 class ClientDataSet;
@@ -9,13 +10,12 @@ class ImageComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QShowEvent;
 class QTabWidget;
 class TPageGuide;
 
 // Modal, paged search of organisations over the opener's candidate statement.
 // The opener sets BaseSql and the search text, and reads the results on OK.
-class TFrmOrgSelect : public QDialog {
+class TFrmOrgSelect : public TBaseDialog {
     Q_OBJECT
 public:
     explicit TFrmOrgSelect(QWidget* parent = nullptr);
@@ -41,16 +41,13 @@ public:
     static QString PageSql(const QString& baseSql, const QString& searchText,
                            const QString& typeText, const QString& typeValue);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void buildUi();
     QWidget* buildTopBar(QWidget* parent);
     void buildGrid(QWidget* parent);
     QWidget* buildBottomBar(QWidget* parent);
     void connectHandlers();
-    void FormShow();
+    void FormShow() override;
     void BtnQueryClick();
     void PageGuide1ChangePage(int pageNum, int pageSize);
     void BtnSelectClick();

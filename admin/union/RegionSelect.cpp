@@ -33,7 +33,7 @@ QList<GridColumn> regionColumns()
 
 } // namespace
 
-TFrmRegionSelect::TFrmRegionSelect(QWidget* parent) : QDialog(parent)
+TFrmRegionSelect::TFrmRegionSelect(QWidget* parent) : TBaseDialog(parent)
 {
     buildUi();
     connectActions();
@@ -154,13 +154,6 @@ bool TFrmRegionSelect::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TFrmRegionSelect::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        RunGuarded([this] { FormShow(); });
 }
 
 void TFrmRegionSelect::FormShow()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "admin/common/BaseDialog.h"
+
 #include <QModelIndex>
 #include <QString>
 
@@ -9,14 +10,13 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QShowEvent;
 class QTabWidget;
 class TreeListView;
 
 // Modal picker of one administrative region from the cached region tree.
 // The opener may preset the search text, reads RegionId/RegionName/RegionCode on OK.
 // Creating it loads the region cache, which queries the server on first use and may throw.
-class TFrmRegionSelect : public QDialog {
+class TFrmRegionSelect : public TBaseDialog {
     Q_OBJECT
 public:
     explicit TFrmRegionSelect(QWidget* parent = nullptr);
@@ -32,7 +32,6 @@ public:
     QString RegionCode;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -43,7 +42,7 @@ private:
     void connectActions();
     void LoadRegions();
     void UpdateRegionActions();
-    void FormShow();
+    void FormShow() override;
     void ActionQueryExecute();
     void ActionSelectExecute();
     void ActionFullExpandExecute();

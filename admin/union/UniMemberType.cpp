@@ -53,7 +53,7 @@ QList<FieldDef> localFields()
 
 } // namespace
 
-TfrmUniMemberType::TfrmUniMemberType(QWidget* parent) : QDialog(parent)
+TfrmUniMemberType::TfrmUniMemberType(QWidget* parent) : TBaseDialog(parent)
 {
     buildUi();
     connectHandlers();
@@ -125,13 +125,6 @@ void TfrmUniMemberType::connectHandlers()
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(GridOrgView, &DataGridView::dataSetError, this,
             [](const QString& message) { ReportUnhandledError(message); });
-}
-
-void TfrmUniMemberType::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        RunGuarded([this] { FormShow(); });
 }
 
 void TfrmUniMemberType::FormShow()

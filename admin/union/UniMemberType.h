@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QDialog>
+#include "admin/common/BaseDialog.h"
+
 #include <QString>
 
 class ClientDataSet;
 class DataGridView;
 class QPushButton;
-class QShowEvent;
 
 // Modal dialog that edits the member types of the group UnionId in a local grid and saves
 // the whole list in one post.
-class TfrmUniMemberType : public QDialog {
+class TfrmUniMemberType : public TBaseDialog {
     Q_OBJECT
 public:
     explicit TfrmUniMemberType(QWidget* parent = nullptr);
@@ -20,14 +20,11 @@ public:
 
     static QString LoadSql(const QString& unionId);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void buildUi();
     void connectHandlers();
     void fitColumnWidths();
-    void FormShow();
+    void FormShow() override;
     void LoadTypes();
     void createLocalDataSet();
     void UpdateButtons();

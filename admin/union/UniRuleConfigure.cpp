@@ -29,7 +29,7 @@ const QString kOrgRuleName = QStringLiteral("集团审核机构ID");
 
 } // namespace
 
-TFrmUniRuleConfigure::TFrmUniRuleConfigure(QWidget* parent) : QDialog(parent)
+TFrmUniRuleConfigure::TFrmUniRuleConfigure(QWidget* parent) : TBaseDialog(parent)
 {
     buildUi();
     ApplyUniformStyle(this);
@@ -123,13 +123,6 @@ QWidget* TFrmUniRuleConfigure::buildRulePage()
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(frame);
     return page;
-}
-
-void TFrmUniRuleConfigure::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        RunGuarded([this] { FormShow(); });
 }
 
 void TFrmUniRuleConfigure::FormShow()

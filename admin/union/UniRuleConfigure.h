@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "admin/common/BaseDialog.h"
+
 #include <QString>
 
 class ClientDataSet;
@@ -12,7 +13,7 @@ class QWidget;
 
 // The purchasing rules of one group: group review of purchase lists by a chosen review
 // organisation among the group's live members.
-class TFrmUniRuleConfigure : public QDialog {
+class TFrmUniRuleConfigure : public TBaseDialog {
     Q_OBJECT
 public:
     explicit TFrmUniRuleConfigure(QWidget* parent = nullptr);
@@ -23,13 +24,10 @@ public:
     static QString RulesSql(const QString& unionId);
     static QString MemberOrgSql(const QString& unionId);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void buildUi();
     QWidget* buildRulePage();
-    void FormShow();
+    void FormShow() override;
     void LoadRules();
     void JTCGDSH_FLAGClick();
     void UNI_JTCGDSH_OrgButtonClick();

@@ -55,7 +55,7 @@ QList<FieldDef> unionFields()
 
 } // namespace
 
-TFrmUniUnionEdit::TFrmUniUnionEdit(QWidget* parent) : QDialog(parent)
+TFrmUniUnionEdit::TFrmUniUnionEdit(QWidget* parent) : TBaseDialog(parent)
 {
     buildUi();
     connectHandlers();
@@ -266,13 +266,6 @@ void TFrmUniUnionEdit::editorEnterPressed(QObject* watched)
     else if (watched == edMasterOrgName && edMasterOrgNameButton->isEnabled()
              && MasterOrgId.isEmpty())
         edMasterOrgNamePropertiesButtonClick();
-}
-
-void TFrmUniUnionEdit::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        RunGuarded([this] { FormShow(); });
 }
 
 void TFrmUniUnionEdit::FormShow()

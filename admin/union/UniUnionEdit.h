@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "admin/common/BaseDialog.h"
+
 #include <QString>
 
 class ClientDataSet;
@@ -10,13 +11,12 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QShowEvent;
 class QToolButton;
 
 // Modal dialog that creates (EditMode "Insert") or changes (EditMode "Modify") one group.
 // In "Modify" mode the opener fills the ids and every box before showing; after OK it reads
 // the boxes back. A new group the server accepted is appended to DataSet.
-class TFrmUniUnionEdit : public QDialog {
+class TFrmUniUnionEdit : public TBaseDialog {
     Q_OBJECT
 public:
     explicit TFrmUniUnionEdit(QWidget* parent = nullptr);
@@ -55,7 +55,6 @@ public:
     static QString ProposedCode(const QString& nextCode, bool topLevel);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -63,7 +62,7 @@ private:
     QLineEdit* addLineRow(const QString& caption, const QString& name, QWidget* box = nullptr);
     QWidget* buttonBox(QLineEdit*& edit, QToolButton*& button, const QString& name);
     void connectHandlers();
-    void FormShow();
+    void FormShow() override;
     void SuggestCode();
     void edUnion_CODEExit();
     bool edUnion_CODEKeyPress(const QString& typed) const;

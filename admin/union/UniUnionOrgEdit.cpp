@@ -44,7 +44,7 @@ QLabel* rowLabel(const QString& caption, QWidget* parent)
 
 } // namespace
 
-TFrmUniUnionOrgEdit::TFrmUniUnionOrgEdit(QWidget* parent) : QDialog(parent)
+TFrmUniUnionOrgEdit::TFrmUniUnionOrgEdit(QWidget* parent) : TBaseDialog(parent)
 {
     buildUi();
     connectHandlers();
@@ -166,13 +166,6 @@ void TFrmUniUnionOrgEdit::connectHandlers()
             memoRemark->setPlainText(text.left(RemarkMaxLength));
         }
     });
-}
-
-void TFrmUniUnionOrgEdit::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        RunGuarded([this] { FormShow(); });
 }
 
 void TFrmUniUnionOrgEdit::FormShow()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "admin/common/BaseDialog.h"
+
 #include <QString>
 
 class ClientDataSet;
@@ -9,12 +10,11 @@ class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QShowEvent;
 class QToolButton;
 
 // Modal dialog that changes the member type of one member organisation of a group.
 // The opener sets the ids and fills the boxes; after OK it reads the type and roles back.
-class TFrmUniUnionOrgEdit : public QDialog {
+class TFrmUniUnionOrgEdit : public TBaseDialog {
     Q_OBJECT
 public:
     explicit TFrmUniUnionOrgEdit(QWidget* parent = nullptr);
@@ -43,14 +43,11 @@ public:
 
     static QString OrgTypeSql(const QString& unionId);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void buildUi();
     QWidget* buildRoles();
     void connectHandlers();
-    void FormShow();
+    void FormShow() override;
     void LoadOrgTypes(const QString& unionId);
     void ed_orgtypePropertiesCloseUp();
     void BtnSaveClick();

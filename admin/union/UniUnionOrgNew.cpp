@@ -60,7 +60,7 @@ QToolButton* boxButton(const QString& text, const QString& name, QWidget* parent
 
 } // namespace
 
-TFrmUniUnionOrgNew::TFrmUniUnionOrgNew(QWidget* parent) : QDialog(parent)
+TFrmUniUnionOrgNew::TFrmUniUnionOrgNew(QWidget* parent) : TBaseDialog(parent)
 {
     buildUi();
     connectHandlers();
@@ -247,13 +247,6 @@ bool TFrmUniUnionOrgNew::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TFrmUniUnionOrgNew::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        RunGuarded([this] { FormShow(); });
 }
 
 void TFrmUniUnionOrgNew::FormShow()

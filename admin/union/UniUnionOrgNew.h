@@ -1,9 +1,9 @@
 #pragma once
 
+#include "admin/common/BaseDialog.h"
 #include "admin/common/ClientDataSet.h"
 #include "admin/common/GridColumn.h"
 
-#include <QDialog>
 #include <QHash>
 #include <QString>
 
@@ -12,13 +12,12 @@ class ImageComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QShowEvent;
 class QToolButton;
 class TPageGuide;
 
 // Modal dialog that adds organisations which are not live members to the group UnionId.
 // Ends with OK after the server accepted the new members; the opener reloads its list.
-class TFrmUniUnionOrgNew : public QDialog {
+class TFrmUniUnionOrgNew : public TBaseDialog {
     Q_OBJECT
 public:
     explicit TFrmUniUnionOrgNew(QWidget* parent = nullptr);
@@ -34,7 +33,6 @@ public:
     static QString OrgTypeSql(const QString& unionId);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -45,7 +43,7 @@ private:
     QWidget* buildBottomBar(QWidget* parent);
     void connectHandlers();
     void fitColumnWidths();
-    void FormShow();
+    void FormShow() override;
     void LoadOrgTypes();
     void BtnQueryClick();
     void PageGuide1ChangePage(int pageNum, int pageSize);

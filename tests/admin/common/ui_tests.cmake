@@ -5,6 +5,7 @@ set(ui_test_sources
   ${CMAKE_CURRENT_LIST_DIR}/SoapCtrlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MessageBoxesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BaseFormTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BaseDialogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormWidgetsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageGuideTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UniformStyleTest.cpp
