@@ -3,7 +3,7 @@
 #include "admin/common/CellFormat.h"
 
 DataSetModel::DataSetModel(ClientDataSet* dataSet, QList<GridColumn> columns, QObject* parent)
-    : QAbstractTableModel(parent), m_dataSet(dataSet), m_columns(GridColumnList(std::move(columns)))
+    : QAbstractTableModel(parent), m_dataSet(dataSet), m_columns(std::move(columns))
 {
     connectDataSet();
     resolveFields();
@@ -46,7 +46,10 @@ void DataSetModel::setColumns(QList<GridColumn> columns)
 
 const QList<GridColumn>& DataSetModel::columns() const { return m_columns.all(); }
 const GridColumn* DataSetModel::column(int index) const { return m_columns.at(index); }
-int DataSetModel::columnByField(const QString& field) const { return m_columns.byField(field); }
+int DataSetModel::columnByField(const QString& field) const
+{
+    return m_columns.byField(field);
+}
 
 void DataSetModel::setColumnCaption(int column, const QString& caption)
 {

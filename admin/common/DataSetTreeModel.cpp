@@ -9,7 +9,7 @@ DataSetTreeModel::DataSetTreeModel(ClientDataSet* dataSet, const QString& keyFie
                                    const QString& parentField, const QString& rootValue,
                                    QList<GridColumn> columns, QObject* parent)
     : QAbstractItemModel(parent), m_dataSet(dataSet), m_keyField(keyField),
-      m_parentField(parentField), m_rootValue(rootValue), m_columns(GridColumnList(std::move(columns)))
+      m_parentField(parentField), m_rootValue(rootValue), m_columns(std::move(columns))
 {
     if (m_dataSet) {
         connect(m_dataSet, &ClientDataSet::structureChanged, this, &DataSetTreeModel::rebuild);
@@ -41,7 +41,10 @@ void DataSetTreeModel::setColumns(QList<GridColumn> columns)
 
 const QList<GridColumn>& DataSetTreeModel::columns() const { return m_columns.all(); }
 const GridColumn* DataSetTreeModel::column(int index) const { return m_columns.at(index); }
-int DataSetTreeModel::columnByField(const QString& field) const { return m_columns.byField(field); }
+int DataSetTreeModel::columnByField(const QString& field) const
+{
+    return m_columns.byField(field);
+}
 
 void DataSetTreeModel::setColumnCaption(int column, const QString& caption)
 {

@@ -7,6 +7,13 @@
 #include <QScreen>
 #include <QWidget>
 
+QAction* NamedAction(const char* name, const QString& text, QObject* owner)
+{
+    auto* action = new QAction(text, owner);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
 QPushButton* PlainButton(const QString& text, const QString& name, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);

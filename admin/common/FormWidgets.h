@@ -9,10 +9,14 @@
 class QAction;
 class QEvent;
 class QHBoxLayout;
+class QObject;
 class QPushButton;
 class QWidget;
 
 // Small pieces every window and dialog builds the same way.
+
+// An action named for the handlers and tests that look it up, owned by owner.
+QAction* NamedAction(const char* name, const QString& text, QObject* owner);
 
 // A push button that never takes Enter as a dialog's default button.
 QPushButton* PlainButton(const QString& text, const QString& name, QWidget* parent);

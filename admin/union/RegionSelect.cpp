@@ -55,14 +55,10 @@ void TFrmRegionSelect::buildUi()
 
     cdsQuery = new ClientDataSet(this);
     cdsQuery->setObjectName(QStringLiteral("cdsQuery"));
-    ActionQuery = new QAction(QStringLiteral("定位"), this);
-    ActionSelect = new QAction(QStringLiteral("选择"), this);
-    ActionFullExpand = new QAction(QStringLiteral("全部展开"), this);
-    ActionFullCollapse = new QAction(QStringLiteral("全部收缩"), this);
-    ActionQuery->setObjectName(QStringLiteral("ActionQuery"));
-    ActionSelect->setObjectName(QStringLiteral("ActionSelect"));
-    ActionFullExpand->setObjectName(QStringLiteral("ActionFullExpand"));
-    ActionFullCollapse->setObjectName(QStringLiteral("ActionFullCollapse"));
+    ActionQuery = NamedAction("ActionQuery", QStringLiteral("定位"), this);
+    ActionSelect = NamedAction("ActionSelect", QStringLiteral("选择"), this);
+    ActionFullExpand = NamedAction("ActionFullExpand", QStringLiteral("全部展开"), this);
+    ActionFullCollapse = NamedAction("ActionFullCollapse", QStringLiteral("全部收缩"), this);
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
@@ -195,7 +191,8 @@ void TFrmRegionSelect::ActionQueryExecute()
             cdsQuery->next();
         bool found = false;
         while (!cdsQuery->eof() && !found) {
-            if (!text.isEmpty() && cdsQuery->asString(QStringLiteral("FULL_NAME")).contains(text)) {
+            const QString fullName = cdsQuery->asString(QStringLiteral("FULL_NAME"));
+            if (!text.isEmpty() && fullName.contains(text)) {
                 LastFoundId = cdsQuery->asString(QStringLiteral("REGION_ID"));
                 found = true;
             } else {

@@ -147,18 +147,13 @@ QString TFrmUniProduct::OutSql(const QString& unionId, const QString& informatio
 
 void TFrmUniProduct::buildActions()
 {
-    auto makeAction = [this](const char* name, const QString& text) {
-        auto* action = new QAction(text, this);
-        action->setObjectName(QString::fromLatin1(name));
-        return action;
-    };
-    ActionQueryIn = makeAction("ActionQueryIn", QStringLiteral("查询"));
-    ActionQueryOut = makeAction("ActionQueryOut", QStringLiteral("查询"));
-    ActionDelete = makeAction("ActionDelete", QStringLiteral("移出"));
-    ActionNew = makeAction("ActionNew", QStringLiteral("移入"));
-    ActionLog = makeAction("ActionLog", QStringLiteral("查看日志"));
-    ActionCloseIn = makeAction("ActionCloseIn", QStringLiteral("返回"));
-    ActionCloseOut = makeAction("ActionCloseOut", QStringLiteral("返回"));
+    ActionQueryIn = NamedAction("ActionQueryIn", QStringLiteral("查询"), this);
+    ActionQueryOut = NamedAction("ActionQueryOut", QStringLiteral("查询"), this);
+    ActionDelete = NamedAction("ActionDelete", QStringLiteral("移出"), this);
+    ActionNew = NamedAction("ActionNew", QStringLiteral("移入"), this);
+    ActionLog = NamedAction("ActionLog", QStringLiteral("查看日志"), this);
+    ActionCloseIn = NamedAction("ActionCloseIn", QStringLiteral("返回"), this);
+    ActionCloseOut = NamedAction("ActionCloseOut", QStringLiteral("返回"), this);
 }
 
 void TFrmUniProduct::buildUi()

@@ -90,23 +90,18 @@ QString TFrmUniUnion::MemberSql(const QString& unionId)
 
 void TFrmUniUnion::buildActions()
 {
-    auto makeAction = [this](const char* name, const QString& text) {
-        auto* action = new QAction(text, this);
-        action->setObjectName(QString::fromLatin1(name));
-        return action;
-    };
-    ActionQuery = makeAction("ActionQuery", QStringLiteral("查询"));
-    UniNew = makeAction("UniNew", QStringLiteral("新增集团"));
-    UniChildNew = makeAction("UniChildNew", QStringLiteral("新增子集团"));
-    UniModify = makeAction("UniModify", QStringLiteral("修改集团"));
-    UniDelete = makeAction("UniDelete", QStringLiteral("删除集团"));
-    ActUniProduct = makeAction("ActUniProduct", QStringLiteral("产品维护"));
-    ActMemberType = makeAction("ActMemberType", QStringLiteral("成员类型设置"));
-    ActRuleConfigure = makeAction("ActRuleConfigure", QStringLiteral("规则设置"));
-    OrgNew = makeAction("OrgNew", QStringLiteral("新增成员"));
-    OrgModify = makeAction("OrgModify", QStringLiteral("修改成员"));
-    OrgDelete = makeAction("OrgDelete", QStringLiteral("删除成员"));
-    ActionClose = makeAction("ActionClose", QStringLiteral("返回"));
+    ActionQuery = NamedAction("ActionQuery", QStringLiteral("查询"), this);
+    UniNew = NamedAction("UniNew", QStringLiteral("新增集团"), this);
+    UniChildNew = NamedAction("UniChildNew", QStringLiteral("新增子集团"), this);
+    UniModify = NamedAction("UniModify", QStringLiteral("修改集团"), this);
+    UniDelete = NamedAction("UniDelete", QStringLiteral("删除集团"), this);
+    ActUniProduct = NamedAction("ActUniProduct", QStringLiteral("产品维护"), this);
+    ActMemberType = NamedAction("ActMemberType", QStringLiteral("成员类型设置"), this);
+    ActRuleConfigure = NamedAction("ActRuleConfigure", QStringLiteral("规则设置"), this);
+    OrgNew = NamedAction("OrgNew", QStringLiteral("新增成员"), this);
+    OrgModify = NamedAction("OrgModify", QStringLiteral("修改成员"), this);
+    OrgDelete = NamedAction("OrgDelete", QStringLiteral("删除成员"), this);
+    ActionClose = NamedAction("ActionClose", QStringLiteral("返回"), this);
 }
 
 void TFrmUniUnion::buildUi()

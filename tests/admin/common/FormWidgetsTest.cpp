@@ -12,8 +12,9 @@
 TEST(FormWidgets, ActionButtonRunsItsActionAndFollowsItsEnabledState)
 {
     QWidget form;
-    auto* action = new QAction(QStringLiteral("删除"), &form);
-    action->setObjectName(QStringLiteral("ActionDelete"));
+    QAction* action = NamedAction("ActionDelete", QStringLiteral("删除"), &form);
+    EXPECT_EQ(action->objectName(), QStringLiteral("ActionDelete"));
+    EXPECT_EQ(action->parent(), &form);
     action->setEnabled(false);
     QPushButton* button = ActionButton(action, &form);
     EXPECT_EQ(button->objectName(), QStringLiteral("BtnActionDelete"));
