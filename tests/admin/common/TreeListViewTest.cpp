@@ -25,6 +25,22 @@ QList<GridColumn> columns(bool idShown, bool codeShown)
             GridColumn::text("名称", "NAME")};
 }
 
+// The tree above on screen.
+class ShownTree : public ::testing::Test {
+protected:
+    void show(QList<GridColumn> shownColumns)
+    {
+        loadTree(ds);
+        tree.setDataSet(&ds, "ID", "PID", "", std::move(shownColumns));
+        tree.resize(300, 300);
+        tree.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    }
+
+    ClientDataSet ds;
+    TreeListView tree;
+};
+
 } // namespace
 
 TEST(TreeListView, BranchesAreDrawnInTheFirstShownColumn)
@@ -52,15 +68,9 @@ TEST(TreeListView, BranchesAreDrawnInTheFirstShownColumn)
     EXPECT_EQ(tree.treePosition(), 2);
 }
 
-TEST(TreeListView, FindNextWalksAllNodesDepthFirstAndThenSaysItIsDone)
+TEST_F(ShownTree, FindNextWalksAllNodesDepthFirstAndThenSaysItIsDone)
 {
-    ClientDataSet ds;
-    loadTree(ds);
-    TreeListView tree;
-    tree.setDataSet(&ds, "ID", "PID", "", columns(false, true));
-    tree.resize(300, 300);
-    tree.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    ASSERT_NO_FATAL_FAILURE(show(columns(false, true)));
     const QStringList fields{"CODE", "NAME"};
     const auto focusedName = [&] { return tree.nodeText(tree.currentIndex(), "NAME"); };
 
@@ -84,15 +94,9 @@ TEST(TreeListView, FindNextWalksAllNodesDepthFirstAndThenSaysItIsDone)
     EXPECT_EQ(tree.nodeText(tree.currentIndex(), "MISSING"), "");
 }
 
-TEST(TreeListView, EveryRowHasTheSetHeight)
+TEST_F(ShownTree, EveryRowHasTheSetHeight)
 {
-    ClientDataSet ds;
-    loadTree(ds);
-    TreeListView tree;
-    tree.setDataSet(&ds, "ID", "PID", "", columns(true, true));
-    tree.resize(300, 300);
-    tree.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    ASSERT_NO_FATAL_FAILURE(show(columns(true, true)));
     tree.expandAll();
     const int styled = tree.visualRect(tree.treeModel()->index(0, 0)).height();
     EXPECT_GT(styled, 0);
