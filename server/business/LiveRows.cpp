@@ -7,13 +7,14 @@ namespace travo::business {
 
 namespace {
 
-std::string keyCondition(const RowKey& key, int firstIndex)
+// The key's columns bound to ?1, ?2, ... in order.
+std::string keyCondition(const RowKey& key)
 {
     std::string condition;
     for (std::size_t i = 0; i < key.size(); ++i) {
         if (i > 0)
             condition += " AND ";
-        condition += key[i].first + " = ?" + std::to_string(firstIndex + int(i));
+        condition += key[i].first + " = ?" + std::to_string(i + 1);
     }
     return condition;
 }
@@ -56,7 +57,7 @@ std::string optionalOperate(const ParamReader& row)
 RowState rowState(db::Connection& connection, const LiveTable& table, const RowKey& key)
 {
     db::Statement query(connection, "SELECT COALESCE(LAST_OPERATE, '') FROM " + table.name
-                                        + " WHERE " + keyCondition(key, 1));
+                                        + " WHERE " + keyCondition(key));
     for (std::size_t i = 0; i < key.size(); ++i)
         SqlValue(key[i].second).bindTo(query, int(i) + 1);
     if (!query.step())
@@ -111,7 +112,7 @@ bool softDelete(db::Connection& connection, const AuditUser& user, const LiveTab
     }
     std::int64_t changed = run(connection,
                                "UPDATE " + table.name + " SET " + sets + " WHERE "
-                                   + keyCondition(key, 1) + " AND " + liveCondition(),
+                                   + keyCondition(key) + " AND " + liveCondition(),
                                values);
     if (changed == 0)
         return false;

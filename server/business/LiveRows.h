@@ -10,7 +10,8 @@
 namespace travo::business {
 
 // A table whose rows are soft-deleted through LAST_OPERATE 'D'. The tables that carry
-// LAST_USER_ID get it stamped beside LAST_USER on every change.
+// LAST_USER_ID get it stamped beside LAST_USER on every change. Table and column names go
+// into the SQL text, so they come from the code, never from a post; values are bound.
 struct LiveTable {
     std::string name;
     bool stampsUserId = false;
