@@ -11,6 +11,7 @@ class TBaseDialog : public QDialog {
     Q_OBJECT
 public:
     explicit TBaseDialog(QWidget* parent = nullptr);
+    ~TBaseDialog() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,6 +1,7 @@
 #include "admin/common/BaseForm.h"
 
 #include "admin/common/DataModule.h"
+#include "admin/common/FormWidgets.h"
 #include "admin/common/SkinTitle.h"
 
 #include <QEvent>
@@ -34,7 +35,11 @@ TFrmBaseForm::TFrmBaseForm(QWidget* parent, Lifetime lifetime) : QWidget(parent)
     connect(FormTitle, &TSkinTitle::clicked, this, &QWidget::close);
 }
 
-TFrmBaseForm::~TFrmBaseForm() = default;
+// Runs before QWidget deletes the children, while the window is still whole.
+TFrmBaseForm::~TFrmBaseForm()
+{
+    DisconnectChildrenFromForm(this);
+}
 
 void TFrmBaseForm::setFormCaption(const QString& caption)
 {

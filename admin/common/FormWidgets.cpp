@@ -60,3 +60,10 @@ bool IsEnterKey(const QEvent* event)
     const int key = static_cast<const QKeyEvent*>(event)->key();
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
+
+void DisconnectChildrenFromForm(QObject* form)
+{
+    const QList<QObject*> descendants = form->findChildren<QObject*>();
+    for (QObject* child : descendants)
+        QObject::disconnect(child, nullptr, form, nullptr);
+}

@@ -35,3 +35,8 @@ void CentreOnScreen(QWidget* form);
 
 // A key press of Return or Enter.
 bool IsEnterKey(const QEvent* event);
+
+// Cuts every connection from the form's own objects to the form. A form's data sets die
+// with it and their models reset on the way; without this, handlers connected to those
+// models would run on a form that is half destroyed.
+void DisconnectChildrenFromForm(QObject* form);

@@ -1,4 +1,8 @@
 #include "admin/common/BaseDialog.h"
+#include "admin/common/BaseForm.h"
+#include "admin/common/ClientDataSet.h"
+#include "admin/common/DataGridView.h"
+#include "admin/common/DataSetModel.h"
 #include "admin/common/ServerError.h"
 #include "tests/support/MessageBoxRecorder.h"
 
@@ -22,7 +26,45 @@ protected:
     }
 };
 
+// A form whose data set is made before its grid, as the windows do, with a handler on the
+// grid's model: the data set dies first when the form goes, and its model resets then.
+template<class Form>
+class FormWithGrid : public Form {
+public:
+    FormWithGrid(bool* destroyed, int* lateCalls) : m_destroyed(destroyed)
+    {
+        auto* cds = new ClientDataSet(this);
+        cds->createDataSet({FieldDef{QStringLiteral("NAME")}});
+        auto* grid = new DataGridView(this);
+        grid->setDataSet(cds, {});
+        QObject::connect(grid->dataModel(), &QAbstractItemModel::modelReset, this,
+                         [destroyed, lateCalls] {
+                             if (*destroyed)
+                                 ++*lateCalls;
+                         });
+    }
+    ~FormWithGrid() override { *m_destroyed = true; }
+
+private:
+    bool* m_destroyed;
+};
+
+template<class Form>
+int HandlerCallsWhileDestroying()
+{
+    bool destroyed = false;
+    int lateCalls = 0;
+    delete new FormWithGrid<Form>(&destroyed, &lateCalls);
+    return lateCalls;
+}
+
 } // namespace
+
+TEST(BaseDialog, HandlersOfAFormNeverRunWhileItIsDestroyed)
+{
+    EXPECT_EQ(HandlerCallsWhileDestroying<TBaseDialog>(), 0);
+    EXPECT_EQ(HandlerCallsWhileDestroying<TFrmBaseForm>(), 0);
+}
 
 TEST(BaseDialog, FormShowRunsEachTimeTheProgramShowsTheDialog)
 {
