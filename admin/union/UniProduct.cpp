@@ -47,6 +47,7 @@ DataGridView* productGrid(const QString& name, ClientDataSet* dataSet,
 {
     auto* grid = new DataGridView(parent);
     grid->setObjectName(name);
+    grid->setProperty("bandedView", true); // styled as a banded view: fixed rows, band sheet
     grid->setDataSet(dataSet, productColumns(factoryField));
     grid->setRowHeight(20);
     grid->setHeaderHeight(22);

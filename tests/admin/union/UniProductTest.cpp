@@ -1,6 +1,8 @@
 #include "UnionFixture.h"
 
 #include "admin/common/ClientDataSet.h"
+#include "admin/common/DataGridView.h"
+#include "admin/common/DataModule.h"
 #include "admin/common/MrgUpdateLog.h"
 #include "admin/common/PageGuide.h"
 #include "admin/union/UniProduct.h"
@@ -8,6 +10,7 @@
 #include "tests/support/ModalDriver.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -79,6 +82,23 @@ TEST_F(UniProductTest, OpensEmptyAndListsOnlyEnabledProductsOutsideTheGroup)
     form->findChild<QLineEdit*>(QStringLiteral("cxFactory1"))->setText(QStringLiteral("联邦"));
     queryOut();
     EXPECT_EQ(products(cdsOut), (QStringList{"P1"}));
+}
+
+TEST_F(UniProductTest, BothProductGridsAreStyledAsBandedViews)
+{
+    exec(QStringLiteral("INSERT INTO UNI_PRODUCT (UNION_ID, PRODUCT_ID, LAST_OPERATE) VALUES "
+                        "('U1', 'P2', '1')"));
+    queryIn();
+    queryOut();
+    for (const char* name : {"GridOrgInView", "GridOutView"}) {
+        SCOPED_TRACE(name);
+        auto* grid = form->findChild<DataGridView*>(QLatin1String(name));
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->styleSheet(), Data_Module->BandTableSheet);
+        ASSERT_GT(grid->model()->rowCount(), 0);
+        EXPECT_EQ(grid->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+        EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), 20);
+    }
 }
 
 TEST_F(UniProductTest, MovesFollowTheServersPerProductAnswers)
