@@ -180,14 +180,15 @@ QWidget* TFrmUniUnionOrgNew::buildRegionBox(QWidget* parent)
 QList<GridColumn> TFrmUniUnionOrgNew::gridColumns(QList<ImageComboItem> memberTypes) const
 {
     const auto flag = [](const QString& caption, const QString& field) {
-        return GridColumn::checkBox(caption, field).setFocusable(false);
+        return GridColumn::checkBox(caption, field);
     };
+    // Read-only roles; only the buyer column is also skipped by the cursor.
     return {GridColumn::checkBox(QStringLiteral("选择"), QStringLiteral("SELECTED")).setEditable(),
             GridColumn::text(QStringLiteral("企业名称"), QStringLiteral("org_NAME")),
             GridColumn::imageCombo(QStringLiteral("成员类型"), QStringLiteral("ORG_TYPE_ID"),
                                    std::move(memberTypes))
                 .setEditable(),
-            flag(QStringLiteral("买方"), QStringLiteral("BUYER_FLAG")),
+            flag(QStringLiteral("买方"), QStringLiteral("BUYER_FLAG")).setFocusable(false),
             flag(QStringLiteral("卖方"), QStringLiteral("SALER_FLAG")),
             flag(QStringLiteral("配送"), QStringLiteral("SENDER_FLAG")),
             flag(QStringLiteral("管理"), QStringLiteral("admin_flag")),

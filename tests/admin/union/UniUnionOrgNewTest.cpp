@@ -105,6 +105,30 @@ TEST_F(UniUnionOrgNew, ChoosingATypeTicksTheRowAndShowsTheTypesRoles)
     EXPECT_EQ(rows(dialog)->state(), ClientDataSet::State::Browse);
 }
 
+TEST_F(UniUnionOrgNew, TheCursorSkipsOnlyTheBuyerColumn)
+{
+    TFrmUniUnionOrgNew dialog;
+    open(dialog);
+    query(dialog);
+    auto* grid = child<DataGridView>(&dialog, "GridQueryView");
+    DataSetModel* model = grid->dataModel();
+    struct Case {
+        const char* from;
+        Qt::Key key;
+        const char* to;
+    };
+    for (const Case& c : {Case{"ORG_TYPE_ID", Qt::Key_Right, "SALER_FLAG"},
+                          Case{"SALER_FLAG", Qt::Key_Left, "ORG_TYPE_ID"},
+                          Case{"SALER_FLAG", Qt::Key_Right, "SENDER_FLAG"},
+                          Case{"SENDER_FLAG", Qt::Key_Right, "admin_flag"},
+                          Case{"admin_flag", Qt::Key_Right, "REMARK"}}) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        grid->setCurrentIndex(model->index(0, model->columnByField(c.from)));
+        QTest::keyClick(grid, c.key);
+        EXPECT_EQ(grid->currentIndex().column(), model->columnByField(c.to));
+    }
+}
+
 TEST_F(UniUnionOrgNew, SaveAsksWithTheCountAndAddsTheTickedMembers)
 {
     TFrmUniUnionOrgNew dialog;
