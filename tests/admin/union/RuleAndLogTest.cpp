@@ -174,4 +174,31 @@ TEST_F(UpdateLogTest, OneKeyViewerOfRecordWithoutHistoryIsEmpty)
     EXPECT_EQ(log.findChild<ClientDataSet*>(QStringLiteral("Cds_log"))->recordCount(), 0);
 }
 
+TEST_F(UpdateLogTest, RuleAndLogStatementsHaveTheirText)
+{
+    struct Statement {
+        const char* name;
+        QString built;
+        QString expected;
+    };
+    const QList<Statement> statements{
+        {"stored rules", TFrmUniRuleConfigure::RulesSql("U1"),
+         "SELECT * FROM UNI_Union_RULE WHERE Union_ID='U1'"},
+        {"live member organisations", TFrmUniRuleConfigure::MemberOrgSql("U1"),
+         " SELECT    A.*   FROM UNI_UNION C,    UNI_ORG B,    BAS_ORG A  WHERE"
+         " C.UNION_ID='U1'   AND C.UNION_ID=B.UNION_ID    AND B.ORG_ID=A.ORG_ID    AND"
+         " B.LAST_OPERATE <> 'D' "},
+        {"two-key log", TFrmMrgUpdateLog::LogSql("UNI_PRODUCT", "U1", "P'1"),
+         " SELECT * FROM SYS_UPDATE_LOG WHERE TABLE_NAME='UNI_PRODUCT' AND KEY_ID1='U1'"
+         " AND KEY_ID2='P''1'"},
+        {"one-key log", TFrmUpdateLog::LogSql("SYS_AFFICHE", "A1"),
+         " SELECT * FROM SYS_UPDATE_LOG  WHERE TABLE_NAME='SYS_AFFICHE' AND KEY_ID1 ="
+         " 'A1' ORDER BY OPTION_DATE DESC"},
+    };
+    for (const Statement& s : statements) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(s.built, s.expected);
+    }
+}
+
 } // namespace

@@ -197,4 +197,54 @@ TEST_F(UniProductTest, ChangeLogOfTheCurrentProductShowsItsMoves)
     EXPECT_FALSE(kinds.contains(QString()));
 }
 
+TEST_F(UniProductTest, ListStatementsHaveTheirText)
+{
+    struct Statement {
+        const char* name;
+        QString built;
+        QString expected;
+    };
+    const QList<Statement> statements{
+        {"in the group", TFrmUniProduct::InSql("U1", " ", " "),
+         " SELECT A.*,    '0' AS SELECTED,    B.PRODUCT_SERIAL,    B.PRODUCT_NAME,   "
+         " B.DOSE_NAME,    B.FULL_SPEC,    B.WRAP_NAME,    B.TRADE_NAME,   "
+         " B.FACTORY_NAME,    B.FACTORY_ABBR  FROM UNI_PRODUCT A,    BAS_PRODUCT B  WHERE"
+         " A.Union_ID='U1'   AND A.PRODUCT_ID=B.PRODUCT_ID    AND"
+         " nvl(A.LAST_OPERATE,'null') <> 'D' "},
+        {"in the group, both filters", TFrmUniProduct::InSql("U1", " ab ", " cd "),
+         " SELECT A.*,    '0' AS SELECTED,    B.PRODUCT_SERIAL,    B.PRODUCT_NAME,   "
+         " B.DOSE_NAME,    B.FULL_SPEC,    B.WRAP_NAME,    B.TRADE_NAME,   "
+         " B.FACTORY_NAME,    B.FACTORY_ABBR  FROM UNI_PRODUCT A,    BAS_PRODUCT B  WHERE"
+         " A.Union_ID='U1'   AND A.PRODUCT_ID=B.PRODUCT_ID    AND"
+         " nvl(A.LAST_OPERATE,'null') <> 'D'  AND ((UPPER(B.PRODUCT_SERIAL) like '%AB%')"
+         " or (UPPER(B.PRODUCT_NAME) like '%AB%') or (UPPER(B.PRODUCT_NAME_PY) like"
+         " '%AB%') or (UPPER(B.PRODUCT_NAME_WB) like '%AB%') or (UPPER(B.TRADE_NAME) like"
+         " '%AB%') or (UPPER(B.TRADE_NAME_PY) like '%AB%') or (UPPER(B.TRADE_NAME_WB)"
+         " like '%AB%')) AND ((UPPER(B.FACTORY_NAME) like '%CD%') or"
+         " (UPPER(B.FACTORY_ABBR) like '%CD%') or (UPPER(B.FACTORY_NAME_PY) like '%CD%'))"},
+        {"outside the group", TFrmUniProduct::OutSql("U1", {}, {}),
+         " SELECT '0' AS SELECTED,A.* FROM BAS_PRODUCT A,    ( SELECT A.PRODUCT_ID       "
+         " FROM UNI_PRODUCT A        WHERE A.UNION_ID='U1'         AND"
+         " nvl(A.LAST_OPERATE,'null') <> 'D'        ) B  WHERE"
+         " NVL(A.LAST_OPERATE,'NULL')<>'D'    AND A.PRODUCT_ID=B.PRODUCT_ID(+)    AND"
+         " A.ENABLE_FLAG='1'    AND B.PRODUCT_ID IS  NULL "},
+        {"outside the group, both filters", TFrmUniProduct::OutSql("U1", "ab", "cd"),
+         " SELECT '0' AS SELECTED,A.* FROM BAS_PRODUCT A,    ( SELECT A.PRODUCT_ID       "
+         " FROM UNI_PRODUCT A        WHERE A.UNION_ID='U1'         AND"
+         " nvl(A.LAST_OPERATE,'null') <> 'D'        ) B  WHERE"
+         " NVL(A.LAST_OPERATE,'NULL')<>'D'    AND A.PRODUCT_ID=B.PRODUCT_ID(+)    AND"
+         " A.ENABLE_FLAG='1'    AND B.PRODUCT_ID IS  NULL  AND ((UPPER(A.PRODUCT_SERIAL)"
+         " like '%AB%') or (UPPER(A.PRODUCT_NAME) like '%AB%') or"
+         " (UPPER(A.PRODUCT_NAME_PY) like '%AB%') or (UPPER(A.PRODUCT_NAME_WB) like"
+         " '%AB%') or (UPPER(A.TRADE_NAME) like '%AB%') or (UPPER(A.TRADE_NAME_PY) like"
+         " '%AB%') or (UPPER(A.TRADE_NAME_WB) like '%AB%')) AND ((UPPER(A.FACTORY_NAME)"
+         " like '%CD%') or (UPPER(A.FACTORY_ABBR) like '%CD%') or"
+         " (UPPER(A.FACTORY_NAME_PY) like '%CD%'))"},
+    };
+    for (const Statement& s : statements) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(s.built, s.expected);
+    }
+}
+
 } // namespace

@@ -361,4 +361,36 @@ TEST_F(UnionWindowTest, FailedQueryIsReportedAndLeavesTheQueryUsable)
     EXPECT_EQ(window->focusWidget(), edInfo);
 }
 
+TEST_F(UnionWindowTest, GroupAndMemberStatementsHaveTheirText)
+{
+    struct Statement {
+        const char* name;
+        QString built;
+        QString expected;
+    };
+    const QList<Statement> statements{
+        {"all groups", TFrmUniUnion::UnionSql(QStringLiteral("  ")),
+         " SELECT A.*,    B.FULL_NAME AS REGION_NAME,    C.ORG_NAME AS MASTER_ORGNAME "
+         " FROM UNI_UNION A,       BAS_REGION B,       BAS_ORG C  WHERE"
+         " A.REGION_ID=B.REGION_ID(+)    AND A.MASTER_ORGID=C.ORG_ID(+)    AND"
+         " A.LAST_OPERATE <> 'D' ORDER BY A.Union_CODE"},
+        {"groups by code or name", TFrmUniUnion::UnionSql(QStringLiteral(" hb ")),
+         " SELECT A.*,    B.FULL_NAME AS REGION_NAME,    C.ORG_NAME AS MASTER_ORGNAME "
+         " FROM UNI_UNION A,       BAS_REGION B,       BAS_ORG C  WHERE"
+         " A.REGION_ID=B.REGION_ID(+)    AND A.MASTER_ORGID=C.ORG_ID(+)    AND"
+         " A.LAST_OPERATE <> 'D'  AND ((UPPER(A.UNION_CODE) like '%HB%') or"
+         " (UPPER(A.UNION_NAME) like '%HB%'))ORDER BY A.Union_CODE"},
+        {"members of a quoted id", TFrmUniUnion::MemberSql(QStringLiteral("U'1")),
+         " SELECT A.UNION_ID,C.ORG_TYPE_ID,C.ORG_TYPE_NAME,C.BUYER_FLAG, C.SALER_FLAG,"
+         " C.SENDER_FLAG, C.ADMIN_FLAG, C.REMARK,  B.ORG_ID, B.ORG_CODE, B.ORG_NAME  FROM"
+         " Uni_ORG A, BAS_ORG B, UNI_ORG_TYPE C  WHERE A.ORG_ID=B.ORG_ID   AND"
+         " A.LAST_OPERATE <> 'D'   AND A.ORG_TYPE_ID = C.ORG_TYPE_ID    AND A.UNION_ID="
+         " 'U''1'"},
+    };
+    for (const Statement& s : statements) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(s.built, s.expected);
+    }
+}
+
 } // namespace
