@@ -45,13 +45,13 @@ QString css(const QColor& color)
 QString headerSheet(const TData_Module& dm, const QString& headerClass)
 {
     return QStringLiteral(
-               "%1::section { background-color: %2; color: white; font-weight: bold;"
+               "%1::section { background-color: %2; color: %5;"
                " border: 1px solid %3; padding: 0 3px; }"
-               "QHeaderView::section:vertical { background-color: %4; color: black;"
-               " font-weight: normal; }"
+               "QHeaderView::section:vertical { background-color: %4; color: %6; }"
                "QTableCornerButton::section { background-color: %4; border: 1px solid %3; }")
         .arg(headerClass, css(dm.GridHeader.color), css(dm.GridIndicator.color),
-             css(dm.GridIndicator.color));
+             css(dm.GridIndicator.color), css(dm.GridHeader.textColor),
+             css(dm.GridIndicator.textColor));
 }
 
 QString viewSheet(const TData_Module& dm, const QString& viewClass)

@@ -92,6 +92,36 @@ TEST_F(UniformStyle, GridsTreesAndTabsTakeTheSheets)
     EXPECT_EQ(tabs->styleSheet(), Data_Module->TabSheet);
 }
 
+// Header captions are drawn in the header style's window-text colour on its blue.
+TEST_F(UniformStyle, ColumnHeadersShowTheirCaptionsInWindowText)
+{
+    QWidget form;
+    auto* grid = new QTableView(&form);
+    QStandardItemModel model(2, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("机构名称"), QStringLiteral("ORG CODE")});
+    grid->setModel(&model);
+    grid->setGeometry(0, 0, 300, 120);
+    form.resize(300, 120);
+    ApplyUniformStyle(&form);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    QHeaderView* header = grid->horizontalHeader();
+    const QImage image = header->grab().toImage();
+    const QRect sections(0, 0, header->length(), header->height());
+    int nearWhite = 0;
+    int dark = 0;
+    for (int y = sections.top(); y <= sections.bottom() && y < image.height(); ++y) {
+        for (int x = sections.left(); x <= sections.right() && x < image.width(); ++x) {
+            const int lightness = image.pixelColor(x, y).lightness();
+            nearWhite += lightness > 230 ? 1 : 0;
+            dark += lightness < 60 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(nearWhite, 0);
+    EXPECT_GT(dark, 20); // the captions were drawn
+}
+
 TEST_F(UniformStyle, ATreeThatAlreadyShowsRowsKeepsShowingThem)
 {
     QWidget form;
