@@ -183,6 +183,7 @@ QWidget* TFrmUniProduct::buildInPage()
                                 QStringLiteral("FACTORY_NAME"), page);
     PageGuide1 = new TPageGuide(page);
     PageGuide1->setObjectName(QStringLiteral("PageGuide1"));
+    PageGuide1->SetShowSelectAll(true); // ticks the whole loaded page for a move
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addAction(ActionDelete);
@@ -212,6 +213,7 @@ QWidget* TFrmUniProduct::buildOutPage()
                               QStringLiteral("FACTORY_ABBR"), page);
     PageGuide2 = new TPageGuide(page);
     PageGuide2->setObjectName(QStringLiteral("PageGuide2"));
+    PageGuide2->SetShowSelectAll(true); // ticks the whole loaded page for a move
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     PopupMenu2->addAction(ActionNew);

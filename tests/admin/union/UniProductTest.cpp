@@ -10,6 +10,7 @@
 #include "tests/support/ModalDriver.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -98,6 +99,37 @@ TEST_F(UniProductTest, BothProductGridsAreStyledAsBandedViews)
         ASSERT_GT(grid->model()->rowCount(), 0);
         EXPECT_EQ(grid->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
         EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), 20);
+    }
+}
+
+TEST_F(UniProductTest, SelectAllTicksAndUnticksTheLoadedPageOfEitherList)
+{
+    exec(QStringLiteral("INSERT INTO UNI_PRODUCT (UNION_ID, PRODUCT_ID, LAST_OPERATE) VALUES "
+                        "('U1', 'P2', '1'), ('U1', 'P5', '1')"));
+    queryIn();
+    queryOut();
+    struct Case {
+        const char* name;
+        TPageGuide* pager;
+        ClientDataSet* rows;
+    };
+    for (const Case& c : {Case{"in the group", pagerIn, cdsIn},
+                          Case{"outside the group", pagerOut, cdsOut}}) {
+        SCOPED_TRACE(c.name);
+        const int count = c.rows->recordCount();
+        ASSERT_GT(count, 1);
+        ASSERT_TRUE(c.pager->ShowSelectAll());
+        const auto ticks = [&] {
+            QStringList values;
+            const int field = c.rows->fieldIndex(QStringLiteral("SELECTED"));
+            for (int row = 0; row < c.rows->recordCount(); ++row)
+                values << c.rows->valueAt(row, field).toString();
+            return values;
+        };
+        c.pager->selectAllBox()->click();
+        EXPECT_EQ(ticks(), QStringList(count, QStringLiteral("1")));
+        c.pager->selectAllBox()->click();
+        EXPECT_EQ(ticks(), QStringList(count, QStringLiteral("0")));
     }
 }
 
