@@ -209,6 +209,9 @@ void TfrmUniMemberType::BtnOkClick()
     if (cdsQuery->isEmpty())
         return;
     fillSendList();
+    // Only types added and deleted again: nothing to store, and an empty post is refused.
+    if (SoapCtrl->SendList->Count() == 0)
+        return;
     postTypes();
 }
 

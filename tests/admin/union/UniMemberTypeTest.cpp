@@ -81,6 +81,21 @@ TEST_F(UniMemberType, WithoutTypesOnlyAddingIsPossibleAndSavingSendsNothing)
     EXPECT_EQ(boxes->count(), 0);
 }
 
+TEST_F(UniMemberType, SavingOnlyTypesAddedAndDeletedAgainSendsNothing)
+{
+    TfrmUniMemberType dialog;
+    openOn(dialog, "U9");
+    button(dialog, "btnAdd")->click();
+    setCell(dialog, "ORG_TYPE_NAME", QStringLiteral("临时"));
+    button(dialog, "btnDelete")->click();
+    ScriptedServer silent;
+    useServer(silent.address());
+    button(dialog, "BtnOk")->click();
+    EXPECT_EQ(silent.requestCount(), 0);
+    EXPECT_EQ(boxes->count(), 0);
+    EXPECT_TRUE(dialog.isVisible());
+}
+
 TEST_F(UniMemberType, AddingAfterAFailedLoadBuildsTheListLocally)
 {
     useServer(QStringLiteral("http://127.0.0.1:9"));
