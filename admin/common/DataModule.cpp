@@ -42,16 +42,24 @@ QString css(const QColor& color)
     return color.name(QColor::HexRgb);
 }
 
+// The header's 10x22 background picture: a light blue gradient over the header colour,
+// so that captions in window text read well.
+QString headerPicture()
+{
+    return QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #D2DEF2,"
+                          " stop:1 #A9C0E6)");
+}
+
 QString headerSheet(const TData_Module& dm, const QString& headerClass)
 {
     return QStringLiteral(
-               "%1::section { background-color: %2; color: %5;"
+               "%1::section { background-color: %2; background: %7; color: %5;"
                " border: 1px solid %3; padding: 0 3px; }"
                "QHeaderView::section:vertical { background-color: %4; color: %6; }"
                "QTableCornerButton::section { background-color: %4; border: 1px solid %3; }")
         .arg(headerClass, css(dm.GridHeader.color), css(dm.GridIndicator.color),
              css(dm.GridIndicator.color), css(dm.GridHeader.textColor),
-             css(dm.GridIndicator.textColor));
+             css(dm.GridIndicator.textColor), headerPicture());
 }
 
 QString viewSheet(const TData_Module& dm, const QString& viewClass)
