@@ -1,7 +1,7 @@
 // How long a window waits between a query answer and a painted grid or tree.
-#include "admin/common/ClientDataSet.h"
-#include "admin/common/DataSetModel.h"
-#include "admin/common/DataSetTreeModel.h"
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/data/DataSetModel.h"
+#include "admin/common/data/DataSetTreeModel.h"
 
 #include <QApplication>
 #include <QDateTime>

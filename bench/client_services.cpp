@@ -1,7 +1,7 @@
 // SQLQuery of 1,000 rows x 20 columns, and a one-row business post, over keep-alive HTTP.
 
-#include "admin/common/ClientDataSet.h"
-#include "admin/common/SoapCtrl.h"
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/server/SoapCtrl.h"
 #include "tests/support/ScriptedServer.h"
 
 #include <benchmark/benchmark.h>

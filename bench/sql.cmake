@@ -1,3 +1,1 @@
-if(TARGET travo_sql)
-  travo_bench(bench_sql_translate SOURCES sql_translate.cpp LIBS travo_sql)
-endif()
+travo_bench(bench_sql_translate SOURCES sql_translate.cpp LIBS travo_sql)

@@ -2,9 +2,9 @@
 
 #include "admin/library/LibraryExports.h"
 
-#include "admin/common/BaseForm.h"
-#include "admin/common/DataModule.h"
-#include "admin/common/SoapCtrl.h"
+#include "admin/common/forms/BaseForm.h"
+#include "admin/common/look/DataModule.h"
+#include "admin/common/server/SoapCtrl.h"
 #include "admin/library/AdminForms.h"
 #include "admin/library/FormRegistryCtrl.h"
 #include "admin/library/LibraryTypes.h"

@@ -2,7 +2,6 @@
 
 #include <QXmlStreamReader>
 
-TRunParam RunParam;
 TServerURL ServerURL;
 int32_t HostValue = 0;
 

@@ -1,6 +1,8 @@
 #pragma once
 // The session record, the server record and the other module-wide variables.
 
+#include "admin/common/server/RunParam.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -8,28 +10,6 @@
 class QObject;
 class QScreen;
 
-// The signed-in user and organisation; filled once by LibInit, read by the windows.
-struct TRunParam {
-    QString UserId;
-    QString UserCode;
-    QString UserName;
-    QString Reserved4;
-    QString OrgId;
-    QString OrgAbbr;
-    QString OrgName;
-    QString Reserved8;
-    QString Reserved9;
-    QString Reserved10;
-    QString Reserved11;
-    QString PinCode;
-    QString Reserved13;
-    QString Reserved14;
-    QString Reserved15;
-    int32_t Reserved16 = 0;
-    QString CaType;
-    QString Reserved18;
-    int32_t Reserved19 = 0;
-};
 
 // The server address lives in the first field; the others are kept for the record's shape.
 struct TServerURL {
@@ -42,7 +22,6 @@ struct TServerURL {
     int32_t Reserved7 = 0;
 };
 
-extern TRunParam RunParam;
 extern TServerURL ServerURL;
 extern int32_t HostValue;
 

@@ -1,6 +1,6 @@
 #include "admin/library/PlaceholderForm.h"
 
-#include "admin/common/DataModule.h"
+#include "admin/common/look/DataModule.h"
 #include "admin/library/FormRegistryCtrl.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 // Stands in for a window that is not built yet, so the form list is complete.
 
-#include "admin/common/BaseForm.h"
+#include "admin/common/forms/BaseForm.h"
 
 class QLabel;
 

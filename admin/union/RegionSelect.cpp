@@ -1,12 +1,12 @@
 #include "admin/union/RegionSelect.h"
 
-#include "admin/common/ClientDataSet.h"
-#include "admin/common/DataModule.h"
-#include "admin/common/DataSetTreeModel.h"
-#include "admin/common/ErrorReporting.h"
-#include "admin/common/FormWidgets.h"
-#include "admin/common/MessageBoxes.h"
-#include "admin/common/TreeListView.h"
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/look/DataModule.h"
+#include "admin/common/data/DataSetTreeModel.h"
+#include "admin/common/forms/ErrorReporting.h"
+#include "admin/common/forms/FormWidgets.h"
+#include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/views/TreeListView.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,15 +1,15 @@
 #include "admin/union/UniMemberType.h"
 
-#include "admin/common/ClientDataSet.h"
-#include "admin/common/DataGridView.h"
-#include "admin/common/DataModule.h"
-#include "admin/common/DataSetModel.h"
-#include "admin/common/ErrorReporting.h"
-#include "admin/common/FormWidgets.h"
-#include "admin/common/MessageBoxes.h"
-#include "admin/common/SoapCtrl.h"
-#include "admin/common/SqlText.h"
-#include "admin/library/LibraryTypes.h"
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/views/DataGridView.h"
+#include "admin/common/look/DataModule.h"
+#include "admin/common/data/DataSetModel.h"
+#include "admin/common/forms/ErrorReporting.h"
+#include "admin/common/forms/FormWidgets.h"
+#include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/server/SoapCtrl.h"
+#include "admin/common/server/SqlText.h"
+#include "admin/common/server/RunParam.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/common/BaseForm.h"
+#include "admin/common/forms/BaseForm.h"
 
 #include <QString>
 

@@ -1,13 +1,13 @@
 #include "admin/union/UniRuleConfigure.h"
 
-#include "admin/common/ClientDataSet.h"
-#include "admin/common/DataModule.h"
-#include "admin/common/ErrorReporting.h"
-#include "admin/common/FormWidgets.h"
-#include "admin/common/MessageBoxes.h"
-#include "admin/common/SoapCtrl.h"
-#include "admin/common/SqlText.h"
-#include "admin/library/LibraryTypes.h"
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/look/DataModule.h"
+#include "admin/common/forms/ErrorReporting.h"
+#include "admin/common/forms/FormWidgets.h"
+#include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/server/SoapCtrl.h"
+#include "admin/common/server/SqlText.h"
+#include "admin/common/server/RunParam.h"
 #include "admin/union/OrgSelect.h"
 
 #include <QCheckBox>

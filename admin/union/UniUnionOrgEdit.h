@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/common/BaseDialog.h"
+#include "admin/common/forms/BaseDialog.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/common/MessageBoxes.h"
+#include "admin/common/forms/MessageBoxes.h"
 
 #include <deque>
 #include <vector>

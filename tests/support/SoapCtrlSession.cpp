@@ -1,6 +1,6 @@
 #include "tests/support/SoapCtrlSession.h"
 
-#include "admin/common/SoapCtrl.h"
+#include "admin/common/server/SoapCtrl.h"
 
 SoapCtrlSession::SoapCtrlSession(const QString& address)
     : m_previous(SoapCtrl ? SoapCtrl->ServerAddress() : QString())

@@ -1,6 +1,4 @@
 # The platform-server fixture for tests that talk HTTP to a real server.
-if(TARGET travo_server_core)
-  add_library(travo_test_server STATIC ${CMAKE_CURRENT_LIST_DIR}/TestServer.cpp)
-  target_include_directories(travo_test_server PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(travo_test_server PUBLIC travo_server_core)
-endif()
+add_library(travo_test_server STATIC ${CMAKE_CURRENT_LIST_DIR}/TestServer.cpp)
+target_include_directories(travo_test_server PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(travo_test_server PUBLIC travo_server_core)

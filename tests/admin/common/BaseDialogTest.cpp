@@ -1,9 +1,9 @@
-#include "admin/common/BaseDialog.h"
-#include "admin/common/BaseForm.h"
-#include "admin/common/ClientDataSet.h"
-#include "admin/common/DataGridView.h"
-#include "admin/common/DataSetModel.h"
-#include "admin/common/ServerError.h"
+#include "admin/common/forms/BaseDialog.h"
+#include "admin/common/forms/BaseForm.h"
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/views/DataGridView.h"
+#include "admin/common/data/DataSetModel.h"
+#include "admin/common/server/ServerError.h"
 #include "tests/support/MessageBoxRecorder.h"
 
 #include <QTest>

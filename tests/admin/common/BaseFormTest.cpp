@@ -1,7 +1,7 @@
 // The base window: caption in the title bar, closing by a click, lifetime.
 
-#include "admin/common/BaseForm.h"
-#include "admin/common/SkinTitle.h"
+#include "admin/common/forms/BaseForm.h"
+#include "admin/common/forms/SkinTitle.h"
 
 #include <QPointer>
 #include <QSignalSpy>

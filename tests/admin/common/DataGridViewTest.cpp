@@ -1,13 +1,13 @@
 #include "DataSetFixture.h"
 
-#include "admin/common/DataGridView.h"
-#include "admin/common/DataSetModel.h"
-#include "admin/common/DataSetOperate.h"
-#include "admin/common/DataSetTreeModel.h"
-#include "admin/common/GridFunctions.h"
-#include "admin/common/TreeListView.h"
+#include "admin/common/views/DataGridView.h"
+#include "admin/common/data/DataSetModel.h"
+#include "admin/common/data/DataSetOperate.h"
+#include "admin/common/data/DataSetTreeModel.h"
+#include "admin/common/views/GridFunctions.h"
+#include "admin/common/views/TreeListView.h"
 
-#include "admin/common/FieldValue.h"
+#include "admin/common/data/FieldValue.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>

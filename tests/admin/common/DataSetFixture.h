@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/common/ClientDataSet.h"
+#include "admin/common/data/ClientDataSet.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #include "DataSetFixture.h"
 
-#include "admin/common/CellFormat.h"
-#include "admin/common/DataSetModel.h"
+#include "admin/common/data/CellFormat.h"
+#include "admin/common/data/DataSetModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "DataSetFixture.h"
 
-#include "admin/common/DataSetTreeModel.h"
+#include "admin/common/data/DataSetTreeModel.h"
 
 #include <QAbstractItemModelTester>
 #include <gtest/gtest.h>

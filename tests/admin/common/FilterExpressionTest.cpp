@@ -1,4 +1,4 @@
-#include "admin/common/FilterExpression.h"
+#include "admin/common/data/FilterExpression.h"
 
 #include <QDateTime>
 #include <QHash>

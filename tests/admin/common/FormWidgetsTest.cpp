@@ -1,4 +1,4 @@
-#include "admin/common/FormWidgets.h"
+#include "admin/common/forms/FormWidgets.h"
 
 #include <QAction>
 #include <QHBoxLayout>

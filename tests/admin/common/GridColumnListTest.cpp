@@ -1,8 +1,8 @@
 #include "DataSetFixture.h"
 
-#include "admin/common/DataSetModel.h"
-#include "admin/common/DataSetTreeModel.h"
-#include "admin/common/GridColumnList.h"
+#include "admin/common/data/DataSetModel.h"
+#include "admin/common/data/DataSetTreeModel.h"
+#include "admin/common/data/GridColumnList.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "DataSetFixture.h"
 
-#include "admin/common/MasterDetailView.h"
+#include "admin/common/views/MasterDetailView.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

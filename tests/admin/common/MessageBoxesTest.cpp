@@ -1,9 +1,9 @@
 // Message boxes through the replaceable handler, the real boxes, and unhandled errors.
 
-#include "admin/common/ErrorReporting.h"
-#include "admin/common/MessageBoxes.h"
-#include "admin/common/PageGuide.h"
-#include "admin/common/ServerError.h"
+#include "admin/common/forms/ErrorReporting.h"
+#include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/views/PageGuide.h"
+#include "admin/common/server/ServerError.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ModalDriver.h"
 

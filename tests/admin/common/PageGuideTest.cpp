@@ -1,6 +1,6 @@
 // The pager: which page and size it asks for, and the select-all box.
 
-#include "admin/common/PageGuide.h"
+#include "admin/common/views/PageGuide.h"
 
 #include <QCheckBox>
 #include <QPushButton>

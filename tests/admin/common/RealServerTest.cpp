@@ -2,8 +2,8 @@
 
 #include "TestDataModule.h"
 
-#include "admin/common/ClientDataSet.h"
-#include "admin/common/SoapCtrl.h"
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/server/SoapCtrl.h"
 #include "tests/support/SoapCtrlSession.h"
 #include "tests/support/TestServer.h"
 

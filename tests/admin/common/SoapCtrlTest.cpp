@@ -1,7 +1,7 @@
 // Server access over real HTTP to an in-process scripted server.
 
-#include "admin/common/ClientDataSet.h"
-#include "admin/common/SoapCtrl.h"
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/server/SoapCtrl.h"
 #include "tests/support/ScriptedServer.h"
 
 #include <QCursor>

@@ -1,7 +1,7 @@
 // The SQL text pieces the windows build their statements from.
 
-#include "admin/common/DateEdit.h"
-#include "admin/common/SqlText.h"
+#include "admin/common/views/DateEdit.h"
+#include "admin/common/server/SqlText.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/common/DataModule.h"
+#include "admin/common/look/DataModule.h"
 
 // The library creates Data_Module when it loads; a test binary built before that exists
 // creates it here.

@@ -1,6 +1,6 @@
-#include "admin/common/ClientDataSet.h"
-#include "admin/common/DataSetTreeModel.h"
-#include "admin/common/TreeListView.h"
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/data/DataSetTreeModel.h"
+#include "admin/common/views/TreeListView.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

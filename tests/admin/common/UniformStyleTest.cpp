@@ -2,9 +2,9 @@
 
 #include "TestDataModule.h"
 
-#include "admin/common/DateEdit.h"
-#include "admin/common/ImageComboBox.h"
-#include "admin/common/PageGuide.h"
+#include "admin/common/views/DateEdit.h"
+#include "admin/common/views/ImageComboBox.h"
+#include "admin/common/views/PageGuide.h"
 
 #include <QCheckBox>
 #include <QFontInfo>

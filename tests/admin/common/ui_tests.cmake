@@ -10,10 +10,7 @@ set(ui_test_sources
   ${CMAKE_CURRENT_LIST_DIR}/PageGuideTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UniformStyleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RegionCacheTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ModalDriverTest.cpp)
-set(ui_test_libs TravoLibAdmin travo_qt_test_main travo_ui_test_support)
-if(TARGET travo_test_server)
-  list(APPEND ui_test_sources ${CMAKE_CURRENT_LIST_DIR}/RealServerTest.cpp)
-  list(APPEND ui_test_libs travo_test_server)
-endif()
-travo_gtest(test_admin_common SOURCES ${ui_test_sources} LIBS ${ui_test_libs})
+  ${CMAKE_CURRENT_LIST_DIR}/ModalDriverTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RealServerTest.cpp)
+travo_gtest(test_admin_common SOURCES ${ui_test_sources}
+  LIBS TravoLibAdmin travo_qt_test_main travo_ui_test_support travo_test_server)

@@ -1,7 +1,7 @@
 // Opening windows by form name, as the host does.
 
-#include "admin/common/BaseForm.h"
-#include "admin/common/SkinTitle.h"
+#include "admin/common/forms/BaseForm.h"
+#include "admin/common/forms/SkinTitle.h"
 #include "admin/library/FormRegistryCtrl.h"
 #include "admin/library/LibraryExports.h"
 #include "admin/library/PlaceholderForm.h"

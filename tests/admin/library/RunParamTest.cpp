@@ -1,6 +1,6 @@
 // Run parameters: Base64 of a RunParams XML document, decoded into the session record.
 
-#include "admin/common/SoapCtrl.h"
+#include "admin/common/server/SoapCtrl.h"
 #include "admin/library/LibraryExports.h"
 #include "admin/library/LibraryTypes.h"
 

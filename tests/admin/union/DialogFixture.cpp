@@ -1,8 +1,8 @@
 #include "tests/admin/union/DialogFixture.h"
 
-#include "admin/common/ClientDataSet.h"
-#include "admin/common/DataModule.h"
-#include "admin/common/SoapCtrl.h"
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/look/DataModule.h"
+#include "admin/common/server/SoapCtrl.h"
 #include "admin/library/LibraryTypes.h"
 
 const char* DialogFixtureSql()

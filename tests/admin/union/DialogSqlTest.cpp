@@ -3,8 +3,8 @@
 
 #include "tests/admin/union/DialogFixture.h"
 
-#include "admin/common/ClientDataSet.h"
-#include "admin/common/SoapCtrl.h"
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/server/SoapCtrl.h"
 #include "admin/union/OrgSelect.h"
 #include "admin/union/UniMemberType.h"
 #include "admin/union/UniUnionEdit.h"

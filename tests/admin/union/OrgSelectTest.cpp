@@ -2,10 +2,10 @@
 
 #include "tests/admin/union/DialogFixture.h"
 
-#include "admin/common/ClientDataSet.h"
-#include "admin/common/DataGridView.h"
-#include "admin/common/ImageComboBox.h"
-#include "admin/common/PageGuide.h"
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/views/DataGridView.h"
+#include "admin/common/views/ImageComboBox.h"
+#include "admin/common/views/PageGuide.h"
 #include "admin/union/OrgSelect.h"
 #include "tests/support/ScriptedServer.h"
 

@@ -2,9 +2,9 @@
 
 #include "tests/admin/union/DialogFixture.h"
 
-#include "admin/common/ClientDataSet.h"
-#include "admin/common/DataSetTreeModel.h"
-#include "admin/common/TreeListView.h"
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/data/DataSetTreeModel.h"
+#include "admin/common/views/TreeListView.h"
 #include "admin/union/RegionSelect.h"
 #include "tests/support/ScriptedServer.h"
 

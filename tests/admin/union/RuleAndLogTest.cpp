@@ -1,10 +1,10 @@
 #include "UnionFixture.h"
 
-#include "admin/common/ClientDataSet.h"
-#include "admin/common/DataGridView.h"
-#include "admin/common/MrgUpdateLog.h"
-#include "admin/common/PageGuide.h"
-#include "admin/common/UpdateLog.h"
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/views/DataGridView.h"
+#include "admin/common/forms/MrgUpdateLog.h"
+#include "admin/common/views/PageGuide.h"
+#include "admin/common/forms/UpdateLog.h"
 #include "admin/union/UniRuleConfigure.h"
 #include "tests/support/MessageBoxRecorder.h"
 

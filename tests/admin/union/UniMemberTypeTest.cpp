@@ -2,10 +2,10 @@
 
 #include "tests/admin/union/DialogFixture.h"
 
-#include "admin/common/ClientDataSet.h"
-#include "admin/common/DataGridView.h"
-#include "admin/common/DataSetModel.h"
-#include "admin/common/SoapCtrl.h"
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/views/DataGridView.h"
+#include "admin/common/data/DataSetModel.h"
+#include "admin/common/server/SoapCtrl.h"
 #include "admin/union/UniMemberType.h"
 #include "tests/support/ScriptedServer.h"
 

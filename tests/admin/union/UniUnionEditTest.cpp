@@ -2,11 +2,11 @@
 
 #include "tests/admin/union/DialogFixture.h"
 
-#include "admin/common/ClientDataSet.h"
-#include "admin/common/DataSetTreeModel.h"
-#include "admin/common/ImageComboBox.h"
-#include "admin/common/SoapCtrl.h"
-#include "admin/common/TreeListView.h"
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/data/DataSetTreeModel.h"
+#include "admin/common/views/ImageComboBox.h"
+#include "admin/common/server/SoapCtrl.h"
+#include "admin/common/views/TreeListView.h"
 #include "admin/union/OrgSelect.h"
 #include "admin/union/RegionSelect.h"
 #include "admin/union/UniUnionEdit.h"

@@ -2,9 +2,9 @@
 
 #include "tests/admin/union/DialogFixture.h"
 
-#include "admin/common/ClientDataSet.h"
-#include "admin/common/ImageComboBox.h"
-#include "admin/common/SoapCtrl.h"
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/views/ImageComboBox.h"
+#include "admin/common/server/SoapCtrl.h"
 #include "admin/union/UniUnionOrgEdit.h"
 #include "tests/support/ScriptedServer.h"
 

@@ -2,12 +2,12 @@
 
 #include "tests/admin/union/DialogFixture.h"
 
-#include "admin/common/ClientDataSet.h"
-#include "admin/common/DataGridView.h"
-#include "admin/common/DataSetModel.h"
-#include "admin/common/ImageComboBox.h"
-#include "admin/common/PageGuide.h"
-#include "admin/common/SoapCtrl.h"
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/views/DataGridView.h"
+#include "admin/common/data/DataSetModel.h"
+#include "admin/common/views/ImageComboBox.h"
+#include "admin/common/views/PageGuide.h"
+#include "admin/common/server/SoapCtrl.h"
 #include "admin/union/RegionSelect.h"
 #include "admin/union/UniUnionOrgNew.h"
 #include "tests/support/ModalDriver.h"

@@ -1,8 +1,8 @@
 #include "UnionFixture.h"
 
-#include "admin/common/ClientDataSet.h"
-#include "admin/common/SoapCtrl.h"
-#include "admin/common/TreeListView.h"
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/server/SoapCtrl.h"
+#include "admin/common/views/TreeListView.h"
 #include "admin/union/UniUnion.h"
 #include "admin/union/UniUnionEdit.h"
 #include "admin/union/UniUnionOrgEdit.h"

@@ -1,6 +1,6 @@
 #include "UnionFixture.h"
 
-#include "admin/common/SoapCtrl.h"
+#include "admin/common/server/SoapCtrl.h"
 #include "admin/library/LibraryTypes.h"
 #include "tests/support/SoapCtrlSession.h"
 #include "tests/support/TestServer.h"

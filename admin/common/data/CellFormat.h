@@ -1,0 +1,25 @@
+#pragma once
+
+#include "admin/common/data/GridColumn.h"
+
+#include <QVariant>
+
+// How a declared column shows a stored value; shared by the table and tree models.
+namespace CellFormat {
+
+// Delphi-style number format: "0.00", ",0.00", "¥,0.00", "#,##0.00;-#,##0.00;''".
+QString formatNumber(double value, const QString& format);
+
+QString displayText(const GridColumn& column, const QVariant& value);
+bool isChecked(const GridColumn& column, const QVariant& value);
+
+// The value of a model role for a cell; cellHints adds the text as tool tip.
+QVariant roleData(const GridColumn& column, const QVariant& value, int role, bool cellHints);
+
+// Item flags from the declaration; readOnly turns editing off for the whole view.
+Qt::ItemFlags flags(const GridColumn& column, bool readOnly);
+
+// What a CheckStateRole edit writes into the field.
+QString checkedText(const GridColumn& column, const QVariant& checkState);
+
+} // namespace CellFormat

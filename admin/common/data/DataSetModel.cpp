@@ -1,0 +1,185 @@
+#include "admin/common/data/DataSetModel.h"
+
+#include "admin/common/data/CellFormat.h"
+
+DataSetModel::DataSetModel(ClientDataSet* dataSet, QList<GridColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), m_dataSet(dataSet), m_columns(std::move(columns))
+{
+    connectDataSet();
+    resolveFields();
+    m_rowCount = m_dataSet ? m_dataSet->recordCount() : 0;
+}
+
+void DataSetModel::connectDataSet()
+{
+    if (!m_dataSet)
+        return;
+    connect(m_dataSet, &ClientDataSet::structureChanged, this, &DataSetModel::resetFromDataSet);
+    connect(m_dataSet, &ClientDataSet::dataReset, this, &DataSetModel::resetFromDataSet);
+    connect(m_dataSet, &ClientDataSet::rowChanged, this, &DataSetModel::onRowChanged);
+    connect(m_dataSet, &ClientDataSet::rowsAboutToBeInserted, this,
+            &DataSetModel::onRowsAboutToBeInserted);
+    connect(m_dataSet, &ClientDataSet::rowsAboutToBeRemoved, this,
+            &DataSetModel::onRowsAboutToBeRemoved);
+    connect(m_dataSet, &ClientDataSet::rowsInserted, this, &DataSetModel::onRowsInserted);
+    connect(m_dataSet, &ClientDataSet::rowsRemoved, this, &DataSetModel::onRowsRemoved);
+    connect(m_dataSet, &QObject::destroyed, this, [this] { // its members are gone already
+        m_dataSet = nullptr;
+        resetFromDataSet();
+    });
+}
+
+ClientDataSet* DataSetModel::dataSet() const { return m_dataSet; }
+
+int DataSetModel::currentRow() const { return m_dataSet ? m_dataSet->recNo() - 1 : -1; }
+
+QModelIndex DataSetModel::currentIndex(int column) const { return index(currentRow(), column); }
+
+void DataSetModel::setColumns(QList<GridColumn> columns)
+{
+    beginResetModel();
+    m_columns = GridColumnList(std::move(columns));
+    resolveFields();
+    m_rowCount = m_dataSet ? m_dataSet->recordCount() : 0;
+    endResetModel();
+}
+
+const QList<GridColumn>& DataSetModel::columns() const { return m_columns.all(); }
+const GridColumn* DataSetModel::column(int index) const { return m_columns.at(index); }
+int DataSetModel::columnByField(const QString& field) const
+{
+    return m_columns.byField(field);
+}
+
+void DataSetModel::setColumnCaption(int column, const QString& caption)
+{
+    if (m_columns.setCaption(column, caption))
+        emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void DataSetModel::setColumnVisible(int column, bool visible)
+{
+    if (m_columns.setVisible(column, visible))
+        emit columnVisibilityChanged(column, visible);
+}
+
+void DataSetModel::setReadOnly(bool on)
+{
+    m_readOnly = on;
+    if (m_rowCount > 0 && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(m_rowCount - 1, columnCount() - 1));
+}
+
+bool DataSetModel::readOnly() const { return m_readOnly; }
+void DataSetModel::setCellHints(bool on) { m_cellHints = on; }
+
+void DataSetModel::resolveFields()
+{
+    m_fieldIndexes = m_columns.fieldIndexes(m_dataSet);
+}
+
+void DataSetModel::resetFromDataSet()
+{
+    beginResetModel();
+    resolveFields();
+    m_rowCount = m_dataSet ? m_dataSet->recordCount() : 0;
+    endResetModel();
+}
+
+void DataSetModel::onRowChanged(int row)
+{
+    if (row >= 0 && row < m_rowCount && !m_columns.isEmpty())
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void DataSetModel::onRowsAboutToBeInserted(int first, int last)
+{
+    if (first < 0 || first > m_rowCount || last < first)
+        return; // out of step: onRowsInserted resets
+    beginInsertRows({}, first, last);
+    m_inserting = true;
+}
+
+void DataSetModel::onRowsAboutToBeRemoved(int first, int last)
+{
+    if (first < 0 || last >= m_rowCount || last < first)
+        return;
+    beginRemoveRows({}, first, last);
+    m_removing = true;
+}
+
+void DataSetModel::onRowsInserted(int first, int last)
+{
+    if (!std::exchange(m_inserting, false)) {
+        resetFromDataSet();
+        return;
+    }
+    m_rowCount += last - first + 1;
+    endInsertRows();
+}
+
+void DataSetModel::onRowsRemoved(int first, int last)
+{
+    if (!std::exchange(m_removing, false)) {
+        resetFromDataSet();
+        return;
+    }
+    m_rowCount -= last - first + 1;
+    endRemoveRows();
+}
+
+bool DataSetModel::isCell(const QModelIndex& index) const
+{
+    return index.isValid() && index.model() == this && index.row() < m_rowCount
+           && index.column() < m_columns.size();
+}
+
+int DataSetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rowCount;
+}
+
+int DataSetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant DataSetModel::data(const QModelIndex& index, int role) const
+{
+    if (!isCell(index) || !m_dataSet)
+        return {};
+    const QVariant value = m_dataSet->valueAt(index.row(), m_fieldIndexes[index.column()]);
+    return CellFormat::roleData(m_columns[index.column()], value, role, m_cellHints);
+}
+
+bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!isCell(index) || !m_dataSet
+        || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+        return false;
+    std::optional<QString> refusal;
+    if (m_columns.writeCell(*m_dataSet, index.row(), index.column(), value, role, refusal))
+        return true;
+    if (refusal)
+        emit editFailed(*refusal);
+    return false;
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
+{
+    if (!isCell(index))
+        return Qt::NoItemFlags;
+    return CellFormat::flags(m_columns[index.column()], m_readOnly);
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
+        if (role == Qt::DisplayRole)
+            return m_columns[section].caption;
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        return {};
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}

@@ -1,0 +1,32 @@
+#include "admin/common/forms/ErrorReporting.h"
+
+#include "admin/common/forms/MessageBoxes.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <exception>
+
+void ReportUnhandledError(const QString& message)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && app->metaObject()->indexOfMethod("showLibraryError(QString)") >= 0) {
+        QMetaObject::invokeMethod(app, "showLibraryError", Qt::DirectConnection,
+                                  Q_ARG(QString, message));
+        return;
+    }
+    ShowErrorBox(message, QStringLiteral("错误"));
+}
+
+bool RunGuarded(const std::function<void()>& action)
+{
+    try {
+        action();
+        return true;
+    } catch (const std::exception& e) {
+        ReportUnhandledError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ReportUnhandledError(QStringLiteral("发生了未知错误。"));
+    }
+    return false;
+}

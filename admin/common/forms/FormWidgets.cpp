@@ -1,0 +1,69 @@
+#include "admin/common/forms/FormWidgets.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QWidget>
+
+QAction* NamedAction(const char* name, const QString& text, QObject* owner)
+{
+    auto* action = new QAction(text, owner);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+QPushButton* PlainButton(const QString& text, const QString& name, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QPushButton* ActionButton(QAction* action, QWidget* parent)
+{
+    QPushButton* button =
+        PlainButton(action->text(), QStringLiteral("Btn") + action->objectName(), parent);
+    button->setEnabled(action->isEnabled());
+    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    QObject::connect(action, &QAction::changed, button,
+                     [button, action] { button->setEnabled(action->isEnabled()); });
+    return button;
+}
+
+QHBoxLayout* ButtonBar(const QList<QWidget*>& left, const QList<QWidget*>& right,
+                       std::optional<QMargins> margins, QWidget* owner)
+{
+    auto* bar = owner ? new QHBoxLayout(owner) : new QHBoxLayout;
+    if (margins)
+        bar->setContentsMargins(*margins);
+    for (QWidget* widget : left)
+        bar->addWidget(widget);
+    bar->addStretch(1);
+    for (QWidget* widget : right)
+        bar->addWidget(widget);
+    return bar;
+}
+
+void CentreOnScreen(QWidget* form)
+{
+    if (const QScreen* shown = form->screen())
+        form->move(shown->availableGeometry().center() - form->rect().center());
+}
+
+bool IsEnterKey(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+void DisconnectChildrenFromForm(QObject* form)
+{
+    const QList<QObject*> descendants = form->findChildren<QObject*>();
+    for (QObject* child : descendants)
+        QObject::disconnect(child, nullptr, form, nullptr);
+}

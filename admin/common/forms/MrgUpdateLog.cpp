@@ -1,0 +1,44 @@
+#include "admin/common/forms/MrgUpdateLog.h"
+
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/look/DataModule.h"
+#include "admin/common/forms/ErrorReporting.h"
+#include "admin/common/server/SoapCtrl.h"
+#include "admin/common/server/SqlText.h"
+
+#include <QShowEvent>
+
+TFrmMrgUpdateLog::TFrmMrgUpdateLog(QWidget* parent) : TBaseDialog(parent)
+{
+    buildUi();
+    ApplyUniformStyle(this);
+}
+
+TFrmMrgUpdateLog::~TFrmMrgUpdateLog() = default;
+
+QString TFrmMrgUpdateLog::LogSql(const QString& tableName, const QString& keyId1,
+                                 const QString& keyId2)
+{
+    return QStringLiteral(" SELECT * FROM SYS_UPDATE_LOG WHERE TABLE_NAME=") + QuotedStr(tableName)
+           + QStringLiteral(" AND KEY_ID1=") + QuotedStr(keyId1)
+           + QStringLiteral(" AND KEY_ID2=") + QuotedStr(keyId2);
+}
+
+void TFrmMrgUpdateLog::buildUi()
+{
+    cdsLog = new ClientDataSet(this);
+    cdsLog->setObjectName(QStringLiteral("cdsLog"));
+    const UpdateLogPage page = BuildUpdateLogPage(this, cdsLog);
+    resize(520, 360);
+    PageControl = page.PageControl;
+    GridLogView = page.GridLogView;
+    BtnClose = FinishUpdateLogLayout(this, PageControl);
+}
+
+void TFrmMrgUpdateLog::FormShow()
+{
+    if (TableName.isEmpty() || KeyId1.isEmpty() || KeyId2.isEmpty())
+        return;
+    cdsLog->close();
+    SoapCtrl->SQLQuery(LogSql(TableName, KeyId1, KeyId2), 0, 0, cdsLog, 2);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "admin/common/forms/BaseDialog.h"
+#include "admin/common/forms/UpdateLogLayout.h"
+
+#include <QList>
+#include <QString>
+
+class ClientDataSet;
+class QPushButton;
+class QTabWidget;
+class DataGridView;
+
+// Read-only history of one record with a two-part key, unpaged. It loads on show, and only
+// when all three inputs are set.
+class TFrmMrgUpdateLog : public TBaseDialog {
+    Q_OBJECT
+public:
+    explicit TFrmMrgUpdateLog(QWidget* parent = nullptr);
+    ~TFrmMrgUpdateLog() override;
+
+    QString TableName;
+    QString KeyId1;
+    QString KeyId2;
+
+    static QString LogSql(const QString& tableName, const QString& keyId1,
+                          const QString& keyId2);
+
+private:
+    void buildUi();
+    void FormShow() override;
+
+    ClientDataSet* cdsLog = nullptr;
+    QTabWidget* PageControl = nullptr;
+    DataGridView* GridLogView = nullptr;
+    QPushButton* BtnClose = nullptr;
+};

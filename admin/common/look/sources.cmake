@@ -1,0 +1,7 @@
+list(APPEND TRAVO_COMMON_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/DataModule.h
+  ${CMAKE_CURRENT_LIST_DIR}/DataModule.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImageList.h
+  ${CMAKE_CURRENT_LIST_DIR}/ImageList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TreeLineStyle.h
+  ${CMAKE_CURRENT_LIST_DIR}/TreeLineStyle.cpp)

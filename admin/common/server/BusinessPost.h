@@ -1,0 +1,104 @@
+#pragma once
+
+#include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/server/SoapCtrl.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <initializer_list>
+#include <optional>
+
+// The audit values a business method expects at the end of each row, filled from the session.
+enum class AuditField {
+    LastUser,    // LAST_USER = UserName
+    LastUserId,  // LAST_USER_ID = UserId
+    LogUserId,   // LOG_USER_ID = UserId
+    LogUserName, // LOG_USER_NAME = UserName
+};
+using AuditFields = QList<AuditField>;
+
+// The usual tails: most methods end with LOG_USER_ID and LOG_USER_NAME, some put LAST_USER
+// first.
+inline const AuditFields kLogUser{AuditField::LogUserId, AuditField::LogUserName};
+inline const AuditFields kLastAndLogUser{AuditField::LastUser, AuditField::LogUserId,
+                                         AuditField::LogUserName};
+
+// What a post answered: one row per answer row.
+class PostResults {
+public:
+    PostResults() = default;
+    explicit PostResults(TSoapParamsList rows) : m_rows(std::move(rows)) {}
+
+    int count() const { return m_rows.Count(); }
+    QString code(int row = 0) const { return m_rows.GetResultCode(row); }
+    QString value(int row, const QString& name) const { return m_rows.GetParamValue(row, name); }
+    bool succeeded(int row = 0) const { return code(row) == QLatin1String("1"); }
+
+private:
+    TSoapParamsList m_rows;
+};
+
+// One post to a business method: the class, the method, rows of named values in the order
+// they were added, each closed with the method's audit fields.
+//
+//     BusinessPost post(kUniUnionClass, "delete_UniUnion", kLastAndLogUser);
+//     post.addRow({{"UNION_ID", id}});
+//     const PostResults results = post.send();
+//
+// Transport failures (server down, an HTTP error) raise ServerError from send(), so they
+// reach the host's error display through the handler's guard; the windows whose save or
+// delete handlers catch them (showing the message as information) call sendOrShow().
+class BusinessPost {
+public:
+    using Row = QList<QPair<QString, QString>>;
+
+    BusinessPost(QString className, QString methodName, AuditFields audit);
+
+    void addRow(const Row& values);
+    int rowCount() const { return m_rows.Count(); }
+    bool isEmpty() const { return m_rows.Count() == 0; }
+    // A value of a posted row, as sent (for matching answers to rows).
+    QString sentValue(int row, const QString& name) const
+    {
+        return m_rows.GetParamValue(row, name);
+    }
+    const TSoapParamsList& rows() const { return m_rows; }
+
+    PostResults send() const;
+    // The answer, or nothing after the failure was shown with ShowInfoBox(message, "提示").
+    std::optional<PostResults> sendOrShow() const;
+
+private:
+    QString m_className;
+    QString m_methodName;
+    AuditFields m_audit;
+    TSoapParamsList m_rows;
+};
+
+// One result code's message: the box, its text and title ("" = the kind's usual title).
+struct PostAnswer {
+    QString code;
+    MessageKind kind = MessageKind::Info;
+    QString text;
+    QString title;
+};
+
+// A post's answer table, declared once per post:
+//
+//     const PostAnswers kDeleteAnswers{
+//         {"-2", MessageKind::Warning, "该集团存在成员,不能删除！"},
+//         {"0", MessageKind::Error, "数据删除失败！"}};
+//
+// show() puts up the code's box; true when the code had one (a refusal, which stops a walk
+// over several rows). Success ("1") is the caller's and codes without a row change nothing.
+class PostAnswers {
+public:
+    PostAnswers(std::initializer_list<PostAnswer> answers) : m_answers(answers) {}
+    bool show(const QString& code) const;
+    const PostAnswer* find(const QString& code) const;
+
+private:
+    QList<PostAnswer> m_answers;
+};

@@ -1,0 +1,3 @@
+#include "admin/common/server/RunParam.h"
+
+TRunParam RunParam;

@@ -1,0 +1,13 @@
+list(APPEND TRAVO_COMMON_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/RunParam.h
+  ${CMAKE_CURRENT_LIST_DIR}/RunParam.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BusinessPost.h
+  ${CMAKE_CURRENT_LIST_DIR}/BusinessPost.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HttpTransport.h
+  ${CMAKE_CURRENT_LIST_DIR}/HttpTransport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SoapCtrl.h
+  ${CMAKE_CURRENT_LIST_DIR}/SoapCtrl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ServerError.h
+  ${CMAKE_CURRENT_LIST_DIR}/ServerError.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SqlText.h
+  ${CMAKE_CURRENT_LIST_DIR}/SqlText.cpp)

@@ -1,0 +1,220 @@
+#include "admin/common/views/TreeListView.h"
+
+#include "admin/common/data/DataSetTreeModel.h"
+#include "admin/common/views/FixedRowHeightDelegate.h"
+#include "admin/common/views/ViewSettings.h"
+
+#include <QKeyEvent>
+
+TreeListView::TreeListView(QWidget* parent) : QTreeView(parent)
+{
+    setUniformRowHeights(true);
+    setWholeRowSelection(true);
+    setReadOnly(false);
+    setItemDelegate(new FixedRowHeightDelegate(
+        [this](int column) { return m_model ? m_model->column(column) : nullptr; }, &m_rowHeight,
+        this));
+}
+
+void TreeListView::setDataSet(ClientDataSet* dataSet, const QString& keyField,
+                              const QString& parentField, const QString& rootValue,
+                              QList<GridColumn> columns)
+{
+    DataSetTreeModel* old = m_model;
+    m_model = new DataSetTreeModel(dataSet, keyField, parentField, rootValue, std::move(columns),
+                                   this);
+    m_model->setCellHints(m_cellHints);
+    m_model->setReadOnly(m_readOnly);
+    setModel(m_model);
+    delete old;
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TreeListView::onViewCurrentChanged);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TreeListView::followDataSet);
+    connect(m_model, &DataSetTreeModel::editFailed, this, &TreeListView::dataSetError);
+    connect(m_model, &DataSetTreeModel::columnVisibilityChanged, this,
+            [this](int column, bool visible) {
+                setColumnHidden(column, !visible);
+                updateTreePosition();
+            });
+    if (dataSet)
+        connect(dataSet, &ClientDataSet::currentChanged, this, &TreeListView::followDataSet);
+    applyColumnLayout();
+    followDataSet();
+}
+
+ClientDataSet* TreeListView::dataSet() const { return m_model ? m_model->dataSet() : nullptr; }
+DataSetTreeModel* TreeListView::treeModel() const { return m_model; }
+
+void TreeListView::setHeaderHeight(int pixels) { ViewSettings::setHeaderHeight(header(), pixels); }
+
+void TreeListView::setRowHeight(int pixels)
+{
+    m_rowHeight = pixels;
+    doItemsLayout();
+}
+
+void TreeListView::setColumnAutoWidth(bool on)
+{
+    m_autoWidth = on;
+    applyColumnLayout();
+}
+
+void TreeListView::setCellHints(bool on)
+{
+    m_cellHints = on;
+    if (m_model)
+        m_model->setCellHints(on);
+}
+
+void TreeListView::setWholeRowSelection(bool on) { ViewSettings::setWholeRowSelection(this, on); }
+
+void TreeListView::setReadOnly(bool on)
+{
+    m_readOnly = on;
+    ViewSettings::setReadOnly(this, on);
+    if (m_model)
+        m_model->setReadOnly(on);
+}
+
+void TreeListView::setColumnsMovable(bool on) { header()->setSectionsMovable(on); }
+
+void TreeListView::applyColumnLayout()
+{
+    if (!m_model)
+        return;
+    ViewSettings::applyColumns(this, header(), m_model->columns(), m_autoWidth);
+    updateTreePosition();
+}
+
+void TreeListView::updateTreePosition()
+{
+    const int columns = m_model ? m_model->columnCount() : 0;
+    int first = 0;
+    while (first < columns && isColumnHidden(first))
+        ++first;
+    setTreePosition(first < columns ? first : 0);
+}
+
+int TreeListView::columnByField(const QString& field) const
+{
+    return m_model ? m_model->columnByField(field) : -1;
+}
+
+void TreeListView::setColumnCaption(const QString& field, const QString& caption)
+{
+    if (m_model)
+        m_model->setColumnCaption(columnByField(field), caption);
+}
+
+void TreeListView::setColumnVisible(const QString& field, bool visible)
+{
+    if (m_model)
+        m_model->setColumnVisible(columnByField(field), visible);
+}
+
+QString TreeListView::nodeText(const QModelIndex& node, const QString& field) const
+{
+    const int column = columnByField(field);
+    if (column < 0)
+        return {};
+    const QVariant value = node.siblingAtColumn(column).data(Qt::DisplayRole);
+    return value.isNull() ? QString() : value.toString();
+}
+
+bool TreeListView::nodeMatches(const QModelIndex& node, const QString& text,
+                               const QStringList& fields) const
+{
+    for (const QString& field : fields)
+        if (nodeText(node, field).contains(text, Qt::CaseSensitive))
+            return true;
+    return false;
+}
+
+QList<QModelIndex> TreeListView::nodesInAbsoluteOrder() const
+{
+    QList<QModelIndex> nodes;
+    if (!model())
+        return nodes;
+    QList<QModelIndex> pending;
+    for (int row = model()->rowCount() - 1; row >= 0; --row)
+        pending.append(model()->index(row, 0));
+    while (!pending.isEmpty()) {
+        const QModelIndex node = pending.takeLast();
+        nodes.append(node);
+        for (int row = model()->rowCount(node) - 1; row >= 0; --row)
+            pending.append(model()->index(row, 0, node));
+    }
+    return nodes;
+}
+
+void TreeListView::focusNode(const QModelIndex& node)
+{
+    setCurrentIndex(node);
+    scrollTo(node);
+}
+
+TreeListView::FindResult TreeListView::findNextNode(const QString& text,
+                                                    const QStringList& fields)
+{
+    const QModelIndex focused = currentIndex().siblingAtColumn(0);
+    if (text.isEmpty() || !focused.isValid())
+        return FindResult::Skipped;
+    const QList<QModelIndex> nodes = nodesInAbsoluteOrder();
+    const bool fromFocused = nodeMatches(focused, text, fields);
+    if (fromFocused && model()->hasChildren(focused))
+        expand(focused);
+    for (qsizetype i = fromFocused ? nodes.indexOf(focused) + 1 : 0; i < nodes.size(); ++i) {
+        if (!nodeMatches(nodes[i], text, fields))
+            continue;
+        focusNode(nodes[i]);
+        if (!fromFocused && nodes[i].parent().isValid()) {
+            expandRecursively(nodes[i].parent());
+            focusNode(nodes[i]);
+        }
+        return FindResult::Found;
+    }
+    return FindResult::Finished;
+}
+
+void TreeListView::onViewCurrentChanged(const QModelIndex& current)
+{
+    ClientDataSet* ds = dataSet();
+    const int row = m_model ? m_model->rowForIndex(current) : -1;
+    if (m_syncing || !ds || row < 0 || ds->recNo() == row + 1)
+        return;
+    m_syncing = true;
+    try { // called from the event loop: report, never throw
+        ds->setRecNo(row + 1);
+    } catch (const DataSetError& e) {
+        emit dataSetError(e.message());
+    }
+    m_syncing = false;
+}
+
+void TreeListView::followDataSet()
+{
+    ClientDataSet* ds = dataSet();
+    if (m_syncing || !ds || !m_model || ds->controlsDisabled())
+        return;
+    m_syncing = true;
+    const QModelIndex target = m_model->indexForRow(ds->recNo() - 1,
+                                                    qMax(0, currentIndex().column()));
+    if (!target.isValid()) {
+        selectionModel()->clear();
+    } else if (m_model->rowForIndex(currentIndex()) != ds->recNo() - 1) {
+        setCurrentIndex(target);
+        scrollTo(target);
+    }
+    m_syncing = false;
+}
+
+void TreeListView::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && state() != QAbstractItemView::EditingState) {
+        emit enterPressed();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/data/GridColumn.h"
+
+#include <QStringList>
+#include <QTreeView>
+
+class DataSetTreeModel;
+
+// A tree list over one ClientDataSet (key field, parent field, root value; see
+// DataSetTreeModel). It owns its model and keeps the data set's cursor and its own
+// current node in step both ways; moving the data set to a row inside a collapsed
+// branch opens the branch. The branches are drawn in the first shown column, so a tree
+// whose first columns are hidden still shows its lines.
+class TreeListView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit TreeListView(QWidget* parent = nullptr);
+
+    void setDataSet(ClientDataSet* dataSet, const QString& keyField, const QString& parentField,
+                    const QString& rootValue, QList<GridColumn> columns);
+    ClientDataSet* dataSet() const;
+    DataSetTreeModel* treeModel() const;
+
+    void setHeaderHeight(int pixels);
+    void setRowHeight(int pixels); // uniform rows, as the classic tree list draws them
+    void setGroupByBox(bool) {}    // kept so windows read as designed
+    void setColumnAutoWidth(bool on);
+    void setCellHints(bool on);
+    void setWholeRowSelection(bool on);
+    void setReadOnly(bool on);
+    void setColumnsMovable(bool on);
+
+    int columnByField(const QString& field) const;
+    void setColumnCaption(const QString& field, const QString& caption);
+    void setColumnVisible(const QString& field, bool visible);
+    // A node's text in a field's column; "" when the field or the value is absent.
+    QString nodeText(const QModelIndex& node, const QString& field) const;
+
+    // Find next (F3) over every node, collapsed branches included, depth first. When the
+    // focused node matches, the search opens it and goes on after it; otherwise it starts
+    // from the top and opens the way to the hit. A node matches when one of the fields'
+    // texts contains text. Finished means no further node matched: the window says so.
+    enum class FindResult { Skipped, Found, Finished };
+    FindResult findNextNode(const QString& text, const QStringList& fields);
+    QList<QModelIndex> nodesInAbsoluteOrder() const;
+    void focusNode(const QModelIndex& node);
+
+signals:
+    void enterPressed();
+    void dataSetError(const QString& message);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void applyColumnLayout();
+    void updateTreePosition();
+    bool nodeMatches(const QModelIndex& node, const QString& text,
+                     const QStringList& fields) const;
+    void onViewCurrentChanged(const QModelIndex& current);
+    void followDataSet();
+
+    DataSetTreeModel* m_model = nullptr;
+    bool m_autoWidth = false;
+    bool m_cellHints = false;
+    bool m_readOnly = false;
+    bool m_syncing = false;
+    int m_rowHeight = 0;
+};
