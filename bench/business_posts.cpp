@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
-#include <unistd.h>
 
 namespace {
 
@@ -88,8 +88,11 @@ nlohmann::json postBody(const char* className, const char* methodName,
 void BM_OrgRuleUpsert(benchmark::State& state)
 {
     postLoop(state, postBody("com.business.admin.RuleManager", "insertUpdateOrgRule",
-                             {{"ORG_ID", demo().orgId()}, {"RULE_CODE", "BENCH"},
-                              {"RULE_VALUE", "1"}, {"VALUE_TYPE", "B"}, {"LAST_OPERATE", "1"},
+                             {{"ORG_ID", demo().orgId()},
+                              {"RULE_CODE", "BENCH"},
+                              {"RULE_VALUE", "1"},
+                              {"VALUE_TYPE", "B"},
+                              {"LAST_OPERATE", "1"},
                               {"LAST_USER", "bench"}}));
 }
 BENCHMARK(BM_OrgRuleUpsert)->Unit(benchmark::kMicrosecond);

@@ -23,7 +23,7 @@ Answer gridAnswer()
 {
     Answer a;
     for (int c = 0; c < kGridColumns; ++c) {
-        const FieldType type = c % 5 == 3 ? FieldType::Number
+        const FieldType type = c % 5 == 3   ? FieldType::Number
                                : c % 5 == 4 ? FieldType::DateTime
                                             : FieldType::String;
         a.fields << FieldDef{QStringLiteral("COL_%1").arg(c), type, 50};
@@ -101,9 +101,9 @@ void BM_TreeOfRegions(benchmark::State& state)
 {
     const Answer answer = treeAnswer();
     ClientDataSet ds;
-    DataSetTreeModel model(&ds, "REGION_ID", "PARENT_ID", "0",
-                           {GridColumn::text("地区", "REGION_NAME"),
-                            GridColumn::text("编码", "REGION_CODE")});
+    DataSetTreeModel model(
+        &ds, "REGION_ID", "PARENT_ID", "0",
+        {GridColumn::text("地区", "REGION_NAME"), GridColumn::text("编码", "REGION_CODE")});
     for (auto _ : state) {
         ds.loadRows(answer.fields, answer.rows); // rebuilds the tree
         benchmark::DoNotOptimize(model.rowCount());

@@ -14,8 +14,10 @@ std::string wideAnswer(int rows, int columns)
 {
     json cols = json::array();
     for (int c = 0; c < columns; ++c) {
-        const char* type = c % 4 == 1 ? "integer" : c % 4 == 2 ? "number"
-                                      : c % 4 == 3 ? "datetime" : "string";
+        const char* type = c % 4 == 1   ? "integer"
+                           : c % 4 == 2 ? "number"
+                           : c % 4 == 3 ? "datetime"
+                                        : "string";
         cols.push_back({{"name", "COL_" + std::to_string(c)}, {"type", type}});
     }
     json data = json::array();
@@ -23,10 +25,18 @@ std::string wideAnswer(int rows, int columns)
         json row = json::array();
         for (int c = 0; c < columns; ++c) {
             switch (c % 4) {
-            case 1: row.push_back(r * 10 + c); break;
-            case 2: row.push_back(r * 0.5 + c); break;
-            case 3: row.push_back("2026-12-01 08:30:00"); break;
-            default: row.push_back("医药集团" + std::to_string(r)); break;
+            case 1:
+                row.push_back(r * 10 + c);
+                break;
+            case 2:
+                row.push_back(r * 0.5 + c);
+                break;
+            case 3:
+                row.push_back("2026-12-01 08:30:00");
+                break;
+            default:
+                row.push_back("医药集团" + std::to_string(r));
+                break;
             }
         }
         data.push_back(std::move(row));

@@ -27,33 +27,43 @@ const std::string kMemberCandidates =
     "    '0' AS ADMIN_FLAG,    CAST('' AS CHAR(10)) AS ORG_TYPE_ID,"
     "    CAST(' ' AS VARCHAR2(100)) AS REMARK,    A.org_id, a.org_name   FROM BAS_ORG A,"
     "     (      SELECT ORG_ID FROM UNI_ORG      WHERE NVL(LAST_OPERATE, '0') <> 'D'"
-    "        AND Union_ID='" + kGroup + "'    ) B  WHERE A.ENABLE_FLAG= '1' "
-    "   AND B.ORG_ID IS NULL    AND A.ORG_ID=B.ORG_ID(+)  ORDER BY A.ORG_NAME ";
+    "        AND Union_ID='"
+    + kGroup
+    + "'    ) B  WHERE A.ENABLE_FLAG= '1' "
+      "   AND B.ORG_ID IS NULL    AND A.ORG_ID=B.ORG_ID(+)  ORDER BY A.ORG_NAME ";
 const std::string kMemberCandidatesCount =
     "SELECT COUNT(*) FROM BAS_ORG A WHERE A.ENABLE_FLAG = '1' AND NOT EXISTS (SELECT 1 FROM"
-    " UNI_ORG B WHERE B.UNION_ID = '" + kGroup + "' AND B.ORG_ID = A.ORG_ID"
-    " AND COALESCE(B.LAST_OPERATE, '0') <> 'D')";
+    " UNI_ORG B WHERE B.UNION_ID = '"
+    + kGroup
+    + "' AND B.ORG_ID = A.ORG_ID"
+      " AND COALESCE(B.LAST_OPERATE, '0') <> 'D')";
 const std::string kMemberCandidatesPage =
     "SELECT '0' AS SELECTED, '0' AS BUYER_FLAG, '0' AS SALER_FLAG, '0' AS SENDER_FLAG,"
     " '0' AS ADMIN_FLAG, CAST(NULL AS TEXT) AS ORG_TYPE_ID, ' ' AS REMARK, A.ORG_ID, A.ORG_NAME"
     " FROM BAS_ORG A WHERE A.ENABLE_FLAG = '1' AND NOT EXISTS (SELECT 1 FROM UNI_ORG B"
-    " WHERE B.UNION_ID = '" + kGroup + "' AND B.ORG_ID = A.ORG_ID"
-    " AND COALESCE(B.LAST_OPERATE, '0') <> 'D') ORDER BY A.ORG_NAME NULLS LAST LIMIT 50";
+    " WHERE B.UNION_ID = '"
+    + kGroup
+    + "' AND B.ORG_ID = A.ORG_ID"
+      " AND COALESCE(B.LAST_OPERATE, '0') <> 'D') ORDER BY A.ORG_NAME NULLS LAST LIMIT 50";
 
 // Group products "not maintained": enabled, live products without a live row in the group.
 const std::string kProductsOutside =
     " SELECT '0' AS SELECTED,A.* FROM BAS_PRODUCT A,    ( SELECT A.PRODUCT_ID"
-    "        FROM UNI_PRODUCT A        WHERE A.UNION_ID='" + kGroup + "'"
-    "         AND nvl(A.LAST_OPERATE,'null') <> 'D'        ) B "
-    " WHERE NVL(A.LAST_OPERATE,'NULL')<>'D'    AND A.PRODUCT_ID=B.PRODUCT_ID(+) "
-    "   AND A.ENABLE_FLAG='1'    AND B.PRODUCT_ID IS  NULL ";
+    "        FROM UNI_PRODUCT A        WHERE A.UNION_ID='"
+    + kGroup
+    + "'"
+      "         AND nvl(A.LAST_OPERATE,'null') <> 'D'        ) B "
+      " WHERE NVL(A.LAST_OPERATE,'NULL')<>'D'    AND A.PRODUCT_ID=B.PRODUCT_ID(+) "
+      "   AND A.ENABLE_FLAG='1'    AND B.PRODUCT_ID IS  NULL ";
 const std::string kProductsOutsideWhere =
     " FROM BAS_PRODUCT A WHERE COALESCE(A.LAST_OPERATE, 'NULL') <> 'D' AND A.ENABLE_FLAG = '1'"
-    " AND NOT EXISTS (SELECT 1 FROM UNI_PRODUCT B WHERE B.UNION_ID = '" + kGroup + "'"
-    " AND B.PRODUCT_ID = A.PRODUCT_ID AND COALESCE(B.LAST_OPERATE, 'null') <> 'D')";
+    " AND NOT EXISTS (SELECT 1 FROM UNI_PRODUCT B WHERE B.UNION_ID = '"
+    + kGroup
+    + "'"
+      " AND B.PRODUCT_ID = A.PRODUCT_ID AND COALESCE(B.LAST_OPERATE, 'null') <> 'D')";
 const std::string kProductsOutsideCount = "SELECT COUNT(*)" + kProductsOutsideWhere;
-const std::string kProductsOutsidePage = "SELECT '0' AS SELECTED, A.*" + kProductsOutsideWhere
-                                         + " LIMIT 50";
+const std::string kProductsOutsidePage =
+    "SELECT '0' AS SELECTED, A.*" + kProductsOutsideWhere + " LIMIT 50";
 
 // Buyer orders for rollback, with the window's default week.
 const std::string kOrderColumns =
@@ -64,13 +74,14 @@ const std::string kOrderColumns =
     " F.PRODUCT_NAME, F.PRODUCT_NAME_PY, F.TRADE_NAME, F.TRADE_NAME_PY, F.UNIT_NAME, F.WRAP_NAME,"
     " F.DOSE_NAME, F.FULL_SPEC, F.FACTORY_NAME ";
 const std::string kRollbackOrders =
-    " SELECT" + kOrderColumns + "   FROM TRA_ORDER A,         TRA_ORDER_ITEM B,"
-    "         BAS_ORG D,         BAS_ORG E,         BAS_PRODUCT F"
-    "   WHERE A.ORD_ID = B.ORD_ID     AND A.BUY_ORGID = D.ORG_ID     AND A.SEND_ORGID = E.ORG_ID"
-    "     AND B.PRODUCT_ID = F.PRODUCT_ID     AND A.LAST_OPERATE <> 'D'"
-    "     AND B.LAST_OPERATE <> 'D'  AND A.ORD_DATE  between"
-    " to_date('2026-03-01 00:00:00','yyyy-mm-dd HH24:MI:SS') and"
-    " to_date('2026-03-07 23:59:59','yyyy-mm-dd HH24:MI:SS') ORDER BY D.ORG_NAME, A.ORD_CODE ";
+    " SELECT" + kOrderColumns
+    + "   FROM TRA_ORDER A,         TRA_ORDER_ITEM B,"
+      "         BAS_ORG D,         BAS_ORG E,         BAS_PRODUCT F"
+      "   WHERE A.ORD_ID = B.ORD_ID     AND A.BUY_ORGID = D.ORG_ID     AND A.SEND_ORGID = E.ORG_ID"
+      "     AND B.PRODUCT_ID = F.PRODUCT_ID     AND A.LAST_OPERATE <> 'D'"
+      "     AND B.LAST_OPERATE <> 'D'  AND A.ORD_DATE  between"
+      " to_date('2026-03-01 00:00:00','yyyy-mm-dd HH24:MI:SS') and"
+      " to_date('2026-03-07 23:59:59','yyyy-mm-dd HH24:MI:SS') ORDER BY D.ORG_NAME, A.ORD_CODE ";
 const std::string kRollbackWhere =
     " FROM TRA_ORDER A JOIN TRA_ORDER_ITEM B ON A.ORD_ID = B.ORD_ID"
     " JOIN BAS_ORG D ON A.BUY_ORGID = D.ORG_ID JOIN BAS_ORG E ON A.SEND_ORGID = E.ORG_ID"
@@ -78,7 +89,8 @@ const std::string kRollbackWhere =
     " WHERE A.LAST_OPERATE <> 'D' AND B.LAST_OPERATE <> 'D'"
     " AND A.ORD_DATE BETWEEN '2026-03-01 00:00:00' AND '2026-03-07 23:59:59'";
 const std::string kRollbackCount = "SELECT COUNT(*)" + kRollbackWhere;
-const std::string kRollbackPage = "SELECT" + kOrderColumns + kRollbackWhere
+const std::string kRollbackPage =
+    "SELECT" + kOrderColumns + kRollbackWhere
     + " ORDER BY D.ORG_NAME NULLS LAST, A.ORD_CODE NULLS LAST LIMIT 50";
 
 // The large database, generated on first use and kept in the build folder.
@@ -163,10 +175,7 @@ void BM_MemberCandidates_Sqlite(benchmark::State& state)
 {
     runOnSqlite(state, kMemberCandidatesCount, kMemberCandidatesPage);
 }
-void BM_ProductsOutsideGroup_Http(benchmark::State& state)
-{
-    runOverHttp(state, kProductsOutside);
-}
+void BM_ProductsOutsideGroup_Http(benchmark::State& state) { runOverHttp(state, kProductsOutside); }
 void BM_ProductsOutsideGroup_Sqlite(benchmark::State& state)
 {
     runOnSqlite(state, kProductsOutsideCount, kProductsOutsidePage);

@@ -12,18 +12,18 @@ class BenchCatalog : public travo::sql::Catalog {
 public:
     BenchCatalog()
     {
-        tables_["BAS_ORG"] = {"ORG_ID", "ORG_CODE", "ORG_NAME", "ORG_ABBR", "ORG_NAME_PY",
-                              "ORG_NAME_WB", "ORG_TYPE", "ORG_KIND", "ORG_ADDRESS", "REGION_ID",
-                              "LINK_MAN", "LINK_PHONE", "ENABLE_FLAG", "REMARK", "CREATE_DATE",
+        tables_["BAS_ORG"] = {
+            "ORG_ID",      "ORG_CODE", "ORG_NAME",    "ORG_ABBR",  "ORG_NAME_PY", "ORG_NAME_WB",
+            "ORG_TYPE",    "ORG_KIND", "ORG_ADDRESS", "REGION_ID", "LINK_MAN",    "LINK_PHONE",
+            "ENABLE_FLAG", "REMARK",   "CREATE_DATE", "LAST_USER", "LAST_UPDATE", "LAST_OPERATE"};
+        tables_["UNI_ORG"] = {"UNION_ID",  "ORG_ID",      "ORG_TYPE_ID", "REMARK",
                               "LAST_USER", "LAST_UPDATE", "LAST_OPERATE"};
-        tables_["UNI_ORG"] = {"UNION_ID", "ORG_ID", "ORG_TYPE_ID", "REMARK", "LAST_USER",
-                              "LAST_UPDATE", "LAST_OPERATE"};
-        tables_["BAS_PRODUCT"] = {"PRODUCT_ID", "PRODUCT_SERIAL", "PRODUCT_NAME",
-                                  "PRODUCT_NAME_PY", "PRODUCT_NAME_WB", "TRADE_NAME",
-                                  "TRADE_NAME_PY", "TRADE_NAME_WB", "DOSE_NAME", "FULL_SPEC",
-                                  "WRAP_NAME", "UNIT_NAME", "FACTORY_NAME", "FACTORY_ABBR",
-                                  "FACTORY_NAME_PY", "PRODUCT_LEVEL", "PRODUCT_CLASS",
-                                  "ENABLE_FLAG", "LAST_OPERATE"};
+        tables_["BAS_PRODUCT"] = {
+            "PRODUCT_ID",      "PRODUCT_SERIAL", "PRODUCT_NAME",    "PRODUCT_NAME_PY",
+            "PRODUCT_NAME_WB", "TRADE_NAME",     "TRADE_NAME_PY",   "TRADE_NAME_WB",
+            "DOSE_NAME",       "FULL_SPEC",      "WRAP_NAME",       "UNIT_NAME",
+            "FACTORY_NAME",    "FACTORY_ABBR",   "FACTORY_NAME_PY", "PRODUCT_LEVEL",
+            "PRODUCT_CLASS",   "ENABLE_FLAG",    "LAST_OPERATE"};
         tables_["UNI_PRODUCT"] = {"UNION_ID", "PRODUCT_ID", "LAST_USER", "LAST_UPDATE",
                                   "LAST_OPERATE"};
     }
@@ -69,10 +69,7 @@ void translate(benchmark::State& state, const char* sql)
     }
 }
 
-void BM_TranslateMemberCandidates(benchmark::State& state)
-{
-    translate(state, memberCandidates);
-}
+void BM_TranslateMemberCandidates(benchmark::State& state) { translate(state, memberCandidates); }
 
 void BM_TranslateProductsNotMaintained(benchmark::State& state)
 {

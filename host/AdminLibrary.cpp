@@ -6,10 +6,7 @@
 
 #include <dlfcn.h>
 
-AdminLibrary::~AdminLibrary()
-{
-    unload();
-}
+AdminLibrary::~AdminLibrary() { unload(); }
 
 QString AdminLibrary::defaultPath()
 {
@@ -46,9 +43,8 @@ void* AdminLibrary::resolve(const char* name)
     return symbol;
 }
 
-void AdminLibrary::init(QApplication* application, QScreen* screen,
-                        const QByteArray& serverAddress, const QByteArray& runParamsBase64,
-                        int32_t value)
+void AdminLibrary::init(QApplication* application, QScreen* screen, const QByteArray& serverAddress,
+                        const QByteArray& runParamsBase64, int32_t value)
 {
     if (!libInit_)
         return;

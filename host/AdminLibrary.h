@@ -12,8 +12,7 @@
 class QApplication;
 class QScreen;
 
-class AdminLibrary
-{
+class AdminLibrary {
 public:
     AdminLibrary() = default;
     ~AdminLibrary();

@@ -16,12 +16,9 @@ struct DemoServer::Impl {
 #endif
 };
 
-DemoServer::DemoServer() : impl_(std::make_unique<Impl>()) {}
+DemoServer::DemoServer() : impl_(std::make_unique<Impl>()) { }
 
-DemoServer::~DemoServer()
-{
-    stop();
-}
+DemoServer::~DemoServer() { stop(); }
 
 bool DemoServer::available()
 {
@@ -49,7 +46,8 @@ bool DemoServer::start(const QString& dbFile, QString* error)
     } catch (const std::exception& failure) {
         impl_->server.reset();
         if (error)
-            *error = QStringLiteral("内置服务器无法启动：%1").arg(QString::fromUtf8(failure.what()));
+            *error =
+                QStringLiteral("内置服务器无法启动：%1").arg(QString::fromUtf8(failure.what()));
         return false;
     }
 #else

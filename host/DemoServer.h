@@ -6,8 +6,7 @@
 
 #include <memory>
 
-class DemoServer
-{
+class DemoServer {
 public:
     DemoServer();
     ~DemoServer();

@@ -5,8 +5,7 @@
 #include <QApplication>
 #include <QString>
 
-class HostApplication : public QApplication
-{
+class HostApplication : public QApplication {
     Q_OBJECT
 
 public:

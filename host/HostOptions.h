@@ -7,10 +7,10 @@
 #include <QStringList>
 
 struct HostOptions {
-    QString libraryPath;    // empty: beside the program
-    QString serverUrl;      // empty: start the embedded demo server
-    QString dbFile;         // the embedded server's SQLite file
-    QString openFormName;   // a window to open at start
+    QString libraryPath; // empty: beside the program
+    QString serverUrl; // empty: start the embedded demo server
+    QString dbFile; // the embedded server's SQLite file
+    QString openFormName; // a window to open at start
     QString screenshotFile; // grab the main window into this PNG and quit
     HostOperator signedIn;
     bool ok = true;

@@ -14,8 +14,7 @@ class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
 
-class HostWindow : public QMainWindow
-{
+class HostWindow : public QMainWindow {
     Q_OBJECT
 
 public:

@@ -36,7 +36,4 @@ QByteArray buildRunParamsXml(const HostOperator& op)
     return text;
 }
 
-QByteArray encodeRunParams(const HostOperator& op)
-{
-    return buildRunParamsXml(op).toBase64();
-}
+QByteArray encodeRunParams(const HostOperator& op) { return buildRunParamsXml(op).toBase64(); }

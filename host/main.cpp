@@ -36,8 +36,7 @@ void scheduleScreenshot(HostWindow& window, const QString& file)
     QTimer::singleShot(ScreenshotDelayMs, &window, [&window, file] {
         const bool saved = window.grab().save(file, "PNG");
         std::fprintf(saved ? stdout : stderr, "%s %s\n",
-                     saved ? "screenshot saved to" : "cannot save screenshot to",
-                     qPrintable(file));
+                     saved ? "screenshot saved to" : "cannot save screenshot to", qPrintable(file));
         QCoreApplication::exit(saved ? 0 : 1);
     });
 }
@@ -74,8 +73,7 @@ int main(int argc, char** argv)
     int result = 0;
     {
         HostWindow window(library);
-        QObject::connect(&app, &HostApplication::errorReported, &window,
-                         &HostWindow::reportError);
+        QObject::connect(&app, &HostApplication::errorReported, &window, &HostWindow::reportError);
         window.setForms(parseFormInfo(library.formInfo()));
         window.show();
         if (!serverError.isEmpty())

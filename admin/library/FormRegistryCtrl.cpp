@@ -2,9 +2,9 @@
 
 TFormLibrary* FormLibrary = nullptr;
 
-void TFormLibrary::AddForm(FormFactory formClass, const QString& className,
-                           const QString& formCode, const QString& formName,
-                           const QString& paramValue, const QString& fnKeyList, bool beginGroup)
+void TFormLibrary::AddForm(FormFactory formClass, const QString& className, const QString& formCode,
+                           const QString& formName, const QString& paramValue,
+                           const QString& fnKeyList, bool beginGroup)
 {
     auto entry = std::make_unique<TFormEntry>();
     entry->FormClass = std::move(formClass);
@@ -16,10 +16,7 @@ void TFormLibrary::AddForm(FormFactory formClass, const QString& className,
     entries_.emplace_back(formName, std::move(entry));
 }
 
-int TFormLibrary::Count() const
-{
-    return static_cast<int>(entries_.size());
-}
+int TFormLibrary::Count() const { return static_cast<int>(entries_.size()); }
 
 TFormEntry* TFormLibrary::GetEntry(int index) const
 {
@@ -50,6 +47,6 @@ void RegisterFormEntry(FormFactory formClass, const QString& className, const QS
 {
     if (!FormLibrary)
         return;
-    FormLibrary->AddForm(std::move(formClass), className, formCode, formName, paramValue,
-                         fnKeyList, beginGroup);
+    FormLibrary->AddForm(std::move(formClass), className, formCode, formName, paramValue, fnKeyList,
+                         beginGroup);
 }

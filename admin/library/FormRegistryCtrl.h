@@ -22,8 +22,7 @@ struct TFormEntry {
 };
 
 // Entries in registration order. Duplicate names are allowed; lookups take the first match.
-class TFormLibrary
-{
+class TFormLibrary {
 public:
     void AddForm(FormFactory formClass, const QString& className, const QString& formCode,
                  const QString& formName, const QString& paramValue, const QString& fnKeyList,

@@ -6,10 +6,10 @@
 #define TRAVO_EXPORT __attribute__((visibility("default")))
 
 struct LibInitParams {
-    void* hostApplication;     // the host's QApplication*
-    void* hostScreen;          // the host's primary QScreen*
+    void* hostApplication; // the host's QApplication*
+    void* hostScreen; // the host's primary QScreen*
     const char* serverAddress; // UTF-8 base address, e.g. "http://127.0.0.1:18080"
-    const char* runParams;     // Base64 of the RunParams XML (UTF-8)
+    const char* runParams; // Base64 of the RunParams XML (UTF-8)
 };
 
 extern "C" {

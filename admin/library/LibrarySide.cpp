@@ -94,8 +94,7 @@ void InitModule(const LibInitParams& params, int32_t value)
     const QString address = QString::fromUtf8(params.serverAddress ? params.serverAddress : "");
     if (SoapCtrl) {
         SoapCtrl->SetServletURL(address, QStringLiteral("VelmoraSelectServlet"),
-                                QStringLiteral("VelmoraServlet"),
-                                QStringLiteral("VelmoraServlet"));
+                                QStringLiteral("VelmoraServlet"), QStringLiteral("VelmoraServlet"));
     }
     RunParam = DecodeRunParams(QByteArray(params.runParams ? params.runParams : ""));
     ServerURL.Address = address;

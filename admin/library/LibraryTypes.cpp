@@ -29,10 +29,10 @@ void copyRunParamAttributes(const QXmlStreamAttributes& attributes, TRunParam& p
         const char* name;
         QString TRunParam::*field;
     } copies[] = {
-        {"UserId", &TRunParam::UserId},   {"UserCode", &TRunParam::UserCode},
+        {"UserId", &TRunParam::UserId},     {"UserCode", &TRunParam::UserCode},
         {"UserName", &TRunParam::UserName}, {"OrgId", &TRunParam::OrgId},
-        {"OrgAbbr", &TRunParam::OrgAbbr}, {"OrgName", &TRunParam::OrgName},
-        {"PinCode", &TRunParam::PinCode}, {"CaType", &TRunParam::CaType},
+        {"OrgAbbr", &TRunParam::OrgAbbr},   {"OrgName", &TRunParam::OrgName},
+        {"PinCode", &TRunParam::PinCode},   {"CaType", &TRunParam::CaType},
     };
     for (const auto& copy : copies)
         param.*copy.field = attributes.value(QLatin1String(copy.name)).toString();
@@ -45,8 +45,8 @@ TRunParam DecodeRunParams(const QByteArray& base64Text)
     TRunParam param;
     if (base64Text.isEmpty())
         return param;
-    const auto decoded = QByteArray::fromBase64Encoding(
-        base64Text, QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(base64Text, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return param;
 

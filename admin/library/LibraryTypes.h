@@ -10,7 +10,6 @@
 class QObject;
 class QScreen;
 
-
 // The server address lives in the first field; the others are kept for the record's shape.
 struct TServerURL {
     QString Address;

@@ -25,10 +25,10 @@ void TFrmPlaceholderForm::buildUi(const QString& formName)
 }
 
 void RegisterPlaceholderForm(const QString& className, const QString& formCode,
-                             const QString& formName, bool beginGroup,
-                             const QString& paramValue, const QString& fnKeyList)
+                             const QString& formName, bool beginGroup, const QString& paramValue,
+                             const QString& fnKeyList)
 {
-    RegisterFormEntry([formName, className] {
-        return new TFrmPlaceholderForm(formName, className);
-    }, className, formCode, formName, beginGroup, paramValue, fnKeyList);
+    RegisterFormEntry(
+        [formName, className] { return new TFrmPlaceholderForm(formName, className); }, className,
+        formCode, formName, beginGroup, paramValue, fnKeyList);
 }

@@ -5,8 +5,7 @@
 
 class QLabel;
 
-class TFrmPlaceholderForm : public TFrmBaseForm
-{
+class TFrmPlaceholderForm : public TFrmBaseForm {
     Q_OBJECT
 
 public:
@@ -25,5 +24,5 @@ private:
 
 // Registers a placeholder under the real window's class name.
 void RegisterPlaceholderForm(const QString& className, const QString& formCode,
-                             const QString& formName, bool beginGroup,
-                             const QString& paramValue, const QString& fnKeyList);
+                             const QString& formName, bool beginGroup, const QString& paramValue,
+                             const QString& fnKeyList);

@@ -1,14 +1,14 @@
 #include "admin/union/OrgSelect.h"
 
 #include "admin/common/data/ClientDataSet.h"
-#include "admin/common/views/DataGridView.h"
-#include "admin/common/look/DataModule.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
-#include "admin/common/views/ImageComboBox.h"
-#include "admin/common/views/PageGuide.h"
+#include "admin/common/look/DataModule.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
+#include "admin/common/views/DataGridView.h"
+#include "admin/common/views/ImageComboBox.h"
+#include "admin/common/views/PageGuide.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,15 +35,14 @@ QList<ImageComboItem> orgTypes()
 
 QList<GridColumn> orgColumns()
 {
-    return {GridColumn::checkBox(QStringLiteral("选择"), QStringLiteral("SELECTED"))
-                .setEditable(),
-            GridColumn::text(QStringLiteral("企业名称"), QStringLiteral("ORG_NAME"))
-                .setFocusable(false),
-            GridColumn::text(QStringLiteral("企业简称"), QStringLiteral("ORG_ABBR"))
-                .setFocusable(false),
-            GridColumn::imageCombo(QStringLiteral("企业类型"), QStringLiteral("ORG_TYPE"),
-                                   orgTypes())
-                .setFocusable(false)};
+    return {
+        GridColumn::checkBox(QStringLiteral("选择"), QStringLiteral("SELECTED")).setEditable(),
+        GridColumn::text(QStringLiteral("企业名称"), QStringLiteral("ORG_NAME"))
+            .setFocusable(false),
+        GridColumn::text(QStringLiteral("企业简称"), QStringLiteral("ORG_ABBR"))
+            .setFocusable(false),
+        GridColumn::imageCombo(QStringLiteral("企业类型"), QStringLiteral("ORG_TYPE"), orgTypes())
+            .setFocusable(false)};
 }
 
 } // namespace
@@ -164,8 +163,7 @@ void TFrmOrgSelect::connectHandlers()
     connect(BtnQuery, &QPushButton::clicked, this, Guarded([this] { BtnQueryClick(); }));
     connect(BtnSelect, &QPushButton::clicked, this, Guarded([this] { BtnSelectClick(); }));
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(PageGuide1, &TPageGuide::OnChangePage, this,
-            Guarded([this](int pageNum, int pageSize) {
+    connect(PageGuide1, &TPageGuide::OnChangePage, this, Guarded([this](int pageNum, int pageSize) {
                 PageGuide1ChangePage(pageNum, pageSize);
             }));
     connect(edOrg, &QLineEdit::returnPressed, BtnQuery, &QPushButton::click);

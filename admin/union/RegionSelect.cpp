@@ -1,19 +1,19 @@
 #include "admin/union/RegionSelect.h"
 
 #include "admin/common/data/ClientDataSet.h"
-#include "admin/common/look/DataModule.h"
 #include "admin/common/data/DataSetTreeModel.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/look/DataModule.h"
 #include "admin/common/views/TreeListView.h"
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -117,8 +117,8 @@ void TFrmRegionSelect::buildBottomBar()
     btnFullCollapse = ActionButton(ActionFullCollapse, TabSheet1);
     btnFullCollapse->setObjectName(QStringLiteral("btnFullCollapse"));
 
-    QHBoxLayout* bar = ButtonBar({}, {btnSelect, btnCancel, btnFullExpand, btnFullCollapse},
-                                 QMargins(8, 6, 8, 6));
+    QHBoxLayout* bar =
+        ButtonBar({}, {btnSelect, btnCancel, btnFullExpand, btnFullCollapse}, QMargins(8, 6, 8, 6));
     static_cast<QVBoxLayout*>(TabSheet1->layout())->addLayout(bar);
 }
 

@@ -1,15 +1,15 @@
 #include "admin/union/UniMemberType.h"
 
 #include "admin/common/data/ClientDataSet.h"
-#include "admin/common/views/DataGridView.h"
-#include "admin/common/look/DataModule.h"
 #include "admin/common/data/DataSetModel.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/look/DataModule.h"
+#include "admin/common/server/RunParam.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
-#include "admin/common/server/RunParam.h"
+#include "admin/common/views/DataGridView.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -93,8 +93,8 @@ void TfrmUniMemberType::buildUi()
     btnDelete = PlainButton(QStringLiteral("删除"), QStringLiteral("btnDelete"), this);
     BtnOk = PlainButton(QStringLiteral("保存"), QStringLiteral("BtnOk"), this);
     BtnClose = PlainButton(QStringLiteral("取消"), QStringLiteral("BtnClose"), this);
-    QHBoxLayout* buttons = ButtonBar({}, {btnAdd, btnModify, btnDelete, BtnOk, BtnClose},
-                                     QMargins(8, 6, 8, 6));
+    QHBoxLayout* buttons =
+        ButtonBar({}, {btnAdd, btnModify, btnDelete, BtnOk, BtnClose}, QMargins(8, 6, 8, 6));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

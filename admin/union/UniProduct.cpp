@@ -1,17 +1,17 @@
 #include "admin/union/UniProduct.h"
 
 #include "admin/common/data/ClientDataSet.h"
-#include "admin/common/views/DataGridView.h"
-#include "admin/common/look/DataModule.h"
 #include "admin/common/data/DataSetOperate.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
 #include "admin/common/forms/MrgUpdateLog.h"
-#include "admin/common/views/PageGuide.h"
+#include "admin/common/look/DataModule.h"
+#include "admin/common/server/RunParam.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
-#include "admin/common/server/RunParam.h"
+#include "admin/common/views/DataGridView.h"
+#include "admin/common/views/PageGuide.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -42,8 +42,8 @@ QList<GridColumn> productColumns(const QString& factoryField)
             GridColumn::text(QStringLiteral("生产企业"), factoryField)};
 }
 
-DataGridView* productGrid(const QString& name, ClientDataSet* dataSet,
-                          const QString& factoryField, QWidget* parent)
+DataGridView* productGrid(const QString& name, ClientDataSet* dataSet, const QString& factoryField,
+                          QWidget* parent)
 {
     auto* grid = new DataGridView(parent);
     grid->setObjectName(name);
@@ -80,8 +80,7 @@ QHBoxLayout* searchBar(QLineEdit* information, QLineEdit* factory, QPushButton* 
 
 } // namespace
 
-TFrmUniProduct::TFrmUniProduct(QWidget* parent)
-    : TFrmBaseForm(parent, Lifetime::OwnedByOpener)
+TFrmUniProduct::TFrmUniProduct(QWidget* parent) : TFrmBaseForm(parent, Lifetime::OwnedByOpener)
 {
     setWindowFlag(Qt::Dialog, true);
     setFormCaption(QStringLiteral("集团产品维护"));
@@ -96,13 +95,13 @@ TFrmUniProduct::~TFrmUniProduct() = default;
 QString TFrmUniProduct::InSql(const QString& unionId, const QString& information,
                               const QString& factory)
 {
-    QString sql = QStringLiteral(
-                      " SELECT A.*,    '0' AS SELECTED,    B.PRODUCT_SERIAL,    B.PRODUCT_NAME, "
-                      "   B.DOSE_NAME,    B.FULL_SPEC,    B.WRAP_NAME,    B.TRADE_NAME, "
-                      "   B.FACTORY_NAME,    B.FACTORY_ABBR  FROM UNI_PRODUCT A,    BAS_PRODUCT B"
-                      "  WHERE A.Union_ID=")
-                  + QuotedStr(unionId) + QStringLiteral("   AND A.PRODUCT_ID=B.PRODUCT_ID ")
-                  + QStringLiteral("   AND nvl(A.LAST_OPERATE,'null') <> 'D' ");
+    QString sql =
+        QStringLiteral(" SELECT A.*,    '0' AS SELECTED,    B.PRODUCT_SERIAL,    B.PRODUCT_NAME, "
+                       "   B.DOSE_NAME,    B.FULL_SPEC,    B.WRAP_NAME,    B.TRADE_NAME, "
+                       "   B.FACTORY_NAME,    B.FACTORY_ABBR  FROM UNI_PRODUCT A,    BAS_PRODUCT B"
+                       "  WHERE A.Union_ID=")
+        + QuotedStr(unionId) + QStringLiteral("   AND A.PRODUCT_ID=B.PRODUCT_ID ")
+        + QStringLiteral("   AND nvl(A.LAST_OPERATE,'null') <> 'D' ");
     if (!information.trimmed().isEmpty())
         sql += QStringLiteral(" AND ")
                + BuildFuzzyCondition(
@@ -121,16 +120,15 @@ QString TFrmUniProduct::InSql(const QString& unionId, const QString& information
 QString TFrmUniProduct::OutSql(const QString& unionId, const QString& information,
                                const QString& factory)
 {
-    QString sql = QStringLiteral(" SELECT '0' AS SELECTED,A.* FROM BAS_PRODUCT A, "
-                                 "   ( SELECT A.PRODUCT_ID        FROM UNI_PRODUCT A "
-                                 "       WHERE A.UNION_ID=")
-                  + QuotedStr(unionId)
-                  + QStringLiteral("         AND nvl(A.LAST_OPERATE,'null') <> 'D' ")
-                  + QStringLiteral("       ) B ")
-                  + QStringLiteral(" WHERE NVL(A.LAST_OPERATE,'NULL')<>'D' ")
-                  + QStringLiteral("   AND A.PRODUCT_ID=B.PRODUCT_ID(+) ")
-                  + QStringLiteral("   AND A.ENABLE_FLAG='1' ")
-                  + QStringLiteral("   AND B.PRODUCT_ID IS  NULL ");
+    QString sql =
+        QStringLiteral(" SELECT '0' AS SELECTED,A.* FROM BAS_PRODUCT A, "
+                       "   ( SELECT A.PRODUCT_ID        FROM UNI_PRODUCT A "
+                       "       WHERE A.UNION_ID=")
+        + QuotedStr(unionId) + QStringLiteral("         AND nvl(A.LAST_OPERATE,'null') <> 'D' ")
+        + QStringLiteral("       ) B ") + QStringLiteral(" WHERE NVL(A.LAST_OPERATE,'NULL')<>'D' ")
+        + QStringLiteral("   AND A.PRODUCT_ID=B.PRODUCT_ID(+) ")
+        + QStringLiteral("   AND A.ENABLE_FLAG='1' ")
+        + QStringLiteral("   AND B.PRODUCT_ID IS  NULL ");
     if (!information.trimmed().isEmpty())
         sql += QStringLiteral(" AND ")
                + BuildFuzzyCondition(
@@ -179,8 +177,8 @@ QWidget* TFrmUniProduct::buildInPage()
     auto* page = new QWidget;
     cxInformation = searchBox(QStringLiteral("cxInformation"), 100, page);
     cxFactory = searchBox(QStringLiteral("cxFactory"), 150, page);
-    GridOrgInView = productGrid(QStringLiteral("GridOrgInView"), cdsIn,
-                                QStringLiteral("FACTORY_NAME"), page);
+    GridOrgInView =
+        productGrid(QStringLiteral("GridOrgInView"), cdsIn, QStringLiteral("FACTORY_NAME"), page);
     PageGuide1 = new TPageGuide(page);
     PageGuide1->setObjectName(QStringLiteral("PageGuide1"));
     PageGuide1->SetShowSelectAll(true); // ticks the whole loaded page for a move
@@ -209,8 +207,8 @@ QWidget* TFrmUniProduct::buildOutPage()
     auto* page = new QWidget;
     cxInformation1 = searchBox(QStringLiteral("cxInformation1"), 100, page);
     cxFactory1 = searchBox(QStringLiteral("cxFactory1"), 150, page);
-    GridOutView = productGrid(QStringLiteral("GridOutView"), cdsOut,
-                              QStringLiteral("FACTORY_ABBR"), page);
+    GridOutView =
+        productGrid(QStringLiteral("GridOutView"), cdsOut, QStringLiteral("FACTORY_ABBR"), page);
     PageGuide2 = new TPageGuide(page);
     PageGuide2->setObjectName(QStringLiteral("PageGuide2"));
     PageGuide2->SetShowSelectAll(true); // ticks the whole loaded page for a move
@@ -219,8 +217,8 @@ QWidget* TFrmUniProduct::buildOutPage()
     PopupMenu2->addAction(ActionNew);
 
     QPushButton* newButton = ActionButton(ActionNew, page);
-    QHBoxLayout* bottom = ButtonBar({newButton}, {ActionButton(ActionCloseOut, page)},
-                                    QMargins(6, 4, 6, 4));
+    QHBoxLayout* bottom =
+        ButtonBar({newButton}, {ActionButton(ActionCloseOut, page)}, QMargins(6, 4, 6, 4));
 
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -254,8 +252,7 @@ void TFrmUniProduct::connectHandlers()
     connect(ActionNew, &QAction::triggered, this, Guarded([this] { ActionNewExecute(); }));
     connect(ActionLog, &QAction::triggered, this, Guarded([this] { ActionLogExecute(); }));
     connect(ActionCloseIn, &QAction::triggered, this, &QWidget::close);
-    connect(ActionCloseOut, &QAction::triggered, this,
-            [this] { PageControl->setCurrentIndex(0); });
+    connect(ActionCloseOut, &QAction::triggered, this, [this] { PageControl->setCurrentIndex(0); });
     connect(PageControl, &QTabWidget::currentChanged, this, &TFrmUniProduct::PageControlChange);
     connect(GridOrgInView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         PopupMenu1->popup(GridOrgInView->viewport()->mapToGlobal(at));
@@ -365,8 +362,8 @@ void TFrmUniProduct::ActionDeleteExecute()
 {
     MoveProducts({cdsIn, PageGuide1, QStringLiteral("请选择要移出的产品！"),
                   QStringLiteral("是否真的要移出 "), QStringLiteral(" 条记录！"),
-                  QStringLiteral("move_out_Uni_Product"), QStringLiteral("产品移出失败！"),
-                  false, true});
+                  QStringLiteral("move_out_Uni_Product"), QStringLiteral("产品移出失败！"), false,
+                  true});
 }
 
 void TFrmUniProduct::MoveProducts(const MoveKind& kind)
@@ -389,8 +386,7 @@ void TFrmUniProduct::MoveProducts(const MoveKind& kind)
                 continue;
             send->NewParams();
             send->AddParam(QStringLiteral("UNION_ID"), UnionId);
-            send->AddParam(QStringLiteral("PRODUCT_ID"),
-                           ds.asString(QStringLiteral("PRODUCT_ID")));
+            send->AddParam(QStringLiteral("PRODUCT_ID"), ds.asString(QStringLiteral("PRODUCT_ID")));
             send->AddParam(QStringLiteral("LAST_USER"), RunParam.UserName);
             send->AddParam(QStringLiteral("LOG_USER_ID"), RunParam.UserId);
             send->AddParam(QStringLiteral("LOG_USER_NAME"), RunParam.UserName);
@@ -430,10 +426,9 @@ void TFrmUniProduct::HandleMoveResults(const MoveKind& kind)
         if (code != QStringLiteral("1"))
             continue;
         const QString productId = send->GetParamValue(i, QStringLiteral("PRODUCT_ID"));
-        const bool found =
-            kind.keyWithUnion
-                ? ds.locate(QStringLiteral("UNION_ID;PRODUCT_ID"), {UnionId, productId})
-                : ds.locate(QStringLiteral("PRODUCT_ID"), {productId});
+        const bool found = kind.keyWithUnion ? ds.locate(QStringLiteral("UNION_ID;PRODUCT_ID"),
+                                                         {UnionId, productId})
+                                             : ds.locate(QStringLiteral("PRODUCT_ID"), {productId});
         if (found) {
             ds.deleteCurrent();
             kind.pager->SetRecordCount(kind.pager->RecordCount() - 1);

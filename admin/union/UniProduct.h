@@ -47,7 +47,7 @@ private:
         QString method;
         QString failedText;
         bool existsIsSpecial; // "-1" means the product is already in the group
-        bool keyWithUnion;    // rows are found by UNION_ID;PRODUCT_ID
+        bool keyWithUnion; // rows are found by UNION_ID;PRODUCT_ID
     };
 
     void buildUi();

@@ -1,13 +1,13 @@
 #include "admin/union/UniRuleConfigure.h"
 
 #include "admin/common/data/ClientDataSet.h"
-#include "admin/common/look/DataModule.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/look/DataModule.h"
+#include "admin/common/server/RunParam.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
-#include "admin/common/server/RunParam.h"
 #include "admin/union/OrgSelect.h"
 
 #include <QCheckBox>
@@ -206,8 +206,8 @@ void TFrmUniRuleConfigure::BtnOkClick()
         accept();
 }
 
-void TFrmUniRuleConfigure::AddRule(const QString& code, const QString& name,
-                                   const QString& value, const QString& valueType)
+void TFrmUniRuleConfigure::AddRule(const QString& code, const QString& name, const QString& value,
+                                   const QString& valueType)
 {
     TSoapParamsList* send = SoapCtrl->SendList;
     send->NewParams();

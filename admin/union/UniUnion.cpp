@@ -1,16 +1,16 @@
 #include "admin/union/UniUnion.h"
 
 #include "admin/common/data/ClientDataSet.h"
-#include "admin/common/views/DataGridView.h"
-#include "admin/common/look/DataModule.h"
 #include "admin/common/data/DataSetTreeModel.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/look/DataModule.h"
+#include "admin/common/server/RunParam.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
+#include "admin/common/views/DataGridView.h"
 #include "admin/common/views/TreeListView.h"
-#include "admin/common/server/RunParam.h"
 #include "admin/union/UniMemberType.h"
 #include "admin/union/UniProduct.h"
 #include "admin/union/UniRuleConfigure.h"
@@ -44,15 +44,9 @@ constexpr int kTopCodeLength = 4;
 constexpr int kLevelCodeLength = 2;
 constexpr int kMaxCodeLength = 12;
 
-QString flagText(bool checked)
-{
-    return checked ? kYes : kNo;
-}
+QString flagText(bool checked) { return checked ? kYes : kNo; }
 
-QString errorText(const std::exception& error)
-{
-    return QString::fromUtf8(error.what());
-}
+QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
 } // namespace
 
@@ -227,8 +221,7 @@ QWidget* TFrmUniUnion::buildMemberSide()
     QList<QWidget*> left;
     for (QAction* action : {OrgNew, OrgModify, OrgDelete})
         left << ActionButton(action, side);
-    QHBoxLayout* buttons =
-        ButtonBar(left, {ActionButton(ActionClose, side)}, QMargins(4, 4, 4, 4));
+    QHBoxLayout* buttons = ButtonBar(left, {ActionButton(ActionClose, side)}, QMargins(4, 4, 4, 4));
 
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -275,9 +268,8 @@ void TFrmUniUnion::connectHandlers()
     connect(cdsOrg, &ClientDataSet::rowsInserted, this, &TFrmUniUnion::UpdateOrgActions);
     connect(cdsOrg, &ClientDataSet::rowsRemoved, this, &TFrmUniUnion::UpdateOrgActions);
 
-    connect(TreeGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        PopupMenu1->popup(TreeGrid->viewport()->mapToGlobal(at));
-    });
+    connect(TreeGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(TreeGrid->viewport()->mapToGlobal(at)); });
     connect(GridOrgView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         PopupMenu2->popup(GridOrgView->viewport()->mapToGlobal(at));
     });
@@ -376,8 +368,8 @@ bool TFrmUniUnion::FocusedNodeHasChildren() const
 void TFrmUniUnion::UpdateUnionActions()
 {
     const bool hasRows = cdsUnion->active() && !cdsUnion->isEmpty();
-    for (QAction* action : {UniChildNew, UniModify, OrgNew, ActRuleConfigure, ActUniProduct,
-                            ActMemberType})
+    for (QAction* action :
+         {UniChildNew, UniModify, OrgNew, ActRuleConfigure, ActUniProduct, ActMemberType})
         action->setEnabled(hasRows);
     // A group with children cannot be deleted from here, whatever moved the cursor.
     UniDelete->setEnabled(hasRows && !FocusedNodeHasChildren());
@@ -513,13 +505,13 @@ void TFrmUniUnion::UniDeleteExecute()
     if (!AskYesNo(QStringLiteral("是否真的要删除该数据？"), false, QStringLiteral("提示")))
         return;
     bool failed = false;
-    const QString code = PostDeletion(
-        QStringLiteral("com.business.admin.UniUnion"), QStringLiteral("delete_UniUnion"),
-        {{kUnionId, cdsUnion->asString(kUnionId)},
-         {QStringLiteral("LAST_USER"), RunParam.UserName},
-         {QStringLiteral("LOG_USER_ID"), RunParam.UserId},
-         {QStringLiteral("LOG_USER_NAME"), RunParam.UserName}},
-        &failed);
+    const QString code = PostDeletion(QStringLiteral("com.business.admin.UniUnion"),
+                                      QStringLiteral("delete_UniUnion"),
+                                      {{kUnionId, cdsUnion->asString(kUnionId)},
+                                       {QStringLiteral("LAST_USER"), RunParam.UserName},
+                                       {QStringLiteral("LOG_USER_ID"), RunParam.UserId},
+                                       {QStringLiteral("LOG_USER_NAME"), RunParam.UserName}},
+                                      &failed);
     if (failed)
         return;
     if (code == QStringLiteral("-2"))

@@ -1,14 +1,14 @@
 #include "admin/union/UniUnionEdit.h"
 
 #include "admin/common/data/ClientDataSet.h"
-#include "admin/common/look/DataModule.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
-#include "admin/common/views/ImageComboBox.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/look/DataModule.h"
+#include "admin/common/server/RunParam.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
-#include "admin/common/server/RunParam.h"
+#include "admin/common/views/ImageComboBox.h"
 #include "admin/union/OrgSelect.h"
 #include "admin/union/RegionSelect.h"
 
@@ -136,9 +136,9 @@ void TFrmUniUnionEdit::buildUi()
 
     addLineRow(QStringLiteral("所属地区："), QString(),
                buttonBox(edRegionName, edRegionNameButton, QStringLiteral("edRegionName")));
-    addLineRow(QStringLiteral("主管机构："), QString(),
-               buttonBox(edMasterOrgName, edMasterOrgNameButton,
-                         QStringLiteral("edMasterOrgName")));
+    addLineRow(
+        QStringLiteral("主管机构："), QString(),
+        buttonBox(edMasterOrgName, edMasterOrgNameButton, QStringLiteral("edMasterOrgName")));
 
     cxREMARK = new QPlainTextEdit(this);
     cxREMARK->setObjectName(QStringLiteral("cxREMARK"));
@@ -288,8 +288,8 @@ void TFrmUniUnionEdit::SuggestCode()
 {
     ClientDataSet next;
     SoapCtrl->SQLQuery(NextCodeSql, 0, 0, &next, 1);
-    const QString code = next.active() && !next.isEmpty() ? next.asString(QStringLiteral("CODE"))
-                                                          : QString();
+    const QString code =
+        next.active() && !next.isEmpty() ? next.asString(QStringLiteral("CODE")) : QString();
     edUnion_CODE->setText(ProposedCode(code, edParentCode->text().isEmpty()));
 }
 

@@ -1,14 +1,14 @@
 #include "admin/union/UniUnionOrgEdit.h"
 
 #include "admin/common/data/ClientDataSet.h"
-#include "admin/common/look/DataModule.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
-#include "admin/common/views/ImageComboBox.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/look/DataModule.h"
+#include "admin/common/server/RunParam.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
-#include "admin/common/server/RunParam.h"
+#include "admin/common/views/ImageComboBox.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -230,8 +230,7 @@ void TFrmUniUnionOrgEdit::postMember()
     send->AddParam(QStringLiteral("LOG_USER_NAME"), RunParam.UserName);
     send->PostParams();
     SoapCtrl->PostDataList(QStringLiteral("com.business.admin.UniUnionOrg"),
-                           QStringLiteral("insert_update_UniUnionOrg"), send,
-                           SoapCtrl->ResultList);
+                           QStringLiteral("insert_update_UniUnionOrg"), send, SoapCtrl->ResultList);
     if (SoapCtrl->GetResultCode(0) == QLatin1String("1"))
         accept();
     else

@@ -27,8 +27,8 @@ public:
     void setOrgName(const QString& text); // edOrgName
     QString orgName() const;
     void setOrgTypeId(const QString& value); // ed_orgtype, by item value
-    QString orgTypeId() const;               // the chosen value as text
-    QString orgTypeName() const;             // the text the type box shows
+    QString orgTypeId() const; // the chosen value as text
+    QString orgTypeName() const; // the text the type box shows
     // The role boxes ckBuy, ckSale, ckSend, ckAdmin.
     void setBuyer(bool checked);
     bool buyer() const;

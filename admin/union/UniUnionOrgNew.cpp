@@ -1,17 +1,17 @@
 #include "admin/union/UniUnionOrgNew.h"
 
-#include "admin/common/views/DataGridView.h"
-#include "admin/common/look/DataModule.h"
 #include "admin/common/data/DataSetModel.h"
 #include "admin/common/data/DataSetOperate.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
-#include "admin/common/views/ImageComboBox.h"
 #include "admin/common/forms/MessageBoxes.h"
-#include "admin/common/views/PageGuide.h"
+#include "admin/common/look/DataModule.h"
+#include "admin/common/server/RunParam.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
-#include "admin/common/server/RunParam.h"
+#include "admin/common/views/DataGridView.h"
+#include "admin/common/views/ImageComboBox.h"
+#include "admin/common/views/PageGuide.h"
 #include "admin/union/RegionSelect.h"
 
 #include <QHBoxLayout>
@@ -142,7 +142,7 @@ QWidget* TFrmUniUnionOrgNew::buildTopBar(QWidget* parent)
     cbType->addValueItem(All, QStringLiteral("0"));
     const QStringList types{QStringLiteral("生产企业"), QStringLiteral("商业企业"),
                             QStringLiteral("物流企业"), QStringLiteral("医院"),
-                            QStringLiteral("药房"), QStringLiteral("营运")};
+                            QStringLiteral("药房"),     QStringLiteral("营运")};
     for (int i = 0; i < types.size(); ++i)
         cbType->addValueItem(types[i], QString::number(i + 1));
     cbType->setCurrentIndex(0);
@@ -223,8 +223,7 @@ void TFrmUniUnionOrgNew::connectHandlers()
     connect(BtnQuery, &QPushButton::clicked, this, Guarded([this] { BtnQueryClick(); }));
     connect(BtnSave, &QPushButton::clicked, this, Guarded([this] { BtnSaveClick(); }));
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(PageGuide1, &TPageGuide::OnChangePage, this,
-            Guarded([this](int pageNum, int pageSize) {
+    connect(PageGuide1, &TPageGuide::OnChangePage, this, Guarded([this](int pageNum, int pageSize) {
                 PageGuide1ChangePage(pageNum, pageSize);
             }));
     connect(PageGuide1, &TPageGuide::OnSelectAll, this,

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "admin/common/forms/BaseDialog.h"
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/GridColumn.h"
+#include "admin/common/forms/BaseDialog.h"
 
 #include <QHash>
 #include <QString>

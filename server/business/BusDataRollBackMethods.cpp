@@ -30,34 +30,36 @@ std::vector<std::string> liveItemsOf(db::Connection& connection, const std::stri
                     {orderId});
 }
 
-void softDeleteItem(db::Connection& connection, const std::string& itemId,
-                    const AuditUser& user)
+void softDeleteItem(db::Connection& connection, const std::string& itemId, const AuditUser& user)
 {
     softDelete(connection, user, {"TRA_ORDER_ITEM"}, {{"ORD_ITEM_ID", itemId}});
 }
 
-void softDeleteOrder(db::Connection& connection, const std::string& orderId,
-                     const AuditUser& user)
+void softDeleteOrder(db::Connection& connection, const std::string& orderId, const AuditUser& user)
 {
     softDelete(connection, user, {"TRA_ORDER"}, {{"ORD_ID", orderId}});
 }
 
 // The order's count and money follow its live items; an order left without items goes.
-void recountOrder(db::Connection& connection, const std::string& orderId,
-                  const AuditUser& user, const std::string& now)
+void recountOrder(db::Connection& connection, const std::string& orderId, const AuditUser& user,
+                  const std::string& now)
 {
     if (liveItemsOf(connection, orderId).empty()) {
         softDeleteOrder(connection, orderId, user);
         return;
     }
-    execute(connection,
-            "UPDATE TRA_ORDER SET"
-            " ITEM_COUNT = (SELECT COUNT(*) FROM TRA_ORDER_ITEM I WHERE I.ORD_ID = ?1 AND "
-                + liveCondition("I.") + "),"
-            " ITEM_MONEY = (SELECT ROUND(TOTAL(COALESCE(I.ITEM_MONEY, I.HIT_PRICE * I.ORD_QTY)),"
-            " 2) FROM TRA_ORDER_ITEM I WHERE I.ORD_ID = ?1 AND " + liveCondition("I.") + "),"
-            " LAST_USER = ?2, LAST_UPDATE = ?3 WHERE ORD_ID = ?1",
-            {orderId, user.lastUser, now});
+    execute(
+        connection,
+        "UPDATE TRA_ORDER SET"
+        " ITEM_COUNT = (SELECT COUNT(*) FROM TRA_ORDER_ITEM I WHERE I.ORD_ID = ?1 AND "
+            + liveCondition("I.")
+            + "),"
+              " ITEM_MONEY = (SELECT ROUND(TOTAL(COALESCE(I.ITEM_MONEY, I.HIT_PRICE * I.ORD_QTY)),"
+              " 2) FROM TRA_ORDER_ITEM I WHERE I.ORD_ID = ?1 AND "
+            + liveCondition("I.")
+            + "),"
+              " LAST_USER = ?2, LAST_UPDATE = ?3 WHERE ORD_ID = ?1",
+        {orderId, user.lastUser, now});
     logChange(connection, user, "TRA_ORDER", orderId, {}, db::ChangeKind::Update);
 }
 
@@ -65,25 +67,25 @@ ParamRow rollBackOrder(db::Connection& connection, const ParamReader& row)
 {
     std::string itemId = row.requiredText("ORD_ITEM_ID");
     std::string allFlag = row.flag("ALL_FLAG");
-    std::optional<std::string> orderId = firstText(
-        connection,
-        "SELECT O.ORD_ID FROM TRA_ORDER_ITEM I JOIN TRA_ORDER O ON O.ORD_ID = I.ORD_ID"
-        " WHERE I.ORD_ITEM_ID = ?1 AND " + liveCondition("I.") + " AND " + liveCondition("O."),
-        {itemId});
+    std::optional<std::string> orderId =
+        firstText(connection,
+                  "SELECT O.ORD_ID FROM TRA_ORDER_ITEM I JOIN TRA_ORDER O ON O.ORD_ID = I.ORD_ID"
+                  " WHERE I.ORD_ITEM_ID = ?1 AND "
+                      + liveCondition("I.") + " AND " + liveCondition("O."),
+                  {itemId});
     if (!orderId)
         refuse("no such live order item");
-    bool delivered =
-        allFlag == "1"
-            ? rowExists(connection,
-                        "SELECT 1 FROM TRA_ORDER O WHERE O.ORD_ID = ?1 AND"
-                        " (COALESCE(O.ORD_STATE, '0') <> '0' OR EXISTS (SELECT 1 FROM"
-                        " TRA_ORDER_ITEM I WHERE I.ORD_ID = O.ORD_ID AND " + liveCondition("I.")
-                            + " AND " + kItemDelivered + "))",
-                        {*orderId})
-            : rowExists(connection,
-                        "SELECT 1 FROM TRA_ORDER_ITEM I WHERE I.ORD_ITEM_ID = ?1 AND "
-                            + kItemDelivered,
-                        {itemId});
+    bool delivered = allFlag == "1"
+                         ? rowExists(connection,
+                                     "SELECT 1 FROM TRA_ORDER O WHERE O.ORD_ID = ?1 AND"
+                                     " (COALESCE(O.ORD_STATE, '0') <> '0' OR EXISTS (SELECT 1 FROM"
+                                     " TRA_ORDER_ITEM I WHERE I.ORD_ID = O.ORD_ID AND "
+                                         + liveCondition("I.") + " AND " + kItemDelivered + "))",
+                                     {*orderId})
+                         : rowExists(connection,
+                                     "SELECT 1 FROM TRA_ORDER_ITEM I WHERE I.ORD_ITEM_ID = ?1 AND "
+                                         + kItemDelivered,
+                                     {itemId});
     if (delivered)
         throw Refusal(kRefusedFirst, "delivered goods cannot be rolled back");
     AuditUser user = row.audit();
@@ -105,7 +107,8 @@ ParamRow rollBackReturn(db::Connection& connection, const ParamReader& row)
     db::Statement query = prepareBound(
         connection,
         "SELECT COALESCE(CONFIRM_FLAG, '0'), COALESCE(INVOICE_FLAG, '0') FROM TRA_RETURN"
-        " WHERE RETURN_ID = ?1 AND " + liveCondition(),
+        " WHERE RETURN_ID = ?1 AND "
+            + liveCondition(),
         {returnId});
     if (!query.step())
         refuse("no such live return");
@@ -120,11 +123,12 @@ ParamRow rollBackReturn(db::Connection& connection, const ParamReader& row)
 ParamRow rollBackReceipt(db::Connection& connection, const ParamReader& row)
 {
     std::string sendId = row.requiredText("SEND_ID");
-    std::optional<std::string> invoiceAccepted = firstText(
-        connection,
-        "SELECT COALESCE(INVOICE_RECEIVE_FLAG, '0') FROM TRA_SEND WHERE SEND_ID = ?1"
-        " AND SEND_FLAG = '1' AND RECEIVE_FLAG = '1' AND " + liveCondition(),
-        {sendId});
+    std::optional<std::string> invoiceAccepted =
+        firstText(connection,
+                  "SELECT COALESCE(INVOICE_RECEIVE_FLAG, '0') FROM TRA_SEND WHERE SEND_ID = ?1"
+                  " AND SEND_FLAG = '1' AND RECEIVE_FLAG = '1' AND "
+                      + liveCondition(),
+                  {sendId});
     if (!invoiceAccepted)
         refuse("no such accepted delivery");
     if (*invoiceAccepted == "1")

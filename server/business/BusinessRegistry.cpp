@@ -10,8 +10,8 @@ void BusinessRegistry::add(const std::string& className, const std::string& meth
 {
     // A refusal that escaped its runner left the row half done: fail the post, so that the
     // servlet rolls the transaction back.
-    handlers_[{className, methodName}] = [handler = std::move(handler)](
-                                             db::Connection& connection, const ParamRows& params) {
+    handlers_[{className, methodName}] = [handler = std::move(handler)](db::Connection& connection,
+                                                                        const ParamRows& params) {
         try {
             return handler(connection, params);
         } catch (const Refusal& refusal) {

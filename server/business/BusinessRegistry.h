@@ -37,11 +37,9 @@ public:
 // Maps (class name, method name) to its handler.
 class BusinessRegistry {
 public:
-    void add(const std::string& className, const std::string& methodName,
-             BusinessHandler handler);
+    void add(const std::string& className, const std::string& methodName, BusinessHandler handler);
     // nullptr when the method is unknown.
-    const BusinessHandler* find(const std::string& className,
-                                const std::string& methodName) const;
+    const BusinessHandler* find(const std::string& className, const std::string& methodName) const;
     bool hasClass(const std::string& className) const;
 
 private:

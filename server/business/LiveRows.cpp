@@ -91,8 +91,7 @@ void reviveOrInsert(db::Connection& connection, const AuditUser& user, const Liv
     }
     run(connection,
         "INSERT INTO " + table.name + " (" + names + "LAST_OPERATE) VALUES (" + placeholders
-            + "'1') ON CONFLICT (" + conflict + ") DO UPDATE SET " + updates
-            + "LAST_OPERATE = '1'",
+            + "'1') ON CONFLICT (" + conflict + ") DO UPDATE SET " + updates + "LAST_OPERATE = '1'",
         values);
 }
 

@@ -16,8 +16,7 @@ constexpr const char* kClass = "com.notic.NoticManager";
 constexpr const char* kTable = "SYS_AFFICHE";
 
 // Only a member of an announcement's group may write or publish it.
-void checkMember(db::Connection& connection, const std::string& userId,
-                 const std::string& unionId)
+void checkMember(db::Connection& connection, const std::string& userId, const std::string& unionId)
 {
     if (userId.empty()
         || !rowExists(connection,

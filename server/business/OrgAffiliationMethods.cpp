@@ -30,7 +30,8 @@ std::optional<Node> findLiveNode(db::Connection& connection, const std::string& 
     db::Statement query = prepareBound(
         connection,
         std::string("SELECT AFFILIATION_ID, COALESCE(PARENT_ORGID, ''), COALESCE(TREE_CODE, '')"
-                    " FROM BAS_ORG_AFFILIATION WHERE ORG_ID = ?1 AND ") + kLiveNode,
+                    " FROM BAS_ORG_AFFILIATION WHERE ORG_ID = ?1 AND ")
+            + kLiveNode,
         {orgId});
     if (!query.step())
         return std::nullopt;
@@ -84,11 +85,12 @@ void checkTaken(db::Connection& connection, const std::string& orgId, const std:
 void repointChildren(db::Connection& connection, const std::string& oldOrgId,
                      const std::string& newOrgId, const AuditUser& user, const std::string& now)
 {
-    db::Statement children = prepareBound(
-        connection,
-        std::string("SELECT AFFILIATION_ID, ORG_ID FROM BAS_ORG_AFFILIATION"
-                    " WHERE PARENT_ORGID = ?1 AND ") + kLiveNode,
-        {oldOrgId});
+    db::Statement children =
+        prepareBound(connection,
+                     std::string("SELECT AFFILIATION_ID, ORG_ID FROM BAS_ORG_AFFILIATION"
+                                 " WHERE PARENT_ORGID = ?1 AND ")
+                         + kLiveNode,
+                     {oldOrgId});
     std::vector<std::pair<std::string, std::string>> rows;
     while (children.step())
         rows.emplace_back(children.text(0), children.text(1));

@@ -10,10 +10,7 @@ namespace travo::business {
 
 namespace {
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads 1..maxDigits digits at pos; advances pos.
 std::optional<int> readNumber(std::string_view text, std::size_t& pos, std::size_t minDigits,
@@ -30,10 +27,7 @@ std::optional<int> readNumber(std::string_view text, std::size_t& pos, std::size
     return value;
 }
 
-bool isLeapYear(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int daysInMonth(int year, int month)
 {
@@ -99,8 +93,8 @@ std::optional<std::string> normaliseDateTime(std::string_view text)
             return std::nullopt;
     }
     char formatted[64];
-    std::snprintf(formatted, sizeof formatted, "%04d-%02d-%02d %02d:%02d:%02d", *year, *month,
-                  *day, hour, minute, second);
+    std::snprintf(formatted, sizeof formatted, "%04d-%02d-%02d %02d:%02d:%02d", *year, *month, *day,
+                  hour, minute, second);
     return std::string(formatted);
 }
 
@@ -142,10 +136,7 @@ const std::string* ParamReader::find(std::string_view name) const
     return nullptr;
 }
 
-bool ParamReader::has(std::string_view name) const
-{
-    return find(name) != nullptr;
-}
+bool ParamReader::has(std::string_view name) const { return find(name) != nullptr; }
 
 const std::string& ParamReader::required(std::string_view name) const
 {

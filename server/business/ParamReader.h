@@ -11,7 +11,7 @@ namespace travo::business {
 
 // Who made a post, as the post itself says.
 struct AuditUser {
-    std::string userId;   // LOG_USER_ID, else LAST_USER_ID
+    std::string userId; // LOG_USER_ID, else LAST_USER_ID
     std::string userName; // LOG_USER_NAME, else LAST_USER: the change log's USER_NAME
     std::string lastUser; // LAST_USER, else LOG_USER_NAME: the rows' LAST_USER
 };
@@ -20,7 +20,7 @@ struct AuditUser {
 // answered 400); a value of the wrong kind refuses the row with "0" (Refusal).
 class ParamReader {
 public:
-    explicit ParamReader(const ParamRow& row) : row_(row) {}
+    explicit ParamReader(const ParamRow& row) : row_(row) { }
 
     bool has(std::string_view name) const;
     // Present, possibly empty.
@@ -28,8 +28,7 @@ public:
     // Present and not empty.
     std::string requiredText(std::string_view name, std::size_t maxChars = 0) const;
     // Absent or empty gives nullopt; longer than maxChars characters (when set) refuses.
-    std::optional<std::string> optionalText(std::string_view name,
-                                            std::size_t maxChars = 0) const;
+    std::optional<std::string> optionalText(std::string_view name, std::size_t maxChars = 0) const;
     // "0" or "1".
     std::string flag(std::string_view name) const;
     // "0" or "1", or the fallback when absent or empty.

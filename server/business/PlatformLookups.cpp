@@ -30,8 +30,7 @@ bool isEnabledOrg(db::Connection& connection, const std::string& orgId)
                      {orgId});
 }
 
-bool isLiveMember(db::Connection& connection, const std::string& unionId,
-                  const std::string& orgId)
+bool isLiveMember(db::Connection& connection, const std::string& unionId, const std::string& orgId)
 {
     return rowExists(connection,
                      "SELECT 1 FROM UNI_ORG WHERE UNION_ID = ?1 AND ORG_ID = ?2 AND "

@@ -13,8 +13,7 @@ namespace travo::business {
 bool isLiveUnion(db::Connection& connection, const std::string& unionId);
 bool isLiveOrg(db::Connection& connection, const std::string& orgId);
 bool isEnabledOrg(db::Connection& connection, const std::string& orgId);
-bool isLiveMember(db::Connection& connection, const std::string& unionId,
-                  const std::string& orgId);
+bool isLiveMember(db::Connection& connection, const std::string& unionId, const std::string& orgId);
 bool isLiveProduct(db::Connection& connection, const std::string& productId);
 
 // The SQL condition for a live row of the table aliased by prefix ("" or "A.").

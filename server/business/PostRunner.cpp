@@ -73,8 +73,8 @@ ParamRow okRow(std::initializer_list<std::pair<std::string, std::string>> keys)
     return row;
 }
 
-ParamRows runPerRow(db::Connection& connection, const ParamRows& params,
-                    const RowHandler& handler, const std::vector<std::string>& echoed)
+ParamRows runPerRow(db::Connection& connection, const ParamRows& params, const RowHandler& handler,
+                    const std::vector<std::string>& echoed)
 {
     requireRows(params);
     ParamRows results;
@@ -122,8 +122,8 @@ BusinessHandler allOrNothing(RowHandler handler)
 
 BusinessHandler perRow(RowHandler handler, std::vector<std::string> echoed)
 {
-    return [handler = std::move(handler), echoed = std::move(echoed)](
-               db::Connection& connection, const ParamRows& params) {
+    return [handler = std::move(handler), echoed = std::move(echoed)](db::Connection& connection,
+                                                                      const ParamRows& params) {
         return runPerRow(connection, params, handler, echoed);
     };
 }

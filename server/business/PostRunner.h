@@ -17,8 +17,8 @@ using RowHandler = std::function<ParamRow(db::Connection&, const ParamReader&)>;
 
 // Each row stands alone: a refused row is undone and answered with its code followed by the
 // echoed parameters of that row; accepted rows stay.
-ParamRows runPerRow(db::Connection& connection, const ParamRows& params,
-                    const RowHandler& handler, const std::vector<std::string>& echoed);
+ParamRows runPerRow(db::Connection& connection, const ParamRows& params, const RowHandler& handler,
+                    const std::vector<std::string>& echoed);
 
 // All rows or none: the first refused row undoes the whole post, which answers with that
 // row's code alone.

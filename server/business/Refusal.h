@@ -28,9 +28,6 @@ private:
 };
 
 // Shorthand for the plain failure "0".
-[[noreturn]] inline void refuse(const std::string& reason)
-{
-    throw Refusal(kResultFailed, reason);
-}
+[[noreturn]] inline void refuse(const std::string& reason) { throw Refusal(kResultFailed, reason); }
 
 } // namespace travo::business

@@ -62,14 +62,14 @@ RuleFields readRule(const ParamReader& row)
 }
 
 // Upsert by owner and rule code; "D" soft-deletes a live rule.
-ParamRow saveRule(db::Connection& connection, const RuleTable& table,
-                  const std::string& owner, const ParamReader& row)
+ParamRow saveRule(db::Connection& connection, const RuleTable& table, const std::string& owner,
+                  const ParamReader& row)
 {
     RuleFields rule = readRule(row);
-    const std::string from = std::string(table.table) + " WHERE " + table.ownerColumn
-                             + " = ?1 AND RULE_CODE = ?2";
-    RowState state = rowState(connection, {table.table},
-                              {{table.ownerColumn, owner}, {"RULE_CODE", rule.code}});
+    const std::string from =
+        std::string(table.table) + " WHERE " + table.ownerColumn + " = ?1 AND RULE_CODE = ?2";
+    RowState state =
+        rowState(connection, {table.table}, {{table.ownerColumn, owner}, {"RULE_CODE", rule.code}});
     bool live = state.live;
     if (rule.operate == "D" && !live)
         refuse("no such live rule");
@@ -85,8 +85,8 @@ ParamRow saveRule(db::Connection& connection, const RuleTable& table,
                 + " SET RULE_NAME = ?3, RULE_VALUE = ?4, VALUE_TYPE = ?5, ENABLE_FLAG = ?6,"
                   " REMARK = ?7, LAST_OPERATE = ?8, LAST_USER = ?9, LAST_UPDATE = ?10 WHERE "
                 + table.ownerColumn + " = ?1 AND RULE_CODE = ?2",
-            {owner, rule.code, rule.name, rule.value, rule.valueType, rule.enableFlag,
-             rule.remark, rule.operate, user.lastUser, db::currentDateTime()});
+            {owner, rule.code, rule.name, rule.value, rule.valueType, rule.enableFlag, rule.remark,
+             rule.operate, user.lastUser, db::currentDateTime()});
     db::ChangeKind kind = rule.operate == "D" ? db::ChangeKind::SoftDelete
                           : live              ? db::ChangeKind::Update
                                               : db::ChangeKind::Insert;

@@ -18,11 +18,11 @@ namespace travo::business {
 class SqlValue {
 public:
     SqlValue() = default;
-    SqlValue(const char* text) : value_(std::string(text)) {}
-    SqlValue(std::string text) : value_(std::move(text)) {}
+    SqlValue(const char* text) : value_(std::string(text)) { }
+    SqlValue(std::string text) : value_(std::move(text)) { }
     SqlValue(const std::optional<std::string>& text);
     SqlValue(std::optional<double> number);
-    SqlValue(std::int64_t number) : value_(number) {}
+    SqlValue(std::int64_t number) : value_(number) { }
 
     void bindTo(db::Statement& statement, int index) const;
 

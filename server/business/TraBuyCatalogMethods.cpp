@@ -40,15 +40,15 @@ ParamRow saveCatalog(db::Connection& connection, const ParamReader& row)
         refuse("no such drug store of the organisation");
     if (rowExists(connection,
                   "SELECT 1 FROM TRA_BUY_CATALOG WHERE BUY_ORGID = ?1 AND CATALOG_NAME = ?2"
-                  " AND CATALOG_ID IS NOT ?3 AND " + liveCondition(),
+                  " AND CATALOG_ID IS NOT ?3 AND "
+                      + liveCondition(),
                   {buyOrgId, name, catalogId}))
         throw Refusal(kRefusedFirst, "the organisation has a drug store of that name");
     AuditUser user = row.audit();
     db::ChangeKind kind = db::ChangeKind::Update;
     if (catalogId.empty()) {
         catalogId = db::nextId(connection, "TRA_BUY_CATALOG");
-        execute(connection,
-                "INSERT INTO TRA_BUY_CATALOG (CATALOG_ID, BUY_ORGID) VALUES (?1, ?2)",
+        execute(connection, "INSERT INTO TRA_BUY_CATALOG (CATALOG_ID, BUY_ORGID) VALUES (?1, ?2)",
                 {catalogId, buyOrgId});
         kind = db::ChangeKind::Insert;
     }
@@ -60,8 +60,7 @@ ParamRow saveCatalog(db::Connection& connection, const ParamReader& row)
     return okRow({{"CATALOG_ID", catalogId}});
 }
 
-std::vector<std::string> liveAssignedUsers(db::Connection& connection,
-                                           const std::string& catalogId)
+std::vector<std::string> liveAssignedUsers(db::Connection& connection, const std::string& catalogId)
 {
     return allTexts(connection,
                     "SELECT USER_ID FROM " + kAssignments.name + " WHERE CATALOG_ID = ?1 AND "
@@ -88,8 +87,8 @@ ParamRow deleteCatalog(db::Connection& connection, const ParamReader& row)
     return okRow({{"CATALOG_ID", catalogId}});
 }
 
-void assignUser(db::Connection& connection, const ParamReader& row,
-                const std::string& catalogId, const std::string& buyOrgId)
+void assignUser(db::Connection& connection, const ParamReader& row, const std::string& catalogId,
+                const std::string& buyOrgId)
 {
     std::string userId = row.requiredText("USER_ID");
     std::optional<std::string> relation = row.optionalText("RELATION_FLAG");
@@ -97,21 +96,21 @@ void assignUser(db::Connection& connection, const ParamReader& row,
         refuse("RELATION_FLAG is 1, 0 or empty");
     if (!rowExists(connection,
                    "SELECT 1 FROM USR_USER WHERE USER_ID = ?1 AND ORG_ID = ?2"
-                   " AND ENABLE_FLAG = '1' AND " + liveCondition(),
+                   " AND ENABLE_FLAG = '1' AND "
+                       + liveCondition(),
                    {userId, buyOrgId}))
         refuse("only enabled users of the organisation are assigned");
-    db::Statement stored = prepareBound(
-        connection,
-        "SELECT COALESCE(LAST_OPERATE, ''), RELATION_FLAG FROM TRA_USER_BUY_CATALOG"
-        " WHERE CATALOG_ID = ?1 AND USER_ID = ?2",
-        {catalogId, userId});
+    db::Statement stored =
+        prepareBound(connection,
+                     "SELECT COALESCE(LAST_OPERATE, ''), RELATION_FLAG FROM TRA_USER_BUY_CATALOG"
+                     " WHERE CATALOG_ID = ?1 AND USER_ID = ?2",
+                     {catalogId, userId});
     bool exists = stored.step();
     bool live = exists && stored.text(0) != "D";
     if (live && stored.optionalText(1) == relation)
         return; // unchanged
     AuditUser user = row.audit();
-    reviveOrInsert(connection, user, kAssignments,
-                   {{"CATALOG_ID", catalogId}, {"USER_ID", userId}},
+    reviveOrInsert(connection, user, kAssignments, {{"CATALOG_ID", catalogId}, {"USER_ID", userId}},
                    {{"BUY_ORGID", buyOrgId}, {"RELATION_FLAG", relation}});
     logChange(connection, user, kAssignments.name, catalogId, userId,
               live ? db::ChangeKind::Update : db::ChangeKind::Insert);

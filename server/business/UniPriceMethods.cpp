@@ -34,10 +34,7 @@ PriceOwner readOwner(db::Connection& connection, const ParamReader& row)
     return owner;
 }
 
-std::string priceColumn(int slot)
-{
-    return "PRICE_0" + std::to_string(slot);
-}
+std::string priceColumn(int slot) { return "PRICE_0" + std::to_string(slot); }
 
 struct ProductPrices {
     std::optional<double> cost;
@@ -55,11 +52,11 @@ ProductPrices readPrices(const ParamReader& row)
 
 // The seller's live price row of the product: by PRICE_ID when posted, else by its owner.
 std::optional<std::string> findPriceRow(db::Connection& connection, const PriceOwner& owner,
-                                        const std::string& productId,
-                                        const std::string& postedId)
+                                        const std::string& productId, const std::string& postedId)
 {
     const std::string sql = "SELECT PRICE_ID FROM PRC_UNI_PRICE_PRODUCT WHERE UNION_ID = ?1"
-                            " AND SALE_ORGID = ?2 AND PRODUCT_ID = ?3 AND " + liveCondition();
+                            " AND SALE_ORGID = ?2 AND PRODUCT_ID = ?3 AND "
+                            + liveCondition();
     if (postedId.empty())
         return firstText(connection, sql, {owner.unionId, owner.saleOrgId, productId});
     if (!rowExists(connection, sql + " AND PRICE_ID = ?4",
@@ -78,8 +75,8 @@ void writePrices(db::Connection& connection, const std::string& priceId,
             " PRICE_02 = ?5, PRICE_03 = ?6, PRICE_04 = ?7, PRICE_05 = ?8, PRICE_06 = ?9,"
             " PRICE_07 = ?10, PRICE_08 = ?11, PRICE_09 = ?12, LAST_USER = ?13,"
             " LAST_UPDATE = ?14, LAST_OPERATE = '1' WHERE PRICE_ID = ?1",
-            {priceId, sendOrgId, prices.cost, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7],
-             p[8], lastUser, db::currentDateTime()});
+            {priceId, sendOrgId, prices.cost, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8],
+             lastUser, db::currentDateTime()});
 }
 
 ParamRow saveProductPrice(db::Connection& connection, const ParamReader& row)
@@ -114,12 +111,12 @@ ParamRow saveProductPrice(db::Connection& connection, const ParamReader& row)
     return okRow({{"PRODUCT_ID", productId}, {"PRICE_ID", *priceId}});
 }
 
-void checkLiveType(db::Connection& connection, const std::string& typeId,
-                   const PriceOwner& owner)
+void checkLiveType(db::Connection& connection, const std::string& typeId, const PriceOwner& owner)
 {
     if (!rowExists(connection,
                    "SELECT 1 FROM PRC_UNI_PRICE_TYPE WHERE PRICE_TYPE_ID = ?1 AND UNION_ID = ?2"
-                   " AND SALE_ORGID = ?3 AND " + liveCondition(),
+                   " AND SALE_ORGID = ?3 AND "
+                       + liveCondition(),
                    {typeId, owner.unionId, owner.saleOrgId}))
         refuse("not a live price type of this seller in the group");
 }
@@ -158,7 +155,8 @@ ParamRow savePriceType(db::Connection& connection, const ParamReader& row)
     // One live type per slot: a slot binds the type to one price column.
     if (rowExists(connection,
                   "SELECT 1 FROM PRC_UNI_PRICE_TYPE WHERE UNION_ID = ?1 AND SALE_ORGID = ?2"
-                  " AND PRICE_FIELD = ?3 AND PRICE_TYPE_ID IS NOT ?4 AND " + liveCondition(),
+                  " AND PRICE_FIELD = ?3 AND PRICE_TYPE_ID IS NOT ?4 AND "
+                      + liveCondition(),
                   {owner.unionId, owner.saleOrgId, slot, typeId}))
         refuse("the slot already has a live price type");
     db::ChangeKind kind = db::ChangeKind::Update;
@@ -196,11 +194,12 @@ ParamRow savePriceOrg(db::Connection& connection, const ParamReader& row)
     std::string logKey = owner.saleOrgId + ";" + buyerId;
     if (!typeId) {
         if (live) {
-            execute(connection,
-                    "UPDATE PRC_UNI_PRICE_ORG SET PRICE_TYPE_ID = NULL, LAST_OPERATE = 'D',"
-                    " LAST_USER = ?4, LAST_UPDATE = ?5 WHERE " + key,
-                    {owner.unionId, owner.saleOrgId, buyerId, user.lastUser,
-                     db::currentDateTime()});
+            execute(
+                connection,
+                "UPDATE PRC_UNI_PRICE_ORG SET PRICE_TYPE_ID = NULL, LAST_OPERATE = 'D',"
+                " LAST_USER = ?4, LAST_UPDATE = ?5 WHERE "
+                    + key,
+                {owner.unionId, owner.saleOrgId, buyerId, user.lastUser, db::currentDateTime()});
             logChange(connection, user, "PRC_UNI_PRICE_ORG", owner.unionId, logKey,
                       db::ChangeKind::SoftDelete);
         }
@@ -208,7 +207,8 @@ ParamRow savePriceOrg(db::Connection& connection, const ParamReader& row)
     }
     if (!rowExists(connection,
                    "SELECT 1 FROM PRC_UNI_PRICE_TYPE WHERE PRICE_TYPE_ID = ?1 AND UNION_ID = ?2"
-                   " AND SALE_ORGID = ?3 AND ENABLE_FLAG = '1' AND " + liveCondition(),
+                   " AND SALE_ORGID = ?3 AND ENABLE_FLAG = '1' AND "
+                       + liveCondition(),
                    {*typeId, owner.unionId, owner.saleOrgId}))
         refuse("not an enabled price type of this seller in the group");
     reviveOrInsert(connection, user, table, rowKey, {{"PRICE_TYPE_ID", *typeId}});

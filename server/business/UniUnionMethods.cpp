@@ -30,11 +30,12 @@ struct StoredUnion {
 
 std::optional<StoredUnion> findLiveUnion(db::Connection& connection, const std::string& unionId)
 {
-    db::Statement query = prepareBound(
-        connection,
-        "SELECT COALESCE(PARENT_ID, ''), COALESCE(UNION_CODE, '') FROM UNI_UNION"
-        " WHERE UNION_ID = ?1 AND " + liveCondition(),
-        {unionId});
+    db::Statement query =
+        prepareBound(connection,
+                     "SELECT COALESCE(PARENT_ID, ''), COALESCE(UNION_CODE, '') FROM UNI_UNION"
+                     " WHERE UNION_ID = ?1 AND "
+                         + liveCondition(),
+                     {unionId});
     if (!query.step())
         return std::nullopt;
     return StoredUnion{query.text(0), query.text(1)};
@@ -116,8 +117,8 @@ std::string insertUnion(db::Connection& connection, const UnionFields& fields,
     return unionId;
 }
 
-void updateUnion(db::Connection& connection, const std::string& unionId,
-                 const UnionFields& fields, const AuditUser& user)
+void updateUnion(db::Connection& connection, const std::string& unionId, const UnionFields& fields,
+                 const AuditUser& user)
 {
     std::optional<StoredUnion> stored = findLiveUnion(connection, unionId);
     if (!stored)
@@ -134,8 +135,8 @@ void updateUnion(db::Connection& connection, const std::string& unionId,
             "UPDATE UNI_UNION SET UNION_CODE = ?2, UNION_NAME = ?3, UNION_TYPE = ?4,"
             " REGION_ID = ?5, MASTER_ORGID = ?6, REMARK = ?7, LAST_USER = ?8, LAST_UPDATE = ?9"
             " WHERE UNION_ID = ?1",
-            {unionId, fields.code, fields.name, fields.type, fields.regionId,
-             fields.masterOrgId, fields.remark, user.lastUser, db::currentDateTime()});
+            {unionId, fields.code, fields.name, fields.type, fields.regionId, fields.masterOrgId,
+             fields.remark, user.lastUser, db::currentDateTime()});
     logChange(connection, user, "UNI_UNION", unionId, {}, db::ChangeKind::Update);
 }
 
@@ -160,8 +161,7 @@ ParamRow deleteUnion(db::Connection& connection, const ParamReader& row)
     if (rowExists(connection, "SELECT 1 FROM UNI_ORG WHERE UNION_ID = ?1 AND " + liveCondition(),
                   {unionId}))
         throw Refusal(kRefusedSecond, "the group has members");
-    if (rowExists(connection,
-                  "SELECT 1 FROM UNI_UNION WHERE PARENT_ID = ?1 AND " + liveCondition(),
+    if (rowExists(connection, "SELECT 1 FROM UNI_UNION WHERE PARENT_ID = ?1 AND " + liveCondition(),
                   {unionId}))
         throw Refusal(kRefusedFirst, "the group has children");
     // ENABLE_FLAG 'D' too: the next-code proposal skips such rows, so the code is free again.
@@ -214,12 +214,12 @@ ParamRow saveOrgType(db::Connection& connection, const ParamReader& row)
     } else {
         checkLiveType(connection, typeId, unionId);
     }
-    execute(connection,
-            "UPDATE UNI_ORG_TYPE SET ORG_TYPE_NAME = ?2, BUYER_FLAG = ?3, SALER_FLAG = ?4,"
-            " SENDER_FLAG = ?5, ADMIN_FLAG = ?6, REMARK = ?7, LAST_USER = ?8, LAST_UPDATE = ?9,"
-            " LAST_OPERATE = '1' WHERE ORG_TYPE_ID = ?1",
-            {typeId, name, buyer, seller, sender, admin, remark, user.lastUser,
-             db::currentDateTime()});
+    execute(
+        connection,
+        "UPDATE UNI_ORG_TYPE SET ORG_TYPE_NAME = ?2, BUYER_FLAG = ?3, SALER_FLAG = ?4,"
+        " SENDER_FLAG = ?5, ADMIN_FLAG = ?6, REMARK = ?7, LAST_USER = ?8, LAST_UPDATE = ?9,"
+        " LAST_OPERATE = '1' WHERE ORG_TYPE_ID = ?1",
+        {typeId, name, buyer, seller, sender, admin, remark, user.lastUser, db::currentDateTime()});
     logChange(connection, user, "UNI_ORG_TYPE", typeId, {}, kind);
     return okRow({{"ORG_TYPE_ID", typeId}});
 }

@@ -18,10 +18,9 @@ std::string currentDateTime()
 
 void writeChangeLog(Connection& connection, const ChangeLogEntry& entry)
 {
-    Statement insert(
-        connection,
-        "INSERT INTO SYS_UPDATE_LOG (TABLE_NAME, KEY_ID1, KEY_ID2, USER_ID, USER_NAME,"
-        " OPTION_TYPE, OPTION_DATE) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    Statement insert(connection,
+                     "INSERT INTO SYS_UPDATE_LOG (TABLE_NAME, KEY_ID1, KEY_ID2, USER_ID, USER_NAME,"
+                     " OPTION_TYPE, OPTION_DATE) VALUES (?, ?, ?, ?, ?, ?, ?)");
     insert.bind(1, entry.tableName);
     insert.bindText(2, entry.keyId1);
     insert.bindText(3, entry.keyId2);

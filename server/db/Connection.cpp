@@ -7,10 +7,7 @@
 namespace travo::db {
 
 DbError::DbError(int code, const std::string& message)
-    : std::runtime_error(message)
-    , code_(code)
-{
-}
+    : std::runtime_error(message), code_(code) { }
 
 namespace {
 
@@ -76,20 +73,11 @@ void Connection::exec(const std::string& sql)
     }
 }
 
-Statement Connection::prepare(std::string_view sql)
-{
-    return Statement(*this, sql);
-}
+Statement Connection::prepare(std::string_view sql) { return Statement(*this, sql); }
 
-std::int64_t Connection::changes() const
-{
-    return sqlite3_changes64(db_);
-}
+std::int64_t Connection::changes() const { return sqlite3_changes64(db_); }
 
-std::string Connection::lastError() const
-{
-    return sqlite3_errmsg(db_);
-}
+std::string Connection::lastError() const { return sqlite3_errmsg(db_); }
 
 Statement::Statement(Connection& connection, std::string_view sql) : db_(connection.handle())
 {
@@ -98,7 +86,7 @@ Statement::Statement(Connection& connection, std::string_view sql) : db_(connect
         throw DbError(rc, sqlite3_errmsg(db_));
 }
 
-Statement::Statement(sqlite3_stmt* stmt, sqlite3* db) : stmt_(stmt), db_(db) {}
+Statement::Statement(sqlite3_stmt* stmt, sqlite3* db) : stmt_(stmt), db_(db) { }
 
 Statement::~Statement()
 {
@@ -178,10 +166,7 @@ void Statement::reset()
     sqlite3_clear_bindings(stmt_);
 }
 
-int Statement::columnCount() const
-{
-    return sqlite3_column_count(stmt_);
-}
+int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
 
 bool Statement::isNull(int column) const
 {
@@ -204,15 +189,9 @@ std::optional<std::string> Statement::optionalText(int column) const
     return text(column);
 }
 
-std::int64_t Statement::integer(int column) const
-{
-    return sqlite3_column_int64(stmt_, column);
-}
+std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
 
-double Statement::real(int column) const
-{
-    return sqlite3_column_double(stmt_, column);
-}
+double Statement::real(int column) const { return sqlite3_column_double(stmt_, column); }
 
 Transaction::Transaction(Connection& connection) : connection_(connection)
 {

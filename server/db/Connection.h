@@ -77,7 +77,10 @@ public:
 
     // True while a row is available; throws DbError on failure.
     bool step();
-    void run() { while (step()) {} }
+    void run()
+    {
+        while (step()) { }
+    }
     void reset();
 
     int columnCount() const;

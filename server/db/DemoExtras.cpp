@@ -69,8 +69,8 @@ void seedDemoAffiliation(DemoWorld& world)
             std::string hospitalCode = topCode + code2(h);
             // One node per tree was deleted; its code is free again.
             bool deleted = h == 6;
-            nodes.insert({world.newId("BAS_ORG_AFFILIATION"), hospital.id, tops[t].id,
-                          hospitalCode, "2", deleted ? "D" : "1", "系统管理员", stamp});
+            nodes.insert({world.newId("BAS_ORG_AFFILIATION"), hospital.id, tops[t].id, hospitalCode,
+                          "2", deleted ? "D" : "1", "系统管理员", stamp});
             if (deleted)
                 continue;
             for (int p = 1; p <= 2 && h <= 3 && nextPharmacy < pharmacies.size(); ++p) {
@@ -91,7 +91,7 @@ void seedDemoCatalogs(DemoWorld& world)
                             {"CATALOG_ID", "USER_ID", "BUY_ORGID", "RELATION_FLAG", "LAST_USER",
                              "LAST_USER_ID", "LAST_UPDATE", "LAST_OPERATE"});
     static const std::vector<const char*> kStoreNames = {"门诊药房", "住院药房", "中药房",
-                                                          "急诊药房", "西药库"};
+                                                         "急诊药房", "西药库"};
     static const std::vector<const char*> kRelation = {"1", "0", ""};
     for (const char* type : {"4", "5"}) {
         const auto& buyers = world.orgsByType[type];
@@ -125,13 +125,18 @@ void seedDemoAnnouncements(DemoWorld& world)
                          "START_DATE", "END_DATE", "PUBLIC_FLAG", "SALER_FLAG", "BUYER_FLAG",
                          "ENABLE_FLAG", "CREATE_USER", "CREATE_DATE", "CHECK_USER", "CHECK_DATE",
                          "LAST_USER", "LAST_USER_ID", "LAST_UPDATE", "LAST_OPERATE"});
-    RowInserter log(world.connection, "SYS_UPDATE_LOG",
-                    {"TABLE_NAME", "KEY_ID1", "KEY_ID2", "USER_ID", "USER_NAME", "OPTION_TYPE",
-                     "OPTION_DATE"});
+    RowInserter log(
+        world.connection, "SYS_UPDATE_LOG",
+        {"TABLE_NAME", "KEY_ID1", "KEY_ID2", "USER_ID", "USER_NAME", "OPTION_TYPE", "OPTION_DATE"});
     static const std::vector<const char*> kTitles = {
-        "关于开展药品集中采购报价的通知", "关于调整部分药品挂网价格的公告", "系统升级维护通知",
-        "关于加强订单及时配送的通知", "春节期间配送安排", "关于新增集团成员的公告",
-        "关于规范退货流程的通知", "药品质量抽检结果公示",
+        "关于开展药品集中采购报价的通知",
+        "关于调整部分药品挂网价格的公告",
+        "系统升级维护通知",
+        "关于加强订单及时配送的通知",
+        "春节期间配送安排",
+        "关于新增集团成员的公告",
+        "关于规范退货流程的通知",
+        "药品质量抽检结果公示",
     };
     const DemoUser& admin = world.users.front();
     for (int n = 0; n < 32; ++n) {

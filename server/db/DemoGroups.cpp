@@ -12,7 +12,7 @@ namespace {
 struct GroupPlan {
     const char* code;
     const char* name;
-    const char* type;   // "1" 卫生局, "2" 采购小组, "3" 采购联合体
+    const char* type; // "1" 卫生局, "2" 采购小组, "3" 采购联合体
     const char* region; // the region the group works in
 };
 
@@ -72,14 +72,14 @@ void seedDemoGroups(DemoWorld& world)
                       {"ORG_TYPE_ID", "UNION_ID", "ORG_TYPE_NAME", "BUYER_FLAG", "SALER_FLAG",
                        "SENDER_FLAG", "ADMIN_FLAG", "REMARK", "LAST_USER", "LAST_UPDATE",
                        "LAST_OPERATE"});
-    RowInserter members(db, "UNI_ORG",
-                        {"UNION_ID", "ORG_ID", "ORG_TYPE_ID", "LAST_USER", "LAST_UPDATE",
-                         "LAST_OPERATE"});
+    RowInserter members(
+        db, "UNI_ORG",
+        {"UNION_ID", "ORG_ID", "ORG_TYPE_ID", "LAST_USER", "LAST_UPDATE", "LAST_OPERATE"});
     RowInserter products(db, "UNI_PRODUCT",
                          {"UNION_ID", "PRODUCT_ID", "LAST_USER", "LAST_UPDATE", "LAST_OPERATE"});
-    RowInserter userGroups(db, "UNI_USER_UNION",
-                           {"USER_ID", "UNION_ID", "LAST_USER", "LAST_USER_ID", "LAST_UPDATE",
-                            "LAST_OPERATE"});
+    RowInserter userGroups(
+        db, "UNI_USER_UNION",
+        {"USER_ID", "UNION_ID", "LAST_USER", "LAST_USER_ID", "LAST_UPDATE", "LAST_OPERATE"});
     RowInserter groupRules(db, "UNI_UNION_RULE",
                            {"UNION_ID", "RULE_CODE", "RULE_NAME", "RULE_VALUE", "VALUE_TYPE",
                             "REMARK", "ENABLE_FLAG", "LAST_USER", "LAST_UPDATE", "LAST_OPERATE"});
@@ -93,8 +93,8 @@ void seedDemoGroups(DemoWorld& world)
         std::string parent = parentCode(plan.code);
         const DemoOrg& master = platforms[g % platforms.size()];
         groups.insert({group.id, parent.empty() ? std::string() : idByCode[parent], plan.code,
-                       plan.name, plan.type, plan.region, master.id,
-                       g % 3 == 0 ? "示范集团" : "", "1", "系统管理员", stamp, "1"});
+                       plan.name, plan.type, plan.region, master.id, g % 3 == 0 ? "示范集团" : "",
+                       "1", "系统管理员", stamp, "1"});
 
         // Member types; the last group has one soft-deleted type that must never show.
         std::map<std::string, std::pair<std::string, const TypePlan*>> typeByOrgType;
@@ -105,8 +105,8 @@ void seedDemoGroups(DemoWorld& world)
             for (const auto& orgType : type.orgTypes)
                 typeByOrgType[orgType] = {typeId, &type};
         }
-        types.insert({world.newId("UNI_ORG_TYPE"), group.id, "已停用类型", "1", "1", "1", "1",
-                      "", "系统管理员", stamp, "D"});
+        types.insert({world.newId("UNI_ORG_TYPE"), group.id, "已停用类型", "1", "1", "1", "1", "",
+                      "系统管理员", stamp, "D"});
 
         // Members: a share of each organisation type; every seventh membership was ended.
         std::set<std::string> taken;

@@ -17,22 +17,21 @@ struct Word {
 };
 
 const std::vector<Word> kCities = {
-    {"北京", "BJ"}, {"上海", "SH"}, {"天津", "TJ"}, {"重庆", "CQ"}, {"广州", "GZ"},
-    {"深圳", "SZ"}, {"杭州", "HZ"}, {"南京", "NJ"}, {"武汉", "WH"}, {"成都", "CD"},
-    {"西安", "XA"}, {"长沙", "CS"}, {"郑州", "ZZ"}, {"济南", "JN"}, {"沈阳", "SY"},
+    {"北京", "BJ"},    {"上海", "SH"}, {"天津", "TJ"}, {"重庆", "CQ"}, {"广州", "GZ"},
+    {"深圳", "SZ"},    {"杭州", "HZ"}, {"南京", "NJ"}, {"武汉", "WH"}, {"成都", "CD"},
+    {"西安", "XA"},    {"长沙", "CS"}, {"郑州", "ZZ"}, {"济南", "JN"}, {"沈阳", "SY"},
     {"哈尔滨", "HEB"}, {"昆明", "KM"}, {"福州", "FZ"}, {"合肥", "HF"}, {"南昌", "NC"},
     {"石家庄", "SJZ"}, {"太原", "TY"}, {"南宁", "NN"}, {"贵阳", "GY"}, {"兰州", "LZ"},
-    {"长春", "CC"}, {"苏州", "SZ"}, {"青岛", "QD"}, {"大连", "DL"}, {"厦门", "XM"},
-    {"宁波", "NB"}, {"无锡", "WX"},
+    {"长春", "CC"},    {"苏州", "SZ"}, {"青岛", "QD"}, {"大连", "DL"}, {"厦门", "XM"},
+    {"宁波", "NB"},    {"无锡", "WX"},
 };
 
 const std::vector<Word> kBrands = {
-    {"恒康", "HK"}, {"瑞丰", "RF"}, {"仁和", "RH"}, {"康泰", "KT"}, {"华信", "HX"},
-    {"天元", "TY"}, {"同济", "TJ"}, {"海川", "HC"}, {"博爱", "BA"}, {"长青", "CQ"},
-    {"金桥", "JQ"}, {"益民", "YM"}, {"安泰", "AT"}, {"德润", "DR"}, {"汇通", "HT"},
-    {"中联", "ZL"}, {"百信", "BX"}, {"永安", "YA"}, {"济世", "JS"}, {"维康", "WK"},
-    {"普华", "PH"}, {"正元", "ZY"}, {"鑫源", "XY"}, {"佳禾", "JH"}, {"明德", "MD"},
-    {"福瑞", "FR"}, {"健民", "JM"}, {"东方", "DF"}, {"新华", "XH"}, {"九和", "JH"},
+    {"恒康", "HK"}, {"瑞丰", "RF"}, {"仁和", "RH"}, {"康泰", "KT"}, {"华信", "HX"}, {"天元", "TY"},
+    {"同济", "TJ"}, {"海川", "HC"}, {"博爱", "BA"}, {"长青", "CQ"}, {"金桥", "JQ"}, {"益民", "YM"},
+    {"安泰", "AT"}, {"德润", "DR"}, {"汇通", "HT"}, {"中联", "ZL"}, {"百信", "BX"}, {"永安", "YA"},
+    {"济世", "JS"}, {"维康", "WK"}, {"普华", "PH"}, {"正元", "ZY"}, {"鑫源", "XY"}, {"佳禾", "JH"},
+    {"明德", "MD"}, {"福瑞", "FR"}, {"健民", "JM"}, {"东方", "DF"}, {"新华", "XH"}, {"九和", "JH"},
 };
 
 const std::vector<Word> kRoads = {
@@ -41,10 +40,12 @@ const std::vector<Word> kRoads = {
 };
 
 const std::vector<Word> kHospitalKinds = {
-    {"市第一人民医院", "SDYRMYY"}, {"市第二人民医院", "SDERMYY"}, {"市第三人民医院", "SDSRMYY"},
-    {"市中医院", "SZYY"}, {"市妇幼保健院", "SFYBJY"}, {"市儿童医院", "SETYY"},
-    {"市中心医院", "SZXYY"}, {"市肿瘤医院", "SZLYY"}, {"市口腔医院", "SKQYY"},
-    {"医科大学附属医院", "YKDXFSYY"}, {"市第四人民医院", "SDSRMYY"}, {"市胸科医院", "SXKYY"},
+    {"市第一人民医院", "SDYRMYY"}, {"市第二人民医院", "SDERMYY"},
+    {"市第三人民医院", "SDSRMYY"}, {"市中医院", "SZYY"},
+    {"市妇幼保健院", "SFYBJY"},    {"市儿童医院", "SETYY"},
+    {"市中心医院", "SZXYY"},       {"市肿瘤医院", "SZLYY"},
+    {"市口腔医院", "SKQYY"},       {"医科大学附属医院", "YKDXFSYY"},
+    {"市第四人民医院", "SDSRMYY"}, {"市胸科医院", "SXKYY"},
 };
 
 // Per organisation type: code prefix, how many, and the kinds of ownership.
@@ -86,8 +87,7 @@ struct OrgNaming {
     std::string name, abbr, py;
 };
 
-OrgNaming nameOrganisation(const std::string& type, const Word& city, const Word& brand,
-                           int serial)
+OrgNaming nameOrganisation(const std::string& type, const Word& city, const Word& brand, int serial)
 {
     std::string c = city.text, b = brand.text;
     std::string cp = city.py, bp = brand.py;
@@ -98,8 +98,7 @@ OrgNaming nameOrganisation(const std::string& type, const Word& city, const Word
     if (type == "3")
         return {c + b + "医药物流有限公司", b + "物流", cp + bp + "YYWLYXGS"};
     if (type == "4") {
-        const Word& kind
-            = kHospitalKinds[static_cast<std::size_t>(serial) % kHospitalKinds.size()];
+        const Word& kind = kHospitalKinds[static_cast<std::size_t>(serial) % kHospitalKinds.size()];
         return {c + kind.text, c + std::string(kind.text).substr(3), cp + kind.py};
     }
     if (type == "5")
@@ -124,8 +123,9 @@ std::map<std::string, std::vector<std::string>> cityDistricts()
         if (it == cityCodeByName.end())
             continue;
         for (const auto& region : regions) {
-            bool under = region.level == 3 && (region.parentCode == it->second
-                                               || parentOf[region.parentCode] == it->second);
+            bool under =
+                region.level == 3
+                && (region.parentCode == it->second || parentOf[region.parentCode] == it->second);
             if (under)
                 districts[city.text].push_back(region.code);
         }
@@ -139,21 +139,21 @@ void seedDemoOrganisations(DemoWorld& world)
 {
     RowInserter orgs(world.connection, "BAS_ORG",
                      {"ORG_ID", "ORG_CODE", "ORG_NAME", "ORG_ABBR", "ORG_NAME_PY", "ORG_NAME_WB",
-                      "ORG_TYPE", "ORG_KIND", "ORG_ADDRESS", "REGION_ID", "LINK_MAN",
-                      "LINK_PHONE", "ENABLE_FLAG", "REMARK", "CREATE_DATE", "LAST_USER",
-                      "LAST_UPDATE", "LAST_OPERATE"});
+                      "ORG_TYPE", "ORG_KIND", "ORG_ADDRESS", "REGION_ID", "LINK_MAN", "LINK_PHONE",
+                      "ENABLE_FLAG", "REMARK", "CREATE_DATE", "LAST_USER", "LAST_UPDATE",
+                      "LAST_OPERATE"});
     auto districts = cityDistricts();
     SeedRandom& random = world.random;
     int serial = 0;
     for (const auto& plan : kOrgPlans) {
         for (int i = 1; i <= plan.count; ++i, ++serial) {
             const Word& city = kCities[static_cast<std::size_t>(serial * 7 + i) % kCities.size()];
-            const Word& brand
-                = kBrands[static_cast<std::size_t>(serial * 11 + i / 3) % kBrands.size()];
+            const Word& brand =
+                kBrands[static_cast<std::size_t>(serial * 11 + i / 3) % kBrands.size()];
             OrgNaming naming = nameOrganisation(plan.type, city, brand, i);
             const auto& cityRegions = districts[city.text];
-            std::string region = cityRegions.empty() ? random.pick(world.districtIds)
-                                                     : random.pick(cityRegions);
+            std::string region =
+                cityRegions.empty() ? random.pick(world.districtIds) : random.pick(cityRegions);
             // A few disabled and a few deleted organisations, so that the filters show.
             bool enabled = i % 17 != 5;
             bool deleted = i % 29 == 13;
@@ -185,7 +185,7 @@ struct Generic {
 };
 
 struct Dose {
-    const char* suffix;   // appended to the generic name
+    const char* suffix; // appended to the generic name
     const char* suffixPy;
     const char* doseName; // the dose form
     const char* packFormat; // spec, count and unit make the full spec
@@ -255,14 +255,14 @@ const std::vector<Word> kTradeHeads = {
 };
 const std::vector<Word> kTradeTails = {
     {"必妥", "BT"}, {"可欣", "KX"}, {"瑞特", "RT"}, {"力平", "LP"}, {"奇", "Q"},
-    {"克", "K"}, {"信", "X"}, {"诺", "N"}, {"喜", "X"}, {"通", "T"},
+    {"克", "K"},    {"信", "X"},    {"诺", "N"},    {"喜", "X"},    {"通", "T"},
 };
 const std::vector<const char*> kLevels = {"原研药", "GMP", "优质优价", "一致性评价", "单独定价"};
 
 // Decoction pieces: the "02" product kind, whose windows show the origin in TRADE_NAME.
 const std::vector<Word> kHerbs = {
     {"当归", "DG"}, {"黄芪", "HQ"}, {"党参", "DS"}, {"枸杞子", "GQZ"}, {"金银花", "JYH"},
-    {"白术", "BZ"}, {"茯苓", "FL"}, {"甘草", "GC"}, {"川芎", "CX"}, {"丹参", "DS"},
+    {"白术", "BZ"}, {"茯苓", "FL"}, {"甘草", "GC"}, {"川芎", "CX"},    {"丹参", "DS"},
 };
 const std::vector<const char*> kOrigins = {"甘肃", "宁夏", "山西", "河南", "四川", "云南"};
 
@@ -270,30 +270,48 @@ const std::vector<const char*> kOrigins = {"甘肃", "宁夏", "山西", "河南
 
 void seedDemoProducts(DemoWorld& world)
 {
-    RowInserter products(
-        world.connection, "BAS_PRODUCT",
-        {"PRODUCT_ID", "PRODUCT_SERIAL", "PRODUCT_NAME", "PRODUCT_NAME_PY", "PRODUCT_NAME_WB",
-         "TRADE_NAME", "TRADE_NAME_PY", "TRADE_NAME_WB", "SPEC", "FULL_SPEC", "DOSE_NAME",
-         "WRAP_NAME", "UNIT_NAME", "FACTORY_NAME", "FACTORY_ABBR", "FACTORY_NAME_PY",
-         "PRODUCT_LEVEL", "PRODUCT_CLASS", "ENABLE_FLAG", "LAST_USER", "LAST_UPDATE",
-         "LAST_OPERATE"});
+    RowInserter products(world.connection, "BAS_PRODUCT",
+                         {"PRODUCT_ID",      "PRODUCT_SERIAL",  "PRODUCT_NAME",
+                          "PRODUCT_NAME_PY", "PRODUCT_NAME_WB", "TRADE_NAME",
+                          "TRADE_NAME_PY",   "TRADE_NAME_WB",   "SPEC",
+                          "FULL_SPEC",       "DOSE_NAME",       "WRAP_NAME",
+                          "UNIT_NAME",       "FACTORY_NAME",    "FACTORY_ABBR",
+                          "FACTORY_NAME_PY", "PRODUCT_LEVEL",   "PRODUCT_CLASS",
+                          "ENABLE_FLAG",     "LAST_USER",       "LAST_UPDATE",
+                          "LAST_OPERATE"});
     SeedRandom& random = world.random;
     const auto& factories = world.orgsByType["1"];
     int serial = 0;
     auto add = [&](const std::string& name, const std::string& py, const std::string& trade,
-                   const std::string& tradePy, const std::string& spec,
-                   const std::string& fullSpec, const char* dose, const char* wrap,
-                   const char* unit, const char* productClass) {
+                   const std::string& tradePy, const std::string& spec, const std::string& fullSpec,
+                   const char* dose, const char* wrap, const char* unit, const char* productClass) {
         ++serial;
-        const DemoOrg& factory
-            = factories[static_cast<std::size_t>(serial * 13) % factories.size()];
+        const DemoOrg& factory =
+            factories[static_cast<std::size_t>(serial * 13) % factories.size()];
         bool enabled = serial % 23 != 7;
         bool deleted = serial % 97 == 41;
         std::string id = world.newId("BAS_PRODUCT");
-        products.insert({id, "YP" + number(serial, 6), name, py, wubiOf(name), trade, tradePy,
-                         wubiOf(trade), spec, fullSpec, dose, wrap, unit, factory.name,
-                         factory.abbr, factory.py, random.pick(kLevels), productClass,
-                         enabled ? "1" : "0", "系统管理员", world.dateTime(300 - serial / 20, 40000),
+        products.insert({id,
+                         "YP" + number(serial, 6),
+                         name,
+                         py,
+                         wubiOf(name),
+                         trade,
+                         tradePy,
+                         wubiOf(trade),
+                         spec,
+                         fullSpec,
+                         dose,
+                         wrap,
+                         unit,
+                         factory.name,
+                         factory.abbr,
+                         factory.py,
+                         random.pick(kLevels),
+                         productClass,
+                         enabled ? "1" : "0",
+                         "系统管理员",
+                         world.dateTime(300 - serial / 20, 40000),
                          deleted ? "D" : "1"});
         if (!deleted)
             world.productIds.push_back(id);
@@ -307,16 +325,15 @@ void seedDemoProducts(DemoWorld& world)
                 // Several makers and trade names of the same product, as on a real platform.
                 for (int variant = 0; variant < 14; ++variant) {
                     const Word& head = kTradeHeads[(g * 5 + variant) % kTradeHeads.size()];
-                    const Word& tail
-                        = kTradeTails[(g + variant * 3 + doseIndex) % kTradeTails.size()];
+                    const Word& tail =
+                        kTradeTails[(g + variant * 3 + doseIndex) % kTradeTails.size()];
                     char fullSpec[96];
                     std::snprintf(fullSpec, sizeof fullSpec, dose.packFormat, spec,
                                   kCounts[(variant + g) % 5]);
                     add(std::string(generic.name) + dose.suffix,
-                        std::string(generic.py) + dose.suffixPy,
-                        std::string(head.text) + tail.text, std::string(head.py) + tail.py, spec,
-                        fullSpec, dose.doseName, dose.wrap, dose.unit,
-                        g + 3 >= kGenerics.size() ? "03" : "01");
+                        std::string(generic.py) + dose.suffixPy, std::string(head.text) + tail.text,
+                        std::string(head.py) + tail.py, spec, fullSpec, dose.doseName, dose.wrap,
+                        dose.unit, g + 3 >= kGenerics.size() ? "03" : "01");
                 }
             }
         }
@@ -332,9 +349,9 @@ namespace {
 
 const std::vector<const char*> kSurnames = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄",
                                             "周", "吴", "徐", "孙", "胡", "朱", "高", "林"};
-const std::vector<const char*> kGivenNames = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊",
-                                              "军", "洋", "勇", "艳", "杰", "娟", "涛", "明",
-                                              "超", "秀英", "建华", "志强", "海燕", "晓东"};
+const std::vector<const char*> kGivenNames = {
+    "伟", "芳", "娜", "敏", "静", "丽", "强",   "磊",   "军",   "洋",   "勇",
+    "艳", "杰", "娟", "涛", "明", "超", "秀英", "建华", "志强", "海燕", "晓东"};
 const std::vector<const char*> kRemarks = {"", "", "采购员", "药剂科", "财务", "信息科"};
 
 std::string lowerCase(std::string text)

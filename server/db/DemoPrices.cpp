@@ -22,10 +22,7 @@ const std::vector<SlotPlan> kSlots = {
     {"04", "特殊价", "0", "1"}, {"05", "已删除价", "1", "D"},
 };
 
-double roundCents(double value)
-{
-    return std::round(value * 100.0) / 100.0;
-}
+double roundCents(double value) { return std::round(value * 100.0) / 100.0; }
 
 } // namespace
 
@@ -39,8 +36,8 @@ void seedDemoPrices(DemoWorld& world)
     RowInserter prices(db, "PRC_UNI_PRICE_PRODUCT",
                        {"PRICE_ID", "UNION_ID", "SALE_ORGID", "SEND_ORGID", "PRODUCT_ID",
                         "COST_PRICE", "PRICE_01", "PRICE_02", "PRICE_03", "PRICE_04", "PRICE_05",
-                        "PRICE_06", "PRICE_07", "PRICE_08", "PRICE_09", "LAST_USER",
-                        "LAST_UPDATE", "LAST_OPERATE"});
+                        "PRICE_06", "PRICE_07", "PRICE_08", "PRICE_09", "LAST_USER", "LAST_UPDATE",
+                        "LAST_OPERATE"});
     RowInserter assignments(db, "PRC_UNI_PRICE_ORG",
                             {"UNION_ID", "SALE_ORGID", "BUY_ORGID", "PRICE_TYPE_ID", "LAST_USER",
                              "LAST_UPDATE", "LAST_OPERATE"});
@@ -53,8 +50,8 @@ void seedDemoPrices(DemoWorld& world)
             std::vector<std::string> enabledTypes;
             for (const SlotPlan& slot : kSlots) {
                 std::string typeId = world.newId("PRC_UNI_PRICE_TYPE");
-                types.insert({typeId, group.id, seller, slot.name, slot.slot, slot.enabled,
-                              "admin", stamp, slot.lastOperate});
+                types.insert({typeId, group.id, seller, slot.name, slot.slot, slot.enabled, "admin",
+                              stamp, slot.lastOperate});
                 if (std::string(slot.enabled) == "1" && std::string(slot.lastOperate) == "1")
                     enabledTypes.push_back(typeId);
             }

@@ -24,8 +24,7 @@ std::string DemoWorld::dateTime(int daysAgo, int secondOfDay) const
     int y = 0;
     unsigned m = 0, d = 0;
     std::sscanf(today.c_str(), "%d-%u-%u", &y, &m, &d);
-    sys_days day
-        = sys_days(year_month_day(year(y), month(m), std::chrono::day(d))) - days(daysAgo);
+    sys_days day = sys_days(year_month_day(year(y), month(m), std::chrono::day(d))) - days(daysAgo);
     year_month_day date(day);
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", int(date.year()),
@@ -50,8 +49,8 @@ void seedDemoRegions(DemoWorld& world)
                         {"REGION_ID", "REGION_CODE", "PARENT_ID", "REGION_NAME", "FULL_NAME",
                          "REGION_LEVEL", "CHINA_FLAG", "LAST_OPERATE"});
     for (const RegionRecord& region : loadRegions()) {
-        regions.insert({region.code, region.code, region.parentCode, region.name,
-                        region.fullName, region.level, "1", "1"});
+        regions.insert({region.code, region.code, region.parentCode, region.name, region.fullName,
+                        region.level, "1", "1"});
         if (region.level == 3)
             world.districtIds.push_back(region.code);
     }

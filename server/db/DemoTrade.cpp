@@ -38,23 +38,43 @@ public:
         : world_(world),
           orders_(world.connection, "TRA_ORDER",
                   {"ORD_ID", "ORD_CODE", "ORD_DATE", "ORD_TYPE", "ORD_STATE", "ORD_REMARK",
-                   "UNION_ID", "BUY_ORGID", "SALE_ORGID", "SEND_ORGID", "ITEM_COUNT",
-                   "ITEM_MONEY", "LAST_USER", "LAST_UPDATE", "LAST_OPERATE"}),
+                   "UNION_ID", "BUY_ORGID", "SALE_ORGID", "SEND_ORGID", "ITEM_COUNT", "ITEM_MONEY",
+                   "LAST_USER", "LAST_UPDATE", "LAST_OPERATE"}),
           items_(world.connection, "TRA_ORDER_ITEM",
                  {"ORD_ITEM_ID", "ORD_ID", "PRODUCT_ID", "HIT_PRICE", "ORD_QTY", "ITEM_MONEY",
                   "SEND_QTY", "ITEM_STATE", "LAST_USER", "LAST_UPDATE", "LAST_OPERATE"}),
           sends_(world.connection, "TRA_SEND",
-                 {"SEND_ID", "ORD_ID", "ORD_ITEM_ID", "ORD_CODE", "ORD_DATE", "BUY_ORGID",
-                  "SALE_ORGID", "SEND_ORGID", "PRODUCT_ID", "HIT_PRICE", "HIT_TYPE", "ORD_QTY",
-                  "SEND_QTY", "RECEIVE_QTY", "LOT_NO", "INSURE_DATE", "SELL_CODE",
-                  "INVOICE_CODE", "SEND_FLAG", "SEND_DATE", "RECEIVE_FLAG", "RECEIVE_DATE",
-                  "INVOICE_RECEIVE_FLAG", "CREATE_DATE", "LAST_USER", "LAST_UPDATE",
+                 {"SEND_ID",
+                  "ORD_ID",
+                  "ORD_ITEM_ID",
+                  "ORD_CODE",
+                  "ORD_DATE",
+                  "BUY_ORGID",
+                  "SALE_ORGID",
+                  "SEND_ORGID",
+                  "PRODUCT_ID",
+                  "HIT_PRICE",
+                  "HIT_TYPE",
+                  "ORD_QTY",
+                  "SEND_QTY",
+                  "RECEIVE_QTY",
+                  "LOT_NO",
+                  "INSURE_DATE",
+                  "SELL_CODE",
+                  "INVOICE_CODE",
+                  "SEND_FLAG",
+                  "SEND_DATE",
+                  "RECEIVE_FLAG",
+                  "RECEIVE_DATE",
+                  "INVOICE_RECEIVE_FLAG",
+                  "CREATE_DATE",
+                  "LAST_USER",
+                  "LAST_UPDATE",
                   "LAST_OPERATE"}),
           returns_(world.connection, "TRA_RETURN",
-                   {"RETURN_ID", "SEND_ID", "PRODUCT_ID", "BUY_ORGID", "SALE_ORGID",
-                    "RETURN_QTY", "RETURN_REASON", "CONFIRM_FLAG", "CONFIRM_REMARK",
-                    "CONFIRM_DATE", "INVOICE_FLAG", "CREATE_DATE", "LAST_USER", "LAST_UPDATE",
-                    "LAST_OPERATE"})
+                   {"RETURN_ID", "SEND_ID", "PRODUCT_ID", "BUY_ORGID", "SALE_ORGID", "RETURN_QTY",
+                    "RETURN_REASON", "CONFIRM_FLAG", "CONFIRM_REMARK", "CONFIRM_DATE",
+                    "INVOICE_FLAG", "CREATE_DATE", "LAST_USER", "LAST_UPDATE", "LAST_OPERATE"})
     {
     }
 
@@ -119,9 +139,9 @@ void TradeWriter::writeOrder(int serial, const DemoGroup& group)
                              : fate == OrderFate::PartlyDelivered ? "1"
                                                                   : "0";
     orders_.insert({order.id, order.code, order.date, random.chance(85) ? "1" : "2", orderState,
-                    random.chance(20) ? "急用，请尽快配送" : "", group.id, order.buyer, order.seller,
-                    order.sender, liveItems, std::round(money * 100.0) / 100.0, "系统管理员",
-                    order.date, fate == OrderFate::Deleted ? "D" : "1"});
+                    random.chance(20) ? "急用，请尽快配送" : "", group.id, order.buyer,
+                    order.seller, order.sender, liveItems, std::round(money * 100.0) / 100.0,
+                    "系统管理员", order.date, fate == OrderFate::Deleted ? "D" : "1"});
 }
 
 void TradeWriter::writeDelivery(const OrderHead& order, const std::string& itemId,
@@ -186,10 +206,11 @@ void TradeWriter::maybeWriteReturn(const OrderHead& order, const std::string& se
     const char* confirm = roll <= 40 ? "0" : roll <= 70 ? "1" : "2";
     bool invoiced = std::string(confirm) != "1" && random.chance(35);
     std::string created = world_.dateTime(std::max(0, daysAgo - 1), 52000);
-    std::string answered
-        = std::string(confirm) == "0" ? "" : world_.dateTime(std::max(0, daysAgo - 2), 58000);
-    const char* remark = std::string(confirm) == "2" ? "批号不符，不同意退货"
-                         : std::string(confirm) == "1" ? "同意退货" : "";
+    std::string answered =
+        std::string(confirm) == "0" ? "" : world_.dateTime(std::max(0, daysAgo - 2), 58000);
+    const char* remark = std::string(confirm) == "2"   ? "批号不符，不同意退货"
+                         : std::string(confirm) == "1" ? "同意退货"
+                                                       : "";
     returns_.insert({world_.newId("TRA_RETURN"), sendId, productId, order.buyer, order.seller,
                      std::max(1, received / random.between(2, 10)), "包装破损", confirm, remark,
                      answered, invoiced ? "1" : "0", created, "系统管理员", created,

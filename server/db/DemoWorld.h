@@ -30,14 +30,14 @@ struct DemoUser {
 struct DemoGroup {
     std::string id;
     std::string code;
-    std::vector<std::string> buyerIds;  // live members whose type buys
+    std::vector<std::string> buyerIds; // live members whose type buys
     std::vector<std::string> sellerIds; // live members whose type sells
     std::vector<std::string> memberIds; // every live member
     std::vector<std::string> productIds; // live group products
 };
 
 struct DemoWorld {
-    explicit DemoWorld(Connection& db) : connection(db), random(20261218) {}
+    explicit DemoWorld(Connection& db) : connection(db), random(20261218) { }
 
     Connection& connection;
     SeedRandom random;

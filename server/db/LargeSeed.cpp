@@ -25,16 +25,13 @@ constexpr std::int64_t kFirstId = 1000;
 const std::vector<const char*> kSyllables = {"安", "康", "华", "瑞", "德", "泰", "仁", "和",
                                              "恒", "信", "达", "新", "博", "济", "民", "元"};
 const std::vector<const char*> kOrgSuffixes = {"制药有限公司", "医药有限公司", "医药物流有限公司",
-                                               "人民医院", "大药房", "采购服务中心"};
-const std::vector<const char*> kGenerics = {"阿莫西林", "头孢克肟", "布洛芬", "阿司匹林",
+                                               "人民医院",     "大药房",       "采购服务中心"};
+const std::vector<const char*> kGenerics = {"阿莫西林", "头孢克肟", "布洛芬",   "阿司匹林",
                                             "二甲双胍", "硝苯地平", "奥美拉唑", "左氧氟沙星",
-                                            "阿奇霉素", "氯雷他定", "葡萄糖", "氯化钠"};
+                                            "阿奇霉素", "氯雷他定", "葡萄糖",   "氯化钠"};
 const std::vector<const char*> kDoses = {"片", "胶囊", "颗粒", "注射液"};
 
-std::string id(std::int64_t serial)
-{
-    return std::to_string(kFirstId + serial);
-}
+std::string id(std::int64_t serial) { return std::to_string(kFirstId + serial); }
 
 std::string letters(std::uint64_t value, int length)
 {
@@ -61,8 +58,8 @@ void seedRegions(Connection& connection)
                         {"REGION_ID", "REGION_CODE", "PARENT_ID", "REGION_NAME", "FULL_NAME",
                          "REGION_LEVEL", "CHINA_FLAG", "LAST_OPERATE"});
     for (const RegionRecord& region : loadRegions())
-        regions.insert({region.code, region.code, region.parentCode, region.name,
-                        region.fullName, region.level, "1", "1"});
+        regions.insert({region.code, region.code, region.parentCode, region.name, region.fullName,
+                        region.level, "1", "1"});
 }
 
 void seedOrganisations(Connection& connection, SeedRandom& random)
@@ -73,8 +70,7 @@ void seedOrganisations(Connection& connection, SeedRandom& random)
     for (int i = 0; i < kOrganisations; ++i) {
         int type = i % 6;
         std::string brand = std::string(random.pick(kSyllables)) + random.pick(kSyllables);
-        std::string name
-            = brand + std::to_string(i) + kOrgSuffixes[static_cast<std::size_t>(type)];
+        std::string name = brand + std::to_string(i) + kOrgSuffixes[static_cast<std::size_t>(type)];
         orgs.insert({id(i), "ORG" + std::to_string(i), name, brand, letters(random.next(), 6),
                      letters(random.next(), 4), std::to_string(type + 1), "110101",
                      random.chance(97) ? "1" : "0", "1"});
@@ -86,15 +82,15 @@ void seedProducts(Connection& connection, SeedRandom& random)
     RowInserter products(connection, "BAS_PRODUCT",
                          {"PRODUCT_ID", "PRODUCT_SERIAL", "PRODUCT_NAME", "PRODUCT_NAME_PY",
                           "TRADE_NAME", "TRADE_NAME_PY", "SPEC", "FULL_SPEC", "DOSE_NAME",
-                          "WRAP_NAME", "UNIT_NAME", "FACTORY_NAME", "FACTORY_ABBR",
-                          "PRODUCT_CLASS", "ENABLE_FLAG", "LAST_OPERATE"});
+                          "WRAP_NAME", "UNIT_NAME", "FACTORY_NAME", "FACTORY_ABBR", "PRODUCT_CLASS",
+                          "ENABLE_FLAG", "LAST_OPERATE"});
     for (int i = 0; i < kProducts; ++i) {
         std::string name = std::string(random.pick(kGenerics)) + random.pick(kDoses);
         std::string trade = std::string(random.pick(kSyllables)) + random.pick(kSyllables);
         products.insert({id(i), "YP" + std::to_string(i), name, letters(random.next(), 5), trade,
                          letters(random.next(), 2), "0.25g", "0.25g*24粒/盒", "胶囊剂", "铝塑板",
-                         "盒", "恒康制药有限公司", "恒康制药", "01",
-                         random.chance(95) ? "1" : "0", random.chance(1) ? "D" : "1"});
+                         "盒", "恒康制药有限公司", "恒康制药", "01", random.chance(95) ? "1" : "0",
+                         random.chance(1) ? "D" : "1"});
     }
 }
 
@@ -112,8 +108,8 @@ void seedGroups(Connection& connection, SeedRandom& random)
     RowInserter products(connection, "UNI_PRODUCT", {"UNION_ID", "PRODUCT_ID", "LAST_OPERATE"});
     for (int g = 0; g < kGroups; ++g) {
         std::string groupId = id(g);
-        groups.insert({groupId, "000" + std::to_string(g + 1), "压测集团" + std::to_string(g + 1),
-                       "1", "1"});
+        groups.insert(
+            {groupId, "000" + std::to_string(g + 1), "压测集团" + std::to_string(g + 1), "1", "1"});
         std::string typeId = id(g);
         types.insert({typeId, groupId, "成员", "1", "1", "1", "0", "1"});
         int share = g == 0 ? 40 : 10;
@@ -137,8 +133,8 @@ void seedOrders(Connection& connection, SeedRandom& random)
                         "BUY_ORGID", "SALE_ORGID", "SEND_ORGID", "ITEM_COUNT", "ITEM_MONEY",
                         "LAST_OPERATE"});
     RowInserter items(connection, "TRA_ORDER_ITEM",
-                      {"ORD_ITEM_ID", "ORD_ID", "PRODUCT_ID", "HIT_PRICE", "ORD_QTY",
-                       "ITEM_MONEY", "SEND_QTY", "ITEM_STATE", "LAST_OPERATE"});
+                      {"ORD_ITEM_ID", "ORD_ID", "PRODUCT_ID", "HIT_PRICE", "ORD_QTY", "ITEM_MONEY",
+                       "SEND_QTY", "ITEM_STATE", "LAST_OPERATE"});
     std::int64_t itemSerial = 0;
     for (int i = 0; i < kOrders; ++i) {
         std::string date = dateTime(i % 336, random.between(28800, 64800));
@@ -148,15 +144,14 @@ void seedOrders(Connection& connection, SeedRandom& random)
             double price = random.between(100, 20000) / 100.0;
             int qty = random.between(1, 100);
             money += price * qty;
-            items.insert({id(itemSerial++), id(i), id(random.between(0, kProducts - 1)), price,
-                          qty, price * qty, 0, "0", "1"});
+            items.insert({id(itemSerial++), id(i), id(random.between(0, kProducts - 1)), price, qty,
+                          price * qty, 0, "0", "1"});
         }
         // Buyers are hospitals (type 4: every sixth from index 3), sellers trading companies.
         std::int64_t buyer = random.between(0, kOrganisations / 6 - 1) * 6 + 3;
         std::int64_t seller = random.between(0, kOrganisations / 6 - 1) * 6 + 1;
-        orders.insert({id(i), "DD" + std::to_string(10000000 + i), date, "1", "0", id(0),
-                       id(buyer), id(seller), id(seller), itemCount, money,
-                       random.chance(2) ? "D" : "1"});
+        orders.insert({id(i), "DD" + std::to_string(10000000 + i), date, "1", "0", id(0), id(buyer),
+                       id(seller), id(seller), itemCount, money, random.chance(2) ? "D" : "1"});
     }
     advanceSequence(connection, "TRA_ORDER", kFirstId + kOrders - 1);
     advanceSequence(connection, "TRA_ORDER_ITEM", kFirstId + itemSerial - 1);

@@ -6,10 +6,7 @@
 
 namespace travo::db {
 
-std::string serverDataDir()
-{
-    return TRAVO_SERVER_DATA_DIR;
-}
+std::string serverDataDir() { return TRAVO_SERVER_DATA_DIR; }
 
 namespace {
 

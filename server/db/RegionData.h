@@ -10,8 +10,8 @@ struct RegionRecord {
     std::string code;
     std::string parentCode; // "-1" for a province
     std::string name;
-    std::string fullName;   // province + city + district
-    int level = 0;          // 1 province, 2 city, 3 district
+    std::string fullName; // province + city + district
+    int level = 0; // 1 province, 2 city, 3 district
 };
 
 // The folder of shipped data files.

@@ -48,8 +48,8 @@ void RowInserter::insert(std::initializer_list<SeedValue> values)
 void RowInserter::insert(const std::vector<SeedValue>& values)
 {
     if (values.size() != columnCount_)
-        throw std::logic_error("seed row has " + std::to_string(values.size())
-                               + " values for " + std::to_string(columnCount_) + " columns");
+        throw std::logic_error("seed row has " + std::to_string(values.size()) + " values for "
+                               + std::to_string(columnCount_) + " columns");
     for (std::size_t i = 0; i < values.size(); ++i)
         bindValue(static_cast<int>(i) + 1, values[i]);
     statement_.run();

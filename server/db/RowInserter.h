@@ -12,8 +12,7 @@ namespace travo::db {
 
 // A value for RowInserter: null, text (empty text is stored as NULL), a whole or a decimal
 // number.
-using SeedValue
-    = std::variant<std::monostate, std::string, const char*, std::int64_t, int, double>;
+using SeedValue = std::variant<std::monostate, std::string, const char*, std::int64_t, int, double>;
 
 // Inserts rows into one table through one prepared statement (bulk seeding).
 class RowInserter {

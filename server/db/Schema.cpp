@@ -448,10 +448,7 @@ const std::vector<Migration>& schemaMigrations()
     return migrations;
 }
 
-int latestSchemaVersion()
-{
-    return schemaMigrations().back().version;
-}
+int latestSchemaVersion() { return schemaMigrations().back().version; }
 
 int schemaVersion(Connection& connection)
 {
@@ -467,8 +464,8 @@ void migrate(Connection& connection, int targetVersion)
     int current = schemaVersion(connection);
     if (current > latestSchemaVersion())
         throw std::runtime_error("database schema version " + std::to_string(current)
-                                 + " is newer than this server (" +
-                                 std::to_string(latestSchemaVersion()) + ")");
+                                 + " is newer than this server ("
+                                 + std::to_string(latestSchemaVersion()) + ")");
     for (const Migration& step : schemaMigrations()) {
         if (step.version <= current || step.version > targetVersion)
             continue;

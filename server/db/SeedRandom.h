@@ -9,7 +9,7 @@ namespace travo::db {
 // platform, unlike the standard distributions.
 class SeedRandom {
 public:
-    explicit SeedRandom(std::uint64_t seed) : state_(seed) {}
+    explicit SeedRandom(std::uint64_t seed) : state_(seed) { }
 
     std::uint64_t next()
     {
@@ -28,8 +28,7 @@ public:
     // True with the given chance in percent.
     bool chance(int percent) { return between(1, 100) <= percent; }
 
-    template <typename T>
-    const T& pick(const std::vector<T>& items)
+    template <typename T> const T& pick(const std::vector<T>& items)
     {
         return items[next() % items.size()];
     }

@@ -11,8 +11,8 @@ business::ParamRows BusinessServlet::call(const std::string& className,
     const business::BusinessHandler* handler = registry_.find(className, methodName);
     if (!handler) {
         if (!registry_.hasClass(className))
-            throw HttpError(404, "unknown business class " + className + " (method "
-                                     + methodName + ")");
+            throw HttpError(404,
+                            "unknown business class " + className + " (method " + methodName + ")");
         throw HttpError(404, "unknown business method " + methodName + " of class " + className);
     }
     std::lock_guard lock(mutex_);

@@ -20,8 +20,7 @@ struct ServerParts {
     ServerParts(db::Connection writer, const EmbeddedServer::Options& options)
         : businessServlet(std::move(writer), registry),
           queryServlet(options.dbFile, {options.statementTimeout, options.maxRowsPerAnswer}),
-          parser(http::RequestLimits{}),
-          queryEndpoint(queryServlet, parser),
+          parser(http::RequestLimits{}), queryEndpoint(queryServlet, parser),
           businessEndpoint(businessServlet, parser),
           httpServer(queryEndpoint, businessEndpoint, parser.limits())
     {
@@ -40,12 +39,9 @@ struct ServerParts {
 
 } // namespace detail
 
-EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) {}
+EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) { }
 
-EmbeddedServer::~EmbeddedServer()
-{
-    stop();
-}
+EmbeddedServer::~EmbeddedServer() { stop(); }
 
 int EmbeddedServer::start()
 {

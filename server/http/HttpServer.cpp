@@ -57,10 +57,7 @@ HttpServer::HttpServer(QueryEndpoint& queryEndpoint, BusinessEndpoint& businessE
     configure(limits);
 }
 
-HttpServer::~HttpServer()
-{
-    stop();
-}
+HttpServer::~HttpServer() { stop(); }
 
 void HttpServer::configure(const RequestLimits& limits)
 {
@@ -76,14 +73,12 @@ void HttpServer::configure(const RequestLimits& limits)
     server_.set_payload_max_length(limits.maxBodyBytes);
 
     server_.Post("/VelmoraSelectServlet", [this](const auto& request, auto& response) {
-        serve(request, response, [this](const std::string& body) {
-            return queryEndpoint_.handle(body);
-        });
+        serve(request, response,
+              [this](const std::string& body) { return queryEndpoint_.handle(body); });
     });
     server_.Post("/VelmoraServlet", [this](const auto& request, auto& response) {
-        serve(request, response, [this](const std::string& body) {
-            return businessEndpoint_.handle(body);
-        });
+        serve(request, response,
+              [this](const std::string& body) { return businessEndpoint_.handle(body); });
     });
 
     // Failures that httplib answers itself (no such route, oversized body) get the envelope

@@ -47,8 +47,8 @@ std::string encodeResult(const query::QueryResult& result)
             encoded.push_back(encodeValue(value));
         rows.push_back(std::move(encoded));
     }
-    nlohmann::json answer = {{"total", result.total}, {"columns", std::move(columns)},
-                             {"rows", std::move(rows)}};
+    nlohmann::json answer = {
+        {"total", result.total}, {"columns", std::move(columns)}, {"rows", std::move(rows)}};
     // Invalid UTF-8 in stored text must not turn a good answer into a 500.
     return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

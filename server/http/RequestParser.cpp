@@ -9,10 +9,7 @@ namespace travo::http {
 
 namespace {
 
-HttpError badRequest(const std::string& message)
-{
-    return HttpError(400, message);
-}
+HttpError badRequest(const std::string& message) { return HttpError(400, message); }
 
 } // namespace
 
@@ -47,8 +44,7 @@ void RequestParser::checkDepth(const std::string& body) const
 nlohmann::json RequestParser::parseObject(const std::string& body) const
 {
     if (body.size() > limits_.maxBodyBytes)
-        throw badRequest("request body exceeds " + std::to_string(limits_.maxBodyBytes)
-                         + " bytes");
+        throw badRequest("request body exceeds " + std::to_string(limits_.maxBodyBytes) + " bytes");
     if (body.empty())
         throw badRequest("request body is empty; a JSON object is expected");
     checkDepth(body);
@@ -97,8 +93,7 @@ int RequestParser::requireInt(const nlohmann::json& object, const char* name)
         throw badRequest(std::string("field \"") + name + "\" must be a whole number");
     auto number = value.get<std::int64_t>();
     if (value.is_number_unsigned()
-        && value.get<std::uint64_t>()
-            > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+        && value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
         throw badRequest(std::string("field \"") + name + "\" is out of range");
     if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
         throw badRequest(std::string("field \"") + name + "\" is out of range");

@@ -18,7 +18,7 @@ struct RequestLimits {
 // field of the wrong type is an HttpError 400 naming the problem; nothing is defaulted.
 class RequestParser {
 public:
-    explicit RequestParser(RequestLimits limits) : limits_(limits) {}
+    explicit RequestParser(RequestLimits limits) : limits_(limits) { }
 
     // The body as a JSON object.
     nlohmann::json parseObject(const std::string& body) const;

@@ -7,10 +7,7 @@ ConnectionPool::Lease::Lease(ConnectionPool& pool, std::unique_ptr<ReadOnlyConne
 {
 }
 
-ConnectionPool::Lease::~Lease()
-{
-    pool_.release(std::move(connection_));
-}
+ConnectionPool::Lease::~Lease() { pool_.release(std::move(connection_)); }
 
 ConnectionPool::ConnectionPool(std::string path, std::size_t maxIdle)
     : path_(std::move(path)), maxIdle_(maxIdle)

@@ -29,8 +29,7 @@ PageWindow pageWindow(const QueryRequest& request, const QueryLimits& limits)
         throw QueryRequestError("pageSize " + std::to_string(request.pageSize)
                                 + " exceeds the limit of " + std::to_string(limits.maxRows)
                                 + " rows per answer");
-    return {(static_cast<std::int64_t>(request.pageNum) - 1) * request.pageSize,
-            request.pageSize};
+    return {(static_cast<std::int64_t>(request.pageNum) - 1) * request.pageSize, request.pageSize};
 }
 
 sql::Translation translate(ReadOnlyConnection& connection, const std::string& oracleSql)
@@ -49,8 +48,8 @@ db::Statement prepareReading(ReadOnlyConnection& connection, const std::string& 
     sqlite3* db = connection.connection().handle();
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
-    int rc = sqlite3_prepare_v2(db, sqliteSql.c_str(), static_cast<int>(sqliteSql.size()), &raw,
-                                &tail);
+    int rc =
+        sqlite3_prepare_v2(db, sqliteSql.c_str(), static_cast<int>(sqliteSql.size()), &raw, &tail);
     if (rc != SQLITE_OK) {
         std::string message = sqlite3_errmsg(db);
         sqlite3_finalize(raw);

@@ -9,8 +9,8 @@
 namespace travo::query {
 
 struct QueryRequest {
-    std::string sql;  // Oracle text, as the windows send it
-    int pageNum = 0;  // >= 1 with pageSize >= 1: that page; 0 and 0: every row
+    std::string sql; // Oracle text, as the windows send it
+    int pageNum = 0; // >= 1 with pageSize >= 1: that page; 0 and 0: every row
     int pageSize = 0;
 };
 

@@ -16,10 +16,7 @@ constexpr int kProgressSteps = 4000;
 
 constexpr int kMaxValueBytes = 16 * 1024 * 1024;
 
-bool sameText(const char* a, const char* b)
-{
-    return a && b && sqlite3_stricmp(a, b) == 0;
-}
+bool sameText(const char* a, const char* b) { return a && b && sqlite3_stricmp(a, b) == 0; }
 
 } // namespace
 
@@ -33,8 +30,8 @@ ReadOnlyConnection::ReadOnlyConnection(const std::string& path)
     // No single value may take more memory than this (zeroblob(1e9) would otherwise try).
     sqlite3_limit(connection_.handle(), SQLITE_LIMIT_LENGTH, kMaxValueBytes);
     sqlite3_set_authorizer(connection_.handle(), &ReadOnlyConnection::authorize, this);
-    sqlite3_progress_handler(connection_.handle(), kProgressSteps,
-                             &ReadOnlyConnection::onProgress, this);
+    sqlite3_progress_handler(connection_.handle(), kProgressSteps, &ReadOnlyConnection::onProgress,
+                             this);
 }
 
 void ReadOnlyConnection::startDeadline(std::chrono::milliseconds timeout)
@@ -44,10 +41,7 @@ void ReadOnlyConnection::startDeadline(std::chrono::milliseconds timeout)
     deadline_ = std::chrono::steady_clock::now() + timeout;
 }
 
-void ReadOnlyConnection::clearDeadline()
-{
-    hasDeadline_ = false;
-}
+void ReadOnlyConnection::clearDeadline() { hasDeadline_ = false; }
 
 bool ReadOnlyConnection::pastDeadline() const
 {

@@ -110,8 +110,8 @@ void ResultReader::setUpColumns(const std::vector<std::string>& labels)
     for (int i = 0; i < count; ++i) {
         auto type = declaredType(sqlite3_column_decltype(raw, i));
         declared_.push_back(type.has_value());
-        result_.columns.push_back({names[static_cast<std::size_t>(i)],
-                                   type.value_or(ColumnType::String)});
+        result_.columns.push_back(
+            {names[static_cast<std::size_t>(i)], type.value_or(ColumnType::String)});
     }
 }
 
@@ -176,7 +176,7 @@ void ResultReader::settleUndeclaredTypes()
             allIntegers = allIntegers && std::holds_alternative<std::int64_t>(value);
             allNumbers = allNumbers && !std::holds_alternative<std::string>(value);
         }
-        ColumnType type = !anyValue      ? ColumnType::String
+        ColumnType type = !anyValue     ? ColumnType::String
                           : allIntegers ? ColumnType::Integer
                           : allNumbers  ? ColumnType::Number
                                         : ColumnType::String;

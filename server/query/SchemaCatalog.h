@@ -9,7 +9,7 @@ class ReadOnlyConnection;
 // The translator's view of the schema, read from the database with PRAGMA table_info.
 class SchemaCatalog : public sql::Catalog {
 public:
-    explicit SchemaCatalog(ReadOnlyConnection& connection) : connection_(connection) {}
+    explicit SchemaCatalog(ReadOnlyConnection& connection) : connection_(connection) { }
 
     std::optional<std::vector<std::string>> columns(
         const std::string& upperTableName) const override;

@@ -31,8 +31,8 @@ void foldFixedText(ExprPtr& e, CastExpr& cast, int length)
     std::string value = as<StringLiteral>(*cast.operand)->value;
     std::size_t count = characterCount(value);
     if (count > std::size_t(length))
-        throw SqlError(cast.operand->position, "the value is too long for CHAR("
-                                                   + std::to_string(length) + ")");
+        throw SqlError(cast.operand->position,
+                       "the value is too long for CHAR(" + std::to_string(length) + ")");
     value.append(std::size_t(length) - count, ' ');
     std::size_t position = e->position;
     std::size_t end = e->end;

@@ -22,13 +22,9 @@ void visitTopDown(const Expr& root, const std::function<void(const Expr&)>& visi
 
 namespace {
 
-ExprPtr cloneOrNull(const ExprPtr& e)
-{
-    return e ? cloneExpr(*e) : nullptr;
-}
+ExprPtr cloneOrNull(const ExprPtr& e) { return e ? cloneExpr(*e) : nullptr; }
 
-template <typename T>
-std::unique_ptr<T> withSpan(std::unique_ptr<T> copy, const Expr& original)
+template <typename T> std::unique_ptr<T> withSpan(std::unique_ptr<T> copy, const Expr& original)
 {
     copy->end = original.end;
     return copy;
@@ -39,18 +35,18 @@ ExprPtr cloneComposite(const Expr& e)
     switch (e.kind) {
     case ExprKind::Unary: {
         const auto* u = as<UnaryExpr>(e);
-        return withSpan(std::make_unique<UnaryExpr>(e.position, u->op, cloneExpr(*u->operand)),
-                        e);
+        return withSpan(std::make_unique<UnaryExpr>(e.position, u->op, cloneExpr(*u->operand)), e);
     }
     case ExprKind::Binary: {
         const auto* b = as<BinaryExpr>(e);
         return withSpan(std::make_unique<BinaryExpr>(e.position, b->op, cloneExpr(*b->left),
-                                                     cloneExpr(*b->right)), e);
+                                                     cloneExpr(*b->right)),
+                        e);
     }
     case ExprKind::IsNull: {
         const auto* n = as<IsNullExpr>(e);
-        return withSpan(std::make_unique<IsNullExpr>(e.position, cloneExpr(*n->operand),
-                                                     n->negated), e);
+        return withSpan(
+            std::make_unique<IsNullExpr>(e.position, cloneExpr(*n->operand), n->negated), e);
     }
     case ExprKind::Between: {
         const auto* b = as<BetweenExpr>(e);
@@ -117,13 +113,20 @@ ExprPtr cloneComposite(const Expr& e)
 ExprPtr cloneExpr(const Expr& e)
 {
     switch (e.kind) {
-    case ExprKind::Column: return std::make_unique<ColumnRef>(*as<ColumnRef>(e));
-    case ExprKind::String: return std::make_unique<StringLiteral>(*as<StringLiteral>(e));
-    case ExprKind::Number: return std::make_unique<NumberLiteral>(*as<NumberLiteral>(e));
-    case ExprKind::Null: return std::make_unique<NullLiteral>(*as<NullLiteral>(e));
-    case ExprKind::RowNum: return std::make_unique<RowNumExpr>(*as<RowNumExpr>(e));
-    case ExprKind::RowNumber: return std::make_unique<RowNumberExpr>(*as<RowNumberExpr>(e));
-    default: return cloneComposite(e);
+    case ExprKind::Column:
+        return std::make_unique<ColumnRef>(*as<ColumnRef>(e));
+    case ExprKind::String:
+        return std::make_unique<StringLiteral>(*as<StringLiteral>(e));
+    case ExprKind::Number:
+        return std::make_unique<NumberLiteral>(*as<NumberLiteral>(e));
+    case ExprKind::Null:
+        return std::make_unique<NullLiteral>(*as<NullLiteral>(e));
+    case ExprKind::RowNum:
+        return std::make_unique<RowNumExpr>(*as<RowNumExpr>(e));
+    case ExprKind::RowNumber:
+        return std::make_unique<RowNumberExpr>(*as<RowNumberExpr>(e));
+    default:
+        return cloneComposite(e);
     }
 }
 

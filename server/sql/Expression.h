@@ -14,8 +14,21 @@
 namespace travo::sql {
 
 enum class ExprKind {
-    Column, String, Number, Null, Unary, Binary, IsNull, Between, InList, Like,
-    Function, Case, Cast, RowNum, RowNumber,
+    Column,
+    String,
+    Number,
+    Null,
+    Unary,
+    Binary,
+    IsNull,
+    Between,
+    InList,
+    Like,
+    Function,
+    Case,
+    Cast,
+    RowNum,
+    RowNumber,
 };
 
 class Expr;
@@ -24,18 +37,18 @@ using ChildVisitor = std::function<void(ExprPtr&)>;
 
 class Expr {
 public:
-    Expr(ExprKind kind, std::size_t position) : kind(kind), position(position) {}
+    Expr(ExprKind kind, std::size_t position) : kind(kind), position(position) { }
     virtual ~Expr() = default;
-    virtual void forEachChild(const ChildVisitor& visit) {}
+    virtual void forEachChild(const ChildVisitor& visit) { }
 
     const ExprKind kind;
     std::size_t position; // offset of the node's first character in the input
-    std::size_t end = 0;  // offset just after its last character
+    std::size_t end = 0; // offset just after its last character
 };
 
 class ColumnRef : public Expr {
 public:
-    explicit ColumnRef(std::size_t position) : Expr(ExprKind::Column, position) {}
+    explicit ColumnRef(std::size_t position) : Expr(ExprKind::Column, position) { }
     std::string qualifier; // table name or alias; empty when unqualified
     std::string name;
     bool outerMarker = false; // written with (+)
@@ -44,20 +57,24 @@ public:
 class StringLiteral : public Expr {
 public:
     StringLiteral(std::size_t position, std::string value)
-        : Expr(ExprKind::String, position), value(std::move(value)) {}
+        : Expr(ExprKind::String, position), value(std::move(value))
+    {
+    }
     std::string value; // without quotes, doubled quotes made single
 };
 
 class NumberLiteral : public Expr {
 public:
     NumberLiteral(std::size_t position, std::string text)
-        : Expr(ExprKind::Number, position), text(std::move(text)) {}
+        : Expr(ExprKind::Number, position), text(std::move(text))
+    {
+    }
     std::string text;
 };
 
 class NullLiteral : public Expr {
 public:
-    explicit NullLiteral(std::size_t position) : Expr(ExprKind::Null, position) {}
+    explicit NullLiteral(std::size_t position) : Expr(ExprKind::Null, position) { }
 };
 
 enum class UnaryOp { Not, Minus, Plus };
@@ -65,22 +82,42 @@ enum class UnaryOp { Not, Minus, Plus };
 class UnaryExpr : public Expr {
 public:
     UnaryExpr(std::size_t position, UnaryOp op, ExprPtr operand)
-        : Expr(ExprKind::Unary, position), op(op), operand(std::move(operand)) {}
+        : Expr(ExprKind::Unary, position), op(op), operand(std::move(operand))
+    {
+    }
     void forEachChild(const ChildVisitor& visit) override { visit(operand); }
     UnaryOp op;
     ExprPtr operand;
 };
 
-enum class BinaryOp { Or, And, Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual,
-                      Add, Subtract, Multiply, Divide, Concat,
-                      IsSame }; // IsSame: equal, or both NULL
+enum class BinaryOp {
+    Or,
+    And,
+    Equal,
+    NotEqual,
+    Less,
+    LessEqual,
+    Greater,
+    GreaterEqual,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    Concat,
+    IsSame
+}; // IsSame: equal, or both NULL
 
 class BinaryExpr : public Expr {
 public:
     BinaryExpr(std::size_t position, BinaryOp op, ExprPtr left, ExprPtr right)
-        : Expr(ExprKind::Binary, position), op(op), left(std::move(left)),
-          right(std::move(right)) {}
-    void forEachChild(const ChildVisitor& visit) override { visit(left); visit(right); }
+        : Expr(ExprKind::Binary, position), op(op), left(std::move(left)), right(std::move(right))
+    {
+    }
+    void forEachChild(const ChildVisitor& visit) override
+    {
+        visit(left);
+        visit(right);
+    }
     BinaryOp op;
     ExprPtr left;
     ExprPtr right;
@@ -89,7 +126,9 @@ public:
 class IsNullExpr : public Expr {
 public:
     IsNullExpr(std::size_t position, ExprPtr operand, bool negated)
-        : Expr(ExprKind::IsNull, position), operand(std::move(operand)), negated(negated) {}
+        : Expr(ExprKind::IsNull, position), operand(std::move(operand)), negated(negated)
+    {
+    }
     void forEachChild(const ChildVisitor& visit) override { visit(operand); }
     ExprPtr operand;
     bool negated;
@@ -97,7 +136,7 @@ public:
 
 class BetweenExpr : public Expr {
 public:
-    explicit BetweenExpr(std::size_t position) : Expr(ExprKind::Between, position) {}
+    explicit BetweenExpr(std::size_t position) : Expr(ExprKind::Between, position) { }
     void forEachChild(const ChildVisitor& visit) override
     {
         visit(operand);
@@ -112,7 +151,7 @@ public:
 
 class InListExpr : public Expr {
 public:
-    explicit InListExpr(std::size_t position) : Expr(ExprKind::InList, position) {}
+    explicit InListExpr(std::size_t position) : Expr(ExprKind::InList, position) { }
     void forEachChild(const ChildVisitor& visit) override
     {
         visit(operand);
@@ -126,7 +165,7 @@ public:
 
 class LikeExpr : public Expr {
 public:
-    explicit LikeExpr(std::size_t position) : Expr(ExprKind::Like, position) {}
+    explicit LikeExpr(std::size_t position) : Expr(ExprKind::Like, position) { }
     void forEachChild(const ChildVisitor& visit) override
     {
         visit(operand);
@@ -143,7 +182,9 @@ public:
 class FunctionCall : public Expr {
 public:
     FunctionCall(std::size_t position, std::string name)
-        : Expr(ExprKind::Function, position), name(std::move(name)) {}
+        : Expr(ExprKind::Function, position), name(std::move(name))
+    {
+    }
     void forEachChild(const ChildVisitor& visit) override
     {
         for (ExprPtr& arg : args)
@@ -152,12 +193,12 @@ public:
     std::string name; // upper case
     std::vector<ExprPtr> args;
     bool distinct = false; // COUNT(DISTINCT x)
-    bool star = false;     // COUNT(*)
+    bool star = false; // COUNT(*)
 };
 
 class CaseExpr : public Expr {
 public:
-    explicit CaseExpr(std::size_t position) : Expr(ExprKind::Case, position) {}
+    explicit CaseExpr(std::size_t position) : Expr(ExprKind::Case, position) { }
     void forEachChild(const ChildVisitor& visit) override
     {
         if (operand)
@@ -179,7 +220,7 @@ enum class CastType { Text, FixedText, Numeric, Integer, Real };
 
 class CastExpr : public Expr {
 public:
-    explicit CastExpr(std::size_t position) : Expr(ExprKind::Cast, position) {}
+    explicit CastExpr(std::size_t position) : Expr(ExprKind::Cast, position) { }
     void forEachChild(const ChildVisitor& visit) override { visit(operand); }
     ExprPtr operand;
     std::string typeName; // upper case, as written
@@ -191,13 +232,13 @@ public:
 // Oracle's ROWNUM pseudo column.
 class RowNumExpr : public Expr {
 public:
-    explicit RowNumExpr(std::size_t position) : Expr(ExprKind::RowNum, position) {}
+    explicit RowNumExpr(std::size_t position) : Expr(ExprKind::RowNum, position) { }
 };
 
 // row_number() OVER (): numbers the rows as they are read.
 class RowNumberExpr : public Expr {
 public:
-    explicit RowNumberExpr(std::size_t position) : Expr(ExprKind::RowNumber, position) {}
+    explicit RowNumberExpr(std::size_t position) : Expr(ExprKind::RowNumber, position) { }
 };
 
 // Applies `rewrite` to every node below and including `root`, children first; the rewrite may
@@ -210,16 +251,8 @@ ExprPtr cloneExpr(const Expr& e);
 // Calls `visit` on every node below and including `root`, parents first.
 void visitTopDown(const Expr& root, const std::function<void(const Expr&)>& visit);
 
-template <typename T>
-T* as(Expr& e)
-{
-    return static_cast<T*>(&e);
-}
+template <typename T> T* as(Expr& e) { return static_cast<T*>(&e); }
 
-template <typename T>
-const T* as(const Expr& e)
-{
-    return static_cast<const T*>(&e);
-}
+template <typename T> const T* as(const Expr& e) { return static_cast<const T*>(&e); }
 
 } // namespace travo::sql

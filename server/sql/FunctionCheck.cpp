@@ -17,13 +17,19 @@ struct FunctionRule {
 };
 
 constexpr std::array functionRules = {
-    FunctionRule{"NVL", 2, 2, false},     FunctionRule{"DECODE", 3, 255, false}, // Oracle's limit
+    FunctionRule{"NVL", 2, 2, false},
+    FunctionRule{"DECODE", 3, 255, false}, // Oracle's limit
     FunctionRule{"COALESCE", 2, INT_MAX, false},
-    FunctionRule{"UPPER", 1, 1, false},   FunctionRule{"LOWER", 1, 1, false},
-    FunctionRule{"TO_DATE", 2, 2, false}, FunctionRule{"ABS", 1, 1, false},
-    FunctionRule{"LENGTH", 1, 1, false},  FunctionRule{"COUNT", 1, 1, true},
-    FunctionRule{"MAX", 1, 1, true},      FunctionRule{"MIN", 1, 1, true},
-    FunctionRule{"SUM", 1, 1, true},      FunctionRule{"AVG", 1, 1, true},
+    FunctionRule{"UPPER", 1, 1, false},
+    FunctionRule{"LOWER", 1, 1, false},
+    FunctionRule{"TO_DATE", 2, 2, false},
+    FunctionRule{"ABS", 1, 1, false},
+    FunctionRule{"LENGTH", 1, 1, false},
+    FunctionRule{"COUNT", 1, 1, true},
+    FunctionRule{"MAX", 1, 1, true},
+    FunctionRule{"MIN", 1, 1, true},
+    FunctionRule{"SUM", 1, 1, true},
+    FunctionRule{"AVG", 1, 1, true},
 };
 
 const FunctionRule* findRule(const std::string& name)

@@ -66,14 +66,19 @@ void OraclePrinter::writeRowNumber(const Expr& e)
 int OraclePrinter::binaryPrecedence(BinaryOp op) const
 {
     switch (op) {
-    case BinaryOp::Or: return 1;
-    case BinaryOp::And: return 2;
+    case BinaryOp::Or:
+        return 1;
+    case BinaryOp::And:
+        return 2;
     case BinaryOp::Add:
     case BinaryOp::Subtract:
-    case BinaryOp::Concat: return 7;
+    case BinaryOp::Concat:
+        return 7;
     case BinaryOp::Multiply:
-    case BinaryOp::Divide: return 8;
-    default: return comparisonLevel;
+    case BinaryOp::Divide:
+        return 8;
+    default:
+        return comparisonLevel;
     }
 }
 

@@ -74,9 +74,8 @@ void collect(const Expr& e, bool inOrOrIn, const Scope& scope, TermInfo& info)
     }
     bool nested = inOrOrIn || e.kind == ExprKind::InList
                   || (e.kind == ExprKind::Binary && as<BinaryExpr>(e)->op == BinaryOp::Or);
-    const_cast<Expr&>(e).forEachChild([&](ExprPtr& child) {
-        collect(*child, nested, scope, info);
-    });
+    const_cast<Expr&>(e).forEachChild(
+        [&](ExprPtr& child) { collect(*child, nested, scope, info); });
 }
 
 void clearMarkers(ExprPtr& root)
@@ -98,8 +97,11 @@ struct JoinPlan {
 JoinPlan planJoins(const std::vector<ExprPtr>& terms, const Scope& scope)
 {
     std::size_t tables = scope.entries().size();
-    JoinPlan plan{std::vector<bool>(tables, false), std::vector<std::set<std::size_t>>(tables),
-                  std::vector<std::vector<std::size_t>>(tables), {}, 0};
+    JoinPlan plan{std::vector<bool>(tables, false),
+                  std::vector<std::set<std::size_t>>(tables),
+                  std::vector<std::vector<std::size_t>>(tables),
+                  {},
+                  0};
     std::vector<std::pair<std::size_t, std::size_t>> constantTerms; // (term, table)
     for (std::size_t i = 0; i < terms.size(); ++i) {
         if (!hasMarker(*terms[i])) {

@@ -11,19 +11,20 @@ namespace travo::sql {
 namespace {
 
 constexpr std::string_view reservedWords[] = {
-    "ALL", "AND", "ANY", "AS", "ASC", "BETWEEN", "BY", "CASE", "CONNECT", "CROSS", "DESC",
-    "DISTINCT", "ELSE", "END", "ESCAPE", "EXCEPT", "EXISTS", "FETCH", "FOR", "FROM", "FULL",
-    "GROUP", "HAVING", "IN", "INNER", "INTERSECT", "IS", "JOIN", "LEFT", "LIKE", "LIMIT",
-    "MINUS", "NATURAL", "NOT", "NULL", "NULLS", "OFFSET", "ON", "OR", "ORDER", "OUTER", "PRIOR",
-    "RIGHT", "SELECT", "START", "THEN", "UNION", "UNIQUE", "USING", "WHEN", "WHERE", "WITH",
+    "ALL",    "AND",   "ANY",      "AS",    "ASC",    "BETWEEN", "BY",     "CASE",      "CONNECT",
+    "CROSS",  "DESC",  "DISTINCT", "ELSE",  "END",    "ESCAPE",  "EXCEPT", "EXISTS",    "FETCH",
+    "FOR",    "FROM",  "FULL",     "GROUP", "HAVING", "IN",      "INNER",  "INTERSECT", "IS",
+    "JOIN",   "LEFT",  "LIKE",     "LIMIT", "MINUS",  "NATURAL", "NOT",    "NULL",      "NULLS",
+    "OFFSET", "ON",    "OR",       "ORDER", "OUTER",  "PRIOR",   "RIGHT",  "SELECT",    "START",
+    "THEN",   "UNION", "UNIQUE",   "USING", "WHEN",   "WHERE",   "WITH",
 };
 
 // Statements that are not queries, named in the refusal.
 constexpr std::string_view otherStatements[] = {
-    "ALTER", "ANALYZE", "ATTACH", "BEGIN", "CALL", "COMMIT", "CREATE", "DECLARE", "DELETE",
-    "DETACH", "DROP", "EXEC", "EXECUTE", "EXPLAIN", "GRANT", "INSERT", "LOCK", "MERGE", "PRAGMA",
-    "REINDEX", "RELEASE", "RENAME", "REPLACE", "REVOKE", "ROLLBACK", "SAVEPOINT", "SET",
-    "TRUNCATE", "UPDATE", "UPSERT", "VACUUM", "WITH",
+    "ALTER",    "ANALYZE",   "ATTACH", "BEGIN",    "CALL",    "COMMIT",  "CREATE",  "DECLARE",
+    "DELETE",   "DETACH",    "DROP",   "EXEC",     "EXECUTE", "EXPLAIN", "GRANT",   "INSERT",
+    "LOCK",     "MERGE",     "PRAGMA", "REINDEX",  "RELEASE", "RENAME",  "REPLACE", "REVOKE",
+    "ROLLBACK", "SAVEPOINT", "SET",    "TRUNCATE", "UPDATE",  "UPSERT",  "VACUUM",  "WITH",
 };
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
@@ -64,10 +65,7 @@ std::string upperAscii(std::string_view text)
     return result;
 }
 
-bool isReservedWord(std::string_view word)
-{
-    return containsWord(reservedWords, word);
-}
+bool isReservedWord(std::string_view word) { return containsWord(reservedWords, word); }
 
 void Parser::deepen()
 {
@@ -78,15 +76,9 @@ void Parser::deepen()
     ++depth_;
 }
 
-Parser::DepthGuard::DepthGuard(Parser& parser) : parser_(parser)
-{
-    parser_.deepen();
-}
+Parser::DepthGuard::DepthGuard(Parser& parser) : parser_(parser) { parser_.deepen(); }
 
-Parser::DepthGuard::~DepthGuard()
-{
-    --parser_.depth_;
-}
+Parser::DepthGuard::~DepthGuard() { --parser_.depth_; }
 
 void Parser::ChainGuard::link()
 {
@@ -94,12 +86,9 @@ void Parser::ChainGuard::link()
     ++links_;
 }
 
-Parser::ChainGuard::~ChainGuard()
-{
-    parser_.depth_ -= links_;
-}
+Parser::ChainGuard::~ChainGuard() { parser_.depth_ -= links_; }
 
-Parser::Parser(std::string_view text) : text_(text), tokens_(tokenize(text)) {}
+Parser::Parser(std::string_view text) : text_(text), tokens_(tokenize(text)) { }
 
 std::unique_ptr<Select> Parser::parseStatement()
 {
@@ -107,7 +96,7 @@ std::unique_ptr<Select> Parser::parseStatement()
     for (std::size_t i = 0; i + 1 < tokens_.size(); ++i) {
         if (tokens_[i].kind == TokenKind::Semicolon && tokens_[i + 1].kind != TokenKind::End)
             throw SqlError(tokens_[i + 1].position, "near \"" + std::string(tokens_[i + 1].text)
-                               + "\": only one statement is allowed");
+                                                        + "\": only one statement is allowed");
     }
     const Token& first = peek();
     if (first.kind == TokenKind::Word && !atKeyword("SELECT")) {
@@ -152,19 +141,19 @@ std::unique_ptr<Select> Parser::parseSelect()
 
 void Parser::refuseUnsupportedClause()
 {
-    static constexpr std::string_view clauses[] = {"GROUP", "HAVING", "UNION", "INTERSECT", "MINUS",
-                                           "EXCEPT", "CONNECT", "START", "FOR", "LIMIT",
-                                           "OFFSET", "FETCH", "INTO"};
-    static constexpr std::string_view joins[] = {"JOIN", "LEFT", "RIGHT", "INNER", "OUTER", "FULL",
-                                         "CROSS", "NATURAL"};
+    static constexpr std::string_view clauses[] = {
+        "GROUP", "HAVING", "UNION", "INTERSECT", "MINUS", "EXCEPT", "CONNECT",
+        "START", "FOR",    "LIMIT", "OFFSET",    "FETCH", "INTO"};
+    static constexpr std::string_view joins[] = {"JOIN",  "LEFT", "RIGHT", "INNER",
+                                                 "OUTER", "FULL", "CROSS", "NATURAL"};
     const Token& token = peek();
     if (token.kind != TokenKind::Word)
         return;
     if (containsWord(clauses, token.text))
         refuse(token, "the " + upperAscii(token.text) + " clause is not supported");
     if (containsWord(joins, token.text))
-        refuse(token, upperAscii(token.text)
-                          + " joins are not supported; join with commas and (+)");
+        refuse(token,
+               upperAscii(token.text) + " joins are not supported; join with commas and (+)");
 }
 
 void Parser::parseSelectList(Select& select)
@@ -337,8 +326,8 @@ void Parser::fail(std::string_view expected) const
 
 void Parser::refuse(const Token& token, std::string_view construct) const
 {
-    throw SqlError(token.position, "near \"" + std::string(token.text) + "\": "
-                                       + std::string(construct));
+    throw SqlError(token.position,
+                   "near \"" + std::string(token.text) + "\": " + std::string(construct));
 }
 
 void Parser::finish(Expr& e) const

@@ -36,7 +36,7 @@ private:
     // Counts the links of an operator chain (a AND b AND c ...), which nest to the left.
     class ChainGuard {
     public:
-        explicit ChainGuard(Parser& parser) : parser_(parser) {}
+        explicit ChainGuard(Parser& parser) : parser_(parser) { }
         ~ChainGuard();
         ChainGuard(const ChainGuard&) = delete;
         ChainGuard& operator=(const ChainGuard&) = delete;

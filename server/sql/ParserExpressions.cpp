@@ -116,8 +116,8 @@ ExprPtr Parser::parseComparison()
         finish(*e);
         return e;
     }
-    if (atKeyword("NOT") && (atKeyword("BETWEEN", 1) || atKeyword("IN", 1)
-                             || atKeyword("LIKE", 1))) {
+    if (atKeyword("NOT")
+        && (atKeyword("BETWEEN", 1) || atKeyword("IN", 1) || atKeyword("LIKE", 1))) {
         advance();
         return parsePredicateTail(std::move(left), true);
     }
@@ -363,8 +363,8 @@ ExprPtr Parser::parseCast()
     auto readInt = [this](std::string_view what) {
         const Token& token = peek();
         int value = 0;
-        auto [ptr, ec] = std::from_chars(token.text.data(), token.text.data() + token.text.size(),
-                                         value);
+        auto [ptr, ec] =
+            std::from_chars(token.text.data(), token.text.data() + token.text.size(), value);
         if (token.kind != TokenKind::Number || ec != std::errc()
             || ptr != token.text.data() + token.text.size())
             fail(what);

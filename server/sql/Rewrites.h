@@ -34,13 +34,13 @@ void assignLabels(Select& select, std::string_view source);
 
 // Expression rewrites, applied bottom-up to every node of a block.
 void rewriteEmptyString(ExprPtr& e); // '' is NULL
-void rewriteToDate(ExprPtr& e);      // to_date of constants into the stored date text
-void rewriteNvl(ExprPtr& e);         // NVL into COALESCE
-void rewriteDecode(ExprPtr& e);      // DECODE into CASE, NULL matching NULL
-void rewriteCast(ExprPtr& e);        // Oracle types into explicit target types
-void rewriteRownum(ExprPtr& e);      // ROWNUM into row_number() OVER ()
-void rewriteDivision(ExprPtr& e);    // exact division
-void rewriteConcat(ExprPtr& e);      // || skipping NULL operands
+void rewriteToDate(ExprPtr& e); // to_date of constants into the stored date text
+void rewriteNvl(ExprPtr& e); // NVL into COALESCE
+void rewriteDecode(ExprPtr& e); // DECODE into CASE, NULL matching NULL
+void rewriteCast(ExprPtr& e); // Oracle types into explicit target types
+void rewriteRownum(ExprPtr& e); // ROWNUM into row_number() OVER ()
+void rewriteDivision(ExprPtr& e); // exact division
+void rewriteConcat(ExprPtr& e); // || skipping NULL operands
 
 // Oracle's NULL placement (last going up, first going down) made explicit on every key.
 void makeNullOrderingExplicit(Select& select);

@@ -38,8 +38,8 @@ Scope::Scope(Select& select, const Catalog& catalog)
         }
         entry.referenceName = item.referenceName();
         if (find(entry.referenceName))
-            throw SqlError(item.position, "the table or alias " + entry.referenceName
-                                              + " appears twice in FROM");
+            throw SqlError(item.position,
+                           "the table or alias " + entry.referenceName + " appears twice in FROM");
         entries_.push_back(std::move(entry));
     }
 }
@@ -63,8 +63,7 @@ void Scope::checkQualified(const ColumnRef& column) const
                                             + column.qualifier + "." + column.name);
     const Entry& entry = entries_[*index];
     if (entry.columns && !hasColumn(*entry.columns, column.name))
-        throw SqlError(column.position, "unknown column " + column.qualifier + "."
-                                            + column.name);
+        throw SqlError(column.position, "unknown column " + column.qualifier + "." + column.name);
 }
 
 std::size_t Scope::resolve(const ColumnRef& column) const
@@ -84,8 +83,8 @@ std::size_t Scope::resolve(const ColumnRef& column) const
     if (matches.size() == 1 && !someUnknown)
         return matches.front();
     if (matches.size() > 1)
-        throw SqlError(column.position, "column " + column.name
-                                            + " is ambiguous: qualify it with a table alias");
+        throw SqlError(column.position,
+                       "column " + column.name + " is ambiguous: qualify it with a table alias");
     throw SqlError(column.position, "cannot tell which table column " + column.name
                                         + " belongs to: qualify it with a table alias");
 }

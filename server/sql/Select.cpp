@@ -2,10 +2,7 @@
 
 namespace travo::sql {
 
-std::string FromItem::referenceName() const
-{
-    return alias.empty() ? table : alias;
-}
+std::string FromItem::referenceName() const { return alias.empty() ? table : alias; }
 
 void Select::forEachExpression(const ChildVisitor& visit)
 {

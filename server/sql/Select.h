@@ -17,22 +17,22 @@ enum class SelectItemKind { Expression, Star, QualifiedStar };
 
 struct SelectItem {
     SelectItemKind kind = SelectItemKind::Expression;
-    ExprPtr expr;          // Expression items
+    ExprPtr expr; // Expression items
     std::string qualifier; // QualifiedStar: the table or alias before ".*"
-    std::string alias;     // as written, may be empty
+    std::string alias; // as written, may be empty
     std::size_t position = 0;
-    std::string label;     // result column name, set by the label rewrite
+    std::string label; // result column name, set by the label rewrite
 };
 
 enum class JoinKind { Comma, LeftJoin };
 
 struct FromItem {
-    std::string table;                // empty for a subquery
+    std::string table; // empty for a subquery
     std::unique_ptr<Select> subquery; // null for a table
-    std::string alias;                // may be empty
+    std::string alias; // may be empty
     std::size_t position = 0;
-    JoinKind join = JoinKind::Comma;  // how it joins the items before it
-    ExprPtr on;                       // LeftJoin only
+    JoinKind join = JoinKind::Comma; // how it joins the items before it
+    ExprPtr on; // LeftJoin only
 
     // The name its columns are qualified with: alias, else table name (upper case).
     std::string referenceName() const;

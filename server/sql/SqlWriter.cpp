@@ -65,20 +65,34 @@ void SqlWriter::writeString(const std::string& value)
 const char* SqlWriter::binaryOperator(BinaryOp op) const
 {
     switch (op) {
-    case BinaryOp::Or: return " OR ";
-    case BinaryOp::And: return " AND ";
-    case BinaryOp::Equal: return " = ";
-    case BinaryOp::NotEqual: return " <> ";
-    case BinaryOp::Less: return " < ";
-    case BinaryOp::LessEqual: return " <= ";
-    case BinaryOp::Greater: return " > ";
-    case BinaryOp::GreaterEqual: return " >= ";
-    case BinaryOp::Add: return " + ";
-    case BinaryOp::Subtract: return " - ";
-    case BinaryOp::Multiply: return " * ";
-    case BinaryOp::Divide: return " / ";
-    case BinaryOp::Concat: return " || ";
-    case BinaryOp::IsSame: return " IS ";
+    case BinaryOp::Or:
+        return " OR ";
+    case BinaryOp::And:
+        return " AND ";
+    case BinaryOp::Equal:
+        return " = ";
+    case BinaryOp::NotEqual:
+        return " <> ";
+    case BinaryOp::Less:
+        return " < ";
+    case BinaryOp::LessEqual:
+        return " <= ";
+    case BinaryOp::Greater:
+        return " > ";
+    case BinaryOp::GreaterEqual:
+        return " >= ";
+    case BinaryOp::Add:
+        return " + ";
+    case BinaryOp::Subtract:
+        return " - ";
+    case BinaryOp::Multiply:
+        return " * ";
+    case BinaryOp::Divide:
+        return " / ";
+    case BinaryOp::Concat:
+        return " || ";
+    case BinaryOp::IsSame:
+        return " IS ";
     }
     return " ? ";
 }
@@ -86,13 +100,17 @@ const char* SqlWriter::binaryOperator(BinaryOp op) const
 int SqlWriter::precedence(const Expr& e) const
 {
     switch (e.kind) {
-    case ExprKind::Binary: return binaryPrecedence(as<BinaryExpr>(e)->op);
-    case ExprKind::Unary: return as<UnaryExpr>(e)->op == UnaryOp::Not ? 3 : unaryLevel;
+    case ExprKind::Binary:
+        return binaryPrecedence(as<BinaryExpr>(e)->op);
+    case ExprKind::Unary:
+        return as<UnaryExpr>(e)->op == UnaryOp::Not ? 3 : unaryLevel;
     case ExprKind::IsNull:
     case ExprKind::Between:
     case ExprKind::InList:
-    case ExprKind::Like: return comparisonLevel;
-    default: return atomLevel;
+    case ExprKind::Like:
+        return comparisonLevel;
+    default:
+        return atomLevel;
     }
 }
 
@@ -102,26 +120,52 @@ void SqlWriter::writeExpr(const Expr& e, int minPrecedence)
     if (parenthesize)
         out_ += '(';
     switch (e.kind) {
-    case ExprKind::Column: writeColumn(*as<ColumnRef>(e)); break;
-    case ExprKind::String: writeString(as<StringLiteral>(e)->value); break;
-    case ExprKind::Number: out_ += as<NumberLiteral>(e)->text; break;
-    case ExprKind::Null: out_ += "NULL"; break;
-    case ExprKind::Unary: writeUnary(*as<UnaryExpr>(e)); break;
-    case ExprKind::Binary: writeBinary(*as<BinaryExpr>(e)); break;
+    case ExprKind::Column:
+        writeColumn(*as<ColumnRef>(e));
+        break;
+    case ExprKind::String:
+        writeString(as<StringLiteral>(e)->value);
+        break;
+    case ExprKind::Number:
+        out_ += as<NumberLiteral>(e)->text;
+        break;
+    case ExprKind::Null:
+        out_ += "NULL";
+        break;
+    case ExprKind::Unary:
+        writeUnary(*as<UnaryExpr>(e));
+        break;
+    case ExprKind::Binary:
+        writeBinary(*as<BinaryExpr>(e));
+        break;
     case ExprKind::IsNull: {
         const auto* n = as<IsNullExpr>(e);
         writeExpr(*n->operand, comparisonLevel + 1);
         out_ += n->negated ? " IS NOT NULL" : " IS NULL";
         break;
     }
-    case ExprKind::Between: writeBetween(*as<BetweenExpr>(e)); break;
-    case ExprKind::InList: writeInList(*as<InListExpr>(e)); break;
-    case ExprKind::Like: writeLike(*as<LikeExpr>(e)); break;
-    case ExprKind::Function: writeFunction(*as<FunctionCall>(e)); break;
-    case ExprKind::Case: writeCase(*as<CaseExpr>(e)); break;
-    case ExprKind::Cast: writeCast(*as<CastExpr>(e)); break;
+    case ExprKind::Between:
+        writeBetween(*as<BetweenExpr>(e));
+        break;
+    case ExprKind::InList:
+        writeInList(*as<InListExpr>(e));
+        break;
+    case ExprKind::Like:
+        writeLike(*as<LikeExpr>(e));
+        break;
+    case ExprKind::Function:
+        writeFunction(*as<FunctionCall>(e));
+        break;
+    case ExprKind::Case:
+        writeCase(*as<CaseExpr>(e));
+        break;
+    case ExprKind::Cast:
+        writeCast(*as<CastExpr>(e));
+        break;
     case ExprKind::RowNum:
-    case ExprKind::RowNumber: writeRowNumber(e); break;
+    case ExprKind::RowNumber:
+        writeRowNumber(e);
+        break;
     }
     if (parenthesize)
         out_ += ')';
@@ -142,8 +186,7 @@ void SqlWriter::writeUnary(const UnaryExpr& e)
 void SqlWriter::writeBinary(const BinaryExpr& e)
 {
     int level = binaryPrecedence(e.op);
-    bool comparison = level <= comparisonLevel + 1 && e.op != BinaryOp::And
-                      && e.op != BinaryOp::Or;
+    bool comparison = level <= comparisonLevel + 1 && e.op != BinaryOp::And && e.op != BinaryOp::Or;
     writeExpr(*e.left, comparison ? level + 1 : level);
     out_ += binaryOperator(e.op);
     writeExpr(*e.right, level + 1);

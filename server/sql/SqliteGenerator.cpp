@@ -18,8 +18,7 @@ std::size_t utf8Length(const std::string& text, std::size_t i)
 }
 
 // A LIKE pattern as a GLOB pattern: % is *, _ is ?, and GLOB's own * ? [ are bracketed.
-std::string likeToGlob(const std::string& pattern, const std::string& escape,
-                       std::size_t position)
+std::string likeToGlob(const std::string& pattern, const std::string& escape, std::size_t position)
 {
     std::string glob;
     for (std::size_t i = 0; i < pattern.size();) {
@@ -36,9 +35,9 @@ std::string likeToGlob(const std::string& pattern, const std::string& escape,
             if (piece != "%" && piece != "_" && piece != escape)
                 throw SqlError(position, "ORA-01424: the escape character must come before "
                                          "%, _ or itself");
-            glob += piece == "%" || piece == "_" ? piece : (piece == "*" || piece == "?"
-                                                            || piece == "[") ? "[" + piece + "]"
-                                                                             : piece;
+            glob += piece == "%" || piece == "_"                     ? piece
+                    : (piece == "*" || piece == "?" || piece == "[") ? "[" + piece + "]"
+                                                                     : piece;
             continue;
         }
         if (piece == "%")
@@ -128,8 +127,8 @@ bool SqliteGenerator::writeGlob(const LikeExpr& like)
     }
     writeExpr(*like.operand, comparisonLevel + 1);
     out_ += like.negated ? " NOT GLOB " : " GLOB ";
-    writeString(likeToGlob(as<StringLiteral>(*like.pattern)->value, escape,
-                           like.pattern->position));
+    writeString(
+        likeToGlob(as<StringLiteral>(*like.pattern)->value, escape, like.pattern->position));
     return true;
 }
 
@@ -188,20 +187,27 @@ void SqliteGenerator::writeRowNumber(const Expr& e)
 int SqliteGenerator::binaryPrecedence(BinaryOp op) const
 {
     switch (op) {
-    case BinaryOp::Or: return 1;
-    case BinaryOp::And: return 2;
+    case BinaryOp::Or:
+        return 1;
+    case BinaryOp::And:
+        return 2;
     case BinaryOp::Equal:
     case BinaryOp::NotEqual:
-    case BinaryOp::IsSame: return 4;
+    case BinaryOp::IsSame:
+        return 4;
     case BinaryOp::Less:
     case BinaryOp::LessEqual:
     case BinaryOp::Greater:
-    case BinaryOp::GreaterEqual: return 5;
+    case BinaryOp::GreaterEqual:
+        return 5;
     case BinaryOp::Add:
-    case BinaryOp::Subtract: return 7;
+    case BinaryOp::Subtract:
+        return 7;
     case BinaryOp::Multiply:
-    case BinaryOp::Divide: return 8;
-    case BinaryOp::Concat: return 9;
+    case BinaryOp::Divide:
+        return 8;
+    case BinaryOp::Concat:
+        return 9;
     }
     return 0;
 }

@@ -6,8 +6,7 @@ namespace travo::sql {
 
 namespace {
 
-void appendColumns(const Scope::Entry& entry, std::size_t position,
-                   std::vector<SelectItem>& items)
+void appendColumns(const Scope::Entry& entry, std::size_t position, std::vector<SelectItem>& items)
 {
     if (!entry.columns)
         throw SqlError(position, "unknown table " + entry.table + ": \"*\" cannot be expanded");

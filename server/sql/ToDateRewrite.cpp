@@ -26,10 +26,7 @@ constexpr std::array fieldFormats = {
     FieldFormat{"MI", &DateParts::minute, 2}, FieldFormat{"SS", &DateParts::second, 2},
 };
 
-bool isLeap(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool isLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int daysInMonth(int year, int month)
 {
@@ -82,8 +79,8 @@ DateParts parseDate(const std::string& value, const std::string& format, std::si
     if (v != value.size())
         invalid(position, "'" + value + "' does not match the format '" + format + "'");
     if (parts.month < 1 || parts.month > 12 || parts.day < 1
-        || parts.day > daysInMonth(parts.year, parts.month) || parts.hour > 23
-        || parts.minute > 59 || parts.second > 59 || parts.year < 1)
+        || parts.day > daysInMonth(parts.year, parts.month) || parts.hour > 23 || parts.minute > 59
+        || parts.second > 59 || parts.year < 1)
         invalid(position, "'" + value + "' is not a valid date");
     return parts;
 }

@@ -6,20 +6,20 @@
 namespace travo::sql {
 
 enum class TokenKind {
-    Space,            // blanks and comments
-    Word,             // identifier or keyword
+    Space, // blanks and comments
+    Word, // identifier or keyword
     QuotedIdentifier, // "..."
-    String,           // '...'
+    String, // '...'
     Number,
-    Operator,         // = <> != ^= < > <= >= + - * / ||
+    Operator, // = <> != ^= < > <= >= + - * / ||
     LeftParen,
     RightParen,
     Comma,
     Dot,
     Semicolon,
     End,
-    Illegal,          // a character outside the language
-    Unterminated,     // a string, quoted name or comment without its end
+    Illegal, // a character outside the language
+    Unterminated, // a string, quoted name or comment without its end
 };
 
 // The result of scanning one token: its kind and its length in bytes.

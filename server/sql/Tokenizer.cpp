@@ -9,20 +9,11 @@ namespace travo::sql {
 
 namespace {
 
-bool isLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool isWordChar(char c)
-{
-    return isLetter(c) || isDigit(c) || c == '_' || c == '$' || c == '#';
-}
+bool isWordChar(char c) { return isLetter(c) || isDigit(c) || c == '_' || c == '$' || c == '#'; }
 
 bool isBlank(char c)
 {
@@ -88,7 +79,10 @@ TokenScan scanOperator(std::string_view text, std::size_t start)
     char c = text[start];
     char next = start + 1 < text.size() ? text[start + 1] : '\0';
     switch (c) {
-    case '=': case '+': case '*': case '/':
+    case '=':
+    case '+':
+    case '*':
+    case '/':
         return {TokenKind::Operator, 1};
     case '-':
         return {TokenKind::Operator, 1};
@@ -96,7 +90,8 @@ TokenScan scanOperator(std::string_view text, std::size_t start)
         return {TokenKind::Operator, (next == '>' || next == '=') ? 2u : 1u};
     case '>':
         return {TokenKind::Operator, next == '=' ? 2u : 1u};
-    case '!': case '^':
+    case '!':
+    case '^':
         if (next == '=')
             return {TokenKind::Operator, 2};
         return {TokenKind::Illegal, 1};
@@ -142,14 +137,22 @@ TokenScan scanToken(std::string_view text, std::size_t position)
     if (isDigit(c) || (c == '.' && isDigit(next)))
         return scanNumber(text, position);
     switch (c) {
-    case '\'': return scanQuoted(text, position, '\'', TokenKind::String);
-    case '"': return scanQuoted(text, position, '"', TokenKind::QuotedIdentifier);
-    case '(': return {TokenKind::LeftParen, 1};
-    case ')': return {TokenKind::RightParen, 1};
-    case ',': return {TokenKind::Comma, 1};
-    case '.': return {TokenKind::Dot, 1};
-    case ';': return {TokenKind::Semicolon, 1};
-    default: break;
+    case '\'':
+        return scanQuoted(text, position, '\'', TokenKind::String);
+    case '"':
+        return scanQuoted(text, position, '"', TokenKind::QuotedIdentifier);
+    case '(':
+        return {TokenKind::LeftParen, 1};
+    case ')':
+        return {TokenKind::RightParen, 1};
+    case ',':
+        return {TokenKind::Comma, 1};
+    case '.':
+        return {TokenKind::Dot, 1};
+    case ';':
+        return {TokenKind::Semicolon, 1};
+    default:
+        break;
     }
     TokenScan op = scanOperator(text, position);
     if (op.kind == TokenKind::Illegal)
@@ -171,8 +174,10 @@ std::vector<Token> tokenize(std::string_view text)
         if (scan.kind == TokenKind::Illegal)
             throw SqlError(position, "near \"" + std::string(piece) + "\": syntax error");
         if (scan.kind == TokenKind::Unterminated)
-            throw SqlError(position, "unterminated " + std::string(
-                piece[0] == '\'' ? "string" : piece[0] == '"' ? "quoted name" : "comment"));
+            throw SqlError(position, "unterminated "
+                                         + std::string(piece[0] == '\''  ? "string"
+                                                       : piece[0] == '"' ? "quoted name"
+                                                                         : "comment"));
         if (scan.kind != TokenKind::Space)
             tokens.push_back({scan.kind, position, piece});
         position += scan.length;

@@ -11,10 +11,7 @@ SqlError::SqlError(std::size_t position, const std::string& message)
 {
 }
 
-std::size_t SqlError::position() const
-{
-    return position_;
-}
+std::size_t SqlError::position() const { return position_; }
 
 Translation translateToSqlite(std::string_view oracleSql, const Catalog& catalog)
 {

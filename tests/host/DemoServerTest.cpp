@@ -60,10 +60,10 @@ TEST(DemoServer, StartsOnANewFileInANewFolderAndAnswers)
                                          "U.ORG_ID = O.ORG_ID AND U.USER_ID = '"
                                              + op.userId.toStdString() + "'");
     ASSERT_EQ(users.size(), 1u);
-    EXPECT_EQ(users[0], (std::vector<std::string>{
-                            op.userCode.toStdString(), op.userName.toStdString(),
-                            op.orgId.toStdString(), op.orgAbbr.toStdString(),
-                            op.orgName.toStdString()}));
+    EXPECT_EQ(users[0],
+              (std::vector<std::string>{op.userCode.toStdString(), op.userName.toStdString(),
+                                        op.orgId.toStdString(), op.orgAbbr.toStdString(),
+                                        op.orgName.toStdString()}));
 #endif
     server.stop();
     EXPECT_TRUE(server.url().isEmpty());

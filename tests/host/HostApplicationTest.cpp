@@ -1,15 +1,15 @@
 // Errors that reach the host: the library's report slot, and exceptions out of handlers.
 
-#include "host/AdminLibrary.h"
 #include "host/HostApplication.h"
+#include "host/AdminLibrary.h"
 #include "host/RunParamsXml.h"
 
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QTest>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -17,13 +17,9 @@
 
 namespace {
 
-HostApplication* hostApp()
-{
-    return static_cast<HostApplication*>(QCoreApplication::instance());
-}
+HostApplication* hostApp() { return static_cast<HostApplication*>(QCoreApplication::instance()); }
 
-class ThrowingObject : public QObject
-{
+class ThrowingObject : public QObject {
 public:
     bool event(QEvent* event) override
     {

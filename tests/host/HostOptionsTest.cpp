@@ -17,8 +17,8 @@ TEST(HostOptions, DefaultsToTheDemoOperatorAndTheEmbeddedServer)
 TEST(HostOptions, OperatorOptionsReplaceOnlyTheirFields)
 {
     const HostOptions options = parseHostOptions(
-        {"travo-host", "--server", "http://127.0.0.1:9", "--user-id", "U77", "--org-name",
-         "某医院", "--ca-type", "2", "--open", "营运管理－公告管理", "--db", "/tmp/x.db"});
+        {"travo-host", "--server", "http://127.0.0.1:9", "--user-id", "U77", "--org-name", "某医院",
+         "--ca-type", "2", "--open", "营运管理－公告管理", "--db", "/tmp/x.db"});
     ASSERT_TRUE(options.ok) << options.error.toStdString();
     EXPECT_EQ(options.serverUrl, "http://127.0.0.1:9");
     EXPECT_EQ(options.dbFile, "/tmp/x.db");

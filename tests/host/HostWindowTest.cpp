@@ -1,8 +1,8 @@
 // The host against the real library: load, LibInit, the form list, windows docked in tabs.
 
+#include "host/HostWindow.h"
 #include "host/AdminLibrary.h"
 #include "host/FormInfoList.h"
-#include "host/HostWindow.h"
 #include "host/RunParamsXml.h"
 
 #include <QApplication>
@@ -21,8 +21,7 @@ namespace {
 const QString groupManagement = QStringLiteral("营运管理－集团管理");
 const QString announcements = QStringLiteral("营运管理－公告管理");
 
-class HostWithLibrary : public ::testing::Test
-{
+class HostWithLibrary : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -23,8 +23,8 @@ TEST(RunParamsXml, OneRunParamElementWithTheEightAttributesInOrder)
         names << attribute.name().toString();
         values << attribute.value().toString();
     }
-    EXPECT_EQ(names, QStringList({"UserId", "UserCode", "UserName", "OrgId", "OrgAbbr",
-                                  "OrgName", "PinCode", "CaType"}));
+    EXPECT_EQ(names, QStringList({"UserId", "UserCode", "UserName", "OrgId", "OrgAbbr", "OrgName",
+                                  "PinCode", "CaType"}));
     EXPECT_EQ(values, QStringList({op.userId, op.userCode, op.userName, op.orgId, op.orgAbbr,
                                    op.orgName, op.pinCode, op.caType}));
     xml.skipCurrentElement();

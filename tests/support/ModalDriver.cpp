@@ -11,7 +11,7 @@
 #include <exception>
 #include <memory>
 
-ModalDriver::ModalDriver(std::chrono::milliseconds watchdog) : m_watchdog(watchdog) {}
+ModalDriver::ModalDriver(std::chrono::milliseconds watchdog) : m_watchdog(watchdog) { }
 
 void ModalDriver::closeModal(QWidget* modal)
 {

@@ -2,8 +2,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {

@@ -46,8 +46,7 @@ void ScriptedServer::enqueue(const std::string& servlet, Answer answer)
     m_queued["/" + servlet].push_back(std::move(answer));
 }
 
-void ScriptedServer::enqueueJson(const std::string& servlet, const nlohmann::json& body,
-                                 int status)
+void ScriptedServer::enqueueJson(const std::string& servlet, const nlohmann::json& body, int status)
 {
     enqueue(servlet, {status, body.dump(), 0});
 }

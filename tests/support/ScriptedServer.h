@@ -18,7 +18,7 @@ namespace httplib {
 class Server;
 struct Request;
 struct Response;
-}
+} // namespace httplib
 
 // A small HTTP server on a free loopback port, in this process, that answers POSTs with
 // scripted replies and records every request. Unscripted requests get 500

@@ -25,6 +25,5 @@ void SoapCtrlSession::use(const QString& address)
 {
     if (SoapCtrl)
         SoapCtrl->SetServletURL(address, QStringLiteral("VelmoraSelectServlet"),
-                                QStringLiteral("VelmoraServlet"),
-                                QStringLiteral("VelmoraServlet"));
+                                QStringLiteral("VelmoraServlet"), QStringLiteral("VelmoraServlet"));
 }

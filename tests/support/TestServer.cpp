@@ -45,9 +45,9 @@ const std::string& demoTemplate()
 
 } // namespace
 
-TestServer::TestServer() : TestServer(Options{}) {}
+TestServer::TestServer() : TestServer(Options{}) { }
 
-TestServer::TestServer(const std::string& seed) : TestServer(Options{seed}) {}
+TestServer::TestServer(const std::string& seed) : TestServer(Options{seed}) { }
 
 TestServer::TestServer(const Options& options)
 {
@@ -74,10 +74,7 @@ TestServer::~TestServer()
     fs::remove_all(directory_, ignored);
 }
 
-std::string TestServer::url() const
-{
-    return server_->url();
-}
+std::string TestServer::url() const { return server_->url(); }
 
 void TestServer::exec(const std::string& sql)
 {

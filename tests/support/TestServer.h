@@ -26,7 +26,7 @@ public:
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
 
-    std::string url() const;           // "http://127.0.0.1:PORT"
+    std::string url() const; // "http://127.0.0.1:PORT"
     int port() const { return port_; }
     const std::string& dbFile() const { return dbFile_; }
 

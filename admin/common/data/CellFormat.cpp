@@ -72,7 +72,8 @@ QString displayText(const GridColumn& column, const QVariant& value)
     if (!value.isValid() || value.isNull())
         return {};
     switch (column.kind) {
-    case GridColumn::Kind::CheckBox: return {};
+    case GridColumn::Kind::CheckBox:
+        return {};
     case GridColumn::Kind::ImageCombo: {
         const ImageComboItem* item = column.itemFor(FieldValue::toText(value));
         return item ? item->text : FieldValue::toText(value);
@@ -86,10 +87,11 @@ QString displayText(const GridColumn& column, const QVariant& value)
         const double d = value.toDouble(&ok);
         if (ok)
             return formatNumber(d, column.displayFormat.isEmpty() ? QStringLiteral("0.00")
-                                                                : column.displayFormat);
+                                                                  : column.displayFormat);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return FieldValue::toText(value);
 }
@@ -125,7 +127,8 @@ QVariant roleData(const GridColumn& column, const QVariant& value, int role, boo
                 return item->icon;
         }
         return {};
-    case Qt::TextAlignmentRole: return QVariant::fromValue(column.alignment);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(column.alignment);
     case Qt::ToolTipRole: {
         if (!cellHints)
             return {};
@@ -136,7 +139,8 @@ QVariant roleData(const GridColumn& column, const QVariant& value, int role, boo
         if (column.contentStyle == GridColumn::ContentStyle::CellCanEdit)
             return GridColumn::cellCanEditColor();
         return {};
-    default: return {};
+    default:
+        return {};
     }
 }
 

@@ -6,7 +6,7 @@
 
 #include <QSet>
 
-DataSetError::DataSetError(const QString& message) : std::runtime_error(message.toStdString()) {}
+DataSetError::DataSetError(const QString& message) : std::runtime_error(message.toStdString()) { }
 
 QString DataSetError::message() const { return QString::fromUtf8(what()); }
 
@@ -25,7 +25,7 @@ bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 } // namespace
 
-ClientDataSet::ClientDataSet(QObject* parent) : QObject(parent) {}
+ClientDataSet::ClientDataSet(QObject* parent) : QObject(parent) { }
 
 ClientDataSet::~ClientDataSet()
 {
@@ -50,7 +50,7 @@ void ClientDataSet::loadRows(const QList<FieldDef>& fields, QList<QVariantList> 
 }
 
 QList<ClientDataSet::Row> ClientDataSet::makeRows(const QList<FieldDef>& fields,
-                                                 QList<QVariantList> values)
+                                                  QList<QVariantList> values)
 {
     QList<Row> rows;
     rows.reserve(values.size());
@@ -58,10 +58,12 @@ QList<ClientDataSet::Row> ClientDataSet::makeRows(const QList<FieldDef>& fields,
         QVariantList& row = values[r];
         if (row.size() != fields.size())
             throw DataSetError(QStringLiteral("第 %1 行有 %2 个值，应有 %3 个")
-                                   .arg(r + 1).arg(row.size()).arg(fields.size()));
+                                   .arg(r + 1)
+                                   .arg(row.size())
+                                   .arg(fields.size()));
         for (qsizetype i = 0; i < row.size(); ++i) {
-            const bool keep = fields[i].type == FieldType::String
-                              && row[i].typeId() == QMetaType::QString;
+            const bool keep =
+                fields[i].type == FieldType::String && row[i].typeId() == QMetaType::QString;
             if (!keep)
                 row[i] = FieldValue::coerce(fields[i], row[i]);
         }
@@ -477,8 +479,8 @@ bool keyMatches(const FieldDef& field, const QVariant& stored, const QVariant& w
 
 } // namespace
 
-bool ClientDataSet::locate(const QString& fields, const QVariantList& values,
-                           bool caseInsensitive, bool partialKey)
+bool ClientDataSet::locate(const QString& fields, const QVariantList& values, bool caseInsensitive,
+                           bool partialKey)
 {
     requireActive();
     const QStringList names = splitFieldList(fields);
@@ -492,8 +494,8 @@ bool ClientDataSet::locate(const QString& fields, const QVariantList& values,
         const Row& r = m_rows[m_visible[row]];
         bool all = true;
         for (int k = 0; k < indexes.size() && all; ++k)
-            all = keyMatches(m_fields[indexes[k]], r.values[indexes[k]], values[k],
-                             caseInsensitive, partialKey);
+            all = keyMatches(m_fields[indexes[k]], r.values[indexes[k]], values[k], caseInsensitive,
+                             partialKey);
         if (all) {
             setCursor(row);
             m_bof = m_eof = false;
@@ -748,8 +750,8 @@ void ClientDataSet::setMasterSource(ClientDataSet* master, const QString& master
     const QStringList masterList = splitFieldList(masterFields);
     const QStringList detailList = splitFieldList(detailFields);
     if (master && (masterList.isEmpty() || masterList.size() != detailList.size()))
-        throw DataSetError(QStringLiteral("主从字段“%1”与“%2”个数不符")
-                               .arg(masterFields, detailFields));
+        throw DataSetError(
+            QStringLiteral("主从字段“%1”与“%2”个数不符").arg(masterFields, detailFields));
     for (ClientDataSet* m = master; m; m = m->m_master)
         if (m == this)
             throw DataSetError(QStringLiteral("数据集不能做自己的主表"));

@@ -48,7 +48,7 @@ public:
     ~ClientDataSet() override;
 
     // structure
-    void createDataSet(const QList<FieldDef>& fields);                      // open and empty
+    void createDataSet(const QList<FieldDef>& fields); // open and empty
     void loadRows(const QList<FieldDef>& fields, QList<QVariantList> rows); // open with these rows
     void close(); // inactive, no fields, no rows
     bool active() const;
@@ -92,7 +92,7 @@ public:
     // bookmarks, locate
     using Bookmark = qint64; // stable row identity; 0 is no row
     Bookmark bookmark() const;
-    bool gotoBookmark(Bookmark b);        // false when the row is hidden or deleted
+    bool gotoBookmark(Bookmark b); // false when the row is hidden or deleted
     bool bookmarkValid(Bookmark b) const; // the row exists and is visible now
     bool locate(const QString& fields /* "A;B" */, const QVariantList& values,
                 bool caseInsensitive = false, bool partialKey = false);
@@ -139,8 +139,8 @@ public:
     // values (as text; null never matches), in storage order.
     QList<Bookmark> matchingRows(const QList<int>& fieldIndexes, const QVariantList& values) const;
     QVariant valueOf(Bookmark b, int fieldIndex) const; // null for an unknown bookmark
-    int visibleIndexOf(Bookmark b) const;               // -1 when hidden or gone
-    Bookmark bookmarkAt(int row) const;                 // 0 when out of range
+    int visibleIndexOf(Bookmark b) const; // -1 when hidden or gone
+    Bookmark bookmarkAt(int row) const; // 0 when out of range
     QStringList detailFields() const;
     QStringList masterFields() const;
 
@@ -200,9 +200,9 @@ private:
 
     QList<FieldDef> m_fields;
     QHash<QString, int> m_fieldIndex; // upper-cased name -> index
-    QList<Row> m_rows;                // storage order
-    QList<int> m_visible;             // storage indexes of visible rows, ascending
-    int m_cursor = -1;                // index into m_visible
+    QList<Row> m_rows; // storage order
+    QList<int> m_visible; // storage indexes of visible rows, ascending
+    int m_cursor = -1; // index into m_visible
     bool m_bof = true;
     bool m_eof = true;
     bool m_active = false;
@@ -225,8 +225,8 @@ private:
     QPointer<ClientDataSet> m_master;
     QStringList m_masterFields;
     QStringList m_detailFields;
-    QList<int> m_linkIndexes;   // detail field indexes, resolved on each refresh
-    QVariantList m_linkValues;  // master's current values
-    bool m_linkOpen = false;    // master active and not empty
+    QList<int> m_linkIndexes; // detail field indexes, resolved on each refresh
+    QVariantList m_linkValues; // master's current values
+    bool m_linkOpen = false; // master active and not empty
     QList<QPointer<ClientDataSet>> m_details;
 };

@@ -26,10 +26,18 @@ void writeValue(QDataStream& out, FieldType type, const QVariant& value)
     if (isNull)
         return;
     switch (type) {
-    case FieldType::String: out << value.toString(); break;
-    case FieldType::Integer: out << static_cast<qint64>(value.toLongLong()); break;
-    case FieldType::Number: out << value.toDouble(); break;
-    case FieldType::DateTime: out << value.toDateTime(); break;
+    case FieldType::String:
+        out << value.toString();
+        break;
+    case FieldType::Integer:
+        out << static_cast<qint64>(value.toLongLong());
+        break;
+    case FieldType::Number:
+        out << value.toDouble();
+        break;
+    case FieldType::DateTime:
+        out << value.toDateTime();
+        break;
     }
 }
 
@@ -40,10 +48,26 @@ QVariant readValue(QDataStream& in, FieldType type)
     if (isNull)
         return {};
     switch (type) {
-    case FieldType::String: { QString s; in >> s; return s; }
-    case FieldType::Integer: { qint64 n = 0; in >> n; return QVariant(qlonglong(n)); }
-    case FieldType::Number: { double d = 0; in >> d; return d; }
-    case FieldType::DateTime: { QDateTime dt; in >> dt; return dt; }
+    case FieldType::String: {
+        QString s;
+        in >> s;
+        return s;
+    }
+    case FieldType::Integer: {
+        qint64 n = 0;
+        in >> n;
+        return QVariant(qlonglong(n));
+    }
+    case FieldType::Number: {
+        double d = 0;
+        in >> d;
+        return d;
+    }
+    case FieldType::DateTime: {
+        QDateTime dt;
+        in >> dt;
+        return dt;
+    }
     }
     return {};
 }

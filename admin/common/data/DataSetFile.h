@@ -18,5 +18,5 @@ struct DataPacket {
 class DataSetFile {
 public:
     static void write(const QString& path, const DataPacket& packet); // throws DataSetError
-    static DataPacket read(const QString& path);                      // throws DataSetError
+    static DataPacket read(const QString& path); // throws DataSetError
 };

@@ -46,10 +46,7 @@ void DataSetModel::setColumns(QList<GridColumn> columns)
 
 const QList<GridColumn>& DataSetModel::columns() const { return m_columns.all(); }
 const GridColumn* DataSetModel::column(int index) const { return m_columns.at(index); }
-int DataSetModel::columnByField(const QString& field) const
-{
-    return m_columns.byField(field);
-}
+int DataSetModel::columnByField(const QString& field) const { return m_columns.byField(field); }
 
 void DataSetModel::setColumnCaption(int column, const QString& caption)
 {
@@ -73,10 +70,7 @@ void DataSetModel::setReadOnly(bool on)
 bool DataSetModel::readOnly() const { return m_readOnly; }
 void DataSetModel::setCellHints(bool on) { m_cellHints = on; }
 
-void DataSetModel::resolveFields()
-{
-    m_fieldIndexes = m_columns.fieldIndexes(m_dataSet);
-}
+void DataSetModel::resolveFields() { m_fieldIndexes = m_columns.fieldIndexes(m_dataSet); }
 
 void DataSetModel::resetFromDataSet()
 {

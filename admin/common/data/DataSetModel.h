@@ -18,7 +18,7 @@ public:
                           QObject* parent = nullptr);
 
     ClientDataSet* dataSet() const;
-    int currentRow() const;                      // the data set's cursor, -1 when empty
+    int currentRow() const; // the data set's cursor, -1 when empty
     QModelIndex currentIndex(int column = 0) const; // invalid when empty
     void setColumns(QList<GridColumn> columns);
     const QList<GridColumn>& columns() const;
@@ -33,8 +33,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex& index, const QVariant& value,
-                 int role = Qt::EditRole) override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;

@@ -41,10 +41,7 @@ void DataSetTreeModel::setColumns(QList<GridColumn> columns)
 
 const QList<GridColumn>& DataSetTreeModel::columns() const { return m_columns.all(); }
 const GridColumn* DataSetTreeModel::column(int index) const { return m_columns.at(index); }
-int DataSetTreeModel::columnByField(const QString& field) const
-{
-    return m_columns.byField(field);
-}
+int DataSetTreeModel::columnByField(const QString& field) const { return m_columns.byField(field); }
 
 void DataSetTreeModel::setColumnCaption(int column, const QString& caption)
 {

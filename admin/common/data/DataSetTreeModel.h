@@ -39,8 +39,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex& index, const QVariant& value,
-                 int role = Qt::EditRole) override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
@@ -51,9 +50,9 @@ signals:
 
 private:
     struct Node {
-        int row = -1;       // visible data-set row
-        int parent = -1;    // node index, -1 at top level
-        int position = 0;   // position among its siblings
+        int row = -1; // visible data-set row
+        int parent = -1; // node index, -1 at top level
+        int position = 0; // position among its siblings
         QString key;
         QString parentKey;
         QList<int> children;

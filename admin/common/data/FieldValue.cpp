@@ -7,10 +7,14 @@ namespace {
 QString typeName(FieldType type)
 {
     switch (type) {
-    case FieldType::String: return QStringLiteral("文本");
-    case FieldType::Integer: return QStringLiteral("整数");
-    case FieldType::Number: return QStringLiteral("数值");
-    case FieldType::DateTime: return QStringLiteral("日期时间");
+    case FieldType::String:
+        return QStringLiteral("文本");
+    case FieldType::Integer:
+        return QStringLiteral("整数");
+    case FieldType::Number:
+        return QStringLiteral("数值");
+    case FieldType::DateTime:
+        return QStringLiteral("日期时间");
     }
     return {};
 }
@@ -62,12 +66,12 @@ QDateTime parseWireDateTime(const QString& t)
         return true;
     };
     int y, mo, d, h = 0, mi = 0, sec = 0;
-    if ((t.size() != 10 && t.size() != 19) || t[4] != '-' || t[7] != '-'
-        || !digits(0, 4, y) || !digits(5, 2, mo) || !digits(8, 2, d))
+    if ((t.size() != 10 && t.size() != 19) || t[4] != '-' || t[7] != '-' || !digits(0, 4, y)
+        || !digits(5, 2, mo) || !digits(8, 2, d))
         return {};
     if (t.size() == 19
-        && (t[10] != ' ' || t[13] != ':' || t[16] != ':' || !digits(11, 2, h)
-            || !digits(14, 2, mi) || !digits(17, 2, sec)))
+        && (t[10] != ' ' || t[13] != ':' || t[16] != ':' || !digits(11, 2, h) || !digits(14, 2, mi)
+            || !digits(17, 2, sec)))
         return {};
     const QDate date(y, mo, d);
     const QTime time(h, mi, sec);
@@ -92,8 +96,8 @@ QDateTime parseDateTime(const QString& text)
     const QString t = text.trimmed();
     if (const QDateTime fast = parseWireDateTime(t); fast.isValid())
         return fast;
-    for (const char* format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
-                               "yyyy-MM-dd HH:mm"}) {
+    for (const char* format :
+         {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm"}) {
         const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(format));
         if (dt.isValid())
             return wallClock(dt);
@@ -108,8 +112,10 @@ namespace {
 QVariant toDateTime(const FieldDef& field, const QVariant& value)
 {
     switch (value.typeId()) {
-    case QMetaType::QDateTime: return QVariant(FieldValue::wallClock(value.toDateTime()));
-    case QMetaType::QDate: return QVariant(QDateTime(value.toDate(), QTime(0, 0), Qt::UTC));
+    case QMetaType::QDateTime:
+        return QVariant(FieldValue::wallClock(value.toDateTime()));
+    case QMetaType::QDate:
+        return QVariant(QDateTime(value.toDate(), QTime(0, 0), Qt::UTC));
     case QMetaType::QString: {
         if (value.toString().trimmed().isEmpty())
             return {};
@@ -118,7 +124,8 @@ QVariant toDateTime(const FieldDef& field, const QVariant& value)
             refuse(field, value);
         return QVariant(dt);
     }
-    default: refuse(field, value);
+    default:
+        refuse(field, value);
     }
 }
 
@@ -135,9 +142,12 @@ QVariant coerce(const FieldDef& field, const QVariant& value)
         if (value.typeId() == QMetaType::QDateTime)
             return QVariant(toText(value));
         return QVariant(value.toString());
-    case FieldType::Integer: return toInteger(field, value);
-    case FieldType::Number: return toNumber(field, value);
-    case FieldType::DateTime: return toDateTime(field, value);
+    case FieldType::Integer:
+        return toInteger(field, value);
+    case FieldType::Number:
+        return toNumber(field, value);
+    case FieldType::DateTime:
+        return toDateTime(field, value);
     }
     return {};
 }

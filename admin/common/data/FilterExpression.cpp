@@ -11,11 +11,11 @@
 struct FilterExpression::Node {
     enum class Kind { And, Or, Not, Compare, Like, IsNull };
     Kind kind = Kind::Compare;
-    QString op;                  // comparison operator
-    QString field;               // left side of a comparison
-    QVariant literal;            // right side when not a field
-    QString rightField;          // right side when a field
-    bool negated = false;        // for IS NOT NULL / NOT LIKE
+    QString op; // comparison operator
+    QString field; // left side of a comparison
+    QVariant literal; // right side when not a field
+    QString rightField; // right side when a field
+    bool negated = false; // for IS NOT NULL / NOT LIKE
     std::vector<std::shared_ptr<const Node>> children;
 };
 
@@ -36,12 +36,13 @@ struct Token {
 {
     const QString near = token.kind == TokenKind::End ? QStringLiteral("结尾") : token.text;
     throw DataSetError(QStringLiteral("过滤条件在第 %1 个字符“%2”处有误：应为%3")
-                           .arg(token.position + 1).arg(near, expected));
+                           .arg(token.position + 1)
+                           .arg(near, expected));
 }
 
 class Lexer {
 public:
-    explicit Lexer(const QString& text) : m_text(text) {}
+    explicit Lexer(const QString& text) : m_text(text) { }
 
     std::vector<Token> tokens()
     {
@@ -79,10 +80,7 @@ private:
         return oper(t);
     }
 
-    bool nextIsDigit() const
-    {
-        return m_pos + 1 < m_text.size() && m_text[m_pos + 1].isDigit();
-    }
+    bool nextIsDigit() const { return m_pos + 1 < m_text.size() && m_text[m_pos + 1].isDigit(); }
 
     Token quoted(Token t)
     {
@@ -158,7 +156,7 @@ private:
 // factor := NOT factor | '(' expression ')' | comparison
 class Parser {
 public:
-    explicit Parser(std::vector<Token> tokens) : m_tokens(std::move(tokens)) {}
+    explicit Parser(std::vector<Token> tokens) : m_tokens(std::move(tokens)) { }
 
     NodePtr parseAll()
     {
@@ -268,8 +266,12 @@ private:
     {
         const Token t = take();
         switch (t.kind) {
-        case TokenKind::Text: node.literal = t.text; return;
-        case TokenKind::Number: node.literal = t.text.toDouble(); return;
+        case TokenKind::Text:
+            node.literal = t.text;
+            return;
+        case TokenKind::Number:
+            node.literal = t.text.toDouble();
+            return;
         case TokenKind::Name:
             if (t.text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
                 return; // literal stays null
@@ -278,7 +280,8 @@ private:
                 return;
             }
             break;
-        default: break;
+        default:
+            break;
         }
         syntaxError(t, QStringLiteral("值"));
     }
@@ -321,7 +324,8 @@ std::optional<int> order(const QVariant& left, const QVariant& right)
             return std::nullopt;
         return sign(FieldValue::wallClock(left.toDateTime()), r);
     }
-    default: return sign(left.toString().compare(right.toString()), 0);
+    default:
+        return sign(left.toString().compare(right.toString()), 0);
     }
 }
 
@@ -377,8 +381,10 @@ bool evaluate(const Node& node, const FilterExpression::FieldLookup& lookup)
         return evaluate(*node.children[0], lookup) && evaluate(*node.children[1], lookup);
     case Node::Kind::Or:
         return evaluate(*node.children[0], lookup) || evaluate(*node.children[1], lookup);
-    case Node::Kind::Not: return !evaluate(*node.children[0], lookup);
-    case Node::Kind::IsNull: return isNullValue(lookup(node.field)) != node.negated;
+    case Node::Kind::Not:
+        return !evaluate(*node.children[0], lookup);
+    case Node::Kind::IsNull:
+        return isNullValue(lookup(node.field)) != node.negated;
     case Node::Kind::Like: { // null matches neither "like" nor "not like"
         const QVariant value = lookup(node.field);
         return !isNullValue(value) && like(value, node.literal.toString()) != node.negated;

@@ -69,22 +69,58 @@ struct GridColumn {
         c.items = std::move(items);
         return c;
     }
-    static GridColumn ofKind(Kind kind, const QString& caption, const QString& field,
-                             int width = 0)
+    static GridColumn ofKind(Kind kind, const QString& caption, const QString& field, int width = 0)
     {
         GridColumn c = text(caption, field, width);
         c.kind = kind;
         return c;
     }
-    GridColumn& setEditable(bool on = true) { editable = on; return *this; }
-    GridColumn& setVisible(bool on) { visible = on; return *this; }
-    GridColumn& setFocusable(bool on) { focusable = on; return *this; }
-    GridColumn& setAlignment(Qt::Alignment a) { alignment = a; return *this; }
-    GridColumn& centred() { alignment = Qt::AlignCenter; return *this; }
-    GridColumn& setDisplayFormat(const QString& f) { displayFormat = f; return *this; }
-    GridColumn& setRange(double lo, double hi) { minimum = lo; maximum = hi; return *this; }
-    GridColumn& setMaxLength(int n) { maxLength = n; return *this; }
-    GridColumn& canEditStyle() { contentStyle = ContentStyle::CellCanEdit; return *this; }
+    GridColumn& setEditable(bool on = true)
+    {
+        editable = on;
+        return *this;
+    }
+    GridColumn& setVisible(bool on)
+    {
+        visible = on;
+        return *this;
+    }
+    GridColumn& setFocusable(bool on)
+    {
+        focusable = on;
+        return *this;
+    }
+    GridColumn& setAlignment(Qt::Alignment a)
+    {
+        alignment = a;
+        return *this;
+    }
+    GridColumn& centred()
+    {
+        alignment = Qt::AlignCenter;
+        return *this;
+    }
+    GridColumn& setDisplayFormat(const QString& f)
+    {
+        displayFormat = f;
+        return *this;
+    }
+    GridColumn& setRange(double lo, double hi)
+    {
+        minimum = lo;
+        maximum = hi;
+        return *this;
+    }
+    GridColumn& setMaxLength(int n)
+    {
+        maxLength = n;
+        return *this;
+    }
+    GridColumn& canEditStyle()
+    {
+        contentStyle = ContentStyle::CellCanEdit;
+        return *this;
+    }
 
     const ImageComboItem* itemFor(const QString& value) const
     {

@@ -3,7 +3,7 @@
 #include "admin/common/data/CellFormat.h"
 #include "admin/common/data/ClientDataSet.h"
 
-GridColumnList::GridColumnList(QList<GridColumn> columns) : m_columns(std::move(columns)) {}
+GridColumnList::GridColumnList(QList<GridColumn> columns) : m_columns(std::move(columns)) { }
 
 const GridColumn* GridColumnList::at(int index) const
 {
@@ -42,9 +42,8 @@ QList<int> GridColumnList::fieldIndexes(const ClientDataSet* dataSet) const
     return indexes;
 }
 
-bool GridColumnList::writeCell(ClientDataSet& dataSet, int row, int column,
-                               const QVariant& value, int role,
-                               std::optional<QString>& refusal) const
+bool GridColumnList::writeCell(ClientDataSet& dataSet, int row, int column, const QVariant& value,
+                               int role, std::optional<QString>& refusal) const
 {
     const GridColumn* declared = at(column);
     if (!declared)
@@ -52,8 +51,7 @@ bool GridColumnList::writeCell(ClientDataSet& dataSet, int row, int column,
     const bool isCheck = declared->kind == GridColumn::Kind::CheckBox;
     if ((isCheck && role != Qt::CheckStateRole) || (!isCheck && role != Qt::EditRole))
         return false;
-    const QVariant stored =
-        isCheck ? QVariant(CellFormat::checkedText(*declared, value)) : value;
+    const QVariant stored = isCheck ? QVariant(CellFormat::checkedText(*declared, value)) : value;
     try { // a view calls this from the event loop: nothing may escape
         if (!dataSet.gotoBookmark(dataSet.bookmarkAt(row)))
             return false;

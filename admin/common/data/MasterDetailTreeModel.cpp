@@ -207,8 +207,8 @@ QModelIndex MasterDetailTreeModel::index(int row, int column, const QModelIndex&
         return {};
     if (parent.isValid() && (!isNode(parent) || parent.column() != 0))
         return {};
-    const QList<int>& siblings = parent.isValid() ? m_nodes[int(parent.internalId())].children
-                                                  : m_top;
+    const QList<int>& siblings =
+        parent.isValid() ? m_nodes[int(parent.internalId())].children : m_top;
     return row < siblings.size() ? createIndex(row, column, quintptr(siblings[row]))
                                  : QModelIndex();
 }
@@ -249,11 +249,19 @@ QVariant MasterDetailTreeModel::data(const QModelIndex& index, int role) const
     const GridColumn& column = level.columns[index.column()];
     if (node.bookmark == 0) { // caption row
         switch (role) {
-        case Qt::DisplayRole: return column.caption;
-        case Qt::FontRole: { QFont f; f.setBold(true); return f; }
-        case Qt::BackgroundRole: return QPalette().button();
-        case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-        default: return {};
+        case Qt::DisplayRole:
+            return column.caption;
+        case Qt::FontRole: {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        case Qt::BackgroundRole:
+            return QPalette().button();
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        default:
+            return {};
         }
     }
     if (!level.dataSet)
@@ -272,8 +280,7 @@ Qt::ItemFlags MasterDetailTreeModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
-QVariant MasterDetailTreeModel::headerData(int section, Qt::Orientation orientation,
-                                           int role) const
+QVariant MasterDetailTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && !m_levels.isEmpty()
         && section >= 0 && section < m_levels[0].columns.size())

@@ -70,7 +70,7 @@ private:
 
     QList<DetailLevel> m_levels;
     QList<QList<int>> m_fieldIndexes; // per level, per column
-    QList<Link> m_links;              // per level; empty for level 0
+    QList<Link> m_links; // per level; empty for level 0
     QList<quint64> m_revisions;
     QList<Node> m_nodes;
     QList<int> m_top;

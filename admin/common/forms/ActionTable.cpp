@@ -13,7 +13,7 @@ bool HasRows(const ClientDataSet* dataSet)
     return dataSet && dataSet->active() && !dataSet->isEmpty();
 }
 
-ActionTable::ActionTable(QObject* owner) : QObject(owner) {}
+ActionTable::ActionTable(QObject* owner) : QObject(owner) { }
 
 QAction* ActionTable::add(const Spec& spec)
 {
@@ -24,8 +24,7 @@ QAction* ActionTable::add(const Spec& spec)
     m_entries.append({action, spec.needsRowsOf, spec.enabledWhen});
     const Entry entry = m_entries.last();
     // A trigger that arrives while the rule says no (a queued click, a test) does nothing.
-    connect(action, &QAction::triggered, this,
-            Guarded([this, entry, handler = spec.handler] {
+    connect(action, &QAction::triggered, this, Guarded([this, entry, handler = spec.handler] {
                 if (allowed(entry))
                     handler();
             }));

@@ -6,12 +6,10 @@
 
 #include <QShowEvent>
 
-TBaseDialog::TBaseDialog(QWidget* parent) : QDialog(parent) {}
+TBaseDialog::TBaseDialog(QWidget* parent) : QDialog(parent) { }
 
-TBaseDialog::TBaseDialog(QWidget* parent, const QString& caption, QSize clientSize,
-                         Border border)
-    : QDialog(parent)
-    , m_skeleton(true)
+TBaseDialog::TBaseDialog(QWidget* parent, const QString& caption, QSize clientSize, Border border)
+    : QDialog(parent), m_skeleton(true)
 {
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -23,10 +21,7 @@ TBaseDialog::TBaseDialog(QWidget* parent, const QString& caption, QSize clientSi
 }
 
 // Runs before QWidget deletes the children, while the dialog is still whole.
-TBaseDialog::~TBaseDialog()
-{
-    DisconnectChildrenFromForm(this);
-}
+TBaseDialog::~TBaseDialog() { DisconnectChildrenFromForm(this); }
 
 void TBaseDialog::showEvent(QShowEvent* event)
 {

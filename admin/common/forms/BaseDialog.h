@@ -22,7 +22,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    virtual void FormShow() {}
+    virtual void FormShow() { }
 
 private:
     bool m_shownOnce = false;

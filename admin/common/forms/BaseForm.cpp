@@ -1,8 +1,8 @@
 #include "admin/common/forms/BaseForm.h"
 
-#include "admin/common/look/DataModule.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/SkinTitle.h"
+#include "admin/common/look/DataModule.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
@@ -36,10 +36,7 @@ TFrmBaseForm::TFrmBaseForm(QWidget* parent, Lifetime lifetime) : QWidget(parent)
 }
 
 // Runs before QWidget deletes the children, while the window is still whole.
-TFrmBaseForm::~TFrmBaseForm()
-{
-    DisconnectChildrenFromForm(this);
-}
+TFrmBaseForm::~TFrmBaseForm() { DisconnectChildrenFromForm(this); }
 
 void TFrmBaseForm::setFormCaption(const QString& caption)
 {

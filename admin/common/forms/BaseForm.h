@@ -16,8 +16,7 @@ public:
     // product dialog) is freed by its opener.
     enum class Lifetime { DeleteOnClose, OwnedByOpener };
 
-    explicit TFrmBaseForm(QWidget* parent = nullptr,
-                          Lifetime lifetime = Lifetime::DeleteOnClose);
+    explicit TFrmBaseForm(QWidget* parent = nullptr, Lifetime lifetime = Lifetime::DeleteOnClose);
     ~TFrmBaseForm() override;
 
     // Sets the window title and the title bar caption (they are also kept in sync when

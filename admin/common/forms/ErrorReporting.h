@@ -21,8 +21,7 @@ bool RunGuarded(const std::function<void()>& action);
 //             Guarded([this](int page, int size) { PageGuide1ChangePage(page, size); }));
 //
 // The wrapped callable receives the signal's arguments when it can take them, else none.
-template <class F>
-auto Guarded(F f)
+template <class F> auto Guarded(F f)
 {
     return [f = std::move(f)](auto&&... args) mutable {
         RunGuarded([&] {

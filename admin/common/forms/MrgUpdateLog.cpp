@@ -1,8 +1,8 @@
 #include "admin/common/forms/MrgUpdateLog.h"
 
 #include "admin/common/data/ClientDataSet.h"
-#include "admin/common/look/DataModule.h"
 #include "admin/common/forms/ErrorReporting.h"
+#include "admin/common/look/DataModule.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
 
@@ -20,8 +20,8 @@ QString TFrmMrgUpdateLog::LogSql(const QString& tableName, const QString& keyId1
                                  const QString& keyId2)
 {
     return QStringLiteral(" SELECT * FROM SYS_UPDATE_LOG WHERE TABLE_NAME=") + QuotedStr(tableName)
-           + QStringLiteral(" AND KEY_ID1=") + QuotedStr(keyId1)
-           + QStringLiteral(" AND KEY_ID2=") + QuotedStr(keyId2);
+           + QStringLiteral(" AND KEY_ID1=") + QuotedStr(keyId1) + QStringLiteral(" AND KEY_ID2=")
+           + QuotedStr(keyId2);
 }
 
 void TFrmMrgUpdateLog::buildUi()

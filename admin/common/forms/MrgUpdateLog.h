@@ -23,8 +23,7 @@ public:
     QString KeyId1;
     QString KeyId2;
 
-    static QString LogSql(const QString& tableName, const QString& keyId1,
-                          const QString& keyId2);
+    static QString LogSql(const QString& tableName, const QString& keyId1, const QString& keyId2);
 
 private:
     void buildUi();

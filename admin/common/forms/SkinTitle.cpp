@@ -45,20 +45,11 @@ void TSkinTitle::setCaption(const QString& caption)
     update();
 }
 
-void TSkinTitle::setCanClose(bool canClose)
-{
-    m_closeButton->setVisible(canClose);
-}
+void TSkinTitle::setCanClose(bool canClose) { m_closeButton->setVisible(canClose); }
 
-bool TSkinTitle::CanClose() const
-{
-    return !m_closeButton->isHidden();
-}
+bool TSkinTitle::CanClose() const { return !m_closeButton->isHidden(); }
 
-QSize TSkinTitle::sizeHint() const
-{
-    return {LeftPart + RightPart + 200, TitleHeight};
-}
+QSize TSkinTitle::sizeHint() const { return {LeftPart + RightPart + 200, TitleHeight}; }
 
 QFont TSkinTitle::captionFont() const
 {

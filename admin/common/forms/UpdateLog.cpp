@@ -1,13 +1,13 @@
 #include "admin/common/forms/UpdateLog.h"
 
 #include "admin/common/data/ClientDataSet.h"
-#include "admin/common/look/DataModule.h"
-#include "admin/common/views/DataGridView.h"
 #include "admin/common/forms/ErrorReporting.h"
-#include "admin/common/views/PageGuide.h"
+#include "admin/common/forms/UpdateLogLayout.h"
+#include "admin/common/look/DataModule.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
-#include "admin/common/forms/UpdateLogLayout.h"
+#include "admin/common/views/DataGridView.h"
+#include "admin/common/views/PageGuide.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -22,15 +22,11 @@ TFrmUpdateLog::TFrmUpdateLog(QWidget* parent) : QDialog(parent)
     PageGuide1->Reset();
 }
 
-TFrmUpdateLog::~TFrmUpdateLog()
-{
-    qApp->removeEventFilter(this);
-}
+TFrmUpdateLog::~TFrmUpdateLog() { qApp->removeEventFilter(this); }
 
 QString TFrmUpdateLog::LogSql(const QString& tableName, const QString& keyId1)
 {
-    return QStringLiteral(" SELECT * FROM SYS_UPDATE_LOG  WHERE TABLE_NAME=")
-           + QuotedStr(tableName)
+    return QStringLiteral(" SELECT * FROM SYS_UPDATE_LOG  WHERE TABLE_NAME=") + QuotedStr(tableName)
            + QStringLiteral(" AND KEY_ID1 = ") + QuotedStr(keyId1)
            + QStringLiteral(" ORDER BY OPTION_DATE DESC");
 }
@@ -79,7 +75,6 @@ bool TFrmUpdateLog::eventFilter(QObject* watched, QEvent* event)
 void TFrmUpdateLog::PageGuide1ChangePage(int pageNum, int pageSize)
 {
     Cds_log->close();
-    const int total =
-        SoapCtrl->SQLQuery(LogSql(TableName, KeyId1), pageNum, pageSize, Cds_log, 2);
+    const int total = SoapCtrl->SQLQuery(LogSql(TableName, KeyId1), pageNum, pageSize, Cds_log, 2);
     PageGuide1->SetRecordCount(total);
 }

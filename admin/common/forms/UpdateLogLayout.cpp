@@ -1,7 +1,7 @@
 #include "admin/common/forms/UpdateLogLayout.h"
 
-#include "admin/common/views/DataGridView.h"
 #include "admin/common/forms/FormWidgets.h"
+#include "admin/common/views/DataGridView.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

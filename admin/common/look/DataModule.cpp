@@ -1,12 +1,12 @@
 #include "admin/common/look/DataModule.h"
 
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/look/TreeLineStyle.h"
+#include "admin/common/server/SoapCtrl.h"
 #include "admin/common/views/DateEdit.h"
 #include "admin/common/views/ImageComboBox.h"
 #include "admin/common/views/ItemHeightDelegate.h"
 #include "admin/common/views/PageGuide.h"
-#include "admin/common/server/SoapCtrl.h"
-#include "admin/common/look/TreeLineStyle.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -37,10 +37,7 @@ GridCellStyle cell(const char* background, const QColor& text = WindowText)
     return {QColor(QString::fromLatin1(background)), text};
 }
 
-QString css(const QColor& color)
-{
-    return color.name(QColor::HexRgb);
-}
+QString css(const QColor& color) { return color.name(QColor::HexRgb); }
 
 // The header's 10x22 background picture: a light blue gradient over the header colour,
 // so that captions in window text read well.
@@ -181,8 +178,7 @@ QString executableFolder()
 bool isCompositeControl(const QWidget* widget)
 {
     return qobject_cast<const QAbstractItemView*>(widget) || qobject_cast<const QLineEdit*>(widget)
-           || qobject_cast<const QTextEdit*>(widget)
-           || qobject_cast<const QPlainTextEdit*>(widget)
+           || qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget)
            || qobject_cast<const QComboBox*>(widget)
            || qobject_cast<const QAbstractSpinBox*>(widget)
            || qobject_cast<const TPageGuide*>(widget);
@@ -206,33 +202,18 @@ void InstallChineseFontSubstitutes()
 }
 
 TData_Module::TData_Module(QObject* parent)
-    : QObject(parent),
-      CellCanEdit(cell("#FEEEC2")),
-      GridBackGround(cell("#F8F9FC", Qt::gray)),
-      GridBandBackGround(cell("#CAD3DD")),
-      GridBandBackHead(cell("#A3AEC4")),
-      GridContent(cell("#FFFFFF")),
-      GridContentEven(cell("#FFFFFF")),
-      GridContentOdd(cell("#F4F9FB")),
-      GridFilterBox(cell("#FFFFD2")),
-      GridFooter(cell("#CAD3DD")),
-      GridGroup(cell("#F1EFE2")),
-      GridGroupByBox(cell("#FED547")),
-      GridHeader(cell("#316AC5")),
-      GridInactive(cell("#ABC4FE")),
-      GridIncSearch(cell("#FED547")),
-      GridIndicator(cell("#A3AEC4")),
-      GridPreview(cell("#FFFFFF")),
-      GridSelection(cell("#ABC4FE")),
-      TableSheet(tableSheet(*this)),
-      BandTableSheet(bandTableSheet(*this)),
-      TreeListSheet(treeListSheet(*this)),
-      TabSheet(tabSheet()),
-      EditStyle{QStringLiteral("宋体"), 9, WindowText,
-                QStringLiteral("border: 1px solid #7F9DB9; padding: 1px;")},
+    : QObject(parent), CellCanEdit(cell("#FEEEC2")), GridBackGround(cell("#F8F9FC", Qt::gray)),
+      GridBandBackGround(cell("#CAD3DD")), GridBandBackHead(cell("#A3AEC4")),
+      GridContent(cell("#FFFFFF")), GridContentEven(cell("#FFFFFF")),
+      GridContentOdd(cell("#F4F9FB")), GridFilterBox(cell("#FFFFD2")), GridFooter(cell("#CAD3DD")),
+      GridGroup(cell("#F1EFE2")), GridGroupByBox(cell("#FED547")), GridHeader(cell("#316AC5")),
+      GridInactive(cell("#ABC4FE")), GridIncSearch(cell("#FED547")), GridIndicator(cell("#A3AEC4")),
+      GridPreview(cell("#FFFFFF")), GridSelection(cell("#ABC4FE")), TableSheet(tableSheet(*this)),
+      BandTableSheet(bandTableSheet(*this)), TreeListSheet(treeListSheet(*this)),
+      TabSheet(tabSheet()), EditStyle{QStringLiteral("宋体"), 9, WindowText,
+                                      QStringLiteral("border: 1px solid #7F9DB9; padding: 1px;")},
       Label1Repository{Qt::AlignLeft | Qt::AlignVCenter, true, QColor(0x80, 0x80, 0x00)},
-      StateImages(QSize(16, 16), buildStatePictures),
-      EmptyImage(QSize(1, 16), nullptr),
+      StateImages(QSize(16, 16), buildStatePictures), EmptyImage(QSize(1, 16), nullptr),
       cdsTemp(std::make_unique<ClientDataSet>())
 {
     if (!SoapCtrl)
@@ -340,7 +321,7 @@ void TData_Module::styleTreeList(QTreeView* view)
     view->setRootIsDecorated(true);
     if (!view->uniformRowHeights()) {
         view->setUniformRowHeights(true); // rows may not be resized
-        view->doItemsLayout();            // rows laid out before the change vanish otherwise
+        view->doItemsLayout(); // rows laid out before the change vanish otherwise
     }
     view->header()->setSectionsMovable(true);
     view->header()->setFixedHeight(HeaderHeight);
@@ -407,10 +388,7 @@ QString TData_Module::AppFolder() const
     return folder;
 }
 
-void TData_Module::SetAppFolderForTests(const QString& folder)
-{
-    m_appFolderOverride = folder;
-}
+void TData_Module::SetAppFolderForTests(const QString& folder) { m_appFolderOverride = folder; }
 
 QString TData_Module::RegionSql()
 {

@@ -1,6 +1,6 @@
 #include "admin/common/look/ImageList.h"
 
-ImageList::ImageList(QSize size, Builder builder) : m_size(size), m_builder(std::move(builder)) {}
+ImageList::ImageList(QSize size, Builder builder) : m_size(size), m_builder(std::move(builder)) { }
 
 const QList<QIcon>& ImageList::icons() const
 {
@@ -12,10 +12,7 @@ const QList<QIcon>& ImageList::icons() const
     return m_icons;
 }
 
-int ImageList::count() const
-{
-    return icons().size();
-}
+int ImageList::count() const { return icons().size(); }
 
 QIcon ImageList::icon(int index) const
 {

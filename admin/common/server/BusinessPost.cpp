@@ -37,9 +37,8 @@ QString usualTitle(MessageKind kind)
 } // namespace
 
 BusinessPost::BusinessPost(QString className, QString methodName, AuditFields audit)
-    : m_className(std::move(className))
-    , m_methodName(std::move(methodName))
-    , m_audit(std::move(audit))
+    : m_className(std::move(className)), m_methodName(std::move(methodName)),
+      m_audit(std::move(audit))
 {
 }
 

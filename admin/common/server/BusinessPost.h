@@ -12,9 +12,9 @@
 
 // The audit values a business method expects at the end of each row, filled from the session.
 enum class AuditField {
-    LastUser,    // LAST_USER = UserName
-    LastUserId,  // LAST_USER_ID = UserId
-    LogUserId,   // LOG_USER_ID = UserId
+    LastUser, // LAST_USER = UserName
+    LastUserId, // LAST_USER_ID = UserId
+    LogUserId, // LOG_USER_ID = UserId
     LogUserName, // LOG_USER_NAME = UserName
 };
 using AuditFields = QList<AuditField>;
@@ -29,7 +29,7 @@ inline const AuditFields kLastAndLogUser{AuditField::LastUser, AuditField::LogUs
 class PostResults {
 public:
     PostResults() = default;
-    explicit PostResults(TSoapParamsList rows) : m_rows(std::move(rows)) {}
+    explicit PostResults(TSoapParamsList rows) : m_rows(std::move(rows)) { }
 
     int count() const { return m_rows.Count(); }
     QString code(int row = 0) const { return m_rows.GetResultCode(row); }
@@ -95,7 +95,7 @@ struct PostAnswer {
 // over several rows). Success ("1") is the caller's and codes without a row change nothing.
 class PostAnswers {
 public:
-    PostAnswers(std::initializer_list<PostAnswer> answers) : m_answers(answers) {}
+    PostAnswers(std::initializer_list<PostAnswer> answers) : m_answers(answers) { }
     bool show(const QString& code) const;
     const PostAnswer* find(const QString& code) const;
 

@@ -59,10 +59,7 @@ void HttpTransport::setServerAddress(const QString& address)
     disconnect();
 }
 
-void HttpTransport::disconnect()
-{
-    m_client.reset();
-}
+void HttpTransport::disconnect() { m_client.reset(); }
 
 void HttpTransport::setTimeouts(int connectMs, int readMs)
 {

@@ -35,7 +35,7 @@ private:
     QString describeTarget(const QString& servlet) const;
 
     QString m_address;
-    std::string m_origin;     // scheme://host:port
+    std::string m_origin; // scheme://host:port
     std::string m_pathPrefix; // "" or "/prefix"
     int m_connectMs = 5000;
     int m_readMs = 60000;

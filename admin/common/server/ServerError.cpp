@@ -5,7 +5,4 @@ ServerError::ServerError(const QString& message)
 {
 }
 
-QString ServerError::message() const
-{
-    return QString::fromUtf8(what());
-}
+QString ServerError::message() const { return QString::fromUtf8(what()); }

@@ -228,10 +228,8 @@ json encodeParams(const TSoapParamsList& list)
 
 TSoapCtrl::TSoapCtrl()
     : m_sendList(std::make_unique<TSoapParamsList>()),
-      m_resultList(std::make_unique<TSoapParamsList>()),
-      SendList(m_sendList.get()),
-      ResultList(m_resultList.get()),
-      m_transport(std::make_unique<HttpTransport>())
+      m_resultList(std::make_unique<TSoapParamsList>()), SendList(m_sendList.get()),
+      ResultList(m_resultList.get()), m_transport(std::make_unique<HttpTransport>())
 {
 }
 
@@ -247,15 +245,9 @@ void TSoapCtrl::SetServletURL(const QString& serverAddress, const QString& selec
     m_businessServlet = businessServlet;
 }
 
-QString TSoapCtrl::ServerAddress() const
-{
-    return m_transport->serverAddress();
-}
+QString TSoapCtrl::ServerAddress() const { return m_transport->serverAddress(); }
 
-void TSoapCtrl::Disconnect()
-{
-    m_transport->disconnect();
-}
+void TSoapCtrl::Disconnect() { m_transport->disconnect(); }
 
 void TSoapCtrl::SetTimeouts(int connectMs, int readMs)
 {

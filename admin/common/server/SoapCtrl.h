@@ -19,12 +19,12 @@ using SoapParamRow = QList<SoapParam>;
 // Rows of (name, value) text pairs: the send list of a business post, or its answer.
 class TSoapParamsList {
 public:
-    void Clear();                                           // no rows, no open row
-    void NewParams();                                       // opens a row (drops an unclosed one)
+    void Clear(); // no rows, no open row
+    void NewParams(); // opens a row (drops an unclosed one)
     void AddParam(const QString& name, const QString& value); // appends to the open row
-    void PostParams();                                      // closes the open row
-    int Count() const { return m_rows.size(); }             // closed rows
-    const SoapParamRow& Row(int row) const;                 // empty row when out of range
+    void PostParams(); // closes the open row
+    int Count() const { return m_rows.size(); } // closed rows
+    const SoapParamRow& Row(int row) const; // empty row when out of range
     const QList<SoapParamRow>& Rows() const { return m_rows; }
     void AppendRow(const SoapParamRow& row) { m_rows.append(row); }
 
@@ -69,8 +69,8 @@ public:
 
     // Posts send's closed rows to className.methodName; result is cleared first and then
     // holds the answer rows.
-    void PostDataList(const QString& className, const QString& methodName,
-                      TSoapParamsList* send, TSoapParamsList* result);
+    void PostDataList(const QString& className, const QString& methodName, TSoapParamsList* send,
+                      TSoapParamsList* result);
 
     // On ResultList.
     QString GetResultCode(int row) const { return ResultList->GetResultCode(row); }

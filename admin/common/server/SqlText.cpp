@@ -7,15 +7,9 @@
 namespace {
 
 // The to-day is covered to its last second.
-QDateTime endOfDay(const QDate& day)
-{
-    return QDateTime(day, QTime(23, 59, 59, 59));
-}
+QDateTime endOfDay(const QDate& day) { return QDateTime(day, QTime(23, 59, 59, 59)); }
 
-QDateTime startOfDay(const QDate& day)
-{
-    return QDateTime(day, QTime(0, 0, 0));
-}
+QDateTime startOfDay(const QDate& day) { return QDateTime(day, QTime(0, 0, 0)); }
 
 QString upperAsciiLetters(const QString& text)
 {
@@ -36,10 +30,7 @@ QString QuotedStr(const QString& text)
     return '\'' + doubled + '\'';
 }
 
-bool IsDateEmpty(const DateEdit* editor)
-{
-    return editor == nullptr || editor->isEmpty();
-}
+bool IsDateEmpty(const DateEdit* editor) { return editor == nullptr || editor->isEmpty(); }
 
 QString SqlDateTime(const QDateTime& moment)
 {

@@ -1,7 +1,7 @@
 #include "admin/common/views/DataGridView.h"
 
-#include "admin/common/views/DataSetDelegate.h"
 #include "admin/common/data/DataSetModel.h"
+#include "admin/common/views/DataSetDelegate.h"
 #include "admin/common/views/ViewSettings.h"
 
 #include <QKeyEvent>
@@ -144,13 +144,13 @@ void DataGridView::followDataSet()
     if (row < 0 || row >= m_model->rowCount()) {
         selectionModel()->clear();
     } else if (currentIndex().row() != row) {
-        const int column = currentIndex().isValid() ? currentIndex().column()
-                                                    : firstFocusableColumn();
+        const int column =
+            currentIndex().isValid() ? currentIndex().column() : firstFocusableColumn();
         setCurrentIndex(m_model->index(row, column));
         scrollTo(currentIndex());
     } else if (!selectionModel()->isRowSelected(row, {})) {
-        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect
-                                                     | QItemSelectionModel::Rows);
+        selectionModel()->select(currentIndex(),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     m_syncing = false;
 }
@@ -171,8 +171,8 @@ QModelIndex DataGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers 
     QModelIndex next = QTableView::moveCursor(action, modifiers);
     if (!m_model || !next.isValid())
         return next;
-    const bool sideways = action == MoveLeft || action == MoveRight || action == MoveNext
-                          || action == MovePrevious;
+    const bool sideways =
+        action == MoveLeft || action == MoveRight || action == MoveNext || action == MovePrevious;
     const GridColumn* column = m_model->column(next.column());
     if (!sideways || !column || column->focusable)
         return next;

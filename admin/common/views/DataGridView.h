@@ -24,7 +24,7 @@ public:
 
     void setHeaderHeight(int pixels);
     void setRowHeight(int pixels);
-    void setGroupByBox(bool) {} // Qt grids have no group-by box; kept so windows read as designed
+    void setGroupByBox(bool) { } // Qt grids have no group-by box; kept so windows read as designed
     void setColumnAutoWidth(bool on);
     void setCellHints(bool on);
     void setWholeRowSelection(bool on);

@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 
@@ -66,9 +66,12 @@ QWidget* makeEditor(const GridColumn& column, QWidget* parent)
                        int(qMin<double>(column.maximum, INT_MAX)));
         return spin;
     }
-    case GridColumn::Kind::Memo: return new QPlainTextEdit(parent);
-    case GridColumn::Kind::CheckBox: return nullptr;
-    case GridColumn::Kind::Text: break;
+    case GridColumn::Kind::Memo:
+        return new QPlainTextEdit(parent);
+    case GridColumn::Kind::CheckBox:
+        return nullptr;
+    case GridColumn::Kind::Text:
+        break;
     }
     auto* line = new QLineEdit(parent);
     if (column.maxLength > 0)
@@ -175,8 +178,8 @@ bool DataSetDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
         return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton; // wait for release
     case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        toggle = mouse->button() == Qt::LeftButton
-                 && option.rect.contains(mouse->position().toPoint());
+        toggle =
+            mouse->button() == Qt::LeftButton && option.rect.contains(mouse->position().toPoint());
         break;
     }
     case QEvent::KeyPress: {
@@ -184,7 +187,8 @@ bool DataSetDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
         toggle = key == Qt::Key_Space || key == Qt::Key_Select;
         break;
     }
-    default: return false;
+    default:
+        return false;
     }
     if (!toggle)
         return false;

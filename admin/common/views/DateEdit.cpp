@@ -14,30 +14,18 @@ DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent)
     clearDate();
 }
 
-QDate DateEdit::emptyDate()
-{
-    return QDate(1752, 9, 14);
-}
+QDate DateEdit::emptyDate() { return QDate(1752, 9, 14); }
 
-bool DateEdit::isEmpty() const
-{
-    return date() == emptyDate();
-}
+bool DateEdit::isEmpty() const { return date() == emptyDate(); }
 
-QDate DateEdit::Date() const
-{
-    return isEmpty() ? QDate() : date();
-}
+QDate DateEdit::Date() const { return isEmpty() ? QDate() : date(); }
 
 void DateEdit::setDateValue(const QDate& value)
 {
     setDate(value.isValid() && value > emptyDate() ? value : emptyDate());
 }
 
-void DateEdit::clearDate()
-{
-    setDate(emptyDate());
-}
+void DateEdit::clearDate() { setDate(emptyDate()); }
 
 void DateEdit::keyPressEvent(QKeyEvent* event)
 {

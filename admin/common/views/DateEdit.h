@@ -12,11 +12,11 @@ public:
     explicit DateEdit(QWidget* parent = nullptr);
 
     bool isEmpty() const;
-    QDate Date() const;              // null when empty
+    QDate Date() const; // null when empty
     void setDateValue(const QDate& date); // a null date empties the editor
     void clearDate();
 
-    static QDate emptyDate();        // the sentinel behind the empty state
+    static QDate emptyDate(); // the sentinel behind the empty state
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -12,16 +12,11 @@ struct ProductColumn {
 
 // Row order matters: SPEC and FULL_SPEC are set in this order.
 constexpr ProductColumn kProductColumns[] = {
-    {"PRODUCT_NAME", "品 名", "通用名"},
-    {"TRADE_NAME", "产 地", "商品名"},
-    {"DOSE_NAME", nullptr, nullptr},
-    {"FACTORY_NAME", "厂家", "生产企业"},
-    {"FULL_SPEC", "规 格", "规格包装"},
-    {"SPEC", "规 格", "规格"},
-    {"WRAP_NAME", nullptr, nullptr},
-    {"PRODUCT_LEVEL", nullptr, nullptr},
-    {"COST_PRICE", "十克零售价", "成本价"},
-    {"HIT_PRICE", "批发价", "成交价"},
+    {"PRODUCT_NAME", "品 名", "通用名"},    {"TRADE_NAME", "产 地", "商品名"},
+    {"DOSE_NAME", nullptr, nullptr},        {"FACTORY_NAME", "厂家", "生产企业"},
+    {"FULL_SPEC", "规 格", "规格包装"},     {"SPEC", "规 格", "规格"},
+    {"WRAP_NAME", nullptr, nullptr},        {"PRODUCT_LEVEL", nullptr, nullptr},
+    {"COST_PRICE", "十克零售价", "成本价"}, {"HIT_PRICE", "批发价", "成交价"},
 };
 
 } // namespace

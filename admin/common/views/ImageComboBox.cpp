@@ -6,7 +6,7 @@ namespace {
 constexpr int ImageIndexRole = Qt::UserRole + 1;
 }
 
-ImageComboBox::ImageComboBox(QWidget* parent) : QComboBox(parent) {}
+ImageComboBox::ImageComboBox(QWidget* parent) : QComboBox(parent) { }
 
 void ImageComboBox::addValueItem(const QString& description, const QString& value, int imageIndex)
 {
@@ -20,10 +20,7 @@ QString ImageComboBox::value() const
     return currentIndex() < 0 ? QString() : currentData().toString();
 }
 
-void ImageComboBox::setValue(const QString& value)
-{
-    setCurrentIndex(findData(value));
-}
+void ImageComboBox::setValue(const QString& value) { setCurrentIndex(findData(value)); }
 
 void ImageComboBox::setImages(const ImageList* images)
 {

@@ -12,7 +12,7 @@ public:
     explicit ImageComboBox(QWidget* parent = nullptr);
 
     void addValueItem(const QString& description, const QString& value, int imageIndex = -1);
-    QString value() const;               // value of the chosen item, "" when none
+    QString value() const; // value of the chosen item, "" when none
     void setValue(const QString& value); // no item chosen when absent
 
     void setImages(const ImageList* images);

@@ -10,8 +10,7 @@ MasterDetailView::MasterDetailView(QWidget* parent) : QTreeView(parent)
     setUniformRowHeights(true);
     ViewSettings::setWholeRowSelection(this, true);
     ViewSettings::setReadOnly(this, true);
-    setItemDelegate(
-        new FixedRowHeightDelegate([](int) { return nullptr; }, &m_rowHeight, this));
+    setItemDelegate(new FixedRowHeightDelegate([](int) { return nullptr; }, &m_rowHeight, this));
 }
 
 void MasterDetailView::setLevels(QList<DetailLevel> levels)

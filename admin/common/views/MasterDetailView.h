@@ -19,9 +19,9 @@ public:
 
     void setHeaderHeight(int pixels);
     void setRowHeight(int pixels);
-    void setGroupByBox(bool) {} // kept so windows read as designed
+    void setGroupByBox(bool) { } // kept so windows read as designed
     void setColumnAutoWidth(bool on);
-    void fullExpand();   // every row of every level
+    void fullExpand(); // every row of every level
     void fullCollapse();
     int currentLevel() const; // -1 when nothing is current
 

@@ -116,10 +116,7 @@ void TPageGuide::Reset()
     rebuild();
 }
 
-void TPageGuide::QueryFirstPage()
-{
-    goToPage(1);
-}
+void TPageGuide::QueryFirstPage() { goToPage(1); }
 
 void TPageGuide::SetRecordCount(int total)
 {
@@ -133,10 +130,7 @@ int TPageGuide::PageCount() const
     return std::max(1, (m_recordCount + size - 1) / size);
 }
 
-int TPageGuide::PageSize() const
-{
-    return m_showAll ? m_showAllLimit : m_pageSize;
-}
+int TPageGuide::PageSize() const { return m_showAll ? m_showAllLimit : m_pageSize; }
 
 void TPageGuide::SetPageSize(int size)
 {
@@ -182,10 +176,7 @@ void TPageGuide::SetShowSelectAll(bool show)
     m_selectAll->setVisible(show);
 }
 
-bool TPageGuide::SelectAllChecked() const
-{
-    return m_selectAll->isChecked();
-}
+bool TPageGuide::SelectAllChecked() const { return m_selectAll->isChecked(); }
 
 QPushButton* TPageGuide::pageButton(int pageNum) const
 {

@@ -30,7 +30,7 @@ public:
     void SetPageSize(int size);
     void SetPageSizeSet(const QString& sizes); // "20,50,100"
     QString PageSizeSet() const;
-    void SetShowAllLimit(int limit);           // -1 or 0: no show-all choice
+    void SetShowAllLimit(int limit); // -1 or 0: no show-all choice
     int ShowAllLimit() const { return m_showAllLimit; }
     bool ShowingAll() const { return m_showAll; }
     void SetShowSelectAll(bool show);

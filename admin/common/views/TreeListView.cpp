@@ -21,8 +21,8 @@ void TreeListView::setDataSet(ClientDataSet* dataSet, const QString& keyField,
                               QList<GridColumn> columns)
 {
     DataSetTreeModel* old = m_model;
-    m_model = new DataSetTreeModel(dataSet, keyField, parentField, rootValue, std::move(columns),
-                                   this);
+    m_model =
+        new DataSetTreeModel(dataSet, keyField, parentField, rootValue, std::move(columns), this);
     m_model->setCellHints(m_cellHints);
     m_model->setReadOnly(m_readOnly);
     setModel(m_model);
@@ -153,8 +153,7 @@ void TreeListView::focusNode(const QModelIndex& node)
     scrollTo(node);
 }
 
-TreeListView::FindResult TreeListView::findNextNode(const QString& text,
-                                                    const QStringList& fields)
+TreeListView::FindResult TreeListView::findNextNode(const QString& text, const QStringList& fields)
 {
     const QModelIndex focused = currentIndex().siblingAtColumn(0);
     if (text.isEmpty() || !focused.isValid())
@@ -197,8 +196,8 @@ void TreeListView::followDataSet()
     if (m_syncing || !ds || !m_model || ds->controlsDisabled())
         return;
     m_syncing = true;
-    const QModelIndex target = m_model->indexForRow(ds->recNo() - 1,
-                                                    qMax(0, currentIndex().column()));
+    const QModelIndex target =
+        m_model->indexForRow(ds->recNo() - 1, qMax(0, currentIndex().column()));
     if (!target.isValid()) {
         selectionModel()->clear();
     } else if (m_model->rowForIndex(currentIndex()) != ds->recNo() - 1) {

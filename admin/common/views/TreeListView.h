@@ -25,7 +25,7 @@ public:
 
     void setHeaderHeight(int pixels);
     void setRowHeight(int pixels); // uniform rows, as the classic tree list draws them
-    void setGroupByBox(bool) {}    // kept so windows read as designed
+    void setGroupByBox(bool) { } // kept so windows read as designed
     void setColumnAutoWidth(bool on);
     void setCellHints(bool on);
     void setWholeRowSelection(bool on);
@@ -57,8 +57,7 @@ protected:
 private:
     void applyColumnLayout();
     void updateTreePosition();
-    bool nodeMatches(const QModelIndex& node, const QString& text,
-                     const QStringList& fields) const;
+    bool nodeMatches(const QModelIndex& node, const QString& text, const QStringList& fields) const;
     void onViewCurrentChanged(const QModelIndex& current);
     void followDataSet();
 

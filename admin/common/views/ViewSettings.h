@@ -26,8 +26,7 @@ inline void setColumnAutoWidth(QHeaderView* header, bool on)
 
 inline void setWholeRowSelection(QAbstractItemView* view, bool on)
 {
-    view->setSelectionBehavior(on ? QAbstractItemView::SelectRows
-                                  : QAbstractItemView::SelectItems);
+    view->setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
@@ -42,8 +41,7 @@ inline void setReadOnly(QAbstractItemView* view, bool on)
 // Hides the columns declared hidden and gives the others their declared widths, unless
 // the columns share the width (a grid or a tree list: both have the same two calls).
 template <class View>
-void applyColumns(View* view, QHeaderView* header, const QList<GridColumn>& columns,
-                  bool autoWidth)
+void applyColumns(View* view, QHeaderView* header, const QList<GridColumn>& columns, bool autoWidth)
 {
     setColumnAutoWidth(header, autoWidth);
     for (int i = 0; i < columns.size(); ++i) {

@@ -1,9 +1,9 @@
 #include "admin/common/forms/BaseDialog.h"
-#include "admin/common/forms/BaseForm.h"
 #include "admin/common/data/ClientDataSet.h"
-#include "admin/common/views/DataGridView.h"
 #include "admin/common/data/DataSetModel.h"
+#include "admin/common/forms/BaseForm.h"
 #include "admin/common/server/ServerError.h"
+#include "admin/common/views/DataGridView.h"
 #include "tests/support/MessageBoxRecorder.h"
 
 #include <QTest>
@@ -28,8 +28,7 @@ protected:
 
 // A form whose data set is made before its grid, as the windows do, with a handler on the
 // grid's model: the data set dies first when the form goes, and its model resets then.
-template<class Form>
-class FormWithGrid : public Form {
+template <class Form> class FormWithGrid : public Form {
 public:
     FormWithGrid(bool* destroyed, int* lateCalls) : m_destroyed(destroyed)
     {
@@ -49,8 +48,7 @@ private:
     bool* m_destroyed;
 };
 
-template<class Form>
-int HandlerCallsWhileDestroying()
+template <class Form> int HandlerCallsWhileDestroying()
 {
     bool destroyed = false;
     int lateCalls = 0;

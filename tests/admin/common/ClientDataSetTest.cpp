@@ -46,8 +46,8 @@ TEST(ClientDataSet, FieldNamesAreCaseInsensitiveAndUnknownNamesRaise)
 TEST(ClientDataSet, ValuesAreStoredByFieldType)
 {
     ClientDataSet ds;
-    ds.createDataSet({{"S"}, {"I", FieldType::Integer}, {"N", FieldType::Number},
-                      {"D", FieldType::DateTime}});
+    ds.createDataSet(
+        {{"S"}, {"I", FieldType::Integer}, {"N", FieldType::Number}, {"D", FieldType::DateTime}});
     ds.append();
     ds.setValue("S", "");
     ds.setValue("I", "42");
@@ -230,7 +230,8 @@ class MasterDetail : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        org.loadRows({{"BUY_ORGID"}, {"ORG_NAME"}}, {{"O1", "一院"}, {"O2", "二院"}, {"O3", "三院"}});
+        org.loadRows({{"BUY_ORGID"}, {"ORG_NAME"}},
+                     {{"O1", "一院"}, {"O2", "二院"}, {"O3", "三院"}});
         catalog.loadRows({{"CATALOG_ID"}, {"BUY_ORGID"}, {"CATALOG_NAME"}},
                          {{"C1", "O1", "西药库"}, {"C2", "O2", "中药库"}, {"C3", "O1", "器械库"}});
         user.loadRows({{"KEY_ID", FieldType::Integer}, {"CATALOG_ID"}, {"USER_NAME"}},

@@ -1,9 +1,9 @@
 #include "DataSetFixture.h"
 
-#include "admin/common/views/DataGridView.h"
 #include "admin/common/data/DataSetModel.h"
 #include "admin/common/data/DataSetOperate.h"
 #include "admin/common/data/DataSetTreeModel.h"
+#include "admin/common/views/DataGridView.h"
 #include "admin/common/views/GridFunctions.h"
 #include "admin/common/views/TreeListView.h"
 
@@ -186,20 +186,24 @@ TEST(GridFunctions, ProductCaptionsByKind)
 TEST(DataGridView, EditorsByColumnKindWriteTypedValues)
 {
     ClientDataSet ds;
-    ds.loadRows({{"ENABLE_FLAG"}, {"PRICE", FieldType::Number}, {"DAYS", FieldType::Integer},
-                 {"START_DATE", FieldType::DateTime}, {"REMARK"}},
+    ds.loadRows({{"ENABLE_FLAG"},
+                 {"PRICE", FieldType::Number},
+                 {"DAYS", FieldType::Integer},
+                 {"START_DATE", FieldType::DateTime},
+                 {"REMARK"}},
                 {{"0", 1.5, 6, "2026-12-01 00:00:00", "x"}});
     DataGridView grid;
-    grid.setDataSet(&ds, {GridColumn::imageCombo("启用标志", "ENABLE_FLAG",
-                                                 {{"0", "禁用", {}}, {"1", "启用", {}}})
-                              .setEditable(),
-                          GridColumn::ofKind(GridColumn::Kind::Currency, "价格", "PRICE")
-                              .setDisplayFormat("0.00").setRange(0, 99999999).setEditable(),
-                          GridColumn::ofKind(GridColumn::Kind::Spin, "天数", "DAYS")
-                              .setRange(1, 30).setEditable(),
-                          GridColumn::ofKind(GridColumn::Kind::Date, "开始", "START_DATE")
-                              .setEditable(),
-                          GridColumn::text("备注", "REMARK").setMaxLength(3).setEditable()});
+    grid.setDataSet(
+        &ds,
+        {GridColumn::imageCombo("启用标志", "ENABLE_FLAG", {{"0", "禁用", {}}, {"1", "启用", {}}})
+             .setEditable(),
+         GridColumn::ofKind(GridColumn::Kind::Currency, "价格", "PRICE")
+             .setDisplayFormat("0.00")
+             .setRange(0, 99999999)
+             .setEditable(),
+         GridColumn::ofKind(GridColumn::Kind::Spin, "天数", "DAYS").setRange(1, 30).setEditable(),
+         GridColumn::ofKind(GridColumn::Kind::Date, "开始", "START_DATE").setEditable(),
+         GridColumn::text("备注", "REMARK").setMaxLength(3).setEditable()});
     EXPECT_EQ(grid.dataModel()->index(0, 0).data().toString(), "禁用");
     EXPECT_EQ(grid.dataModel()->index(0, 1).data().toString(), "1.50");
 

@@ -8,8 +8,10 @@ namespace {
 
 void loadTyped(ClientDataSet& ds)
 {
-    ds.loadRows({{"REGION_ID", FieldType::String, 20}, {"LEVEL", FieldType::Integer},
-                 {"RATE", FieldType::Number}, {"CREATE_DATE", FieldType::DateTime},
+    ds.loadRows({{"REGION_ID", FieldType::String, 20},
+                 {"LEVEL", FieldType::Integer},
+                 {"RATE", FieldType::Number},
+                 {"CREATE_DATE", FieldType::DateTime},
                  {"HOLD1", FieldType::String, 100}},
                 {{"110000", 1, 0.5, "2026-12-01 08:30:00", ""},
                  {"北京市'东城", QVariant(), QVariant(), QVariant(), QVariant()}});

@@ -11,12 +11,13 @@ namespace {
 
 QList<GridColumn> memberTypeColumns()
 {
-    return {GridColumn::text("成员类型名称", "ORG_TYPE_NAME").setEditable(),
-            GridColumn::checkBox("买方", "BUYER_FLAG").setEditable().canEditStyle(),
-            GridColumn::imageCombo("状态", "LAST_OPERATE", {{"D", "已删除", {}}, {"1", "有效", {}}}),
-            GridColumn::ofKind(GridColumn::Kind::Currency, "序号", "SORT_NO")
-                .setDisplayFormat("¥,0.00"),
-            GridColumn::text("不存在", "NO_SUCH_FIELD")};
+    return {
+        GridColumn::text("成员类型名称", "ORG_TYPE_NAME").setEditable(),
+        GridColumn::checkBox("买方", "BUYER_FLAG").setEditable().canEditStyle(),
+        GridColumn::imageCombo("状态", "LAST_OPERATE", {{"D", "已删除", {}}, {"1", "有效", {}}}),
+        GridColumn::ofKind(GridColumn::Kind::Currency, "序号", "SORT_NO")
+            .setDisplayFormat("¥,0.00"),
+        GridColumn::text("不存在", "NO_SUCH_FIELD")};
 }
 
 } // namespace
@@ -53,14 +54,19 @@ TEST(DataSetModel, RolesFollowTheColumnDeclarations)
 TEST(DataSetModel, NumberFormats)
 {
     const std::tuple<double, const char*, const char*> cases[] = {
-        {1234.5, "0.00", "1234.50"},        {1234.5, ",0.00", "1,234.50"},
-        {1234567.891, "¥,0.00", "¥1,234,567.89"}, {-1234.5, ",0.00;;", "-1,234.50"},
-        {0, ",0.00;;", "0.00"},             {0, "0.00;-0.00;'零'", "零"},
-        {-2, "0.00;(0.00)", "(2.00)"},      {3, "0", "3"},
+        {1234.5, "0.00", "1234.50"},
+        {1234.5, ",0.00", "1,234.50"},
+        {1234567.891, "¥,0.00", "¥1,234,567.89"},
+        {-1234.5, ",0.00;;", "-1,234.50"},
+        {0, ",0.00;;", "0.00"},
+        {0, "0.00;-0.00;'零'", "零"},
+        {-2, "0.00;(0.00)", "(2.00)"},
+        {3, "0", "3"},
     };
     for (const auto& [value, format, expected] : cases)
         EXPECT_EQ(CellFormat::formatNumber(value, QString::fromUtf8(format)),
-                  QString::fromUtf8(expected)) << format;
+                  QString::fromUtf8(expected))
+            << format;
 }
 
 TEST(DataSetModel, CheckBoxEditWritesCheckedAndUncheckedTexts)

@@ -8,9 +8,9 @@ namespace {
 
 struct Case {
     const char* expression;
-    bool forNull;    // LAST_OPERATE null
+    bool forNull; // LAST_OPERATE null
     bool forDeleted; // LAST_OPERATE "D"
-    bool forLive;    // LAST_OPERATE "1"
+    bool forLive; // LAST_OPERATE "1"
 };
 
 bool accepts(const FilterExpression& f, const QHash<QString, QVariant>& row)
@@ -50,16 +50,21 @@ TEST(FilterExpression, TypedComparisonsAndPrecedence)
                                        {"NAME", "O'Neil"},
                                        {"DAY", QDateTime(QDate(2026, 12, 1), QTime(8, 0))}};
     const std::pair<const char*, bool> cases[] = {
-        {"QTY > 9", true},       {"QTY >= 10 and QTY <= 10", true}, {"QTY < 9.5", false},
-        {"PRICE = 2.5", true},   {"NAME = 'O''Neil'", true},       {"NAME <> 'o''neil'", true},
+        {"QTY > 9", true},
+        {"QTY >= 10 and QTY <= 10", true},
+        {"QTY < 9.5", false},
+        {"PRICE = 2.5", true},
+        {"NAME = 'O''Neil'", true},
+        {"NAME <> 'o''neil'", true},
         {"QTY = 1 or QTY = 10 and PRICE = 0", false}, // and binds tighter than or
         {"(QTY = 1 or QTY = 10) and PRICE = 2.5", true},
-        {"DAY >= '2026-12-01'", true},                {"DAY < '2026-11-30'", false},
-        {"QTY = PRICE", false},                       {"QTY > -1", true},
+        {"DAY >= '2026-12-01'", true},
+        {"DAY < '2026-11-30'", false},
+        {"QTY = PRICE", false},
+        {"QTY > -1", true},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(accepts(FilterExpression::parse(QString::fromUtf8(text)), row), expected)
-            << text;
+        EXPECT_EQ(accepts(FilterExpression::parse(QString::fromUtf8(text)), row), expected) << text;
 }
 
 TEST(FilterExpression, SyntaxErrorsNameThePlace)

@@ -60,10 +60,10 @@ TEST(FormWidgets, EnterKeyIsReturnOrEnterPressed)
         int key;
         bool enter;
     };
-    for (const Case& c : {Case{QEvent::KeyPress, Qt::Key_Return, true},
-                          Case{QEvent::KeyPress, Qt::Key_Enter, true},
-                          Case{QEvent::KeyPress, Qt::Key_Tab, false},
-                          Case{QEvent::KeyRelease, Qt::Key_Return, false}}) {
+    for (const Case& c :
+         {Case{QEvent::KeyPress, Qt::Key_Return, true}, Case{QEvent::KeyPress, Qt::Key_Enter, true},
+          Case{QEvent::KeyPress, Qt::Key_Tab, false},
+          Case{QEvent::KeyRelease, Qt::Key_Return, false}}) {
         const QKeyEvent event(c.type, c.key, Qt::NoModifier);
         EXPECT_EQ(IsEnterKey(&event), c.enter) << c.type << ' ' << c.key;
     }

@@ -50,11 +50,10 @@ TEST(GridColumnList, BothModelsWriteCellEditsThroughTheDataSet)
         bool written;
         const char* field;
         QVariant stored; // the field's value afterwards
-        bool refused;    // editFailed
+        bool refused; // editFailed
     };
     const Case cases[] = {
-        {"check box ticked", 3, 1, Qt::Checked, Qt::CheckStateRole, true, "BUYER_FLAG", "1",
-         false},
+        {"check box ticked", 3, 1, Qt::Checked, Qt::CheckStateRole, true, "BUYER_FLAG", "1", false},
         {"check box cleared", 0, 1, Qt::Unchecked, Qt::CheckStateRole, true, "BUYER_FLAG", "0",
          false},
         {"check box takes no text", 1, 1, "1", Qt::EditRole, false, "BUYER_FLAG", "0", false},

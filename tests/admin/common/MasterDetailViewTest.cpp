@@ -14,12 +14,13 @@ class DrugStoreLevels : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        org.loadRows({{"BUY_ORGID"}, {"ORG_NAME"}}, {{"O1", "一院"}, {"O2", "二院"}, {"O3", "三院"}});
+        org.loadRows({{"BUY_ORGID"}, {"ORG_NAME"}},
+                     {{"O1", "一院"}, {"O2", "二院"}, {"O3", "三院"}});
         catalog.loadRows({{"CATALOG_ID"}, {"BUY_ORGID"}, {"CATALOG_NAME"}},
                          {{"C1", "O1", "西药库"}, {"C2", "O2", "中药库"}, {"C3", "O1", "器械库"}});
-        user.loadRows({{"KEY_ID", FieldType::Integer}, {"CATALOG_ID"}, {"USER_NAME"},
-                       {"RELATION_FLAG"}},
-                      {{1, "C1", "张三", "1"}, {2, "C3", "李四", "0"}, {3, "C3", "王五", QVariant()}});
+        user.loadRows(
+            {{"KEY_ID", FieldType::Integer}, {"CATALOG_ID"}, {"USER_NAME"}, {"RELATION_FLAG"}},
+            {{1, "C1", "张三", "1"}, {2, "C3", "李四", "0"}, {3, "C3", "王五", QVariant()}});
         catalog.setMasterSource(&org, "BUY_ORGID", "BUY_ORGID");
         user.setMasterSource(&catalog, "CATALOG_ID", "CATALOG_ID");
     }

@@ -1,9 +1,9 @@
 // Message boxes through the replaceable handler, the real boxes, and unhandled errors.
 
-#include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/MessageBoxes.h"
-#include "admin/common/views/PageGuide.h"
+#include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/server/ServerError.h"
+#include "admin/common/views/PageGuide.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ModalDriver.h"
 
@@ -58,8 +58,10 @@ struct RealBoxCase {
 
 TEST(MessageBoxes, RealQuestionHasYesAndNoWithTheChosenDefault)
 {
-    const RealBoxCase cases[] = {{false, "default", true}, {true, "default", false},
-                                 {true, "yes", true}, {false, "no", false}};
+    const RealBoxCase cases[] = {{false, "default", true},
+                                 {true, "default", false},
+                                 {true, "yes", true},
+                                 {false, "no", false}};
     for (const RealBoxCase& c : cases) {
         bool answer = !c.expected;
         ModalDriver driver;
@@ -151,11 +153,10 @@ TEST(ErrorReporting, GuardedSlotsKeepExceptionsOutOfTheEventLoop)
 
     TPageGuide pager;
     QList<int> received;
-    QObject::connect(&pager, &TPageGuide::OnChangePage, &pager,
-                     Guarded([&](int page, int size) {
-                         received = {page, size};
-                         throw ServerError(QStringLiteral("查询失败"));
-                     }));
+    QObject::connect(&pager, &TPageGuide::OnChangePage, &pager, Guarded([&](int page, int size) {
+        received = {page, size};
+        throw ServerError(QStringLiteral("查询失败"));
+    }));
     pager.QueryFirstPage();
     EXPECT_EQ(received, (QList<int>{1, 20}));
     EXPECT_EQ(boxes.last().text, "查询失败");

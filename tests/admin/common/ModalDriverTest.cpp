@@ -70,16 +70,15 @@ TEST(ModalDriver, NestedDialogsAreDrivenInTurn)
     QDialog inner(&outer);
     ModalDriver outerDriver;
     int innerResult = -1;
-    const int result = outerDriver.run([&] { return outer.exec(); },
-                                       [&](QWidget*) {
-                                           ModalDriver innerDriver;
-                                           innerResult = innerDriver.run(
-                                               [&] { return inner.exec(); },
-                                               [](QWidget* modal) {
-                                                   static_cast<QDialog*>(modal)->reject();
-                                               });
-                                           outer.accept();
-                                       });
+    const int result =
+        outerDriver.run([&] { return outer.exec(); },
+                        [&](QWidget*) {
+                            ModalDriver innerDriver;
+                            innerResult = innerDriver.run(
+                                [&] { return inner.exec(); },
+                                [](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+                            outer.accept();
+                        });
     EXPECT_EQ(innerResult, QDialog::Rejected);
     EXPECT_EQ(result, QDialog::Accepted);
 }

@@ -24,15 +24,14 @@ const std::string Select = "VelmoraSelectServlet";
 
 json regionAnswer(const json& rows)
 {
-    return ScriptedServer::queryAnswer(
-        static_cast<int>(rows.size()),
-        json::array({{{"name", "REGION_CODE"}, {"type", "string"}},
-                     {{"name", "REGION_NAME"}, {"type", "string"}},
-                     {{"name", "CHINA_FLAG"}, {"type", "string"}},
-                     {{"name", "HOLD1"}, {"type", "string"}},
-                     {{"name", "HOLD2"}, {"type", "string"}},
-                     {{"name", "SELECTED"}, {"type", "string"}}}),
-        rows);
+    return ScriptedServer::queryAnswer(static_cast<int>(rows.size()),
+                                       json::array({{{"name", "REGION_CODE"}, {"type", "string"}},
+                                                    {{"name", "REGION_NAME"}, {"type", "string"}},
+                                                    {{"name", "CHINA_FLAG"}, {"type", "string"}},
+                                                    {{"name", "HOLD1"}, {"type", "string"}},
+                                                    {{"name", "HOLD2"}, {"type", "string"}},
+                                                    {{"name", "SELECTED"}, {"type", "string"}}}),
+                                       rows);
 }
 
 class RegionCache : public ::testing::Test {

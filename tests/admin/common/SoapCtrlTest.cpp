@@ -1,7 +1,7 @@
 // Server access over real HTTP to an in-process scripted server.
 
-#include "admin/common/data/ClientDataSet.h"
 #include "admin/common/server/SoapCtrl.h"
+#include "admin/common/data/ClientDataSet.h"
 #include "tests/support/ScriptedServer.h"
 
 #include <QCursor>
@@ -35,8 +35,7 @@ protected:
     }
 
     // The message of the ServerError the call raises, or nothing when it raises none.
-    template <class F>
-    std::optional<QString> serverErrorOf(F call)
+    template <class F> std::optional<QString> serverErrorOf(F call)
     {
         try {
             call();
@@ -94,8 +93,8 @@ TEST_F(SoapCtrlTest, QueryKeepsColumnTypesAndNulls)
 
 TEST_F(SoapCtrlTest, PostSendsRowsInOrderAndReadsResults)
 {
-    const json firstRow = json::array({json::array({"RESULT_CODE", "1"}),
-                                       json::array({"UNION_ID", "77"})});
+    const json firstRow =
+        json::array({json::array({"RESULT_CODE", "1"}), json::array({"UNION_ID", "77"})});
     const json secondRow = json::array({json::array({"RESULT_CODE", "-1"})});
     server.enqueueJson(Business, {{"results", json::array({firstRow, secondRow})}});
     soap.ResultList->AppendRow({{"RESULT_CODE", "stale"}});
@@ -168,7 +167,8 @@ TEST_F(SoapCtrlTest, EveryFailureIsAServerErrorTheOperatorCanRead)
         const char* expectedPart;
     };
     const Case cases[] = {
-        {"422 with the server's message", {422, R"({"error":"ORA-00942: 表或视图不存在"})"},
+        {"422 with the server's message",
+         {422, R"({"error":"ORA-00942: 表或视图不存在"})"},
          "ORA-00942: 表或视图不存在"},
         {"500 without a body", {500, ""}, "HTTP 500"},
         {"404 with a non-JSON body", {404, "<html>not found</html>"}, "HTTP 404"},
@@ -181,7 +181,8 @@ TEST_F(SoapCtrlTest, EveryFailureIsAServerErrorTheOperatorCanRead)
                R"({"name":"a","type":"string"}],"rows":[]})"},
          "应答无法识别"},
         {"unknown column type",
-         {200, R"({"total":1,"columns":[{"name":"A","type":"blob"}],"rows":[]})"}, "blob"},
+         {200, R"({"total":1,"columns":[{"name":"A","type":"blob"}],"rows":[]})"},
+         "blob"},
         {"row of the wrong width",
          {200, R"({"total":1,"columns":[{"name":"A","type":"string"}],"rows":[["1","2"]]})"},
          "列数"},
@@ -189,8 +190,7 @@ TEST_F(SoapCtrlTest, EveryFailureIsAServerErrorTheOperatorCanRead)
          {200, R"({"total":1,"columns":[{"name":"A","type":"integer"}],"rows":[["x"]]})"},
          "与类型不符"},
         {"bad date",
-         {200,
-          R"({"total":1,"columns":[{"name":"D","type":"datetime"}],"rows":[["01/02/2026"]]})"},
+         {200, R"({"total":1,"columns":[{"name":"D","type":"datetime"}],"rows":[["01/02/2026"]]})"},
          "与类型不符"},
     };
     for (const Case& c : cases) {
@@ -275,8 +275,7 @@ TEST_F(SoapCtrlTest, BusyCursorWhileACallBlocksAndNotAfterwardsEvenOnFailure)
 
 TEST_F(SoapCtrlTest, ServletAddressIgnoresATrailingSlashAndKeepsAPathPrefix)
 {
-    server.setStanding("travo/VelmoraSelectServlet",
-                       {200, emptyAnswer(1).dump()});
+    server.setStanding("travo/VelmoraSelectServlet", {200, emptyAnswer(1).dump()});
     soap.SetServletURL(server.address() + "/travo/", "VelmoraSelectServlet", "VelmoraServlet",
                        "VelmoraServlet");
     ClientDataSet cds;

@@ -1,7 +1,7 @@
 // The SQL text pieces the windows build their statements from.
 
-#include "admin/common/views/DateEdit.h"
 #include "admin/common/server/SqlText.h"
+#include "admin/common/views/DateEdit.h"
 
 #include <QTest>
 
@@ -44,8 +44,7 @@ TEST(SqlText, BuildDateConditionCoversWholeDaysAndOrdersTheEnds)
     const Case cases[] = {
         {"from only", QDate(2011, 10, 1), QDate(),
          "A.ORD_DATE  >= " + toDate("2011-10-01 00:00:00")},
-        {"to only", QDate(), QDate(2011, 10, 1),
-         "A.ORD_DATE  <= " + toDate("2011-10-01 23:59:59")},
+        {"to only", QDate(), QDate(2011, 10, 1), "A.ORD_DATE  <= " + toDate("2011-10-01 23:59:59")},
         {"both", QDate(2011, 10, 1), QDate(2011, 10, 31),
          "A.ORD_DATE  between " + toDate("2011-10-01 00:00:00") + " and "
              + toDate("2011-10-31 23:59:59")},

@@ -1,6 +1,6 @@
+#include "admin/common/views/TreeListView.h"
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetTreeModel.h"
-#include "admin/common/views/TreeListView.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -10,12 +10,11 @@ namespace {
 // 1 一 > 11 一一 > 111 一一一; 2 二 > 21 二一; the code column comes first.
 void loadTree(ClientDataSet& ds)
 {
-    ds.loadRows({{"ID"}, {"PID"}, {"CODE"}, {"NAME"}},
-                {{"1", "", "A1", "一"},
-                 {"11", "1", "A11", "一一"},
-                 {"111", "11", "A111", "一一一"},
-                 {"2", "", "B2", "二"},
-                 {"21", "2", "B21", "二一"}});
+    ds.loadRows({{"ID"}, {"PID"}, {"CODE"}, {"NAME"}}, {{"1", "", "A1", "一"},
+                                                        {"11", "1", "A11", "一一"},
+                                                        {"111", "11", "A111", "一一一"},
+                                                        {"2", "", "B2", "二"},
+                                                        {"21", "2", "B21", "二一"}});
 }
 
 QList<GridColumn> columns(bool idShown, bool codeShown)
@@ -50,8 +49,8 @@ TEST(TreeListView, BranchesAreDrawnInTheFirstShownColumn)
         bool codeShown;
         int treePosition;
     };
-    for (const Case& c : {Case{true, true, 0}, Case{false, true, 1}, Case{false, false, 2},
-                          Case{true, false, 0}}) {
+    for (const Case& c :
+         {Case{true, true, 0}, Case{false, true, 1}, Case{false, false, 2}, Case{true, false, 0}}) {
         ClientDataSet ds;
         loadTree(ds);
         TreeListView tree;

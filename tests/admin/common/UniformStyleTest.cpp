@@ -15,8 +15,8 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
-#include <QTest>
 #include <QTableView>
+#include <QTest>
 #include <QTreeView>
 #include <QVBoxLayout>
 

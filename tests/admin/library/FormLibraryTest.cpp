@@ -66,14 +66,18 @@ TEST(LibGetFormInfo, ListsTheNineWindowsBeforeLibInit)
     const QList<ParsedEntry> entries = parseFormEntries(text, &rootName);
     EXPECT_EQ(rootName, QLatin1String("FormEntrys"));
     ASSERT_EQ(entries.size(), std::size(nineForms));
-    const QStringList attributeOrder{"FormCode", "FormName", "ClassName",
+    const QStringList attributeOrder{"FormCode",   "FormName",  "ClassName",
                                      "ParamValue", "FnKeyList", "BeginGroup"};
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const ExpectedForm& form = nineForms[i];
         SCOPED_TRACE(form.code);
         EXPECT_EQ(entries[i].attributeNames, attributeOrder);
-        const QStringList expected{QString::fromUtf8(form.code), QString::fromUtf8(form.name),
-                                   QString::fromUtf8(form.className), "", "", "0"};
+        const QStringList expected{QString::fromUtf8(form.code),
+                                   QString::fromUtf8(form.name),
+                                   QString::fromUtf8(form.className),
+                                   "",
+                                   "",
+                                   "0"};
         EXPECT_EQ(entries[i].values, expected);
         EXPECT_TRUE(entries[i].values[1].contains(QChar(0xFF0D))) << "full-width hyphen";
     }
@@ -90,9 +94,8 @@ TEST(TFormLibrary, FindsByNameIgnoringLetterCaseFirstMatchFirst)
         const char* name;
         const char* expectedCode; // nullptr: no entry
     } cases[] = {
-        {"group users", "C1"},       {"GROUP USERS", "C1"},
-        {"营运管理－集团用户", "C3"}, {"营运管理-集团用户", nullptr},
-        {"C1", nullptr},             {"", nullptr},
+        {"group users", "C1"},          {"GROUP USERS", "C1"}, {"营运管理－集团用户", "C3"},
+        {"营运管理-集团用户", nullptr}, {"C1", nullptr},       {"", nullptr},
         {"group users ", nullptr},
     };
     for (const auto& c : cases) {

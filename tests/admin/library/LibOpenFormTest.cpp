@@ -23,8 +23,7 @@ std::unique_ptr<QWidget> openForm(const char* name)
 }
 
 // Puts a registry of the test's own in place of the library's for one test.
-class SwappedFormLibrary
-{
+class SwappedFormLibrary {
 public:
     explicit SwappedFormLibrary(TFormLibrary* replacement) : saved_(FormLibrary)
     {
@@ -38,8 +37,7 @@ private:
     TFormLibrary* saved_;
 };
 
-class TFrmSampleWindow : public TFrmBaseForm
-{
+class TFrmSampleWindow : public TFrmBaseForm {
     Q_OBJECT
 
 public:
@@ -57,9 +55,11 @@ TEST(RegisterForm, AnnouncesTheWindowClassAndCreatesIt)
     const TFormEntry* entry = library.FindEntry("sample window");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->ClassName, "TFrmSampleWindow");
-    EXPECT_TRUE(QByteArray(LibGetFormInfo()).contains(
-        R"(<FormEntry FormCode="T09" FormName="Sample Window" ClassName="TFrmSampleWindow" )"
-        R"(ParamValue="p1" FnKeyList="F3" BeginGroup="1"/>)"));
+    EXPECT_TRUE(
+        QByteArray(LibGetFormInfo())
+            .contains(
+                R"(<FormEntry FormCode="T09" FormName="Sample Window" ClassName="TFrmSampleWindow" )"
+                R"(ParamValue="p1" FnKeyList="F3" BeginGroup="1"/>)"));
     auto form = openForm("Sample Window");
     EXPECT_NE(qobject_cast<TFrmSampleWindow*>(form.get()), nullptr);
 }
@@ -115,8 +115,8 @@ TEST(LibOpenForm, WithoutARegistryGivesNothingAndAnEmptyList)
 TEST(LibOpenForm, AFactoryThatThrowsGivesNothing)
 {
     TFormLibrary library;
-    library.AddForm([]() -> TFrmBaseForm* { throw std::runtime_error("broken"); },
-                    "TFrmBroken", "T02", "Broken", "", "", false);
+    library.AddForm([]() -> TFrmBaseForm* { throw std::runtime_error("broken"); }, "TFrmBroken",
+                    "T02", "Broken", "", "", false);
     SwappedFormLibrary swap(&library);
     EXPECT_EQ(LibOpenForm("Broken"), nullptr);
 }

@@ -13,22 +13,18 @@ namespace {
 // The eight fields that come from attributes, in attribute order.
 QStringList sessionFields(const TRunParam& p)
 {
-    return {p.UserId, p.UserCode, p.UserName, p.OrgId,
-            p.OrgAbbr, p.OrgName, p.PinCode, p.CaType};
+    return {p.UserId, p.UserCode, p.UserName, p.OrgId, p.OrgAbbr, p.OrgName, p.PinCode, p.CaType};
 }
 
 QStringList otherFields(const TRunParam& p)
 {
-    return {p.Reserved4, p.Reserved8, p.Reserved9, p.Reserved10, p.Reserved11,
+    return {p.Reserved4,  p.Reserved8,  p.Reserved9,  p.Reserved10, p.Reserved11,
             p.Reserved13, p.Reserved14, p.Reserved15, p.Reserved18};
 }
 
 const QStringList noSession(8);
 
-QByteArray base64(const char* xml)
-{
-    return QByteArray(xml).toBase64();
-}
+QByteArray base64(const char* xml) { return QByteArray(xml).toBase64(); }
 
 const char* const fullXml =
     R"(<?xml version="1.0" encoding="UTF-8"?>)"
@@ -73,8 +69,8 @@ TEST(DecodeRunParams, UnusableTextLeavesTheSessionEmpty)
 TEST(DecodeRunParams, CopiesTheEightAttributes)
 {
     const TRunParam param = DecodeRunParams(base64(fullXml));
-    EXPECT_EQ(sessionFields(param),
-              QStringList({"U0001", "admin", "营运管理员", "O1", "平台", "平台营运中心", "1234", "2"}));
+    EXPECT_EQ(sessionFields(param), QStringList({"U0001", "admin", "营运管理员", "O1", "平台",
+                                                 "平台营运中心", "1234", "2"}));
     EXPECT_EQ(otherFields(param), QStringList(9));
 }
 

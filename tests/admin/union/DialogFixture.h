@@ -32,8 +32,7 @@ protected:
     // Points the library at another server (a scripted one) for the rest of the test.
     static void useServer(const QString& address) { SoapCtrlSession::use(address); }
 
-    template <class T>
-    static T* child(const QWidget* form, const char* name)
+    template <class T> static T* child(const QWidget* form, const char* name)
     {
         T* found = form->findChild<T*>(QLatin1String(name));
         EXPECT_NE(found, nullptr) << name;

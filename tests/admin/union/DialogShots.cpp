@@ -2,10 +2,10 @@
 //   xvfb-run -a -s '-screen 0 1280x800x24' union_dialog_shots /tmp/shots
 #include "tests/admin/union/DialogFixture.h"
 
-#include "admin/common/views/DataGridView.h"
-#include "admin/common/look/DataModule.h"
 #include "admin/common/data/DataSetModel.h"
+#include "admin/common/look/DataModule.h"
 #include "admin/common/server/SoapCtrl.h"
+#include "admin/common/views/DataGridView.h"
 #include "admin/library/LibraryTypes.h"
 #include "admin/union/OrgSelect.h"
 #include "admin/union/RegionSelect.h"

@@ -43,35 +43,50 @@ QList<Statement> statements()
     const QString base = QStringLiteral("SELECT * FROM BAS_ORG ");
     const QString all = QStringLiteral("全部");
     return {
-        {"org picker, no filters", TFrmOrgSelect::PageSql(base, QStringLiteral("  "), all, "0"),
-         "SELECT A.* FROM (SELECT * FROM BAS_ORG ) A WHERE 1=1  ORDER BY A.ORG_NAME ", "ORG_ID",
+        {"org picker, no filters",
+         TFrmOrgSelect::PageSql(base, QStringLiteral("  "), all, "0"),
+         "SELECT A.* FROM (SELECT * FROM BAS_ORG ) A WHERE 1=1  ORDER BY A.ORG_NAME ",
+         "ORG_ID",
          {"O7", "O3", "O6", "O1", "O2", "O4", "O5"}},
         {"org picker, quoted text and a type",
          TFrmOrgSelect::PageSql(base, QStringLiteral(" o'b "), QStringLiteral("营运"), "6"),
          "SELECT A.* FROM (SELECT * FROM BAS_ORG ) A WHERE 1=1  AND ((UPPER(A.ORG_CODE) like "
          "'%O''B%') or (UPPER(A.ORG_NAME) like '%O''B%') or (UPPER(A.ORG_ABBR) like '%O''B%') or "
          "(UPPER(A.ORG_NAME_PY) like '%O''B%')) and A.ORG_TYPE= '6' ORDER BY A.ORG_NAME ",
-         "ORG_ID", {"O7"}},
-        {"next top-level code", TFrmUniUnionEdit::NextCodeSqlFor(QString(), true),
+         "ORG_ID",
+         {"O7"}},
+        {"next top-level code",
+         TFrmUniUnionEdit::NextCodeSqlFor(QString(), true),
          " SELECT NVL(MAX(Union_CODE)+1,'1') AS CODE  FROM Uni_Union  WHERE PARENT_ID IS NULL    "
          "AND ENABLE_FLAG <> 'D'",
-         "CODE", {"13"}},
-        {"next child code", TFrmUniUnionEdit::NextCodeSqlFor(QStringLiteral("U1"), false),
+         "CODE",
+         {"13"}},
+        {"next child code",
+         TFrmUniUnionEdit::NextCodeSqlFor(QStringLiteral("U1"), false),
          " SELECT nvl(Max(Union_CODE)+1,'01') AS CODE  FROM Uni_Union  WHERE PARENT_ID='U1'   AND "
          "ENABLE_FLAG <> 'D'",
          // NVL takes the type of its first argument, as the platform's database does
-         "CODE", {"1"}},
-        {"member types of the edit dialog", TFrmUniUnionOrgEdit::OrgTypeSql(QStringLiteral("U1")),
+         "CODE",
+         {"1"}},
+        {"member types of the edit dialog",
+         TFrmUniUnionOrgEdit::OrgTypeSql(QStringLiteral("U1")),
          " select * from uni_org_type where last_operate <> 'D' and union_ID = 'U1'",
-         "ORG_TYPE_ID", {"T1", "T2"}},
-        {"member types of the add dialog", TFrmUniUnionOrgNew::OrgTypeSql(QStringLiteral("U1")),
+         "ORG_TYPE_ID",
+         {"T1", "T2"}},
+        {"member types of the add dialog",
+         TFrmUniUnionOrgNew::OrgTypeSql(QStringLiteral("U1")),
          " select * from uni_org_type where last_operate <> 'D' and union_ID = 'U1'",
-         "ORG_TYPE_ID", {"T1", "T2"}},
-        {"member types of the type dialog", TfrmUniMemberType::LoadSql(QStringLiteral("U1")),
+         "ORG_TYPE_ID",
+         {"T1", "T2"}},
+        {"member types of the type dialog",
+         TfrmUniMemberType::LoadSql(QStringLiteral("U1")),
          "Select a.* from uni_Org_type a where a.LAST_OPERATE <>'D'  and a.Union_ID = 'U1'",
-         "ORG_TYPE_ID", {"T1", "T2"}},
-        {"candidates, all", TFrmUniUnionOrgNew::CandidateSql("U1", {}, {}, all, "0"),
-         OrgColumnsNoRegion + " ORDER BY A.ORG_NAME ", "ORG_ID",
+         "ORG_TYPE_ID",
+         {"T1", "T2"}},
+        {"candidates, all",
+         TFrmUniUnionOrgNew::CandidateSql("U1", {}, {}, all, "0"),
+         OrgColumnsNoRegion + " ORDER BY A.ORG_NAME ",
+         "ORG_ID",
          {"O7", "O3", "O2", "O4", "O5"}},
         {"candidates by name",
          TFrmUniUnionOrgNew::CandidateSql("U1", {}, QStringLiteral(" 北京 "), all, "0"),
@@ -79,15 +94,17 @@ QList<Statement> statements()
              + " and ((UPPER(A.ORG_CODE) like '%北京%') or (UPPER(A.ORG_NAME) like '%北京%') or "
                "(UPPER(A.ORG_ABBR) like '%北京%') or (UPPER(A.ORG_NAME_PY) like '%北京%') or "
                "(UPPER(A.ORG_NAME_WB) like '%北京%')) ORDER BY A.ORG_NAME ",
-         "ORG_ID", {"O2"}},
+         "ORG_ID",
+         {"O2"}},
         {"candidates by region and type",
          TFrmUniUnionOrgNew::CandidateSql("U1", "R3101", {}, QStringLiteral("商业企业"), "2"),
          OrgColumnsRegion + " AND A.REGION_ID='R3101' and A.ORG_TYPE= '2' ORDER BY A.ORG_NAME ",
-         "ORG_ID", {"O3"}},
+         "ORG_ID",
+         {"O3"}},
     };
 }
 
-class DialogSql : public DialogFixture {};
+class DialogSql : public DialogFixture { };
 
 TEST_F(DialogSql, EachStatementHasItsTextAndReturnsItsRows)
 {

@@ -8,8 +8,8 @@
 #include "admin/union/RegionSelect.h"
 #include "tests/support/ScriptedServer.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -26,8 +26,9 @@ protected:
     {
         auto* tree = child<TreeListView>(&picker, "TreeGrid");
         const QModelIndex focused = tree->currentIndex();
-        return tree->dataSet()->valueAt(tree->treeModel()->rowForIndex(focused),
-                                        tree->dataSet()->fieldIndex("REGION_ID"))
+        return tree->dataSet()
+            ->valueAt(tree->treeModel()->rowForIndex(focused),
+                      tree->dataSet()->fieldIndex("REGION_ID"))
             .toString();
     }
     QString cacheFile() const { return appFolder.path() + "/TravoData/TravoRegion.dat"; }

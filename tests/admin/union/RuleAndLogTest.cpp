@@ -1,10 +1,10 @@
 #include "UnionFixture.h"
 
 #include "admin/common/data/ClientDataSet.h"
-#include "admin/common/views/DataGridView.h"
 #include "admin/common/forms/MrgUpdateLog.h"
-#include "admin/common/views/PageGuide.h"
 #include "admin/common/forms/UpdateLog.h"
+#include "admin/common/views/DataGridView.h"
+#include "admin/common/views/PageGuide.h"
 #include "admin/union/UniRuleConfigure.h"
 #include "tests/support/MessageBoxRecorder.h"
 
@@ -108,7 +108,7 @@ TEST_F(RuleConfigureTest, ReviewSwitchedOffAfterApplyingItInTheSameSessionIsSent
     EXPECT_EQ(rule(QStringLiteral("U4"), QStringLiteral("UNI_JTCGDSH")), QStringLiteral("0"));
 }
 
-class UpdateLogTest : public UnionFixture {};
+class UpdateLogTest : public UnionFixture { };
 
 TEST_F(UpdateLogTest, TwoKeyViewerQueriesOnlyWithAllThreeInputs)
 {
@@ -120,8 +120,8 @@ TEST_F(UpdateLogTest, TwoKeyViewerQueriesOnlyWithAllThreeInputs)
         QString key2;
         int rows;
     };
-    for (const Case& c : {Case{QString(), -1}, Case{QStringLiteral("P1"), 1},
-                          Case{QStringLiteral("P9"), 0}}) {
+    for (const Case& c :
+         {Case{QString(), -1}, Case{QStringLiteral("P1"), 1}, Case{QStringLiteral("P9"), 0}}) {
         TFrmMrgUpdateLog log;
         log.TableName = QStringLiteral("UNI_PRODUCT");
         log.KeyId1 = QStringLiteral("U1");

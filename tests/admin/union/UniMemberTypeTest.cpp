@@ -3,9 +3,9 @@
 #include "tests/admin/union/DialogFixture.h"
 
 #include "admin/common/data/ClientDataSet.h"
-#include "admin/common/views/DataGridView.h"
 #include "admin/common/data/DataSetModel.h"
 #include "admin/common/server/SoapCtrl.h"
+#include "admin/common/views/DataGridView.h"
 #include "admin/union/UniMemberType.h"
 #include "tests/support/ScriptedServer.h"
 
@@ -109,9 +109,9 @@ TEST_F(UniMemberType, AddingAfterAFailedLoadBuildsTheListLocally)
     QStringList fields;
     for (const FieldDef& field : local->fields())
         fields << field.name + ':' + QString::number(field.size);
-    EXPECT_EQ(fields, QStringList({"ORG_TYPE_ID:20", "ORG_TYPE_NAME:40", "BUYER_FLAG:1",
-                                   "SALER_FLAG:1", "SENDER_FLAG:1", "ADMIN_FLAG:1", "REMARK:200",
-                                   "LAST_OPERATE:1"}));
+    EXPECT_EQ(fields,
+              QStringList({"ORG_TYPE_ID:20", "ORG_TYPE_NAME:40", "BUYER_FLAG:1", "SALER_FLAG:1",
+                           "SENDER_FLAG:1", "ADMIN_FLAG:1", "REMARK:200", "LAST_OPERATE:1"}));
     EXPECT_EQ(local->state(), ClientDataSet::State::Insert);
     EXPECT_TRUE(button(dialog, "btnDelete")->isEnabled());
 }
@@ -137,9 +137,9 @@ protected:
     }
     void answer(ScriptedServer& scripted, const std::string& code)
     {
-        scripted.enqueueJson("VelmoraServlet",
-                             {{"results", json::array({json::array({json::array(
-                                              {"RESULT_CODE", code})})})}});
+        scripted.enqueueJson(
+            "VelmoraServlet",
+            {{"results", json::array({json::array({json::array({"RESULT_CODE", code})})})}});
     }
 };
 
@@ -159,14 +159,13 @@ TEST_F(UniMemberTypeSave, SendsEveryTypeButTheOnesAddedAndDeletedBeforeSaving)
     const auto row = [](const char* id, const char* name, const char* buyer, const char* saler,
                         const char* sender, const char* admin, const char* remark,
                         const char* lastOperate) {
-        return json::array({json::array({"ORG_TYPE_ID", id}), json::array({"ORG_TYPE_NAME", name}),
-                            json::array({"UNION_ID", "U1"}), json::array({"BUYER_FLAG", buyer}),
-                            json::array({"SALER_FLAG", saler}),
-                            json::array({"SENDER_FLAG", sender}),
-                            json::array({"ADMIN_FLAG", admin}), json::array({"REMARK", remark}),
-                            json::array({"LAST_OPERATE", lastOperate}),
-                            json::array({"LOG_USER_ID", "U001"}),
-                            json::array({"LOG_USER_NAME", "张三"})});
+        return json::array(
+            {json::array({"ORG_TYPE_ID", id}), json::array({"ORG_TYPE_NAME", name}),
+             json::array({"UNION_ID", "U1"}), json::array({"BUYER_FLAG", buyer}),
+             json::array({"SALER_FLAG", saler}), json::array({"SENDER_FLAG", sender}),
+             json::array({"ADMIN_FLAG", admin}), json::array({"REMARK", remark}),
+             json::array({"LAST_OPERATE", lastOperate}), json::array({"LOG_USER_ID", "U001"}),
+             json::array({"LOG_USER_NAME", "张三"})});
     };
     EXPECT_EQ(sent["params"],
               json::array({row("T1", "采购方", "1", "0", "0", "0", "医院和药房", "D"),

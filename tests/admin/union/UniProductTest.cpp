@@ -1,9 +1,9 @@
 #include "UnionFixture.h"
 
 #include "admin/common/data/ClientDataSet.h"
-#include "admin/common/views/DataGridView.h"
-#include "admin/common/look/DataModule.h"
 #include "admin/common/forms/MrgUpdateLog.h"
+#include "admin/common/look/DataModule.h"
+#include "admin/common/views/DataGridView.h"
 #include "admin/common/views/PageGuide.h"
 #include "admin/union/UniProduct.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -113,8 +113,8 @@ TEST_F(UniProductTest, SelectAllTicksAndUnticksTheLoadedPageOfEitherList)
         TPageGuide* pager;
         ClientDataSet* rows;
     };
-    for (const Case& c : {Case{"in the group", pagerIn, cdsIn},
-                          Case{"outside the group", pagerOut, cdsOut}}) {
+    for (const Case& c :
+         {Case{"in the group", pagerIn, cdsIn}, Case{"outside the group", pagerOut, cdsOut}}) {
         SCOPED_TRACE(c.name);
         const int count = c.rows->recordCount();
         ASSERT_GT(count, 1);
@@ -222,8 +222,8 @@ TEST_F(UniProductTest, ChangeLogOfTheCurrentProductShowsItsMoves)
         }
         log->reject();
     };
-    EXPECT_TRUE(DriveModal<TFrmMrgUpdateLog>(
-        [&] { action(form.get(), "ActionLog")->trigger(); }, readLog));
+    EXPECT_TRUE(
+        DriveModal<TFrmMrgUpdateLog>([&] { action(form.get(), "ActionLog")->trigger(); }, readLog));
     EXPECT_EQ(kinds.size(), 3);
     EXPECT_EQ(users, QStringList(3, QStringLiteral("张三")));
     EXPECT_FALSE(kinds.contains(QString()));

@@ -4,8 +4,8 @@
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetTreeModel.h"
-#include "admin/common/views/ImageComboBox.h"
 #include "admin/common/server/SoapCtrl.h"
+#include "admin/common/views/ImageComboBox.h"
 #include "admin/common/views/TreeListView.h"
 #include "admin/union/OrgSelect.h"
 #include "admin/union/RegionSelect.h"
@@ -28,8 +28,7 @@ using nlohmann::json;
 class UniUnionEdit : public DialogFixture {
 protected:
     // A filled "Modify" dialog: showing it sends nothing.
-    static void fillModify(TFrmUniUnionEdit& dialog, const QString& parentCode,
-                           const QString& code)
+    static void fillModify(TFrmUniUnionEdit& dialog, const QString& parentCode, const QString& code)
     {
         dialog.EditMode = QStringLiteral("Modify");
         dialog.UnionId = QStringLiteral("U1");
@@ -75,9 +74,12 @@ struct Proposal {
 TEST_F(UniUnionEdit, InsertProposesTheNextFreeCode)
 {
     const QList<Proposal> cases = {
-        {"after 0012", "INSERT INTO UNI_UNION (UNION_ID, UNION_CODE, UNION_NAME, ENABLE_FLAG) "
-                       "VALUES ('UX', '0099', '作废', 'D')",
-         {}, {}, "0013"},
+        {"after 0012",
+         "INSERT INTO UNI_UNION (UNION_ID, UNION_CODE, UNION_NAME, ENABLE_FLAG) "
+         "VALUES ('UX', '0099', '作废', 'D')",
+         {},
+         {},
+         "0013"},
         {"no top-level group", "DELETE FROM UNI_UNION", {}, {}, "0001"},
         {"first child", "", "U1", "0012", "01"},
         {"after 01 to 09",
@@ -107,8 +109,8 @@ TEST_F(UniUnionEdit, ProposedCodePadsOrDropsTheServersNumber)
         const char* next;
         bool topLevel;
         const char* shown;
-    } cases[] = {{"13", true, "0013"},   {"1", true, "0001"},  {"1234", true, "1234"},
-                 {"10000", true, ""},    {"1", false, "01"},   {"110", false, "10"},
+    } cases[] = {{"13", true, "0013"},   {"1", true, "0001"}, {"1234", true, "1234"},
+                 {"10000", true, ""},    {"1", false, "01"},  {"110", false, "10"},
                  {"100113", false, "13"}};
     for (const auto& c : cases)
         EXPECT_EQ(TFrmUniUnionEdit::ProposedCode(c.next, c.topLevel), c.shown) << c.next;
@@ -304,8 +306,8 @@ protected:
     }
     void answer(const std::string& code)
     {
-        const json row = json::array(
-            {json::array({"RESULT_CODE", code}), json::array({"UNION_ID", "U9"})});
+        const json row =
+            json::array({json::array({"RESULT_CODE", code}), json::array({"UNION_ID", "U9"})});
         scripted.enqueueJson("VelmoraServlet", {{"results", json::array({row})}});
     }
     ScriptedServer scripted;
@@ -327,13 +329,13 @@ TEST_F(UniUnionEditPost, PostsOneRowInItsOrder)
     const json sent = scripted.lastRequest().json();
     EXPECT_EQ(sent["className"], "com.business.admin.UniUnion");
     EXPECT_EQ(sent["methodName"], "insert_update_UniUnion");
-    const json expected = json::array({json::array({
-        json::array({"UNION_ID", "U9"}), json::array({"PARENT_ID", "U1"}),
-        json::array({"UNION_CODE", "001205"}), json::array({"UNION_NAME", "新集团"}),
-        json::array({"UNION_TYPE", "1"}), json::array({"REGION_ID", "R11"}),
-        json::array({"MASTER_ORGID", "O7"}), json::array({"REMARK", "备注"}),
-        json::array({"LAST_USER", "张三"}), json::array({"LOG_USER_ID", "U001"}),
-        json::array({"LOG_USER_NAME", "张三"})})});
+    const json expected = json::array(
+        {json::array({json::array({"UNION_ID", "U9"}), json::array({"PARENT_ID", "U1"}),
+                      json::array({"UNION_CODE", "001205"}), json::array({"UNION_NAME", "新集团"}),
+                      json::array({"UNION_TYPE", "1"}), json::array({"REGION_ID", "R11"}),
+                      json::array({"MASTER_ORGID", "O7"}), json::array({"REMARK", "备注"}),
+                      json::array({"LAST_USER", "张三"}), json::array({"LOG_USER_ID", "U001"}),
+                      json::array({"LOG_USER_NAME", "张三"})})});
     EXPECT_EQ(sent["params"], expected);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
@@ -354,9 +356,16 @@ TEST_F(UniUnionEditPost, EveryAnswerHasItsBox)
         boxes->clear();
         answer(c.code);
         ClientDataSet groups;
-        groups.createDataSet({{"UNION_ID"}, {"UNION_CODE"}, {"PARENT_ID"}, {"UNION_NAME"},
-                              {"UNION_TYPE"}, {"REGION_ID"}, {"REGION_NAME"}, {"MASTER_ORGID"},
-                              {"MASTER_ORGNAME"}, {"REMARK"}});
+        groups.createDataSet({{"UNION_ID"},
+                              {"UNION_CODE"},
+                              {"PARENT_ID"},
+                              {"UNION_NAME"},
+                              {"UNION_TYPE"},
+                              {"REGION_ID"},
+                              {"REGION_NAME"},
+                              {"MASTER_ORGID"},
+                              {"MASTER_ORGNAME"},
+                              {"REMARK"}});
         TFrmUniUnionEdit dialog;
         fillModify(dialog, {}, QStringLiteral("0020"));
         dialog.EditMode = QStringLiteral("insert"); // the append compares without case

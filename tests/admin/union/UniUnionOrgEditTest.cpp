@@ -3,8 +3,8 @@
 #include "tests/admin/union/DialogFixture.h"
 
 #include "admin/common/data/ClientDataSet.h"
-#include "admin/common/views/ImageComboBox.h"
 #include "admin/common/server/SoapCtrl.h"
+#include "admin/common/views/ImageComboBox.h"
 #include "admin/union/UniUnionOrgEdit.h"
 #include "tests/support/ScriptedServer.h"
 
@@ -91,26 +91,25 @@ protected:
         json rows = json::array();
         if (any)
             rows.push_back({"T5", "U1", "新类型", "1", "1", "0", "0", "说明", "1"});
-        scripted.enqueueJson(
-            "VelmoraSelectServlet",
-            ScriptedServer::queryAnswer(
-                static_cast<int>(rows.size()),
-                json::array({{{"name", "ORG_TYPE_ID"}, {"type", "string"}},
-                             {{"name", "UNION_ID"}, {"type", "string"}},
-                             {{"name", "ORG_TYPE_NAME"}, {"type", "string"}},
-                             {{"name", "BUYER_FLAG"}, {"type", "string"}},
-                             {{"name", "SALER_FLAG"}, {"type", "string"}},
-                             {{"name", "SENDER_FLAG"}, {"type", "string"}},
-                             {{"name", "ADMIN_FLAG"}, {"type", "string"}},
-                             {{"name", "REMARK"}, {"type", "string"}},
-                             {{"name", "LAST_OPERATE"}, {"type", "string"}}}),
-                rows));
+        scripted.enqueueJson("VelmoraSelectServlet",
+                             ScriptedServer::queryAnswer(
+                                 static_cast<int>(rows.size()),
+                                 json::array({{{"name", "ORG_TYPE_ID"}, {"type", "string"}},
+                                              {{"name", "UNION_ID"}, {"type", "string"}},
+                                              {{"name", "ORG_TYPE_NAME"}, {"type", "string"}},
+                                              {{"name", "BUYER_FLAG"}, {"type", "string"}},
+                                              {{"name", "SALER_FLAG"}, {"type", "string"}},
+                                              {{"name", "SENDER_FLAG"}, {"type", "string"}},
+                                              {{"name", "ADMIN_FLAG"}, {"type", "string"}},
+                                              {{"name", "REMARK"}, {"type", "string"}},
+                                              {{"name", "LAST_OPERATE"}, {"type", "string"}}}),
+                                 rows));
     }
     void answerPost(const std::string& code)
     {
-        scripted.enqueueJson("VelmoraServlet",
-                             {{"results", json::array({json::array({json::array(
-                                              {"RESULT_CODE", code})})})}});
+        scripted.enqueueJson(
+            "VelmoraServlet",
+            {{"results", json::array({json::array({json::array({"RESULT_CODE", code})})})}});
     }
     ScriptedServer scripted;
 };
@@ -128,13 +127,12 @@ TEST_F(UniUnionOrgEditPost, PostsTheGroupTheOrganisationAndTheNewType)
     const json sent = scripted.lastRequest().json();
     EXPECT_EQ(sent["className"], "com.business.admin.UniUnionOrg");
     EXPECT_EQ(sent["methodName"], "insert_update_UniUnionOrg");
-    EXPECT_EQ(sent["params"],
-              json::array({json::array({json::array({"UNION_ID", "U1"}),
-                                        json::array({"ORG_ID", "O1"}),
-                                        json::array({"ORG_TYPE_ID", "T5"}),
-                                        json::array({"LAST_USER", "张三"}),
-                                        json::array({"LOG_USER_ID", "U001"}),
-                                        json::array({"LOG_USER_NAME", "张三"})})}));
+    EXPECT_EQ(
+        sent["params"],
+        json::array({json::array(
+            {json::array({"UNION_ID", "U1"}), json::array({"ORG_ID", "O1"}),
+             json::array({"ORG_TYPE_ID", "T5"}), json::array({"LAST_USER", "张三"}),
+             json::array({"LOG_USER_ID", "U001"}), json::array({"LOG_USER_NAME", "张三"})})}));
 }
 
 TEST_F(UniUnionOrgEditPost, WithoutTypesTheOpenersValueIsPosted)

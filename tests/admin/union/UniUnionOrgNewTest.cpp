@@ -3,11 +3,11 @@
 #include "tests/admin/union/DialogFixture.h"
 
 #include "admin/common/data/ClientDataSet.h"
-#include "admin/common/views/DataGridView.h"
 #include "admin/common/data/DataSetModel.h"
+#include "admin/common/server/SoapCtrl.h"
+#include "admin/common/views/DataGridView.h"
 #include "admin/common/views/ImageComboBox.h"
 #include "admin/common/views/PageGuide.h"
-#include "admin/common/server/SoapCtrl.h"
 #include "admin/union/RegionSelect.h"
 #include "admin/union/UniUnionOrgNew.h"
 #include "tests/support/ModalDriver.h"
@@ -79,9 +79,7 @@ TEST_F(UniUnionOrgNew, OffersEnabledOrganisationsWithoutALiveMembership)
     // O1 is a live member, O3's membership was deleted, O6 is disabled.
     EXPECT_EQ(column(dialog, "ORG_ID"), QStringList({"O7", "O3", "O2", "O4", "O5"}));
     EXPECT_TRUE(child<QPushButton>(&dialog, "BtnSave")->isEnabled());
-    const GridColumn* types = child<DataGridView>(&dialog, "GridQueryView")
-                                  ->dataModel()
-                                  ->column(2);
+    const GridColumn* types = child<DataGridView>(&dialog, "GridQueryView")->dataModel()->column(2);
     ASSERT_EQ(types->items.size(), 2);
     EXPECT_EQ(types->items[1].value, "T2");
     EXPECT_EQ(types->items[1].text, "供货方");
@@ -237,7 +235,7 @@ TEST_F(UniUnionOrgNew, NoCandidatesDisablesSaveAndFocusesTheNameBox)
     EXPECT_EQ(dialog.focusWidget(), child<QLineEdit>(&dialog, "edOrg"));
 }
 
-class UniUnionOrgNewPost : public UniUnionOrgNew {};
+class UniUnionOrgNewPost : public UniUnionOrgNew { };
 
 TEST_F(UniUnionOrgNewPost, PostsOneRowPerTickedOrganisationAndMapsTheAnswer)
 {
@@ -245,7 +243,8 @@ TEST_F(UniUnionOrgNewPost, PostsOneRowPerTickedOrganisationAndMapsTheAnswer)
         const char* code;
         const char* box;
         bool accepted;
-    } cases[] = {{"1", "", true}, {"0", "info|保存失败！|提示", false},
+    } cases[] = {{"1", "", true},
+                 {"0", "info|保存失败！|提示", false},
                  {"-1", "info|保存失败！|提示", false}};
     const QString realServer = QString::fromStdString(server->url());
     for (const auto& c : cases) {
@@ -259,9 +258,9 @@ TEST_F(UniUnionOrgNewPost, PostsOneRowPerTickedOrganisationAndMapsTheAnswer)
 
         ScriptedServer scripted;
         useServer(scripted.address());
-        scripted.enqueueJson("VelmoraServlet",
-                             {{"results", json::array({json::array({json::array(
-                                              {"RESULT_CODE", c.code})})})}});
+        scripted.enqueueJson(
+            "VelmoraServlet",
+            {{"results", json::array({json::array({json::array({"RESULT_CODE", c.code})})})}});
         boxes->clear();
         boxes->answerNext(true);
         save(dialog);

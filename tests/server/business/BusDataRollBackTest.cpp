@@ -9,7 +9,9 @@ const std::string kClass = "com.business.rollback.BusDataRollBack";
 
 ParamRow itemRow(const std::string& item, const std::string& allFlag)
 {
-    return {{"ORD_ITEM_ID", item}, {"ALL_FLAG", allFlag}, {"LAST_USER", "张三"},
+    return {{"ORD_ITEM_ID", item},
+            {"ALL_FLAG", allFlag},
+            {"LAST_USER", "张三"},
             {"LAST_USER_ID", "U1"}};
 }
 
@@ -18,55 +20,111 @@ ParamRow keyRow(const std::string& name, const std::string& id)
     return {{name, id}, {"LAST_USER", "张三"}, {"LAST_USER_ID", "U1"}};
 }
 
-const std::string kOrders =
-    listSql("ORD_ID || LAST_OPERATE || ':' || ITEM_COUNT || '/' || ITEM_MONEY", "TRA_ORDER",
-            "ORD_ID");
+const std::string kOrders = listSql(
+    "ORD_ID || LAST_OPERATE || ':' || ITEM_COUNT || '/' || ITEM_MONEY", "TRA_ORDER", "ORD_ID");
 const std::string kItems = listSql("ORD_ITEM_ID || LAST_OPERATE", "TRA_ORDER_ITEM", "ORD_ITEM_ID");
 
 TEST(BusDataRollBack, OrdersRollBackUntilAnythingIsDelivered)
 {
     runCases(kClass, {
-        {"whole order", "DataRollBack", {itemRow("I1", "1")}, {"1"}, kItems,
-         "I1D,I2D,I31,I41,I51"},
-        {"one item keeps count and money right", "DataRollBack", {itemRow("I2", "0")}, {"1"},
-         kOrders, "ORD11:1/31.5,ORD21:1/20,ORD31:2/50"},
-        {"the last item takes its order along", "DataRollBack", {itemRow("I2", "0")}, {"1"},
-         kOrders, "ORD1D:2/130.5,ORD21:1/20,ORD31:2/50",
-         "UPDATE TRA_ORDER_ITEM SET LAST_OPERATE = 'D' WHERE ORD_ITEM_ID = 'I1'"},
-        {"an item with a quantity sent", "DataRollBack", {itemRow("I3", "0")}, {"-1"}, kItems,
-         "I11,I21,I31,I41,I51"},
-        {"an open item of an order with a delivery line sent", "DataRollBack",
-         {itemRow("I4", "1")}, {"-1"}, kItems, "I11,I21,I31,I41,I51"},
-        {"that open item alone", "DataRollBack", {itemRow("I4", "0")}, {"1"}, kOrders,
-         "ORD11:2/130.5,ORD21:1/20,ORD31:1/30"},
-        {"an item rolled back before", "DataRollBack", {itemRow("I1", "0")}, {"0"}, "", "",
-         "UPDATE TRA_ORDER_ITEM SET LAST_OPERATE = 'D' WHERE ORD_ITEM_ID = 'I1'"},
-        {"ALL_FLAG other than 1 or 0", "DataRollBack", {itemRow("I1", "2")}, {"0"}, kItems,
-         "I11,I21,I31,I41,I51"},
-    });
+                         {"whole order",
+                          "DataRollBack",
+                          {itemRow("I1", "1")},
+                          {"1"},
+                          kItems,
+                          "I1D,I2D,I31,I41,I51"},
+                         {"one item keeps count and money right",
+                          "DataRollBack",
+                          {itemRow("I2", "0")},
+                          {"1"},
+                          kOrders,
+                          "ORD11:1/31.5,ORD21:1/20,ORD31:2/50"},
+                         {"the last item takes its order along",
+                          "DataRollBack",
+                          {itemRow("I2", "0")},
+                          {"1"},
+                          kOrders,
+                          "ORD1D:2/130.5,ORD21:1/20,ORD31:2/50",
+                          "UPDATE TRA_ORDER_ITEM SET LAST_OPERATE = 'D' WHERE ORD_ITEM_ID = 'I1'"},
+                         {"an item with a quantity sent",
+                          "DataRollBack",
+                          {itemRow("I3", "0")},
+                          {"-1"},
+                          kItems,
+                          "I11,I21,I31,I41,I51"},
+                         {"an open item of an order with a delivery line sent",
+                          "DataRollBack",
+                          {itemRow("I4", "1")},
+                          {"-1"},
+                          kItems,
+                          "I11,I21,I31,I41,I51"},
+                         {"that open item alone",
+                          "DataRollBack",
+                          {itemRow("I4", "0")},
+                          {"1"},
+                          kOrders,
+                          "ORD11:2/130.5,ORD21:1/20,ORD31:1/30"},
+                         {"an item rolled back before",
+                          "DataRollBack",
+                          {itemRow("I1", "0")},
+                          {"0"},
+                          "",
+                          "",
+                          "UPDATE TRA_ORDER_ITEM SET LAST_OPERATE = 'D' WHERE ORD_ITEM_ID = 'I1'"},
+                         {"ALL_FLAG other than 1 or 0",
+                          "DataRollBack",
+                          {itemRow("I1", "2")},
+                          {"0"},
+                          kItems,
+                          "I11,I21,I31,I41,I51"},
+                     });
 }
 
 TEST(BusDataRollBack, ReturnsAndReceiptsFollowTheSellersAnswers)
 {
     const std::string returns = listSql("RETURN_ID || LAST_OPERATE", "TRA_RETURN", "RETURN_ID");
-    runCases(kClass, {
-        {"open return", "ReturnRollBack", {keyRow("RETURN_ID", "RT1")}, {"1"}, returns,
-         "RT1D,RT21,RT31,RT41,RT51"},
-        {"refused by the seller", "ReturnRollBack", {keyRow("RETURN_ID", "RT4")}, {"1"}, "", ""},
-        {"confirmed by the seller", "ReturnRollBack", {keyRow("RETURN_ID", "RT2")}, {"-2"},
-         returns, "RT11,RT21,RT31,RT41,RT51"},
-        {"invoiced by the seller", "ReturnRollBack", {keyRow("RETURN_ID", "RT3")}, {"-1"}, "",
-         ""},
-        {"unknown return", "ReturnRollBack", {keyRow("RETURN_ID", "RT9")}, {"0"}, "", ""},
-        {"receipt undone: awaiting receipt again", "ReceiveRollBack", {keyRow("SEND_ID", "S1")},
-         {"1"},
-         "SELECT SEND_FLAG || RECEIVE_FLAG || COALESCE(RECEIVE_QTY, '-') FROM TRA_SEND"
-         " WHERE SEND_ID = 'S1'",
-         "10-"},
-        {"invoice accepted", "ReceiveRollBack", {keyRow("SEND_ID", "S2")}, {"-1"},
-         "SELECT RECEIVE_FLAG FROM TRA_SEND WHERE SEND_ID = 'S2'", "1"},
-        {"not received", "ReceiveRollBack", {keyRow("SEND_ID", "S4")}, {"0"}, "", ""},
-    });
+    runCases(kClass,
+             {
+                 {"open return",
+                  "ReturnRollBack",
+                  {keyRow("RETURN_ID", "RT1")},
+                  {"1"},
+                  returns,
+                  "RT1D,RT21,RT31,RT41,RT51"},
+                 {"refused by the seller",
+                  "ReturnRollBack",
+                  {keyRow("RETURN_ID", "RT4")},
+                  {"1"},
+                  "",
+                  ""},
+                 {"confirmed by the seller",
+                  "ReturnRollBack",
+                  {keyRow("RETURN_ID", "RT2")},
+                  {"-2"},
+                  returns,
+                  "RT11,RT21,RT31,RT41,RT51"},
+                 {"invoiced by the seller",
+                  "ReturnRollBack",
+                  {keyRow("RETURN_ID", "RT3")},
+                  {"-1"},
+                  "",
+                  ""},
+                 {"unknown return", "ReturnRollBack", {keyRow("RETURN_ID", "RT9")}, {"0"}, "", ""},
+                 {"receipt undone: awaiting receipt again",
+                  "ReceiveRollBack",
+                  {keyRow("SEND_ID", "S1")},
+                  {"1"},
+                  "SELECT SEND_FLAG || RECEIVE_FLAG || COALESCE(RECEIVE_QTY, '-') FROM TRA_SEND"
+                  " WHERE SEND_ID = 'S1'",
+                  "10-"},
+                 {"invoice accepted",
+                  "ReceiveRollBack",
+                  {keyRow("SEND_ID", "S2")},
+                  {"-1"},
+                  "SELECT RECEIVE_FLAG FROM TRA_SEND WHERE SEND_ID = 'S2'",
+                  "1"},
+                 {"not received", "ReceiveRollBack", {keyRow("SEND_ID", "S4")}, {"0"}, "", ""},
+             });
 }
 
 TEST(BusDataRollBack, RolledBackItemLeavesTheOrderPageAndIsLogged)

@@ -97,10 +97,7 @@ BusinessTestServer::BusinessTestServer(Data data)
 // The reader closes before the server removes the file.
 BusinessTestServer::~BusinessTestServer() = default;
 
-void BusinessTestServer::exec(const std::string& sql)
-{
-    reader_->exec(sql);
-}
+void BusinessTestServer::exec(const std::string& sql) { reader_->exec(sql); }
 
 std::optional<std::string> BusinessTestServer::text(const std::string& sql)
 {

@@ -60,8 +60,7 @@ TEST_F(LiveRows, SoftDeleteTouchesLiveRowsOnlyAndLogsTheKeysInOrder)
         SCOPED_TRACE(c.viewer);
         std::string viewer = std::string("'") + c.viewer + "'";
         EXPECT_EQ(softDelete(connection, user, settings,
-                             {{"OWNER_ORGID", "O1"}, {"ORG_ID", c.viewer}},
-                             {{"SHOW_QTY", "1"}}),
+                             {{"OWNER_ORGID", "O1"}, {"ORG_ID", c.viewer}}, {{"SHOW_QTY", "1"}}),
                   c.deleted);
         EXPECT_EQ(text("SELECT LAST_OPERATE FROM STK_ORG_SET WHERE ORG_ID = " + viewer),
                   c.operateAfter);
@@ -95,10 +94,10 @@ TEST(PostedOperate, OnlyLiveAndDeletedAreKnownAndAbsentMeansLive)
 {
     struct Case {
         std::optional<std::string> posted; // nullopt: no LAST_OPERATE in the row
-        const char* read;                  // nullptr: the row is refused
+        const char* read; // nullptr: the row is refused
     };
-    const Case cases[] = {{std::nullopt, "1"}, {"", "1"}, {"1", "1"}, {"D", "D"},
-                          {"d", nullptr},     {"0", nullptr}, {"X", nullptr}};
+    const Case cases[] = {{std::nullopt, "1"}, {"", "1"},      {"1", "1"},    {"D", "D"},
+                          {"d", nullptr},      {"0", nullptr}, {"X", nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.posted.value_or("<absent>"));
         ParamRow row{{"ID", "1"}};

@@ -41,9 +41,10 @@ std::vector<PostOutcome> runClients(const std::string& url, int postsPerClient,
 void expectEveryAnsweredKeyStored(travo::db::Connection& db,
                                   const std::vector<PostOutcome>& outcomes)
 {
-    const std::map<std::string, std::string> keyColumn = {
-        {"SYS_AFFICHE", "ID"}, {"TRA_BUY_CATALOG", "CATALOG_ID"}, {"UNI_UNION", "UNION_ID"},
-        {"PRC_UNI_PRICE_PRODUCT", "PRICE_ID"}};
+    const std::map<std::string, std::string> keyColumn = {{"SYS_AFFICHE", "ID"},
+                                                          {"TRA_BUY_CATALOG", "CATALOG_ID"},
+                                                          {"UNI_UNION", "UNION_ID"},
+                                                          {"PRC_UNI_PRICE_PRODUCT", "PRICE_ID"}};
     for (const PostOutcome& outcome : outcomes) {
         if (outcome.code != "1" || !keyColumn.count(outcome.kind))
             continue;
@@ -151,9 +152,8 @@ TEST(BusinessLoad, KilledServerLeavesASoundDatabaseWithEveryAnsweredPost)
     ServerProcess server(dbFile);
     std::atomic<bool> stop{false};
     std::atomic<int> answeredOk{0};
-    auto clients = std::async(std::launch::async, [&] {
-        return runClients(server.url(), 400, stop, answeredOk);
-    });
+    auto clients = std::async(std::launch::async,
+                              [&] { return runClients(server.url(), 400, stop, answeredOk); });
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (answeredOk < 600 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

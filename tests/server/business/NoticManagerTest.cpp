@@ -28,7 +28,10 @@ ParamRow noticeRow(const std::string& id, const std::string& start, const std::s
 
 ParamRow publishRow(const std::string& id, const std::string& userId = "U1")
 {
-    return {{"ID", id}, {"ENABLE_FLAG", "1"}, {"CHECK_USER", "张三"}, {"LAST_USER", "张三"},
+    return {{"ID", id},
+            {"ENABLE_FLAG", "1"},
+            {"CHECK_USER", "张三"},
+            {"LAST_USER", "张三"},
             {"LAST_USER_ID", userId}};
 }
 
@@ -42,38 +45,80 @@ const char* const kPublished = "UPDATE SYS_AFFICHE SET ENABLE_FLAG = '1', CHECK_
 
 TEST(NoticManager, AnnouncementsAreWrittenByMembersOfTheirGroupOnly)
 {
-    runCases(kClass, {
-        {"date alone", "insertUpdateNotic", {noticeRow("", "2026-12-18", "", "通知")}, {"1"},
-         kNew, "2026-12-18 00:00:00|-|0张三"},
-        {"date with time and slashes", "insertUpdateNotic",
-         {noticeRow("", "2026-12-18 08:30", "2026/12/31", "通知")}, {"1"}, kNew,
-         "2026-12-18 08:30:00|2026-12-31 00:00:00|0张三"},
-        {"not a date", "insertUpdateNotic", {noticeRow("", "下周一", "", "通知")}, {"0"}, kNew,
-         "<no row>"},
-        {"end before start", "insertUpdateNotic",
-         {noticeRow("", "2026-12-18", "2026-12-01", "通知")}, {"0"}, kNew, "<no row>"},
-        {"title over 50 characters", "insertUpdateNotic",
-         {noticeRow("", "2026-12-18", "", std::string(51, 'x'))}, {"0"}, kNew, "<no row>"},
-        {"a user outside the group", "insertUpdateNotic",
-         {noticeRow("", "2026-12-18", "", "通知", "G1", "U6")}, {"0"}, kNew, "<no row>"},
-        {"moving an announcement into one's group from another", "insertUpdateNotic",
-         {noticeRow("N2", "2026-12-18", "", "通知")}, {"0"},
-         "SELECT UNION_ID FROM SYS_AFFICHE WHERE ID = 'N2'", "G3"},
-        {"saving a published one leaves it unpublished", "insertUpdateNotic",
-         {noticeRow("N1", "2026-12-18", "", "改期通知")}, {"1"}, kN1, "改期通知0-", kPublished},
-        {"publishing", "confirmNotic", {publishRow("N1")}, {"1"}, kN1, "春节放假通知1张三"},
-        {"publishing by a user outside the group", "confirmNotic", {publishRow("N1", "U6")},
-         {"0"}, kN1, "春节放假通知0-"},
-        {"deleting removes the row", "deleteNotic", {{{"ID", "N1"}}}, {"1"},
-         "SELECT COUNT(*) FROM SYS_AFFICHE", "1"},
-        {"deleting an unknown one", "deleteNotic", {{{"ID", "N9"}}}, {"0"}, "", ""},
-    });
+    runCases(
+        kClass,
+        {
+            {"date alone",
+             "insertUpdateNotic",
+             {noticeRow("", "2026-12-18", "", "通知")},
+             {"1"},
+             kNew,
+             "2026-12-18 00:00:00|-|0张三"},
+            {"date with time and slashes",
+             "insertUpdateNotic",
+             {noticeRow("", "2026-12-18 08:30", "2026/12/31", "通知")},
+             {"1"},
+             kNew,
+             "2026-12-18 08:30:00|2026-12-31 00:00:00|0张三"},
+            {"not a date",
+             "insertUpdateNotic",
+             {noticeRow("", "下周一", "", "通知")},
+             {"0"},
+             kNew,
+             "<no row>"},
+            {"end before start",
+             "insertUpdateNotic",
+             {noticeRow("", "2026-12-18", "2026-12-01", "通知")},
+             {"0"},
+             kNew,
+             "<no row>"},
+            {"title over 50 characters",
+             "insertUpdateNotic",
+             {noticeRow("", "2026-12-18", "", std::string(51, 'x'))},
+             {"0"},
+             kNew,
+             "<no row>"},
+            {"a user outside the group",
+             "insertUpdateNotic",
+             {noticeRow("", "2026-12-18", "", "通知", "G1", "U6")},
+             {"0"},
+             kNew,
+             "<no row>"},
+            {"moving an announcement into one's group from another",
+             "insertUpdateNotic",
+             {noticeRow("N2", "2026-12-18", "", "通知")},
+             {"0"},
+             "SELECT UNION_ID FROM SYS_AFFICHE WHERE ID = 'N2'",
+             "G3"},
+            {"saving a published one leaves it unpublished",
+             "insertUpdateNotic",
+             {noticeRow("N1", "2026-12-18", "", "改期通知")},
+             {"1"},
+             kN1,
+             "改期通知0-",
+             kPublished},
+            {"publishing", "confirmNotic", {publishRow("N1")}, {"1"}, kN1, "春节放假通知1张三"},
+            {"publishing by a user outside the group",
+             "confirmNotic",
+             {publishRow("N1", "U6")},
+             {"0"},
+             kN1,
+             "春节放假通知0-"},
+            {"deleting removes the row",
+             "deleteNotic",
+             {{{"ID", "N1"}}},
+             {"1"},
+             "SELECT COUNT(*) FROM SYS_AFFICHE",
+             "1"},
+            {"deleting an unknown one", "deleteNotic", {{{"ID", "N9"}}}, {"0"}, "", ""},
+        });
 }
 
 TEST(NoticManager, NewAnnouncementIsListedForItsGroupsMembersWithItsLog)
 {
     BusinessTestServer server;
-    auto saved = server.post(kClass, "insertUpdateNotic", {noticeRow("", "2026-12-18", "", "通知")});
+    auto saved =
+        server.post(kClass, "insertUpdateNotic", {noticeRow("", "2026-12-18", "", "通知")});
     std::string id = saved.value(0, "ID");
     ASSERT_FALSE(id.empty());
     ASSERT_EQ(server.post(kClass, "confirmNotic", {publishRow(id)}).codes(),

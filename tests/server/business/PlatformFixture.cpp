@@ -102,9 +102,6 @@ INSERT INTO SYS_AFFICHE (ID, AFFICHE_TYPE, AFFICHE_TITLE, UNION_ID, START_DATE, 
 
 } // namespace
 
-void loadPlatformFixture(db::Connection& connection)
-{
-    connection.exec(kFixture);
-}
+void loadPlatformFixture(db::Connection& connection) { connection.exec(kFixture); }
 
 } // namespace travo::test

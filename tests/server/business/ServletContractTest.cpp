@@ -8,12 +8,12 @@ namespace {
 TEST(BusinessServlet, UnknownNamesAndMalformedPostsAreRefusedAndChangeNothing)
 {
     BusinessTestServer server;
-    auto unknownClass = server.post("com.business.admin.NoSuch", "delete_UniUnion",
-                                    {{{"UNION_ID", "G3"}}});
+    auto unknownClass =
+        server.post("com.business.admin.NoSuch", "delete_UniUnion", {{{"UNION_ID", "G3"}}});
     EXPECT_EQ(unknownClass.status, 404);
     EXPECT_NE(unknownClass.error.find("com.business.admin.NoSuch"), std::string::npos);
-    auto unknownMethod = server.post("com.business.admin.UniUnion", "drop_UniUnion",
-                                     {{{"UNION_ID", "G3"}}});
+    auto unknownMethod =
+        server.post("com.business.admin.UniUnion", "drop_UniUnion", {{{"UNION_ID", "G3"}}});
     EXPECT_EQ(unknownMethod.status, 404);
     EXPECT_NE(unknownMethod.error.find("drop_UniUnion"), std::string::npos);
 

@@ -7,11 +7,11 @@ namespace {
 
 const std::string kClass = "com.business.stock.StockManager";
 
-ParamRow settingRow(const std::string& owner, const std::string& viewer,
-                    const std::string& operate, const std::string& showQty)
+ParamRow settingRow(const std::string& owner, const std::string& viewer, const std::string& operate,
+                    const std::string& showQty)
 {
-    return {{"OWNER_ORGID", owner}, {"LAST_OPERATE", operate}, {"ORG_ID", viewer},
-            {"LAST_USER", "第一医院"}, {"SHOW_QTY", showQty}, {"LOG_USER_ID", "U1"}};
+    return {{"OWNER_ORGID", owner},    {"LAST_OPERATE", operate}, {"ORG_ID", viewer},
+            {"LAST_USER", "第一医院"}, {"SHOW_QTY", showQty},     {"LOG_USER_ID", "U1"}};
 }
 
 const std::string kSettings =
@@ -22,20 +22,43 @@ const char* const kStored = "INSERT INTO STK_ORG_SET (OWNER_ORGID, ORG_ID, SHOW_
 TEST(StockManager, SettingsAreCreatedRevivedAndDeletedAllOrNothing)
 {
     runCases(kClass, {
-        {"create, revive and update", "stockOrgManager",
-         {settingRow("O2", "O1", "1", "1"), settingRow("O2", "O3", "1", "0"),
-          settingRow("O2", "O4", "1", "1")},
-         {"1", "1", "1"}, kSettings, "O111,O301,O411", kStored},
-        {"delete a live setting", "stockOrgManager", {settingRow("O2", "O1", "D", "0")}, {"1"},
-         kSettings, "O10D,O31D", kStored},
-        {"owner and viewer are the same", "stockOrgManager",
-         {settingRow("O2", "O1", "1", "1"), settingRow("O2", "O2", "1", "1")}, {"0"}, kSettings,
-         "O101,O31D", kStored},
-        {"delete a deleted setting", "stockOrgManager", {settingRow("O2", "O3", "D", "1")},
-         {"0"}, kSettings, "O101,O31D", kStored},
-        {"SHOW_QTY is a flag", "stockOrgManager", {settingRow("O2", "O4", "1", "2")}, {"0"},
-         kSettings, "O101,O31D", kStored},
-    });
+                         {"create, revive and update",
+                          "stockOrgManager",
+                          {settingRow("O2", "O1", "1", "1"), settingRow("O2", "O3", "1", "0"),
+                           settingRow("O2", "O4", "1", "1")},
+                          {"1", "1", "1"},
+                          kSettings,
+                          "O111,O301,O411",
+                          kStored},
+                         {"delete a live setting",
+                          "stockOrgManager",
+                          {settingRow("O2", "O1", "D", "0")},
+                          {"1"},
+                          kSettings,
+                          "O10D,O31D",
+                          kStored},
+                         {"owner and viewer are the same",
+                          "stockOrgManager",
+                          {settingRow("O2", "O1", "1", "1"), settingRow("O2", "O2", "1", "1")},
+                          {"0"},
+                          kSettings,
+                          "O101,O31D",
+                          kStored},
+                         {"delete a deleted setting",
+                          "stockOrgManager",
+                          {settingRow("O2", "O3", "D", "1")},
+                          {"0"},
+                          kSettings,
+                          "O101,O31D",
+                          kStored},
+                         {"SHOW_QTY is a flag",
+                          "stockOrgManager",
+                          {settingRow("O2", "O4", "1", "2")},
+                          {"0"},
+                          kSettings,
+                          "O101,O31D",
+                          kStored},
+                     });
 }
 
 TEST(StockManager, ChangeLogCarriesTheOrganisationNamePostedAsLastUser)

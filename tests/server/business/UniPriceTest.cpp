@@ -7,10 +7,10 @@ namespace {
 
 const std::string kClass = "com.business.admin.UniPrice";
 
-ParamRow priceRow(const std::string& priceId, const std::string& product,
-                  const std::string& cost, const std::string& price01 = "")
+ParamRow priceRow(const std::string& priceId, const std::string& product, const std::string& cost,
+                  const std::string& price01 = "")
 {
-    ParamRow row{{"PRICE_ID", priceId}, {"UNION_ID", "G1"},     {"SALE_ORGID", "O2"},
+    ParamRow row{{"PRICE_ID", priceId}, {"UNION_ID", "G1"},      {"SALE_ORGID", "O2"},
                  {"SEND_ORGID", "O2"},  {"PRODUCT_ID", product}, {"COST_PRICE", cost},
                  {"PRICE_01", price01}};
     for (int slot = 2; slot <= 9; ++slot)
@@ -23,15 +23,18 @@ ParamRow priceRow(const std::string& priceId, const std::string& product,
 ParamRow typeRow(const std::string& id, const std::string& name, const std::string& slot,
                  const std::string& enabled, const std::string& operate = "1")
 {
-    return {{"PRICE_TYPE_ID", id},  {"UNION_ID", "G1"},    {"SALE_ORGID", "O2"},
-            {"PRICE_NAME", name},   {"PRICE_FIELD", slot}, {"ENABLE_FLAG", enabled},
-            {"LAST_USER", "u1"},    {"LAST_OPERATE", operate}};
+    return {{"PRICE_TYPE_ID", id}, {"UNION_ID", "G1"},       {"SALE_ORGID", "O2"},
+            {"PRICE_NAME", name},  {"PRICE_FIELD", slot},    {"ENABLE_FLAG", enabled},
+            {"LAST_USER", "u1"},   {"LAST_OPERATE", operate}};
 }
 
 ParamRow assignRow(const std::string& buyer, const std::string& type)
 {
-    return {{"BUY_ORGID", buyer}, {"SALE_ORGID", "O2"}, {"UNION_ID", "G1"},
-            {"PRICE_TYPE_ID", type}, {"LAST_USER", "张三"}};
+    return {{"BUY_ORGID", buyer},
+            {"SALE_ORGID", "O2"},
+            {"UNION_ID", "G1"},
+            {"PRICE_TYPE_ID", type},
+            {"LAST_USER", "张三"}};
 }
 
 const std::string kPrices =
@@ -47,44 +50,79 @@ const char* const kTypeFixture =
 TEST(UniPrice, PricesAnswerPerProductAndRefuseWhatIsNotANumber)
 {
     const std::string moveP2In = "UPDATE UNI_PRODUCT SET LAST_OPERATE = '1'";
-    runCases(kClass, {
-        {"empty is NULL, a product outside the group and a bad number refuse their rows",
-         "insertUpdatePrcUniPriceProduct",
-         {priceRow("", "P1", "12.5"), priceRow("", "P3", "1"), priceRow("", "P2", "12,5")},
-         {"1", "0", "0"}, kPrices, "P1:12.5/-"},
-        {"prices out of range", "insertUpdatePrcUniPriceProduct",
-         {priceRow("", "P1", "-1"), priceRow("", "P2", "100000000")}, {"0", "0"}, kPrices, "",
-         moveP2In},
-        {"no PRICE_ID finds the live row of group, seller and product",
-         "insertUpdatePrcUniPriceProduct", {priceRow("", "P1", "9", "11")}, {"1"}, kPrices,
-         "P1:9/11",
-         "INSERT INTO PRC_UNI_PRICE_PRODUCT (PRICE_ID, UNION_ID, SALE_ORGID, PRODUCT_ID,"
-         " COST_PRICE, LAST_OPERATE) VALUES ('PR1', 'G1', 'O2', 'P1', 8, '1')"},
-        {"a PRICE_ID of another product", "insertUpdatePrcUniPriceProduct",
-         {priceRow("PR1", "P2", "9")}, {"0"}, kPrices, "P1:8/-",
-         "INSERT INTO PRC_UNI_PRICE_PRODUCT (PRICE_ID, UNION_ID, SALE_ORGID, PRODUCT_ID,"
-         " COST_PRICE, LAST_OPERATE) VALUES ('PR1', 'G1', 'O2', 'P1', 8, '1');" + moveP2In},
-    });
+    runCases(kClass,
+             {
+                 {"empty is NULL, a product outside the group and a bad number refuse their rows",
+                  "insertUpdatePrcUniPriceProduct",
+                  {priceRow("", "P1", "12.5"), priceRow("", "P3", "1"), priceRow("", "P2", "12,5")},
+                  {"1", "0", "0"},
+                  kPrices,
+                  "P1:12.5/-"},
+                 {"prices out of range",
+                  "insertUpdatePrcUniPriceProduct",
+                  {priceRow("", "P1", "-1"), priceRow("", "P2", "100000000")},
+                  {"0", "0"},
+                  kPrices,
+                  "",
+                  moveP2In},
+                 {"no PRICE_ID finds the live row of group, seller and product",
+                  "insertUpdatePrcUniPriceProduct",
+                  {priceRow("", "P1", "9", "11")},
+                  {"1"},
+                  kPrices,
+                  "P1:9/11",
+                  "INSERT INTO PRC_UNI_PRICE_PRODUCT (PRICE_ID, UNION_ID, SALE_ORGID, PRODUCT_ID,"
+                  " COST_PRICE, LAST_OPERATE) VALUES ('PR1', 'G1', 'O2', 'P1', 8, '1')"},
+                 {"a PRICE_ID of another product",
+                  "insertUpdatePrcUniPriceProduct",
+                  {priceRow("PR1", "P2", "9")},
+                  {"0"},
+                  kPrices,
+                  "P1:8/-",
+                  "INSERT INTO PRC_UNI_PRICE_PRODUCT (PRICE_ID, UNION_ID, SALE_ORGID, PRODUCT_ID,"
+                  " COST_PRICE, LAST_OPERATE) VALUES ('PR1', 'G1', 'O2', 'P1', 8, '1');"
+                      + moveP2In},
+             });
 }
 
 TEST(UniPrice, PriceTypesKeepOneLiveTypePerSlotWholeListOrNothing)
 {
-    runCases(kClass, {
-        {"rename, delete and add in one post", "insertUpdatePrcUniPriceType",
-         {typeRow("PT1", "出厂价", "01", "1"), typeRow("PT2", "删除", "02", "0", "D"),
-          typeRow("", "零售价", "03", "1")},
-         {"1", "1", "1"}, kTypes, "01出厂价11,02零售价0D,03零售价11", kTypeFixture},
-        {"a second live type in a slot rolls the list back", "insertUpdatePrcUniPriceType",
-         {typeRow("", "会员价", "03", "1"), typeRow("", "团购价", "01", "1")}, {"0"}, kTypes,
-         "01批发价11,02零售价01", kTypeFixture},
-        {"slot outside 01 to 09", "insertUpdatePrcUniPriceType",
-         {typeRow("", "会员价", "10", "1")}, {"0"}, kTypes, ""},
-        {"the seller must be a member of the group", "insertUpdatePrcUniPriceType",
-         {{{"PRICE_TYPE_ID", ""}, {"UNION_ID", "G1"}, {"SALE_ORGID", "O3"},
-           {"PRICE_NAME", "批发价"}, {"PRICE_FIELD", "01"}, {"ENABLE_FLAG", "1"},
-           {"LAST_OPERATE", "1"}}},
-         {"0"}, kTypes, ""},
-    });
+    runCases(kClass,
+             {
+                 {"rename, delete and add in one post",
+                  "insertUpdatePrcUniPriceType",
+                  {typeRow("PT1", "出厂价", "01", "1"), typeRow("PT2", "删除", "02", "0", "D"),
+                   typeRow("", "零售价", "03", "1")},
+                  {"1", "1", "1"},
+                  kTypes,
+                  "01出厂价11,02零售价0D,03零售价11",
+                  kTypeFixture},
+                 {"a second live type in a slot rolls the list back",
+                  "insertUpdatePrcUniPriceType",
+                  {typeRow("", "会员价", "03", "1"), typeRow("", "团购价", "01", "1")},
+                  {"0"},
+                  kTypes,
+                  "01批发价11,02零售价01",
+                  kTypeFixture},
+                 {"slot outside 01 to 09",
+                  "insertUpdatePrcUniPriceType",
+                  {typeRow("", "会员价", "10", "1")},
+                  {"0"},
+                  kTypes,
+                  ""},
+                 {"the seller must be a member of the group",
+                  "insertUpdatePrcUniPriceType",
+                  {{{"PRICE_TYPE_ID", ""},
+                    {"UNION_ID", "G1"},
+                    {"SALE_ORGID", "O3"},
+                    {"PRICE_NAME", "批发价"},
+                    {"PRICE_FIELD", "01"},
+                    {"ENABLE_FLAG", "1"},
+                    {"LAST_OPERATE", "1"}}},
+                  {"0"},
+                  kTypes,
+                  ""},
+             });
 }
 
 TEST(UniPrice, BuyerAssignmentIsOnePerBuyerAndAnEmptyTypeRemovesIt)
@@ -92,18 +130,39 @@ TEST(UniPrice, BuyerAssignmentIsOnePerBuyerAndAnEmptyTypeRemovesIt)
     const char* const assignment = "SELECT group_concat(BUY_ORGID || COALESCE(PRICE_TYPE_ID, '-')"
                                    " || LAST_OPERATE, ',') FROM PRC_UNI_PRICE_ORG";
     const std::string assigned =
-        std::string(kTypeFixture) + "; INSERT INTO PRC_UNI_PRICE_ORG (UNION_ID, SALE_ORGID,"
-        " BUY_ORGID, PRICE_TYPE_ID, LAST_OPERATE) VALUES ('G1', 'O2', 'O1', 'PT1', '1')";
+        std::string(kTypeFixture)
+        + "; INSERT INTO PRC_UNI_PRICE_ORG (UNION_ID, SALE_ORGID,"
+          " BUY_ORGID, PRICE_TYPE_ID, LAST_OPERATE) VALUES ('G1', 'O2', 'O1', 'PT1', '1')";
     runCases(kClass, {
-        {"assign an enabled type", "insertUpdatePrcUniPriceOrg", {assignRow("O1", "PT1")},
-         {"1"}, assignment, "O1PT11", kTypeFixture},
-        {"a disabled type is refused", "insertUpdatePrcUniPriceOrg", {assignRow("O1", "PT2")},
-         {"0"}, assignment, "", kTypeFixture},
-        {"an empty type removes the assignment", "insertUpdatePrcUniPriceOrg",
-         {assignRow("O1", "")}, {"1"}, assignment, "O1-D", assigned},
-        {"a buyer outside the group rolls back the others", "insertUpdatePrcUniPriceOrg",
-         {assignRow("O1", ""), assignRow("O3", "PT1")}, {"0"}, assignment, "O1PT11", assigned},
-    });
+                         {"assign an enabled type",
+                          "insertUpdatePrcUniPriceOrg",
+                          {assignRow("O1", "PT1")},
+                          {"1"},
+                          assignment,
+                          "O1PT11",
+                          kTypeFixture},
+                         {"a disabled type is refused",
+                          "insertUpdatePrcUniPriceOrg",
+                          {assignRow("O1", "PT2")},
+                          {"0"},
+                          assignment,
+                          "",
+                          kTypeFixture},
+                         {"an empty type removes the assignment",
+                          "insertUpdatePrcUniPriceOrg",
+                          {assignRow("O1", "")},
+                          {"1"},
+                          assignment,
+                          "O1-D",
+                          assigned},
+                         {"a buyer outside the group rolls back the others",
+                          "insertUpdatePrcUniPriceOrg",
+                          {assignRow("O1", ""), assignRow("O3", "PT1")},
+                          {"0"},
+                          assignment,
+                          "O1PT11",
+                          assigned},
+                     });
 }
 
 TEST(UniPrice, SavedPriceHandsBackItsKeyAndShowsInThePriceGrid)

@@ -18,17 +18,31 @@ const std::string kProducts =
 TEST(UniProduct, EachRowStandsAlone)
 {
     runCases(kClass, {
-        {"live row, revived row, disabled product, unknown product", "move_in_Uni_Product",
-         {productRow("P1"), productRow("P2"), productRow("P3"), productRow("P9")},
-         {"-1", "1", "0", "0"}, kProducts, "P11,P21"},
-        {"only the accepted row is logged", "move_in_Uni_Product",
-         {productRow("P1"), productRow("P2"), productRow("P3")}, {"-1", "1", "0"},
-         "SELECT group_concat(KEY_ID2 || OPTION_TYPE) FROM SYS_UPDATE_LOG", "P21"},
-        {"new row in another group", "move_in_Uni_Product", {productRow("P1", "G3")}, {"1"},
-         "SELECT LAST_OPERATE FROM UNI_PRODUCT WHERE UNION_ID = 'G3'", "1"},
-        {"a refused row in the middle keeps the rows around it", "move_out_Uni_Product",
-         {productRow("P2"), productRow("P1")}, {"0", "1"}, kProducts, "P1D,P2D"},
-    });
+                         {"live row, revived row, disabled product, unknown product",
+                          "move_in_Uni_Product",
+                          {productRow("P1"), productRow("P2"), productRow("P3"), productRow("P9")},
+                          {"-1", "1", "0", "0"},
+                          kProducts,
+                          "P11,P21"},
+                         {"only the accepted row is logged",
+                          "move_in_Uni_Product",
+                          {productRow("P1"), productRow("P2"), productRow("P3")},
+                          {"-1", "1", "0"},
+                          "SELECT group_concat(KEY_ID2 || OPTION_TYPE) FROM SYS_UPDATE_LOG",
+                          "P21"},
+                         {"new row in another group",
+                          "move_in_Uni_Product",
+                          {productRow("P1", "G3")},
+                          {"1"},
+                          "SELECT LAST_OPERATE FROM UNI_PRODUCT WHERE UNION_ID = 'G3'",
+                          "1"},
+                         {"a refused row in the middle keeps the rows around it",
+                          "move_out_Uni_Product",
+                          {productRow("P2"), productRow("P1")},
+                          {"0", "1"},
+                          kProducts,
+                          "P1D,P2D"},
+                     });
 }
 
 TEST(UniProduct, MovedInProductLeavesTheCandidatesAndIsLoggedUnderBothKeys)

@@ -9,8 +9,8 @@ const std::string kClass = "com.business.admin.UniUser";
 
 ParamRow userRow(const std::string& user, const std::string& unionId = "G1")
 {
-    return {{"USER_ID", user}, {"UNION_ID", unionId}, {"LAST_USER", "张三"},
-            {"LAST_USER_ID", "U1"}};
+    return {
+        {"USER_ID", user}, {"UNION_ID", unionId}, {"LAST_USER", "张三"}, {"LAST_USER_ID", "U1"}};
 }
 
 const std::string kMembers =
@@ -18,16 +18,23 @@ const std::string kMembers =
 
 TEST(UniUser, EachUserIsAddedOrRefusedOnItsOwn)
 {
-    runCases(kClass, {
-        {"revived, live member, disabled, of disabled org, of deleted org, unknown, new",
-         "insertUniUser",
-         {userRow("U2"), userRow("U1"), userRow("U3"), userRow("U4"), userRow("U5"),
-          userRow("U9"), userRow("U6")},
-         {"1", "0", "0", "0", "0", "0", "1"}, kMembers, "U11,U21,U61"},
-        {"removal", "deleteUniUser", {userRow("U1")}, {"1"}, kMembers, "U1D,U2D"},
-        {"removal of a user who is no member", "deleteUniUser", {userRow("U2")}, {"0"}, kMembers,
-         "U11,U2D"},
-    });
+    runCases(kClass,
+             {
+                 {"revived, live member, disabled, of disabled org, of deleted org, unknown, new",
+                  "insertUniUser",
+                  {userRow("U2"), userRow("U1"), userRow("U3"), userRow("U4"), userRow("U5"),
+                   userRow("U9"), userRow("U6")},
+                  {"1", "0", "0", "0", "0", "0", "1"},
+                  kMembers,
+                  "U11,U21,U61"},
+                 {"removal", "deleteUniUser", {userRow("U1")}, {"1"}, kMembers, "U1D,U2D"},
+                 {"removal of a user who is no member",
+                  "deleteUniUser",
+                  {userRow("U2")},
+                  {"0"},
+                  kMembers,
+                  "U11,U2D"},
+             });
 }
 
 TEST(UniUser, EveryResultRowNamesItsUserAndTheGroupListShowsThem)

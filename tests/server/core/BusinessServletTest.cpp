@@ -1,9 +1,9 @@
 // Business posts run one at a time, each in a transaction that a failing method rolls back.
+#include "server/http/BusinessServlet.h"
 #include "server/business/BusinessRegistry.h"
 #include "server/db/Connection.h"
 #include "server/db/Database.h"
 #include "server/db/IdGenerator.h"
-#include "server/http/BusinessServlet.h"
 #include "server/http/HttpError.h"
 #include "server/query/QueryServlet.h"
 #include "tests/support/TestServer.h"
@@ -38,8 +38,7 @@ ParamRows addOrganisations(db::Connection& connection, const ParamRows& params)
 
 class BusinessServletTest : public ::testing::Test {
 protected:
-    BusinessServletTest()
-        : servlet(db::openWritable(server.dbFile()), registry)
+    BusinessServletTest() : servlet(db::openWritable(server.dbFile()), registry)
     {
         registry.add("test.Orgs", "add", addOrganisations);
     }
@@ -59,15 +58,15 @@ protected:
 
 TEST_F(BusinessServletTest, AFailingMethodLeavesNothingBehind)
 {
-    ParamRows results
-        = servlet.call("test.Orgs", "add", {{{"ORG_NAME", "a"}}, {{"ORG_NAME", "b"}}});
+    ParamRows results =
+        servlet.call("test.Orgs", "add", {{{"ORG_NAME", "a"}}, {{"ORG_NAME", "b"}}});
     ASSERT_EQ(results.size(), 2u);
     EXPECT_NE(results[0][1].second, results[1][1].second);
     EXPECT_EQ(organisations(), 2);
 
-    EXPECT_THROW(servlet.call("test.Orgs", "add",
-                              {{{"ORG_NAME", "c"}}, {{"ORG_NAME", "d"}, {"FAIL", "1"}}}),
-                 business::BusinessError);
+    EXPECT_THROW(
+        servlet.call("test.Orgs", "add", {{{"ORG_NAME", "c"}}, {{"ORG_NAME", "d"}, {"FAIL", "1"}}}),
+        business::BusinessError);
     EXPECT_EQ(organisations(), 2);
 }
 

@@ -1,7 +1,7 @@
 // Opening, migrating, ids and the change log.
+#include "server/db/Database.h"
 #include "server/db/ChangeLog.h"
 #include "server/db/Connection.h"
-#include "server/db/Database.h"
 #include "server/db/IdGenerator.h"
 #include "server/db/Schema.h"
 #include "server/http/EmbeddedServer.h"

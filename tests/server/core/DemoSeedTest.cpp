@@ -86,8 +86,9 @@ TEST_F(DemoSeedTest, NoEmptyTextsAndNoRowWithoutLastOperate)
                     << table << "." << column;
             }
             if (column == "LAST_OPERATE") {
-                EXPECT_EQ(count("SELECT COUNT(*) FROM " + table + " WHERE LAST_OPERATE IS NULL"
-                                " OR LAST_OPERATE NOT IN ('1', 'D')"),
+                EXPECT_EQ(count("SELECT COUNT(*) FROM " + table
+                                + " WHERE LAST_OPERATE IS NULL"
+                                  " OR LAST_OPERATE NOT IN ('1', 'D')"),
                           0)
                     << table;
             }

@@ -110,10 +110,9 @@ TEST(QueryColumns, RepeatedNamesGetSuffixes)
 {
     TestServer server;
     server.exec("INSERT INTO BAS_ORG (ORG_ID, ORG_NAME) VALUES ('1', 'A');");
-    JsonReply reply
-        = ServerClient(server.port())
-              .query("SELECT A.ORG_NAME, B.ORG_NAME, A.ORG_ID FROM BAS_ORG A, BAS_ORG B"
-                     " WHERE A.ORG_ID = B.ORG_ID");
+    JsonReply reply = ServerClient(server.port())
+                          .query("SELECT A.ORG_NAME, B.ORG_NAME, A.ORG_ID FROM BAS_ORG A, BAS_ORG B"
+                                 " WHERE A.ORG_ID = B.ORG_ID");
     ASSERT_EQ(reply.status, 200) << reply.text;
     EXPECT_EQ(reply.body["columns"][0]["name"], "ORG_NAME");
     EXPECT_EQ(reply.body["columns"][1]["name"], "ORG_NAME_1");
@@ -128,8 +127,8 @@ TEST(QueryLimits, ARunawayStatementIsStoppedAndTheServerGoesOn)
     TestServer server(options);
     ServerClient client(server.port());
     auto started = std::chrono::steady_clock::now();
-    JsonReply reply = client.query(
-        "SELECT COUNT(*) AS N FROM BAS_REGION A, BAS_REGION B, BAS_REGION C", 0, 0);
+    JsonReply reply =
+        client.query("SELECT COUNT(*) AS N FROM BAS_REGION A, BAS_REGION B, BAS_REGION C", 0, 0);
     auto elapsed = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(reply.status, 422) << reply.text;
     EXPECT_NE(reply.body.value("error", "").find("300 ms"), std::string::npos) << reply.text;

@@ -67,11 +67,16 @@ TEST(ReadOnlyGuard, TheReadingConnectionRefusesEverythingButReading)
         }
     };
     const char* refused[] = {
-        "INSERT INTO BAS_ORG (ORG_ID) VALUES ('X')", "DELETE FROM BAS_ORG",
-        "UPDATE BAS_ORG SET ORG_NAME = NULL", "DROP TABLE BAS_ORG",
-        "ATTACH DATABASE ':memory:' AS X", "PRAGMA writable_schema = 1",
-        "PRAGMA table_info(BAS_ORG)", "SELECT load_extension('x')",
-        "CREATE TEMP TABLE X (A)", "BEGIN IMMEDIATE",
+        "INSERT INTO BAS_ORG (ORG_ID) VALUES ('X')",
+        "DELETE FROM BAS_ORG",
+        "UPDATE BAS_ORG SET ORG_NAME = NULL",
+        "DROP TABLE BAS_ORG",
+        "ATTACH DATABASE ':memory:' AS X",
+        "PRAGMA writable_schema = 1",
+        "PRAGMA table_info(BAS_ORG)",
+        "SELECT load_extension('x')",
+        "CREATE TEMP TABLE X (A)",
+        "BEGIN IMMEDIATE",
     };
     for (const char* sql : refused)
         EXPECT_FALSE(prepares(sql)) << sql;

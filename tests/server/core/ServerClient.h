@@ -15,7 +15,7 @@ struct JsonReply {
 // Plain HTTP posts to a server on localhost, as the workbench's transport sends them.
 class ServerClient {
 public:
-    explicit ServerClient(int port) : port_(port) {}
+    explicit ServerClient(int port) : port_(port) { }
 
     JsonReply post(const std::string& path, const std::string& body) const;
     JsonReply get(const std::string& path) const;

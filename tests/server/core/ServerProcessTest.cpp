@@ -108,8 +108,8 @@ TEST(ServerProcess, PrintsOneListeningLineServesAndStopsCleanlyOnSigtermAndSigin
         ServerProcess server({"--db", db, "--seed", "demo", "--port", "0"});
         std::string line = server.readLine();
         std::smatch match;
-        ASSERT_TRUE(std::regex_match(line, match,
-                                     std::regex(R"(listening on http://127\.0\.0\.1:(\d+))")))
+        ASSERT_TRUE(
+            std::regex_match(line, match, std::regex(R"(listening on http://127\.0\.0\.1:(\d+))")))
             << line;
         ServerClient client(std::stoi(match[1]));
         JsonReply reply = client.query("SELECT COUNT(*) AS N FROM BAS_ORG");
@@ -129,9 +129,11 @@ TEST(ServerProcess, PrintsOneListeningLineServesAndStopsCleanlyOnSigtermAndSigin
 
 TEST(ServerProcess, WrongArgumentsAreRefused)
 {
-    for (std::vector<std::string> arguments :
-         {std::vector<std::string>{}, {"--db"}, {"--db", "x.db", "--port", "http"},
-          {"--db", "x.db", "--seed", "huge"}, {"--verbose", "1"}}) {
+    for (std::vector<std::string> arguments : {std::vector<std::string>{},
+                                               {"--db"},
+                                               {"--db", "x.db", "--port", "http"},
+                                               {"--db", "x.db", "--seed", "huge"},
+                                               {"--verbose", "1"}}) {
         ServerProcess server(arguments);
         EXPECT_NE(server.waitForExit(std::chrono::seconds(10)), 0);
         EXPECT_EQ(server.readRest(), "");

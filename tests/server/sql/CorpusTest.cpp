@@ -85,16 +85,21 @@ TEST_F(CorpusTest, PrintingAndReparsingGivesTheSameStatement)
 
 TEST_F(CorpusTest, TypicalStatementsTranslateAsExpected)
 {
-    std::string members = translateToSqlite(
-        "SELECT B.USER_ID FROM (SELECT USER_ID FROM TRA_USER_BUY_CATALOG WHERE BUY_ORGID = "
-        "'O''1' AND LAST_OPERATE <> 'D') A, USR_USER B WHERE A.USER_ID(+) = B.USER_ID "
-        "AND A.USER_ID IS NULL", db).sql;
+    std::string members =
+        translateToSqlite(
+            "SELECT B.USER_ID FROM (SELECT USER_ID FROM TRA_USER_BUY_CATALOG WHERE BUY_ORGID = "
+            "'O''1' AND LAST_OPERATE <> 'D') A, USR_USER B WHERE A.USER_ID(+) = B.USER_ID "
+            "AND A.USER_ID IS NULL",
+            db)
+            .sql;
     EXPECT_EQ(members,
               "SELECT B.USER_ID AS \"USER_ID\" FROM USR_USER B LEFT JOIN (SELECT USER_ID AS "
               "\"USER_ID\" FROM TRA_USER_BUY_CATALOG WHERE BUY_ORGID = 'O''1' AND LAST_OPERATE "
               "<> 'D') A ON A.USER_ID = B.USER_ID WHERE A.USER_ID IS NULL");
     std::string code = translateToSqlite(" SELECT nvl(Max(Union_CODE)+1,'01') AS CODE  FROM "
-                                         "Uni_Union  WHERE PARENT_ID='U1'", db).sql;
+                                         "Uni_Union  WHERE PARENT_ID='U1'",
+                                         db)
+                           .sql;
     EXPECT_EQ(code, "SELECT COALESCE(MAX(UNION_CODE) + 1, 1) AS \"CODE\" FROM UNI_UNION "
                     "WHERE PARENT_ID = 'U1'");
 }

@@ -67,7 +67,8 @@ protected:
     static void SetUpTestSuite()
     {
         path_ = (std::filesystem::temp_directory_path()
-                 / ("travo_sql_demo_" + std::to_string(getpid()) + ".db")).string();
+                 / ("travo_sql_demo_" + std::to_string(getpid()) + ".db"))
+                    .string();
         std::filesystem::remove(path_);
         db::Connection connection = db::openWritable(path_);
         db::seedDatabase(connection, "demo");
@@ -112,10 +113,17 @@ protected:
                 cases_.back().line = number;
                 cases_.back().oracle = substitute(rest, values_);
                 break;
-            case 'A': cases_.back().ansi = substitute(rest, values_); break;
-            case 'K': cases_.back().orderKeys = splitList(rest); break;
-            case 'R': cases_.back().rowNumColumn = rest; break;
-            default: FAIL() << "line " << number << ": unknown kind " << line[0];
+            case 'A':
+                cases_.back().ansi = substitute(rest, values_);
+                break;
+            case 'K':
+                cases_.back().orderKeys = splitList(rest);
+                break;
+            case 'R':
+                cases_.back().rowNumColumn = rest;
+                break;
+            default:
+                FAIL() << "line " << number << ": unknown kind " << line[0];
             }
         }
     }

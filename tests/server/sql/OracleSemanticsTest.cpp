@@ -61,8 +61,7 @@ TEST_F(OracleSemanticsTest, ValuesAsOracleComputesThem)
         {"explicit NULLS FIRST is kept", "SELECT F FROM D ORDER BY F NULLS FIRST", "NULL,1,2,3"},
         {"LIKE is case-sensitive", "SELECT NAME FROM D WHERE NAME LIKE 'a%' ORDER BY ID",
          "abc,a*b,a_b"},
-        {"LIKE on an upper-cased column", "SELECT ID FROM D WHERE UPPER(NAME) like '%BC%'",
-         "1,2"},
+        {"LIKE on an upper-cased column", "SELECT ID FROM D WHERE UPPER(NAME) like '%BC%'", "1,2"},
         {"GLOB's own wildcards are plain characters in LIKE",
          "SELECT NAME FROM D WHERE NAME LIKE 'a*%'", "a*b"},
         {"_ matches one character; ESCAPE makes it literal",
@@ -79,10 +78,14 @@ TEST_F(OracleSemanticsTest, ValuesAsOracleComputesThem)
          "SELECT ID FROM D WHERE DT between to_date('2011-10-01 00:00:00','yyyy-mm-dd HH24:MI:SS')"
          " and to_date('2011-10-31 23:59:59','yyyy-mm-dd HH24:MI:SS') ORDER BY ID",
          "1,2"},
-        {"to_date with a short format", "SELECT ID FROM D WHERE DT >= to_date('2011-11-01',"
-                                        "'YYYY-MM-DD')", "3"},
-        {"IN lists and BETWEEN", "SELECT ID FROM D WHERE F IN ('1', '3') OR ID BETWEEN 2 AND 2 "
-                                 "ORDER BY ID DESC", "4,2,1"},
+        {"to_date with a short format",
+         "SELECT ID FROM D WHERE DT >= to_date('2011-11-01',"
+         "'YYYY-MM-DD')",
+         "3"},
+        {"IN lists and BETWEEN",
+         "SELECT ID FROM D WHERE F IN ('1', '3') OR ID BETWEEN 2 AND 2 "
+         "ORDER BY ID DESC",
+         "4,2,1"},
         {"NOT binds weaker than the comparison",
          "SELECT ID FROM D WHERE NOT F = '1' AND NOT (ID = 2 OR ID = 4)", ""},
         {"nested arithmetic keeps its grouping", "SELECT 10 - (4 - 1) * 2 FROM D WHERE ID = 1",
@@ -121,8 +124,8 @@ TEST_F(OracleSemanticsTest, LabelsAreUpperCaseUniqueAndExpandStars)
         "select a.*, b.org_name, '0' as Selected, nvl(a.org_id, 'x'), b.org_name Org_Name_1 "
         "from org a, org b",
         db);
-    std::vector<std::string> expected = {"ORG_ID", "ORG_NAME", "ORG_NAME_2", "SELECTED",
-                                         "NVL(A.ORG_ID,'X')", "ORG_NAME_1"};
+    std::vector<std::string> expected = {"ORG_ID",   "ORG_NAME",          "ORG_NAME_2",
+                                         "SELECTED", "NVL(A.ORG_ID,'X')", "ORG_NAME_1"};
     EXPECT_EQ(t.columnLabels, expected);
     std::vector<std::string> names;
     db.query(t.sql, &names);

@@ -57,8 +57,7 @@ TEST_F(OuterJoinTest, ReturnsTheRowsOracleReturns)
          "SELECT T1.A, T2.C FROM T1, T2 WHERE T1.B=T2.B(+) AND T2.C(+)=300 ORDER BY T1.A",
          "1|NULL; 2|NULL; 3|300"},
         {"an unmarked condition on the optional table filters after the join",
-         "SELECT T1.A, T2.C FROM T1, T2 WHERE T1.B=T2.B(+) AND T2.C=300 ORDER BY T1.A",
-         "3|300"},
+         "SELECT T1.A, T2.C FROM T1, T2 WHERE T1.B=T2.B(+) AND T2.C=300 ORDER BY T1.A", "3|300"},
         {"a chain A-B-C written against predicate order",
          "SELECT A.ID, B.ID, C.ID FROM A, B, C WHERE B.K=C.K(+) AND A.ID=B.ID(+) ORDER BY A.ID",
          "1|1|1; 2|2|NULL; 3|NULL|NULL"},
@@ -90,8 +89,7 @@ TEST_F(OuterJoinTest, ReturnsTheRowsOracleReturns)
          "SELECT T1.A, T2.C FROM T1, T2 WHERE T1.B * 10 = C(+) ORDER BY T1.A",
          "1|NULL; 2|200; 3|300"},
         {"markers inside a subquery are rewritten in that block",
-         "SELECT Q.A FROM (SELECT T1.A FROM T1, T2 WHERE T1.B = T2.B(+) AND T2.B IS NULL) Q",
-         "1"},
+         "SELECT Q.A FROM (SELECT T1.A FROM T1, T2 WHERE T1.B = T2.B(+) AND T2.B IS NULL) Q", "1"},
     };
     for (const JoinCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -103,16 +101,17 @@ TEST_F(OuterJoinTest, ReturnsTheRowsOracleReturns)
 
 TEST_F(OuterJoinTest, EmitsRequiredTablesFirstAndEachTableOnce)
 {
-    EXPECT_EQ(translateToSqlite("SELECT B.USER_ID FROM T_A A, T_B B WHERE A.USER_ID(+)=B.USER_ID",
-                                db).sql,
-              "SELECT B.USER_ID AS \"USER_ID\" FROM T_B B LEFT JOIN T_A A "
-              "ON A.USER_ID = B.USER_ID");
-    EXPECT_EQ(translateToSqlite("SELECT A.ID FROM A, B, C WHERE A.ID=B.ID AND B.ID(+)=C.ID", db)
-                  .sql,
-              "SELECT A.ID AS \"ID\" FROM A, C LEFT JOIN B ON B.ID = C.ID WHERE A.ID = B.ID");
-    EXPECT_EQ(translateToSqlite("SELECT A.ID FROM A, B, C WHERE B.K=C.K(+) AND A.ID=B.ID(+)", db)
-                  .sql,
-              "SELECT A.ID AS \"ID\" FROM A LEFT JOIN B ON A.ID = B.ID LEFT JOIN C ON B.K = C.K");
+    EXPECT_EQ(
+        translateToSqlite("SELECT B.USER_ID FROM T_A A, T_B B WHERE A.USER_ID(+)=B.USER_ID", db)
+            .sql,
+        "SELECT B.USER_ID AS \"USER_ID\" FROM T_B B LEFT JOIN T_A A "
+        "ON A.USER_ID = B.USER_ID");
+    EXPECT_EQ(
+        translateToSqlite("SELECT A.ID FROM A, B, C WHERE A.ID=B.ID AND B.ID(+)=C.ID", db).sql,
+        "SELECT A.ID AS \"ID\" FROM A, C LEFT JOIN B ON B.ID = C.ID WHERE A.ID = B.ID");
+    EXPECT_EQ(
+        translateToSqlite("SELECT A.ID FROM A, B, C WHERE B.K=C.K(+) AND A.ID=B.ID(+)", db).sql,
+        "SELECT A.ID AS \"ID\" FROM A LEFT JOIN B ON A.ID = B.ID LEFT JOIN C ON B.K = C.K");
 }
 
 TEST_F(OuterJoinTest, RefusesWhatOracleRefuses)
@@ -132,8 +131,7 @@ TEST_F(OuterJoinTest, RefusesWhatOracleRefuses)
             translateToSqlite(sql, db);
             ADD_FAILURE() << "translated";
         } catch (const SqlError& error) {
-            EXPECT_NE(std::string(error.what()).find(message), std::string::npos)
-                << error.what();
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
         }
     }
 }

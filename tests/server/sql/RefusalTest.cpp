@@ -61,8 +61,7 @@ TEST(RefusalTest, RefusesWithPositionAndConstruct)
             Translation t = translateToSqlite(c.sql, db);
             ADD_FAILURE() << "translated into " << t.sql;
         } catch (const SqlError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
-                << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
             EXPECT_EQ(error.position(), c.position) << error.what();
         }
     }

@@ -18,10 +18,7 @@ SqliteTestDb::SqliteTestDb(const std::string& path)
         throw std::runtime_error("cannot open " + path);
 }
 
-SqliteTestDb::~SqliteTestDb()
-{
-    sqlite3_close(db_);
-}
+SqliteTestDb::~SqliteTestDb() { sqlite3_close(db_); }
 
 void SqliteTestDb::exec(const std::string& sql)
 {

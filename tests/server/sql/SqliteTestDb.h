@@ -18,7 +18,7 @@ using Rows = std::vector<Row>;
 // An in-memory SQLite database whose tables also serve as the translator's catalog.
 class SqliteTestDb : public Catalog {
 public:
-    SqliteTestDb();                                // in memory
+    SqliteTestDb(); // in memory
     explicit SqliteTestDb(const std::string& path); // an existing file, read-only
     ~SqliteTestDb() override;
     SqliteTestDb(const SqliteTestDb&) = delete;
