@@ -1,0 +1,124 @@
+#pragma once
+
+#include "admin/common/data/GridColumn.h"
+#include "admin/common/forms/MessageBoxes.h"
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class ClientDataSet;
+class QCheckBox;
+class QGridLayout;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+class QWidget;
+class ImageComboBox;
+
+// Whether a record dialog creates a row or changes one; the opener sets it once.
+enum class RecordMode { Insert, Modify };
+
+// One editor of a record dialog, declared as data:
+//
+//     RecordField::line("集团名称：", "edUnion_NAME", "UNION_NAME").maxLength(24)
+//         .required("请输入集团名称！")
+//
+// The caption goes left of the editor; the object name is the spec's component name; the
+// field is the data set field and the post's parameter name (empty: the box is not stored).
+struct RecordField {
+    enum class Kind { Line, Memo, Combo, Check, Picker };
+
+    QString caption;
+    QString objectName;
+    QString field;
+    Kind kind = Kind::Line;
+    int maxLen = 0; // 0: no limit; memos are cut to it as well
+    bool readOnlyBox = false;
+    bool sameRow = false; // placed beside the previous editor, without a caption of its own
+    QString requiredText; // shown when the box is empty; empty: not required
+    MessageKind requiredKind = MessageKind::Info;
+    QList<ImageComboItem> items; // Combo: value -> text
+
+    static RecordField line(const QString& caption, const char* name, const QString& field = {});
+    static RecordField memo(const QString& caption, const char* name, const QString& field = {});
+    static RecordField picker(const QString& caption, const char* name, const QString& field = {});
+    static RecordField combo(const QString& caption, const char* name, const QString& field,
+                             QList<ImageComboItem> items = {});
+    // A check box whose caption is its own text; "1" checked, "0" not.
+    static RecordField check(const QString& text, const char* name, const QString& field = {});
+
+    RecordField& maxLength(int n)
+    {
+        maxLen = n;
+        return *this;
+    }
+    RecordField& readOnly()
+    {
+        readOnlyBox = true;
+        return *this;
+    }
+    RecordField& besidePrevious()
+    {
+        sameRow = true;
+        return *this;
+    }
+    RecordField& required(const QString& text, MessageKind kind = MessageKind::Info)
+    {
+        requiredText = text;
+        requiredKind = kind;
+        return *this;
+    }
+};
+
+// The editors of a record dialog, built from their declarations and laid out as caption and
+// editor rows. Values are texts: a combo's is its chosen item's value ("" when none), a check
+// box's "1" or "0". Fields are found by object name or field name.
+class RecordForm : public QObject {
+    Q_OBJECT
+public:
+    using Row = QList<QPair<QString, QString>>;
+
+    RecordForm(QWidget* owner, QList<RecordField> fields);
+
+    QGridLayout* layout() const { return m_layout; }
+
+    QString text(const QString& key) const; // as the user typed it
+    QString trimmed(const QString& key) const { return text(key).trimmed(); }
+    void setText(const QString& key, const QString& value);
+    void clear(const QString& key) { setText(key, QString()); }
+    bool isChecked(const QString& key) const { return text(key) == QLatin1String("1"); }
+
+    // The current row's value of every field that names one.
+    void load(const ClientDataSet& dataSet);
+    // Every field that names one (or only those in fields) into the current row, trimmed;
+    // the caller edits/appends and posts.
+    void store(ClientDataSet& dataSet, const QStringList& fields = {}) const;
+    // (field, trimmed text) pairs in the order asked for.
+    Row row(const QStringList& fields) const;
+    // The first required box that is empty shows its text and takes the focus: false.
+    bool checkRequired() const;
+
+    QWidget* editor(const QString& key) const;
+    QLineEdit* lineEdit(const QString& key) const;
+    QPlainTextEdit* memoEdit(const QString& key) const;
+    ImageComboBox* comboBox(const QString& key) const;
+    QCheckBox* checkBox(const QString& key) const;
+    QToolButton* pickerButton(const QString& key) const; // the "选择" button of a picker box
+
+private:
+    struct Entry {
+        RecordField spec;
+        QWidget* editor = nullptr;
+        QToolButton* button = nullptr;
+    };
+    void build(QWidget* owner);
+    QWidget* makeEditor(Entry& entry, QWidget* owner);
+    const Entry* find(const QString& key) const;
+    const Entry& require(const QString& key) const;
+
+    QList<Entry> m_entries;
+    QGridLayout* m_layout = nullptr;
+};
