@@ -186,6 +186,10 @@ ParamRow deleteOrgType(db::Connection& connection, const ParamReader& row,
     if (typeId.empty())
         return okRow(); // added and deleted before it was ever saved: nothing to do
     checkLiveType(connection, typeId, unionId);
+    // Members take their roles from the type, and editing one with a deleted type fails.
+    if (rowExists(connection, "SELECT 1 FROM UNI_ORG WHERE ORG_TYPE_ID = ?1 AND " + liveCondition(),
+                  {typeId}))
+        throw Refusal(kRefusedFirst, "live members use the member type");
     softDelete(connection, row.audit(), {"UNI_ORG_TYPE"}, {{"ORG_TYPE_ID", typeId}});
     return okRow({{"ORG_TYPE_ID", typeId}});
 }

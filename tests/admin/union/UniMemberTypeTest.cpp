@@ -196,6 +196,8 @@ TEST_F(UniMemberTypeSave, AFailedSaveKeepsEveryLocalChange)
 
 TEST_F(UniMemberTypeSave, TheServerStoresTheList)
 {
+    // O1 leaves U1 first: the server keeps a type that live members use.
+    exec(QStringLiteral("UPDATE UNI_ORG SET LAST_OPERATE = 'D' WHERE ORG_TYPE_ID = 'T1'"));
     TfrmUniMemberType dialog;
     editTheList(dialog);
     button(dialog, "BtnOk")->click();

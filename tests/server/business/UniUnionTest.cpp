@@ -34,6 +34,9 @@ ParamRow typeRow(const std::string& id, const std::string& name, const std::stri
                       {"LAST_OPERATE", operate}});
 }
 
+// O2 leaves G1, so T2 is held only by the member that left before (O3).
+const char* const kO2Leaves = "UPDATE UNI_ORG SET LAST_OPERATE = 'D' WHERE ORG_ID = 'O2'";
+
 const char* const kNewGroup =
     "SELECT COALESCE(PARENT_ID, '-') || ENABLE_FLAG || LAST_OPERATE || COALESCE(REMARK, '-')"
     " FROM UNI_UNION WHERE UNION_CODE = '0003'";
@@ -162,7 +165,8 @@ TEST(UniUnion, MemberTypeListIsSavedWholeOrNotAtAll)
                            typeRow("T2", "卖方", "0", "D")},
                           {"1", "1", "1"},
                           types,
-                          "卖方D,配送方1,采购方1"},
+                          "卖方D,配送方1,采购方1",
+                          kO2Leaves},
                          {"a bad flag in the last row leaves nothing behind",
                           "insert_update_UniOrgType",
                           {typeRow("", "配送方", "0", ""), typeRow("T1", "采购方", "1", "1"),
@@ -182,6 +186,51 @@ TEST(UniUnion, MemberTypeListIsSavedWholeOrNotAtAll)
                           {"0"},
                           types,
                           "买方1,卖方1"},
+                     });
+}
+
+// A type live members still point at stays: its deletion refuses the whole post with "-1".
+TEST(UniUnion, MemberTypeInUseIsNotDeleted)
+{
+    const std::string types = listSql("ORG_TYPE_NAME || LAST_OPERATE",
+                                      "UNI_ORG_TYPE WHERE UNION_ID = 'G1'", "ORG_TYPE_NAME");
+    const std::string unusedT4 = "INSERT INTO UNI_ORG_TYPE (ORG_TYPE_ID, UNION_ID, ORG_TYPE_NAME,"
+                                 " LAST_OPERATE) VALUES ('T4', 'G1', '配送方', '1')";
+    runCases(kClass, {
+                         {"used by a live member: nothing of the post is saved",
+                          "insert_update_UniOrgType",
+                          {typeRow("", "新类型", "0", ""), typeRow("T1", "采购方", "1", "1"),
+                           typeRow("T2", "卖方", "0", "D")},
+                          {"-1"},
+                          types,
+                          "买方1,卖方1"},
+                         {"the refused row first, a valid one after it",
+                          "insert_update_UniOrgType",
+                          {typeRow("T2", "卖方", "0", "D"), typeRow("T1", "采购方", "1", "1")},
+                          {"-1"},
+                          types,
+                          "买方1,卖方1"},
+                         {"a member with no LAST_OPERATE is live",
+                          "insert_update_UniOrgType",
+                          {typeRow("T2", "卖方", "0", "D")},
+                          {"-1"},
+                          types,
+                          "买方1,卖方1",
+                          "UPDATE UNI_ORG SET LAST_OPERATE = NULL WHERE ORG_ID = 'O2'"},
+                         {"used only by a member who left",
+                          "insert_update_UniOrgType",
+                          {typeRow("T2", "卖方", "0", "D")},
+                          {"1"},
+                          types,
+                          "买方1,卖方D",
+                          kO2Leaves},
+                         {"never used",
+                          "insert_update_UniOrgType",
+                          {typeRow("T1", "买方", "1", "1"), typeRow("T4", "配送方", "0", "D")},
+                          {"1", "1"},
+                          types,
+                          "买方1,卖方1,配送方D",
+                          unusedT4},
                      });
 }
 
