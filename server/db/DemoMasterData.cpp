@@ -6,6 +6,9 @@
 
 #include <array>
 #include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
 
 namespace travo::db {
 
@@ -48,6 +51,32 @@ const std::vector<Word> kHospitalKinds = {
     {"市第四人民医院", "SDSRMYY"}, {"市胸科医院", "SXKYY"},
 };
 
+// A city has more hospitals than the kinds above: the later ones take these in turn.
+const std::vector<Word> kMoreHospitalKinds = {
+    {"市第五人民医院", "SDWRMYY"}, {"市第六人民医院", "SDLRMYY"},    {"市第七人民医院", "SDQRMYY"},
+    {"市第八人民医院", "SDBRMYY"}, {"市中西医结合医院", "SZXYJHYY"}, {"市传染病医院", "SCRBYY"},
+    {"市精神卫生中心", "SJSWSZX"}, {"市骨科医院", "SGKYY"},          {"市眼科医院", "SYKYY"},
+    {"市皮肤病医院", "SPFBYY"},    {"市老年病医院", "SLNBYY"},       {"市康复医院", "SKFYY"},
+    {"市妇产医院", "SFCYY"},       {"市第二中医院", "SDEZYY"},       {"市结核病医院", "SJHBYY"},
+    {"市职业病防治院", "SZYBFZY"}, {"市红十字会医院", "SHSZHYY"},    {"市人民医院", "SRMYY"},
+    {"市第九人民医院", "SDJRMYY"}, {"市第十人民医院", "SDSRMYY"},    {"市中医骨伤医院", "SZYGSYY"},
+    {"市肛肠医院", "SGCYY"},       {"市心血管病医院", "SXXGBYY"},    {"市第二儿童医院", "SDEETYY"},
+};
+
+// The platform's own service centres of one city.
+struct CentreKind {
+    const char* text;
+    const char* py;
+    const char* abbr;
+};
+
+const std::vector<CentreKind> kCentreKinds = {
+    {"医药集中采购服务中心", "YYJZCGFWZX", "采购中心"},
+    {"药品集中采购中心", "YPJZCGZX", "药采中心"},
+    {"医疗保障事业管理中心", "YLBZSYGLZX", "医保中心"},
+    {"公共资源交易中心", "GGZYJYZX", "交易中心"},
+};
+
 // Per organisation type: code prefix, how many, and the kinds of ownership.
 struct OrgTypePlan {
     const char* type;
@@ -87,23 +116,85 @@ struct OrgNaming {
     std::string name, abbr, py;
 };
 
-OrgNaming nameOrganisation(const std::string& type, const Word& city, const Word& brand, int serial)
+// The variant-th name of an organisation, 0 being its usual one. A later variant keeps the
+// city, so that the name still matches the address and region, and takes the next brand
+// (companies, pharmacies) or the next kind (hospitals, service centres); nullopt when there
+// are no more.
+std::optional<OrgNaming> nameOrganisation(const std::string& type, const Word& city,
+                                          std::size_t brandIndex, int serial, std::size_t variant)
 {
+    const Word& brand = kBrands[(brandIndex + variant) % kBrands.size()];
     std::string c = city.text, b = brand.text;
     std::string cp = city.py, bp = brand.py;
-    if (type == "1")
-        return {c + b + "制药有限公司", b + "制药", cp + bp + "ZYYXGS"};
-    if (type == "2")
-        return {c + b + "医药有限公司", b + "医药", cp + bp + "YYYXGS"};
-    if (type == "3")
-        return {c + b + "医药物流有限公司", b + "物流", cp + bp + "YYWLYXGS"};
     if (type == "4") {
-        const Word& kind = kHospitalKinds[static_cast<std::size_t>(serial) % kHospitalKinds.size()];
-        return {c + kind.text, c + std::string(kind.text).substr(3), cp + kind.py};
+        const std::size_t more = kMoreHospitalKinds.size();
+        if (variant > more)
+            return std::nullopt;
+        const Word& kind =
+            variant == 0 ? kHospitalKinds[static_cast<std::size_t>(serial) % kHospitalKinds.size()]
+                         : kMoreHospitalKinds[variant - 1];
+        return OrgNaming{c + kind.text, c + std::string(kind.text).substr(3), cp + kind.py};
     }
-    if (type == "5")
-        return {b + "大药房" + c + "连锁有限公司", b + "大药房", bp + "DYF" + cp + "LSYXGS"};
-    return {c + "医药集中采购服务中心", c + "采购中心", cp + "YYJZCGFWZX"};
+    if (type == "6") {
+        if (variant >= kCentreKinds.size())
+            return std::nullopt;
+        const CentreKind& kind = kCentreKinds[variant];
+        return OrgNaming{c + kind.text, c + kind.abbr, cp + kind.py};
+    }
+    if (variant >= kBrands.size())
+        return std::nullopt;
+    if (type == "1")
+        return OrgNaming{c + b + "制药有限公司", b + "制药", cp + bp + "ZYYXGS"};
+    if (type == "2")
+        return OrgNaming{c + b + "医药有限公司", b + "医药", cp + bp + "YYYXGS"};
+    if (type == "3")
+        return OrgNaming{c + b + "医药物流有限公司", b + "物流", cp + bp + "YYWLYXGS"};
+    return OrgNaming{b + "大药房" + c + "连锁有限公司", b + "大药房", bp + "DYF" + cp + "LSYXGS"};
+}
+
+const Word& cityOf(int serial, int i)
+{
+    return kCities[static_cast<std::size_t>(serial * 7 + i) % kCities.size()];
+}
+
+std::size_t brandIndexOf(int serial, int i)
+{
+    return static_cast<std::size_t>(serial * 11 + i / 3) % kBrands.size();
+}
+
+// The names of all demo organisations in seeding order, each its own as on a real platform
+// (pickers show names, not codes). The first to get a usual name keeps it; a later one takes
+// the first variant that is no one's usual name and not taken yet.
+std::vector<OrgNaming> uniqueNamings()
+{
+    std::set<std::string> usual;
+    int serial = 0;
+    for (const auto& plan : kOrgPlans)
+        for (int i = 1; i <= plan.count; ++i, ++serial)
+            usual.insert(
+                nameOrganisation(plan.type, cityOf(serial, i), brandIndexOf(serial, i), i, 0)
+                    ->name);
+    std::set<std::string> taken;
+    std::vector<OrgNaming> namings;
+    serial = 0;
+    for (const auto& plan : kOrgPlans) {
+        for (int i = 1; i <= plan.count; ++i, ++serial) {
+            const Word& city = cityOf(serial, i);
+            for (std::size_t variant = 0;; ++variant) {
+                std::optional<OrgNaming> naming =
+                    nameOrganisation(plan.type, city, brandIndexOf(serial, i), i, variant);
+                if (!naming)
+                    throw std::logic_error(std::string("the demo names of type ") + plan.type
+                                           + " in " + city.text + " run out");
+                if ((variant == 0 || !usual.count(naming->name))
+                    && taken.insert(naming->name).second) {
+                    namings.push_back(*naming);
+                    break;
+                }
+            }
+        }
+    }
+    return namings;
 }
 
 // The districts of each demo city, from the region data.
@@ -144,13 +235,12 @@ void seedDemoOrganisations(DemoWorld& world)
                       "LAST_OPERATE"});
     auto districts = cityDistricts();
     SeedRandom& random = world.random;
+    const std::vector<OrgNaming> namings = uniqueNamings();
     int serial = 0;
     for (const auto& plan : kOrgPlans) {
         for (int i = 1; i <= plan.count; ++i, ++serial) {
-            const Word& city = kCities[static_cast<std::size_t>(serial * 7 + i) % kCities.size()];
-            const Word& brand =
-                kBrands[static_cast<std::size_t>(serial * 11 + i / 3) % kBrands.size()];
-            OrgNaming naming = nameOrganisation(plan.type, city, brand, i);
+            const Word& city = cityOf(serial, i);
+            const OrgNaming& naming = namings[static_cast<std::size_t>(serial)];
             const auto& cityRegions = districts[city.text];
             std::string region =
                 cityRegions.empty() ? random.pick(world.districtIds) : random.pick(cityRegions);

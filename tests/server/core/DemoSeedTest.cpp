@@ -71,6 +71,19 @@ TEST_F(DemoSeedTest, EveryStateTheWindowsDistinguishIsPresent)
         EXPECT_GT(count(sql), 0) << sql;
 }
 
+// Pickers and grids show names, not codes: two organisations of one name cannot be told apart.
+TEST_F(DemoSeedTest, NoTwoLiveOrganisationsShareAName)
+{
+    db::Statement shared(connection,
+                         "SELECT ORG_NAME, COUNT(*) FROM BAS_ORG WHERE LAST_OPERATE <> 'D'"
+                         " GROUP BY ORG_NAME HAVING COUNT(*) > 1 ORDER BY ORG_NAME");
+    std::vector<std::string> names;
+    while (shared.step())
+        names.push_back(shared.text(0) + " x" + shared.text(1));
+    EXPECT_EQ(names, std::vector<std::string>{});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BAS_ORG WHERE LAST_OPERATE <> 'D'"), 292);
+}
+
 // Empty texts are NULL and no live row lacks LAST_OPERATE, on every table and text column.
 TEST_F(DemoSeedTest, NoEmptyTextsAndNoRowWithoutLastOperate)
 {
