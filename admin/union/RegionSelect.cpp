@@ -2,6 +2,7 @@
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetTreeModel.h"
+#include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
@@ -33,11 +34,11 @@ QList<GridColumn> regionColumns()
 
 } // namespace
 
-TFrmRegionSelect::TFrmRegionSelect(QWidget* parent) : TBaseDialog(parent)
+TFrmRegionSelect::TFrmRegionSelect(QWidget* parent)
+    : TBaseDialog(parent, QStringLiteral("地区选择"), QSize(592, 372))
 {
     buildUi();
     connectActions();
-    ApplyUniformStyle(this);
     LoadRegions();
 }
 
@@ -48,17 +49,17 @@ QString TFrmRegionSelect::searchText() const { return edInformation->text(); }
 
 void TFrmRegionSelect::buildUi()
 {
-    setWindowTitle(QStringLiteral("地区选择"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(592, 372);
-
     cdsQuery = new ClientDataSet(this);
     cdsQuery->setObjectName(QStringLiteral("cdsQuery"));
-    ActionQuery = NamedAction("ActionQuery", QStringLiteral("定位"), this);
-    ActionSelect = NamedAction("ActionSelect", QStringLiteral("选择"), this);
-    ActionFullExpand = NamedAction("ActionFullExpand", QStringLiteral("全部展开"), this);
-    ActionFullCollapse = NamedAction("ActionFullCollapse", QStringLiteral("全部收缩"), this);
+    Actions = new ActionTable(this);
+    ActionQuery =
+        Actions->add({"ActionQuery", QStringLiteral("定位"), [this] { ActionQueryExecute(); }});
+    ActionSelect = Actions->add(
+        {"ActionSelect", QStringLiteral("选择"), [this] { ActionSelectExecute(); }, cdsQuery});
+    ActionFullExpand = Actions->add({"ActionFullExpand", QStringLiteral("全部展开"),
+                                     [this] { TreeGrid->expandAll(); }, cdsQuery});
+    ActionFullCollapse = Actions->add({"ActionFullCollapse", QStringLiteral("全部收缩"),
+                                       [this] { TreeGrid->collapseAll(); }, cdsQuery});
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
@@ -124,12 +125,6 @@ void TFrmRegionSelect::buildBottomBar()
 
 void TFrmRegionSelect::connectActions()
 {
-    connect(ActionQuery, &QAction::triggered, this, Guarded([this] { ActionQueryExecute(); }));
-    connect(ActionSelect, &QAction::triggered, this, Guarded([this] { ActionSelectExecute(); }));
-    connect(ActionFullExpand, &QAction::triggered, this,
-            Guarded([this] { ActionFullExpandExecute(); }));
-    connect(ActionFullCollapse, &QAction::triggered, this,
-            Guarded([this] { ActionFullCollapseExecute(); }));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(edInformation, &QLineEdit::returnPressed, ActionQuery, &QAction::trigger);
 
@@ -154,7 +149,6 @@ bool TFrmRegionSelect::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmRegionSelect::FormShow()
 {
-    CentreOnScreen(this);
     if (!edInformation->text().isEmpty() && ActionQuery->isEnabled())
         ActionQuery->trigger();
     PageControl->setTabText(PageControl->indexOf(TabSheet1), windowTitle());
@@ -166,15 +160,7 @@ void TFrmRegionSelect::LoadRegions()
     const QModelIndex focused = TreeGrid->currentIndex();
     if (focused.isValid())
         TreeGrid->expand(focused.siblingAtColumn(0));
-    UpdateRegionActions();
-}
-
-void TFrmRegionSelect::UpdateRegionActions()
-{
-    const bool hasRows = cdsQuery->active() && !cdsQuery->isEmpty();
-    ActionSelect->setEnabled(hasRows);
-    ActionFullExpand->setEnabled(hasRows);
-    ActionFullCollapse->setEnabled(hasRows);
+    Actions->refresh();
 }
 
 // Locates by full name, stepping on from the last region found and starting again from the
@@ -219,9 +205,6 @@ void TFrmRegionSelect::ActionSelectExecute()
     RegionName = cdsQuery->asString(QStringLiteral("FULL_NAME"));
     accept();
 }
-
-void TFrmRegionSelect::ActionFullExpandExecute() { TreeGrid->expandAll(); }
-void TFrmRegionSelect::ActionFullCollapseExecute() { TreeGrid->collapseAll(); }
 
 void TFrmRegionSelect::FindNextNode(const QString& text)
 {

@@ -5,6 +5,7 @@
 #include <QModelIndex>
 #include <QString>
 
+class ActionTable;
 class ClientDataSet;
 class QAction;
 class QLabel;
@@ -41,17 +42,15 @@ private:
     void buildBottomBar();
     void connectActions();
     void LoadRegions();
-    void UpdateRegionActions();
     void FormShow() override;
     void ActionQueryExecute();
     void ActionSelectExecute();
-    void ActionFullExpandExecute();
-    void ActionFullCollapseExecute();
     void FindNextNode(const QString& text);
 
     QString LastFoundId;
 
     ClientDataSet* cdsQuery = nullptr;
+    ActionTable* Actions = nullptr;
     QTabWidget* PageControl = nullptr;
     QWidget* TabSheet1 = nullptr;
     QLabel* lblInformation = nullptr;

@@ -2,22 +2,32 @@
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetModel.h"
+#include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
 #include "admin/common/look/DataModule.h"
-#include "admin/common/server/RunParam.h"
+#include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
 #include "admin/common/views/DataGridView.h"
+#include "admin/union/UnionFields.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+namespace F = UniOrgField;
+
 namespace {
+
+const QString kLastOperate = QStringLiteral("LAST_OPERATE");
+// A type that live members still use stays: the server refuses to delete it.
+const PostAnswers kSaveRefusals{{QStringLiteral("-1"), MessageKind::Warning,
+                                 QStringLiteral("该成员类型正在被成员使用，不能删除！")}};
 
 // Types deleted here stay in the set, hidden, until the save sends them.
 const QString LiveTypesFilter = QStringLiteral("LAST_OPERATE<> 'D' or LAST_OPERATE = NULL");
@@ -53,15 +63,13 @@ QList<FieldDef> localFields()
 
 } // namespace
 
-TfrmUniMemberType::TfrmUniMemberType(QWidget* parent) : TBaseDialog(parent)
+TfrmUniMemberType::TfrmUniMemberType(QWidget* parent)
+    : TBaseDialog(parent, QStringLiteral("成员类型维护"), QSize(560, 340), Border::Sizeable)
 {
     buildUi();
     connectHandlers();
     fitColumnWidths();
     UpdateButtons();
-    ApplyUniformStyle(this);
-    // The uniform look sets its own header height; this grid keeps its lower one.
-    GridOrgView->setHeaderHeight(18);
 }
 
 TfrmUniMemberType::~TfrmUniMemberType() = default;
@@ -75,9 +83,6 @@ QString TfrmUniMemberType::LoadSql(const QString& unionId)
 
 void TfrmUniMemberType::buildUi()
 {
-    setWindowTitle(QStringLiteral("成员类型维护"));
-    resize(560, 340);
-
     cdsQuery = new ClientDataSet(this);
     cdsQuery->setObjectName(QStringLiteral("cdsQuery"));
     cdsQuery->setFilter(LiveTypesFilter);
@@ -129,7 +134,8 @@ void TfrmUniMemberType::connectHandlers()
 
 void TfrmUniMemberType::FormShow()
 {
-    CentreOnScreen(this);
+    // The uniform look sets its own header height; this grid keeps its lower one.
+    GridOrgView->setHeaderHeight(18);
     LoadTypes();
 }
 
@@ -153,7 +159,7 @@ void TfrmUniMemberType::createLocalDataSet()
 
 void TfrmUniMemberType::UpdateButtons()
 {
-    const bool hasRows = cdsQuery->active() && !cdsQuery->isEmpty();
+    const bool hasRows = HasRows(cdsQuery);
     btnModify->setEnabled(hasRows);
     btnDelete->setEnabled(hasRows);
 }
@@ -173,13 +179,13 @@ void TfrmUniMemberType::btnAddClick()
 
 void TfrmUniMemberType::btnModifyClick()
 {
-    if (cdsQuery->active() && !cdsQuery->isEmpty())
+    if (HasRows(cdsQuery))
         cdsQuery->edit();
 }
 
 void TfrmUniMemberType::btnDeleteClick()
 {
-    if (!cdsQuery->active() || cdsQuery->isEmpty())
+    if (!HasRows(cdsQuery))
         return;
     cdsQuery->edit();
     cdsQuery->setValue(QStringLiteral("LAST_OPERATE"), QStringLiteral("D"));
@@ -191,70 +197,52 @@ void TfrmUniMemberType::BtnOkClick()
 {
     if (!cdsQuery->active())
         return;
-    // The filter, the controls and the buttons come back also when the post fails.
-    struct Restore {
-        TfrmUniMemberType* form;
-        ~Restore()
-        {
-            form->cdsQuery->setFiltered(true);
-            form->cdsQuery->enableControls();
-            form->UpdateButtons();
-        }
-    };
     cdsQuery->disableControls();
-    const Restore restore{this};
+    // The filter, the controls and the buttons come back also when the post fails.
+    const auto restore = qScopeGuard([this] {
+        cdsQuery->setFiltered(true);
+        cdsQuery->enableControls();
+        UpdateButtons();
+    });
     if (cdsQuery->state() != ClientDataSet::State::Browse)
         cdsQuery->post();
     cdsQuery->setFiltered(false);
     if (cdsQuery->isEmpty())
         return;
-    fillSendList();
+    const BusinessPost post = typesPost();
     // Only types added and deleted again: nothing to store, and an empty post is refused.
-    if (SoapCtrl->SendList->Count() == 0)
+    if (post.isEmpty())
         return;
-    postTypes();
+    const QString code = post.send().code();
+    if (code == QLatin1String("1")) {
+        ShowInfoBox(QStringLiteral("保存成功！"), QStringLiteral("提示"));
+        accept();
+    } else if (!kSaveRefusals.show(code)) {
+        ShowWarningBox(QStringLiteral("保存失败！"), QStringLiteral("警告"));
+    }
 }
 
 // Every type, changed or not, except the ones added and deleted again before saving.
-void TfrmUniMemberType::fillSendList()
+BusinessPost TfrmUniMemberType::typesPost()
 {
-    const auto flag = [this](const char* field) {
-        return cdsQuery->isNull(QLatin1String(field)) ? QStringLiteral("0")
-                                                      : cdsQuery->asString(QLatin1String(field));
+    const auto flag = [this](const QString& field) {
+        return cdsQuery->isNull(field) ? QStringLiteral("0") : cdsQuery->asString(field);
     };
-    TSoapParamsList* send = SoapCtrl->SendList;
-    send->Clear();
+    BusinessPost post(kUniUnionClass, QStringLiteral("insert_update_UniOrgType"), kLogUser);
     for (cdsQuery->first(); !cdsQuery->eof(); cdsQuery->next()) {
-        const QString typeId = cdsQuery->asString(QStringLiteral("ORG_TYPE_ID"));
-        const QString lastOperate = cdsQuery->asString(QStringLiteral("LAST_OPERATE"));
+        const QString typeId = cdsQuery->asString(F::OrgTypeId);
+        const QString lastOperate = cdsQuery->asString(kLastOperate);
         if (typeId.isEmpty() && lastOperate == QLatin1String("D"))
             continue;
-        send->NewParams();
-        send->AddParam(QStringLiteral("ORG_TYPE_ID"), typeId);
-        send->AddParam(QStringLiteral("ORG_TYPE_NAME"),
-                       cdsQuery->asString(QStringLiteral("ORG_TYPE_NAME")));
-        send->AddParam(QStringLiteral("UNION_ID"), UnionId);
-        send->AddParam(QStringLiteral("BUYER_FLAG"), flag("BUYER_FLAG"));
-        send->AddParam(QStringLiteral("SALER_FLAG"), flag("SALER_FLAG"));
-        send->AddParam(QStringLiteral("SENDER_FLAG"), flag("SENDER_FLAG"));
-        send->AddParam(QStringLiteral("ADMIN_FLAG"), flag("ADMIN_FLAG"));
-        send->AddParam(QStringLiteral("REMARK"), cdsQuery->asString(QStringLiteral("REMARK")));
-        send->AddParam(QStringLiteral("LAST_OPERATE"), lastOperate);
-        send->AddParam(QStringLiteral("LOG_USER_ID"), RunParam.UserId);
-        send->AddParam(QStringLiteral("LOG_USER_NAME"), RunParam.UserName);
-        send->PostParams();
+        post.addRow({{F::OrgTypeId, typeId},
+                     {F::OrgTypeName, cdsQuery->asString(F::OrgTypeName)},
+                     {QStringLiteral("UNION_ID"), UnionId},
+                     {F::BuyerFlag, flag(F::BuyerFlag)},
+                     {F::SalerFlag, flag(F::SalerFlag)},
+                     {F::SenderFlag, flag(F::SenderFlag)},
+                     {F::AdminFlag, flag(F::AdminFlag)},
+                     {F::Remark, cdsQuery->asString(F::Remark)},
+                     {kLastOperate, lastOperate}});
     }
-}
-
-void TfrmUniMemberType::postTypes()
-{
-    SoapCtrl->PostDataList(QStringLiteral("com.business.admin.UniUnion"),
-                           QStringLiteral("insert_update_UniOrgType"), SoapCtrl->SendList,
-                           SoapCtrl->ResultList);
-    if (SoapCtrl->GetResultCode(0) == QLatin1String("1")) {
-        ShowInfoBox(QStringLiteral("保存成功！"), QStringLiteral("提示"));
-        accept();
-    } else {
-        ShowWarningBox(QStringLiteral("保存失败！"), QStringLiteral("警告"));
-    }
+    return post;
 }

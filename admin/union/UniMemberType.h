@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class BusinessPost;
 class ClientDataSet;
 class DataGridView;
 class QPushButton;
@@ -32,8 +33,7 @@ private:
     void btnModifyClick();
     void btnDeleteClick();
     void BtnOkClick();
-    void fillSendList();
-    void postTypes();
+    BusinessPost typesPost();
 
     ClientDataSet* cdsQuery = nullptr;
     DataGridView* GridOrgView = nullptr;

@@ -5,7 +5,7 @@
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
 #include "admin/common/look/DataModule.h"
-#include "admin/common/server/RunParam.h"
+#include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
 #include "admin/union/OrgSelect.h"
@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -27,12 +28,15 @@ const QString kOrgRule = QStringLiteral("UNI_JTCGDSH_ORGID");
 const QString kFlagRuleName = QStringLiteral("集团审核启用标志");
 const QString kOrgRuleName = QStringLiteral("集团审核机构ID");
 
+const PostAnswers kSaveAnswers{
+    {QStringLiteral("0"), MessageKind::Error, QStringLiteral("设置失败！")}};
+
 } // namespace
 
-TFrmUniRuleConfigure::TFrmUniRuleConfigure(QWidget* parent) : TBaseDialog(parent)
+TFrmUniRuleConfigure::TFrmUniRuleConfigure(QWidget* parent)
+    : TBaseDialog(parent, QStringLiteral("集团项目规则设置"), QSize(460, 250))
 {
     buildUi();
-    ApplyUniformStyle(this);
 }
 
 TFrmUniRuleConfigure::~TFrmUniRuleConfigure() = default;
@@ -53,9 +57,6 @@ QString TFrmUniRuleConfigure::MemberOrgSql(const QString& unionId)
 
 void TFrmUniRuleConfigure::buildUi()
 {
-    setWindowTitle(QStringLiteral("集团项目规则设置"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     cdsUniRule = new ClientDataSet(this);
     cdsUniRule->setObjectName(QStringLiteral("cdsUniRule"));
 
@@ -75,7 +76,6 @@ void TFrmUniRuleConfigure::buildUi()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl, 1);
     layout->addLayout(bottom);
-    setFixedSize(460, 250);
 
     connect(JTCGDSH_FLAG, &QCheckBox::clicked, this, [this] { JTCGDSH_FLAGClick(); });
     connect(JTCGDSH_FLAG, &QCheckBox::toggled, btnSave, [this] { btnSave->setEnabled(true); });
@@ -127,15 +127,12 @@ QWidget* TFrmUniRuleConfigure::buildRulePage()
 
 void TFrmUniRuleConfigure::FormShow()
 {
-    try {
-        LoadRules();
-    } catch (...) {
+    // Also when the rules could not be read; the error then passes on.
+    const auto settle = qScopeGuard([this] {
         UNI_JTCGDSH_Org->setEnabled(JTCGDSH_FLAG->isChecked());
         btnSave->setEnabled(false);
-        throw;
-    }
-    UNI_JTCGDSH_Org->setEnabled(JTCGDSH_FLAG->isChecked());
-    btnSave->setEnabled(false);
+    });
+    LoadRules();
 }
 
 void TFrmUniRuleConfigure::LoadRules()
@@ -206,21 +203,17 @@ void TFrmUniRuleConfigure::BtnOkClick()
         accept();
 }
 
-void TFrmUniRuleConfigure::AddRule(const QString& code, const QString& name, const QString& value,
-                                   const QString& valueType)
+void TFrmUniRuleConfigure::AddRule(BusinessPost& post, const QString& code, const QString& name,
+                                   const QString& value, const QString& valueType) const
 {
-    TSoapParamsList* send = SoapCtrl->SendList;
-    send->NewParams();
-    send->AddParam(QStringLiteral("UNION_ID"), UnionId);
-    send->AddParam(QStringLiteral("RULE_CODE"), code);
-    send->AddParam(QStringLiteral("RULE_NAME"), name);
-    send->AddParam(QStringLiteral("RULE_VALUE"), value);
-    send->AddParam(QStringLiteral("VALUE_TYPE"), valueType);
-    send->AddParam(QStringLiteral("ENABLE_FLAG"), QStringLiteral("1"));
-    send->AddParam(QStringLiteral("REMARK"), QString());
-    send->AddParam(QStringLiteral("LAST_OPERATE"), QStringLiteral("1"));
-    send->AddParam(QStringLiteral("LAST_USER"), RunParam.UserName);
-    send->PostParams();
+    post.addRow({{QStringLiteral("UNION_ID"), UnionId},
+                 {QStringLiteral("RULE_CODE"), code},
+                 {QStringLiteral("RULE_NAME"), name},
+                 {QStringLiteral("RULE_VALUE"), value},
+                 {QStringLiteral("VALUE_TYPE"), valueType},
+                 {QStringLiteral("ENABLE_FLAG"), QStringLiteral("1")},
+                 {QStringLiteral("REMARK"), QString()},
+                 {QStringLiteral("LAST_OPERATE"), QStringLiteral("1")}});
 }
 
 bool TFrmUniRuleConfigure::SaveRules()
@@ -230,21 +223,17 @@ bool TFrmUniRuleConfigure::SaveRules()
         ShowInfoBox(QStringLiteral("请选择审核机构！"), QStringLiteral("提示"));
         return false;
     }
-    SoapCtrl->SendList->Clear();
+    BusinessPost post(QStringLiteral("com.business.admin.RuleManager"),
+                      QStringLiteral("insertUpdateUnionRule"), {AuditField::LastUser});
     if (reviewOn) {
-        AddRule(kFlagRule, kFlagRuleName, QStringLiteral("1"), QStringLiteral("B"));
-        AddRule(kOrgRule, kOrgRuleName, AuditOrgId, QStringLiteral("S"));
+        AddRule(post, kFlagRule, kFlagRuleName, QStringLiteral("1"), QStringLiteral("B"));
+        AddRule(post, kOrgRule, kOrgRuleName, AuditOrgId, QStringLiteral("S"));
     } else if (m_flagRuleStored) {
-        AddRule(kFlagRule, kFlagRuleName, QStringLiteral("0"), QStringLiteral("B"));
+        AddRule(post, kFlagRule, kFlagRuleName, QStringLiteral("0"), QStringLiteral("B"));
     }
-    if (SoapCtrl->SendList->Count() == 0)
+    if (post.isEmpty())
         return true;
-    SoapCtrl->PostDataList(QStringLiteral("com.business.admin.RuleManager"),
-                           QStringLiteral("insertUpdateUnionRule"), SoapCtrl->SendList,
-                           SoapCtrl->ResultList);
-    if (SoapCtrl->GetResultCode(0) == QStringLiteral("0"))
-        ShowErrorBox(QStringLiteral("设置失败！"), QStringLiteral("错误"));
-    else
+    if (!kSaveAnswers.show(post.send().code()))
         m_flagRuleStored = true;
     return true;
 }

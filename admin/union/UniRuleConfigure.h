@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class BusinessPost;
 class ClientDataSet;
 class QCheckBox;
 class QLineEdit;
@@ -34,8 +35,8 @@ private:
     void btnSaveClick();
     void BtnOkClick();
     bool SaveRules(); // false when it stopped before sending anything
-    void AddRule(const QString& code, const QString& name, const QString& value,
-                 const QString& valueType);
+    void AddRule(BusinessPost& post, const QString& code, const QString& name, const QString& value,
+                 const QString& valueType) const;
     bool StoredFlagRule() const;
 
     QString AuditOrgId;

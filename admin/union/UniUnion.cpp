@@ -2,11 +2,13 @@
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetTreeModel.h"
+#include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/forms/RecordForm.h"
 #include "admin/common/look/DataModule.h"
-#include "admin/common/server/RunParam.h"
+#include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
 #include "admin/common/views/DataGridView.h"
@@ -17,6 +19,7 @@
 #include "admin/union/UniUnionEdit.h"
 #include "admin/union/UniUnionOrgEdit.h"
 #include "admin/union/UniUnionOrgNew.h"
+#include "admin/union/UnionFields.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -26,27 +29,55 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QShowEvent>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <exception>
+namespace U = UniUnionField;
+namespace M = UniOrgField;
 
 namespace {
 
-const QString kUnionId = QStringLiteral("UNION_ID");
-const QString kUnionCode = QStringLiteral("UNION_CODE");
-const QString kUnionName = QStringLiteral("UNION_NAME");
-const QString kYes = QStringLiteral("1");
-const QString kNo = QStringLiteral("0");
 constexpr int kTopCodeLength = 4;
 constexpr int kLevelCodeLength = 2;
 constexpr int kMaxCodeLength = 12;
+const QString kDeleteQuestion = QStringLiteral("是否真的要删除该数据？");
 
-QString flagText(bool checked) { return checked ? kYes : kNo; }
+const PostAnswers kUnionDeleteAnswers{
+    {QStringLiteral("-2"), MessageKind::Warning, QStringLiteral("该集团存在成员,不能删除！")},
+    {QStringLiteral("-1"), MessageKind::Warning, QStringLiteral("存在下级不能删除数据！")},
+    {QStringLiteral("0"), MessageKind::Error, QStringLiteral("数据删除失败！")}};
+const PostAnswers kMemberDeleteAnswers{
+    {QStringLiteral("0"), MessageKind::Error, QStringLiteral("数据删除失败！")}};
 
-QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
+QList<GridColumn> unionColumns()
+{
+    return {
+        GridColumn::text(QStringLiteral("编码"), U::UnionCode, 130).setFocusable(false),
+        GridColumn::text(QStringLiteral("集团名称"), U::UnionName, 150),
+        GridColumn::text(QStringLiteral("所属区域"), U::RegionName, 80),
+        GridColumn::text(QStringLiteral("主管机构"), U::MasterOrgName, 120).setFocusable(false)};
+}
+
+QList<GridColumn> memberColumns()
+{
+    return {GridColumn::text(QStringLiteral("机构编码"), M::OrgCode).setVisible(false),
+            GridColumn::text(QStringLiteral("机构名称"), M::OrgName),
+            GridColumn::text(QStringLiteral("成员类型名称"), M::OrgTypeName),
+            GridColumn::checkBox(QStringLiteral("买方"), M::BuyerFlag),
+            GridColumn::checkBox(QStringLiteral("卖方"), M::SalerFlag),
+            GridColumn::checkBox(QStringLiteral("配送"), M::SenderFlag),
+            GridColumn::checkBox(QStringLiteral("管理"), M::AdminFlag),
+            GridColumn::text(QStringLiteral("备注"), M::Remark)};
+}
+
+ClientDataSet* namedDataSet(const char* name, QObject* owner)
+{
+    auto* dataSet = new ClientDataSet(owner);
+    dataSet->setObjectName(QString::fromLatin1(name));
+    return dataSet;
+}
 
 } // namespace
 
@@ -84,27 +115,40 @@ QString TFrmUniUnion::MemberSql(const QString& unionId)
 
 void TFrmUniUnion::buildActions()
 {
-    ActionQuery = NamedAction("ActionQuery", QStringLiteral("查询"), this);
-    UniNew = NamedAction("UniNew", QStringLiteral("新增集团"), this);
-    UniChildNew = NamedAction("UniChildNew", QStringLiteral("新增子集团"), this);
-    UniModify = NamedAction("UniModify", QStringLiteral("修改集团"), this);
-    UniDelete = NamedAction("UniDelete", QStringLiteral("删除集团"), this);
-    ActUniProduct = NamedAction("ActUniProduct", QStringLiteral("产品维护"), this);
-    ActMemberType = NamedAction("ActMemberType", QStringLiteral("成员类型设置"), this);
-    ActRuleConfigure = NamedAction("ActRuleConfigure", QStringLiteral("规则设置"), this);
-    OrgNew = NamedAction("OrgNew", QStringLiteral("新增成员"), this);
-    OrgModify = NamedAction("OrgModify", QStringLiteral("修改成员"), this);
-    OrgDelete = NamedAction("OrgDelete", QStringLiteral("删除成员"), this);
-    ActionClose = NamedAction("ActionClose", QStringLiteral("返回"), this);
+    using F = TFrmUniUnion;
+    Actions = new ActionTable(this);
+    const auto run = [this](void (F::*handler)()) {
+        return [this, handler] { (this->*handler)(); };
+    };
+    ActionQuery =
+        Actions->add({"ActionQuery", QStringLiteral("查询"), run(&F::ActionQueryExecute)});
+    UniNew = Actions->add({"UniNew", QStringLiteral("新增集团"), run(&F::UniNewExecute)});
+    UniChildNew = Actions->add(
+        {"UniChildNew", QStringLiteral("新增子集团"), run(&F::UniChildNewExecute), cdsUnion});
+    UniModify = Actions->add(
+        {"UniModify", QStringLiteral("修改集团"), run(&F::UniModifyExecute), cdsUnion});
+    // A group with children cannot be deleted from here, whatever moved the cursor.
+    UniDelete = Actions->add({"UniDelete", QStringLiteral("删除集团"), run(&F::UniDeleteExecute),
+                              cdsUnion, [this] { return !FocusedNodeHasChildren(); }});
+    ActUniProduct = Actions->add(
+        {"ActUniProduct", QStringLiteral("产品维护"), run(&F::ActUniProductExecute), cdsUnion});
+    ActMemberType = Actions->add(
+        {"ActMemberType", QStringLiteral("成员类型设置"), run(&F::ActMemberTypeExecute), cdsUnion});
+    ActRuleConfigure = Actions->add({"ActRuleConfigure", QStringLiteral("规则设置"),
+                                     run(&F::ActRuleConfigureExecute), cdsUnion});
+    OrgNew = Actions->add({"OrgNew", QStringLiteral("新增成员"), run(&F::OrgNewExecute), cdsUnion});
+    OrgModify = Actions->add({"OrgModify", QStringLiteral("修改成员"), run(&F::OrgModifyExecute),
+                              cdsOrg, [this] { return HasRows(cdsUnion); }});
+    OrgDelete =
+        Actions->add({"OrgDelete", QStringLiteral("删除成员"), run(&F::OrgDeleteExecute), cdsOrg});
+    ActionClose = Actions->add({"ActionClose", QStringLiteral("返回"), [this] { close(); }});
 }
 
 void TFrmUniUnion::buildUi()
 {
     resize(880, 528 + 25);
-    cdsUnion = new ClientDataSet(this);
-    cdsUnion->setObjectName(QStringLiteral("cdsUnion"));
-    cdsOrg = new ClientDataSet(this);
-    cdsOrg->setObjectName(QStringLiteral("cdsOrg"));
+    cdsUnion = namedDataSet("cdsUnion", this);
+    cdsOrg = namedDataSet("cdsOrg", this);
     buildActions();
 
     auto* page = new QWidget;
@@ -145,40 +189,25 @@ QWidget* TFrmUniUnion::buildUnionSide()
     TreeGrid = new TreeListView(side);
     TreeGrid->setObjectName(QStringLiteral("TreeGrid"));
     TreeGrid->setReadOnly(true);
-    TreeGrid->setDataSet(
-        cdsUnion, kUnionId, QStringLiteral("PARENT_ID"), QStringLiteral("-1"),
-        {GridColumn::text(QStringLiteral("编码"), kUnionCode, 130).setFocusable(false),
-         GridColumn::text(QStringLiteral("集团名称"), kUnionName, 150),
-         GridColumn::text(QStringLiteral("所属区域"), QStringLiteral("REGION_NAME"), 80),
-         GridColumn::text(QStringLiteral("主管机构"), QStringLiteral("MASTER_ORGNAME"), 120)
-             .setFocusable(false)});
+    TreeGrid->setDataSet(cdsUnion, U::UnionId, U::ParentId, QStringLiteral("-1"), unionColumns());
     TreeGrid->setRowHeight(20);
     TreeGrid->setHeaderHeight(22);
-    TreeGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     TreeGrid->installEventFilter(this);
-
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(UniNew);
-    PopupMenu1->addAction(UniChildNew);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(UniModify);
-    PopupMenu1->addAction(UniDelete);
     // The rule dialog has no visible button; the tree's menu is where it is offered.
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(ActRuleConfigure);
+    PopupMenu1 =
+        ActionMenu(this, "PopupMenu1",
+                   {UniNew, UniChildNew, nullptr, UniModify, UniDelete, nullptr, ActRuleConfigure});
+    AttachContextMenu(TreeGrid, PopupMenu1);
 
     auto* buttons = new QGridLayout;
     buttons->setContentsMargins(4, 4, 4, 4);
-    buttons->addWidget(ActionButton(UniNew, side), 0, 0);
-    buttons->addWidget(ActionButton(UniChildNew, side), 0, 1);
-    buttons->addWidget(ActionButton(UniModify, side), 0, 2);
-    buttons->addWidget(ActionButton(UniDelete, side), 0, 3);
-    buttons->addWidget(ActionButton(ActUniProduct, side), 1, 0);
-    buttons->addWidget(ActionButton(ActMemberType, side), 1, 1);
-    BtnRuleConfigure = ActionButton(ActRuleConfigure, side);
+    const QList<QList<QAction*>> rows{{UniNew, UniChildNew, UniModify, UniDelete},
+                                      {ActUniProduct, ActMemberType, ActRuleConfigure}};
+    for (int row = 0; row < rows.size(); ++row)
+        for (int column = 0; column < rows[row].size(); ++column)
+            buttons->addWidget(ActionButton(rows[row][column], side), row, column);
+    BtnRuleConfigure = side->findChild<QPushButton*>(QStringLiteral("BtnActRuleConfigure"));
     BtnRuleConfigure->setVisible(false);
-    buttons->addWidget(BtnRuleConfigure, 1, 2);
 
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -195,28 +224,13 @@ QWidget* TFrmUniUnion::buildMemberSide()
     GridOrgView->setObjectName(QStringLiteral("GridOrgView"));
     GridOrgView->setReadOnly(true);
     GridOrgView->setCellHints(true);
-    GridOrgView->setDataSet(
-        cdsOrg,
-        {GridColumn::text(QStringLiteral("机构编码"), QStringLiteral("ORG_CODE")).setVisible(false),
-         GridColumn::text(QStringLiteral("机构名称"), QStringLiteral("ORG_NAME")),
-         GridColumn::text(QStringLiteral("成员类型名称"), QStringLiteral("ORG_TYPE_NAME")),
-         GridColumn::checkBox(QStringLiteral("买方"), QStringLiteral("BUYER_FLAG")),
-         GridColumn::checkBox(QStringLiteral("卖方"), QStringLiteral("SALER_FLAG")),
-         GridColumn::checkBox(QStringLiteral("配送"), QStringLiteral("SENDER_FLAG")),
-         GridColumn::checkBox(QStringLiteral("管理"), QStringLiteral("ADMIN_FLAG")),
-         GridColumn::text(QStringLiteral("备注"), QStringLiteral("REMARK"))});
+    GridOrgView->setDataSet(cdsOrg, memberColumns());
     GridOrgView->setRowHeight(20);
     GridOrgView->setHeaderHeight(22);
     GridOrgView->setColumnAutoWidth(true);
-    GridOrgView->setContextMenuPolicy(Qt::CustomContextMenu);
     side->setMinimumWidth(300);
-
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    PopupMenu2->addAction(OrgNew);
-    PopupMenu2->addAction(OrgModify);
-    PopupMenu2->addSeparator();
-    PopupMenu2->addAction(OrgDelete);
+    PopupMenu2 = ActionMenu(this, "PopupMenu2", {OrgNew, OrgModify, nullptr, OrgDelete});
+    AttachContextMenu(GridOrgView, PopupMenu2);
 
     QList<QWidget*> left;
     for (QAction* action : {OrgNew, OrgModify, OrgDelete})
@@ -233,59 +247,18 @@ QWidget* TFrmUniUnion::buildMemberSide()
 
 void TFrmUniUnion::connectHandlers()
 {
-    connect(ActionQuery, &QAction::triggered, this, Guarded([this] { ActionQueryExecute(); }));
-    connect(edInfo, &QLineEdit::returnPressed, this, [this] {
+    connect(edInfo, &QLineEdit::returnPressed, ActionQuery, [this] {
         if (ActionQuery->isEnabled())
             ActionQuery->trigger();
     });
-    const QList<QPair<QAction*, void (TFrmUniUnion::*)()>> handlers{
-        {UniNew, &TFrmUniUnion::UniNewExecute},
-        {UniChildNew, &TFrmUniUnion::UniChildNewExecute},
-        {UniModify, &TFrmUniUnion::UniModifyExecute},
-        {UniDelete, &TFrmUniUnion::UniDeleteExecute},
-        {OrgNew, &TFrmUniUnion::OrgNewExecute},
-        {OrgModify, &TFrmUniUnion::OrgModifyExecute},
-        {OrgDelete, &TFrmUniUnion::OrgDeleteExecute},
-        {ActUniProduct, &TFrmUniUnion::ActUniProductExecute},
-        {ActMemberType, &TFrmUniUnion::ActMemberTypeExecute},
-        {ActRuleConfigure, &TFrmUniUnion::ActRuleConfigureExecute}};
-    for (const auto& [action, handler] : handlers)
-        connect(action, &QAction::triggered, this,
-                Guarded([this, handler = handler] { (this->*handler)(); }));
-    connect(ActionClose, &QAction::triggered, this, &QWidget::close);
-
-    // Actions first, then the focus-change handler, as the tree raises them.
-    for (auto signal : {&ClientDataSet::dataReset, &ClientDataSet::structureChanged})
-        connect(cdsUnion, signal, this, &TFrmUniUnion::UpdateUnionActions);
-    connect(cdsUnion, &ClientDataSet::rowsInserted, this, &TFrmUniUnion::UpdateUnionActions);
-    connect(cdsUnion, &ClientDataSet::rowsRemoved, this, &TFrmUniUnion::UpdateUnionActions);
-    connect(cdsUnion, &ClientDataSet::rowChanged, this, &TFrmUniUnion::UpdateUnionActions);
-    connect(cdsUnion, &ClientDataSet::currentChanged, this, &TFrmUniUnion::UpdateUnionActions);
+    // After the action table has applied its rules to the new current row.
     connect(cdsUnion, &ClientDataSet::currentChanged, this,
             Guarded([this] { TreeGridFocusedNodeChanged(); }));
-    for (auto signal : {&ClientDataSet::dataReset, &ClientDataSet::structureChanged})
-        connect(cdsOrg, signal, this, &TFrmUniUnion::UpdateOrgActions);
-    connect(cdsOrg, &ClientDataSet::rowsInserted, this, &TFrmUniUnion::UpdateOrgActions);
-    connect(cdsOrg, &ClientDataSet::rowsRemoved, this, &TFrmUniUnion::UpdateOrgActions);
-
-    connect(TreeGrid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(TreeGrid->viewport()->mapToGlobal(at)); });
-    connect(GridOrgView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        PopupMenu2->popup(GridOrgView->viewport()->mapToGlobal(at));
-    });
-}
-
-void TFrmUniUnion::showEvent(QShowEvent* event)
-{
-    TFrmBaseForm::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 void TFrmUniUnion::FormShow()
 {
-    UpdateUnionActions();
-    UpdateOrgActions();
+    Actions->refresh();
     edInfo->setFocus();
 }
 
@@ -305,30 +278,24 @@ void TFrmUniUnion::ActionQueryExecute()
 {
     ActionQuery->setEnabled(false);
     m_focusHandlerAttached = false;
-    const auto finish = [this] {
+    // Also when the query fails; its error then passes on.
+    const auto finish = qScopeGuard([this] {
         ActionQuery->setEnabled(true);
         m_focusHandlerAttached = true;
-    };
-    try {
-        ClientDataSet::ControlsGuard guard(*cdsUnion);
-        cdsUnion->close();
-        SoapCtrl->SQLQuery(UnionSql(edInfo->text()), 0, 0, cdsUnion, 1);
-        if (!cdsUnion->isEmpty())
-            LoadMembers(cdsUnion->asString(kUnionId));
-        else if (cdsOrg->active())
-            cdsOrg->emptyDataSet(); // no group, so no members to show or act on
-    } catch (...) {
-        finish();
         FocusAfterQuery();
-        throw;
-    }
-    finish();
-    FocusAfterQuery();
+    });
+    ClientDataSet::ControlsGuard guard(*cdsUnion);
+    cdsUnion->close();
+    SoapCtrl->SQLQuery(UnionSql(edInfo->text()), 0, 0, cdsUnion, 1);
+    if (!cdsUnion->isEmpty())
+        LoadMembers(cdsUnion->asString(U::UnionId));
+    else if (cdsOrg->active())
+        cdsOrg->emptyDataSet(); // no group, so no members to show or act on
 }
 
 void TFrmUniUnion::FocusAfterQuery()
 {
-    if (!cdsUnion->active() || cdsUnion->isEmpty()) {
+    if (!HasRows(cdsUnion)) {
         edInfo->setFocus();
         return;
     }
@@ -336,7 +303,7 @@ void TFrmUniUnion::FocusAfterQuery()
     if (focused.isValid() && TreeGrid->model()->rowCount(focused) > 0)
         TreeGrid->expand(focused);
     cdsUnion->first();
-    UpdateUnionActions();
+    Actions->refresh();
     TreeGrid->setFocus();
 }
 
@@ -351,43 +318,25 @@ void TFrmUniUnion::LoadMembers(const QString& unionId)
 
 void TFrmUniUnion::TreeGridFocusedNodeChanged()
 {
-    if (!m_focusHandlerAttached || !cdsUnion->active() || cdsUnion->isEmpty())
+    if (!m_focusHandlerAttached || !HasRows(cdsUnion))
         return;
-    LoadMembers(cdsUnion->asString(kUnionId));
-    UniDelete->setEnabled(!FocusedNodeHasChildren());
+    LoadMembers(cdsUnion->asString(U::UnionId));
+    Actions->refresh();
 }
 
 bool TFrmUniUnion::FocusedNodeHasChildren() const
 {
-    if (!cdsUnion->active() || cdsUnion->isEmpty())
+    if (!HasRows(cdsUnion))
         return false;
     const QModelIndex node = TreeGrid->treeModel()->indexForRow(cdsUnion->recNo() - 1);
     return node.isValid() && TreeGrid->treeModel()->rowCount(node) > 0;
-}
-
-void TFrmUniUnion::UpdateUnionActions()
-{
-    const bool hasRows = cdsUnion->active() && !cdsUnion->isEmpty();
-    for (QAction* action :
-         {UniChildNew, UniModify, OrgNew, ActRuleConfigure, ActUniProduct, ActMemberType})
-        action->setEnabled(hasRows);
-    // A group with children cannot be deleted from here, whatever moved the cursor.
-    UniDelete->setEnabled(hasRows && !FocusedNodeHasChildren());
-    UniNew->setEnabled(true);
-}
-
-void TFrmUniUnion::UpdateOrgActions()
-{
-    const bool hasRows = cdsOrg->active() && !cdsOrg->isEmpty();
-    OrgModify->setEnabled(hasRows);
-    OrgDelete->setEnabled(hasRows);
 }
 
 // ---- find next (F3) -----------------------------------------------------------------------
 
 void TFrmUniUnion::FindNextNode(const QString& searchText)
 {
-    const QStringList fields{kUnionCode, kUnionName, QStringLiteral("REGION_NAME")};
+    const QStringList fields{U::UnionCode, U::UnionName, U::RegionName};
     if (TreeGrid->findNextNode(searchText, fields) == TreeListView::FindResult::Finished)
         ShowInfoBox(QStringLiteral("搜索 \"") + searchText + QStringLiteral("\" 完毕！"),
                     QStringLiteral("提示"));
@@ -395,132 +344,82 @@ void TFrmUniUnion::FindNextNode(const QString& searchText)
 
 // ---- groups -------------------------------------------------------------------------------
 
-void TFrmUniUnion::UniNewExecute()
-{
-    TFrmUniUnionEdit dialog(this);
-    dialog.EditMode = QStringLiteral("Insert");
-    dialog.DataSet = cdsUnion;
-    dialog.setParentCode(QString());
-    dialog.setParentName(QString());
-    dialog.exec();
-}
+void TFrmUniUnion::UniNewExecute() { OpenUnionEdit({}, {}, {}); }
 
 void TFrmUniUnion::UniChildNewExecute()
 {
-    if (!cdsUnion->active() || cdsUnion->isEmpty())
-        return;
     const QModelIndex focused = TreeGrid->currentIndex();
     if (focused.isValid())
         TreeGrid->expand(focused.siblingAtColumn(0));
-    if (cdsUnion->asString(kUnionCode).length() == kMaxCodeLength) {
+    if (cdsUnion->asString(U::UnionCode).length() == kMaxCodeLength) {
         ShowInfoBox(QStringLiteral("不能添加下级！"), QStringLiteral("提示"));
         return;
     }
+    OpenUnionEdit(cdsUnion->asString(U::UnionId), cdsUnion->asString(U::UnionCode),
+                  cdsUnion->asString(U::UnionName));
+}
+
+void TFrmUniUnion::OpenUnionEdit(const QString& parentId, const QString& parentCode,
+                                 const QString& parentName)
+{
     TFrmUniUnionEdit dialog(this);
-    dialog.EditMode = QStringLiteral("Insert");
+    dialog.EditMode = RecordMode::Insert;
     dialog.DataSet = cdsUnion;
-    dialog.ParentId = cdsUnion->asString(kUnionId);
-    dialog.setParentCode(cdsUnion->asString(kUnionCode));
-    dialog.setParentName(cdsUnion->asString(kUnionName));
-    dialog.exec();
+    dialog.ParentId = parentId;
+    dialog.Record->setText(QStringLiteral("edParentCode"), parentCode);
+    dialog.Record->setText(QStringLiteral("edParentName"), parentName);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The new group is the current row now; its (empty) member list is the one shown.
+    LoadMembers(cdsUnion->asString(U::UnionId));
+    Actions->refresh();
 }
 
 void TFrmUniUnion::UniModifyExecute()
 {
-    if (!cdsUnion->active() || cdsUnion->isEmpty())
-        return;
     TFrmUniUnionEdit dialog(this);
-    dialog.EditMode = QStringLiteral("Modify");
-    dialog.UnionId = cdsUnion->asString(kUnionId);
-    dialog.ParentId = cdsUnion->asString(QStringLiteral("PARENT_ID"));
+    dialog.EditMode = RecordMode::Modify;
+    dialog.UnionId = cdsUnion->asString(U::UnionId);
+    dialog.ParentId = cdsUnion->asString(U::ParentId);
+    dialog.RegionId = cdsUnion->asString(U::RegionId);
+    dialog.MasterOrgId = cdsUnion->asString(U::MasterOrgId);
+    RecordForm& record = *dialog.Record;
+    record.load(*cdsUnion);
 
-    const QString code = cdsUnion->asString(kUnionCode);
-    if (code.length() > kTopCodeLength) {
-        const QString parentCode = code.left(code.length() - kLevelCodeLength);
-        dialog.setUnionCode(code.right(kLevelCodeLength));
-        dialog.setParentCode(parentCode);
-        // Looked up without moving the cursor, so the members are not reloaded.
-        QString parentName;
-        const int codeField = cdsUnion->fieldIndex(kUnionCode);
-        const int nameField = cdsUnion->fieldIndex(kUnionName);
-        for (int row = 0; row < cdsUnion->recordCount(); ++row) {
-            if (cdsUnion->valueAt(row, codeField).toString() == parentCode) {
-                parentName = cdsUnion->valueAt(row, nameField).toString();
-                break;
-            }
+    const QString code = cdsUnion->asString(U::UnionCode);
+    const bool below = code.length() > kTopCodeLength;
+    const QString parentCode = below ? code.left(code.length() - kLevelCodeLength) : QString();
+    record.setText(QStringLiteral("edUnion_CODE"), below ? code.right(kLevelCodeLength) : code);
+    record.setText(QStringLiteral("edParentCode"), parentCode);
+    // Looked up without moving the cursor, so the members are not reloaded.
+    QString parentName;
+    const int codeField = cdsUnion->fieldIndex(U::UnionCode);
+    for (int row = 0; below && row < cdsUnion->recordCount(); ++row) {
+        if (cdsUnion->valueAt(row, codeField).toString() == parentCode) {
+            parentName = cdsUnion->valueAt(row, cdsUnion->fieldIndex(U::UnionName)).toString();
+            break;
         }
-        dialog.setParentName(parentName);
-    } else {
-        dialog.setUnionCode(code);
-        dialog.setParentCode(QString());
-        dialog.setParentName(QString());
     }
-    dialog.setUnionName(cdsUnion->asString(kUnionName));
-    dialog.setUnionType(cdsUnion->asString(QStringLiteral("UNION_TYPE")));
-    dialog.RegionId = cdsUnion->asString(QStringLiteral("REGION_ID"));
-    dialog.setRegionName(cdsUnion->asString(QStringLiteral("REGION_NAME")));
-    dialog.MasterOrgId = cdsUnion->asString(QStringLiteral("MASTER_ORGID"));
-    dialog.setMasterOrgName(cdsUnion->asString(QStringLiteral("MASTER_ORGNAME")));
-    dialog.setRemark(cdsUnion->asString(QStringLiteral("REMARK")));
+    record.setText(QStringLiteral("edParentName"), parentName);
     if (dialog.exec() != QDialog::Accepted)
         return;
 
     cdsUnion->edit();
-    cdsUnion->setValue(kUnionCode, dialog.parentCode().trimmed() + dialog.unionCode().trimmed());
-    cdsUnion->setValue(kUnionName, dialog.unionName());
-    cdsUnion->setValue(QStringLiteral("UNION_TYPE"), dialog.unionType().trimmed());
-    cdsUnion->setValue(QStringLiteral("REGION_ID"), dialog.RegionId);
-    cdsUnion->setValue(QStringLiteral("MASTER_ORGID"), dialog.MasterOrgId);
-    cdsUnion->setValue(QStringLiteral("REGION_NAME"), dialog.regionName().trimmed());
-    cdsUnion->setValue(QStringLiteral("MASTER_ORGNAME"), dialog.masterOrgName().trimmed());
-    cdsUnion->setValue(QStringLiteral("REMARK"), dialog.remark());
+    cdsUnion->setValue(U::UnionCode, dialog.FullCode());
+    cdsUnion->setValue(U::RegionId, dialog.RegionId);
+    cdsUnion->setValue(U::MasterOrgId, dialog.MasterOrgId);
+    record.store(*cdsUnion);
     cdsUnion->post();
-}
-
-// Posts one parameter row and returns row 0's code; a failing post is shown, not raised.
-QString TFrmUniUnion::PostDeletion(const QString& className, const QString& method,
-                                   const QList<QPair<QString, QString>>& params, bool* failed)
-{
-    *failed = false;
-    try {
-        TSoapParamsList* send = SoapCtrl->SendList;
-        send->Clear();
-        send->NewParams();
-        for (const auto& [name, value] : params)
-            send->AddParam(name, value);
-        send->PostParams();
-        SoapCtrl->PostDataList(className, method, send, SoapCtrl->ResultList);
-        return SoapCtrl->GetResultCode(0);
-    } catch (const std::exception& error) {
-        *failed = true;
-        ShowInfoBox(errorText(error), QStringLiteral("提示"));
-    }
-    return {};
 }
 
 void TFrmUniUnion::UniDeleteExecute()
 {
-    if (!cdsUnion->active() || cdsUnion->isEmpty())
+    if (!AskYesNo(kDeleteQuestion, false, QStringLiteral("提示")))
         return;
-    if (!AskYesNo(QStringLiteral("是否真的要删除该数据？"), false, QStringLiteral("提示")))
-        return;
-    bool failed = false;
-    const QString code = PostDeletion(QStringLiteral("com.business.admin.UniUnion"),
-                                      QStringLiteral("delete_UniUnion"),
-                                      {{kUnionId, cdsUnion->asString(kUnionId)},
-                                       {QStringLiteral("LAST_USER"), RunParam.UserName},
-                                       {QStringLiteral("LOG_USER_ID"), RunParam.UserId},
-                                       {QStringLiteral("LOG_USER_NAME"), RunParam.UserName}},
-                                      &failed);
-    if (failed)
-        return;
-    if (code == QStringLiteral("-2"))
-        ShowWarningBox(QStringLiteral("该集团存在成员,不能删除！"), QStringLiteral("警告"));
-    else if (code == QStringLiteral("-1"))
-        ShowWarningBox(QStringLiteral("存在下级不能删除数据！"), QStringLiteral("警告"));
-    else if (code == kNo)
-        ShowErrorBox(QStringLiteral("数据删除失败！"), QStringLiteral("错误"));
-    else if (code == kYes)
+    BusinessPost post(kUniUnionClass, QStringLiteral("delete_UniUnion"), kLastAndLogUser);
+    post.addRow({{U::UnionId, cdsUnion->asString(U::UnionId)}});
+    const std::optional<PostResults> results = post.sendOrShow();
+    if (results && !kUnionDeleteAnswers.show(results->code()) && results->succeeded())
         cdsUnion->deleteCurrent();
 }
 
@@ -528,9 +427,7 @@ void TFrmUniUnion::UniDeleteExecute()
 
 void TFrmUniUnion::OrgNewExecute()
 {
-    if (!cdsUnion->active() || cdsUnion->isEmpty())
-        return;
-    const QString unionId = cdsUnion->asString(kUnionId);
+    const QString unionId = cdsUnion->asString(U::UnionId);
     TFrmUniUnionOrgNew dialog(this);
     dialog.UnionId = unionId;
     if (dialog.exec() == QDialog::Accepted)
@@ -539,55 +436,33 @@ void TFrmUniUnion::OrgNewExecute()
 
 void TFrmUniUnion::OrgModifyExecute()
 {
-    if (!cdsOrg->active() || cdsOrg->isEmpty() || !cdsUnion->active() || cdsUnion->isEmpty())
-        return;
     TFrmUniUnionOrgEdit dialog(this);
-    dialog.UnionId = cdsUnion->asString(kUnionId);
-    dialog.OrgId = cdsOrg->asString(QStringLiteral("ORG_ID"));
-    dialog.OrgCode = cdsOrg->asString(QStringLiteral("ORG_CODE"));
-    dialog.setOrgTypeId(cdsOrg->asString(QStringLiteral("ORG_TYPE_ID")));
-    dialog.setOrgName(cdsOrg->asString(QStringLiteral("ORG_NAME")));
-    dialog.setBuyer(cdsOrg->asString(QStringLiteral("BUYER_FLAG")) == kYes);
-    dialog.setSaler(cdsOrg->asString(QStringLiteral("SALER_FLAG")) == kYes);
-    dialog.setSender(cdsOrg->asString(QStringLiteral("SENDER_FLAG")) == kYes);
-    dialog.setAdmin(cdsOrg->asString(QStringLiteral("ADMIN_FLAG")) == kYes);
-    dialog.setRemark(cdsOrg->asString(QStringLiteral("REMARK")));
+    dialog.UnionId = cdsUnion->asString(U::UnionId);
+    dialog.OrgId = cdsOrg->asString(M::OrgId);
+    dialog.OrgCode = cdsOrg->asString(M::OrgCode);
+    dialog.OrgTypeId = cdsOrg->asString(M::OrgTypeId);
+    dialog.Record->load(*cdsOrg);
     if (dialog.exec() != QDialog::Accepted)
         return;
 
     cdsOrg->edit();
-    cdsOrg->setValue(QStringLiteral("ORG_ID"), dialog.OrgId);
-    cdsOrg->setValue(QStringLiteral("ORG_CODE"), dialog.OrgCode);
-    cdsOrg->setValue(QStringLiteral("ORG_NAME"), dialog.orgName().trimmed());
-    cdsOrg->setValue(QStringLiteral("ORG_TYPE_ID"), dialog.orgTypeId());
-    cdsOrg->setValue(QStringLiteral("ORG_TYPE_NAME"), dialog.orgTypeName());
-    cdsOrg->setValue(QStringLiteral("BUYER_FLAG"), flagText(dialog.buyer()));
-    cdsOrg->setValue(QStringLiteral("SALER_FLAG"), flagText(dialog.saler()));
-    cdsOrg->setValue(QStringLiteral("SENDER_FLAG"), flagText(dialog.sender()));
-    cdsOrg->setValue(QStringLiteral("ADMIN_FLAG"), flagText(dialog.admin()));
-    cdsOrg->setValue(QStringLiteral("REMARK"), dialog.remark().trimmed());
+    cdsOrg->setValue(M::OrgId, dialog.OrgId);
+    cdsOrg->setValue(M::OrgCode, dialog.OrgCode);
+    cdsOrg->setValue(M::OrgTypeId, dialog.OrgTypeId);
+    cdsOrg->setValue(M::OrgTypeName, dialog.OrgTypeName());
+    dialog.Record->store(*cdsOrg);
     cdsOrg->post();
 }
 
 void TFrmUniUnion::OrgDeleteExecute()
 {
-    if (!cdsOrg->active() || cdsOrg->isEmpty())
+    if (!AskYesNo(kDeleteQuestion, false, QStringLiteral("提示")))
         return;
-    if (!AskYesNo(QStringLiteral("是否真的要删除该数据？"), false, QStringLiteral("提示")))
-        return;
-    bool failed = false;
-    const QString code = PostDeletion(
-        QStringLiteral("com.business.admin.UniUnionOrg"), QStringLiteral("delete_UniOrg"),
-        {{kUnionId, cdsOrg->asString(kUnionId)},
-         {QStringLiteral("ORG_ID"), cdsOrg->asString(QStringLiteral("ORG_ID"))},
-         {QStringLiteral("LOG_USER_ID"), RunParam.UserId},
-         {QStringLiteral("LOG_USER_NAME"), RunParam.UserName}},
-        &failed);
-    if (failed)
-        return;
-    if (code == kNo)
-        ShowErrorBox(QStringLiteral("数据删除失败！"), QStringLiteral("错误"));
-    else if (code == kYes)
+    BusinessPost post(kUniUnionOrgClass, QStringLiteral("delete_UniOrg"), kLogUser);
+    post.addRow(
+        {{U::UnionId, cdsOrg->asString(U::UnionId)}, {M::OrgId, cdsOrg->asString(M::OrgId)}});
+    const std::optional<PostResults> results = post.sendOrShow();
+    if (results && !kMemberDeleteAnswers.show(results->code()) && results->succeeded())
         cdsOrg->deleteCurrent();
 }
 
@@ -595,27 +470,21 @@ void TFrmUniUnion::OrgDeleteExecute()
 
 void TFrmUniUnion::ActUniProductExecute()
 {
-    if (!cdsUnion->active() || cdsUnion->isEmpty())
-        return;
     TFrmUniProduct dialog(this);
-    dialog.UnionId = cdsUnion->asString(kUnionId);
-    dialog.ShowModal();
+    dialog.UnionId = cdsUnion->asString(U::UnionId);
+    dialog.exec();
 }
 
 void TFrmUniUnion::ActMemberTypeExecute()
 {
-    if (!cdsUnion->active() || cdsUnion->isEmpty())
-        return;
     TfrmUniMemberType dialog(this);
-    dialog.UnionId = cdsUnion->asString(kUnionId);
+    dialog.UnionId = cdsUnion->asString(U::UnionId);
     dialog.exec();
 }
 
 void TFrmUniUnion::ActRuleConfigureExecute()
 {
-    if (!cdsUnion->active() || cdsUnion->isEmpty())
-        return;
     TFrmUniRuleConfigure dialog(this);
-    dialog.UnionId = cdsUnion->asString(kUnionId);
+    dialog.UnionId = cdsUnion->asString(U::UnionId);
     dialog.exec();
 }

@@ -5,6 +5,7 @@
 #include <QModelIndex>
 #include <QString>
 
+class ActionTable;
 class ClientDataSet;
 class DataGridView;
 class QAction;
@@ -26,7 +27,7 @@ public:
     static QString MemberSql(const QString& unionId);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -36,18 +37,17 @@ private:
     QWidget* buildMemberSide();
     void connectHandlers();
 
-    void FormShow();
     void ActionQueryExecute();
     void FocusAfterQuery();
     void LoadMembers(const QString& unionId);
     void TreeGridFocusedNodeChanged();
-    void UpdateUnionActions();
-    void UpdateOrgActions();
     bool FocusedNodeHasChildren() const;
     void FindNextNode(const QString& searchText);
 
     void UniNewExecute();
     void UniChildNewExecute();
+    void OpenUnionEdit(const QString& parentId, const QString& parentCode,
+                       const QString& parentName);
     void UniModifyExecute();
     void UniDeleteExecute();
     void OrgNewExecute();
@@ -56,11 +56,10 @@ private:
     void ActUniProductExecute();
     void ActMemberTypeExecute();
     void ActRuleConfigureExecute();
-    QString PostDeletion(const QString& className, const QString& method,
-                         const QList<QPair<QString, QString>>& params, bool* failed);
 
     ClientDataSet* cdsUnion = nullptr;
     ClientDataSet* cdsOrg = nullptr;
+    ActionTable* Actions = nullptr;
     QTabWidget* PageControl = nullptr;
     QLineEdit* edInfo = nullptr;
     TreeListView* TreeGrid = nullptr;

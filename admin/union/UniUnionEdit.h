@@ -1,28 +1,22 @@
 #pragma once
 
 #include "admin/common/forms/BaseDialog.h"
+#include "admin/common/forms/RecordForm.h"
 
 #include <QString>
 
 class ClientDataSet;
-class ImageComboBox;
-class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
 
-// Modal dialog that creates (EditMode "Insert") or changes (EditMode "Modify") one group.
-// In "Modify" mode the opener fills the ids and every box before showing; after OK it reads
-// the boxes back. A new group the server accepted is appended to DataSet.
+// Modal dialog that creates (Insert) or changes (Modify) one group. In Modify mode the opener
+// fills the ids and the boxes (Record) before showing; after OK it reads the boxes back. A new
+// group the server accepted is appended to DataSet.
 class TFrmUniUnionEdit : public TBaseDialog {
     Q_OBJECT
 public:
     explicit TFrmUniUnionEdit(QWidget* parent = nullptr);
     ~TFrmUniUnionEdit() override;
 
-    QString EditMode; // "Insert" or "Modify"
+    RecordMode EditMode = RecordMode::Insert;
     QString UnionId; // empty for a new group
     QString ParentId; // empty for a top-level group
     QString RegionId; // REGION_ID of the chosen region
@@ -30,24 +24,12 @@ public:
     ClientDataSet* DataSet = nullptr; // the opener's group list; receives a new group
     QString NextCodeSql; // set on show
 
-    // The boxes, as the opener fills them and reads them back.
-    void setParentCode(const QString& text); // edParentCode
-    QString parentCode() const;
-    void setParentName(const QString& text); // edParentName
-    QString parentName() const;
-    void setUnionCode(const QString& text); // edUnion_CODE
-    QString unionCode() const;
-    void setUnionName(const QString& text); // edUnion_NAME
-    QString unionName() const;
-    void setUnionType(const QString& value); // cbUnion_TYPE, by item value
-    QString unionType() const; // value of the chosen item, "" when none
-    QString unionTypeText() const; // the text the type box shows
-    void setRegionName(const QString& text); // edRegionName
-    QString regionName() const;
-    void setMasterOrgName(const QString& text); // edMasterOrgName
-    QString masterOrgName() const;
-    void setRemark(const QString& text); // cxREMARK
-    QString remark() const;
+    // The boxes edParentCode, edParentName, edUnion_CODE, edUnion_NAME, cbUnion_TYPE,
+    // edRegionName, edMasterOrgName, cxREMARK, by name or by their UNI_UNION field.
+    RecordForm* Record = nullptr;
+
+    // The code as posted: the trimmed parent code followed by the trimmed code.
+    QString FullCode() const;
 
     // The next-code statements: top level with an empty parent id, else below ParentId.
     static QString NextCodeSqlFor(const QString& parentId, bool topLevel);
@@ -59,37 +41,19 @@ protected:
 
 private:
     void buildUi();
-    QLineEdit* addLineRow(const QString& caption, const QString& name, QWidget* box = nullptr);
-    QWidget* buttonBox(QLineEdit*& edit, QToolButton*& button, const QString& name);
     void connectHandlers();
     void FormShow() override;
+    bool TopLevel() const;
     void SuggestCode();
     void edUnion_CODEExit();
-    bool edUnion_CODEKeyPress(const QString& typed) const;
     void edRegionNamePropertiesButtonClick();
     void edMasterOrgNamePropertiesButtonClick();
     void editorEnterPressed(QObject* watched);
-    void BtnSaveClick();
-    bool validateInput();
-    void postUnion();
-    void appendToDataSet(const QString& newUnionId, const QString& unionCode);
-    void limitRemark();
     void limitCode(const QString& edited);
+    bool validateInput();
+    void BtnSaveClick();
+    void appendToDataSet(const QString& newUnionId);
 
     // Limits what the user types or pastes; text put in by the dialog is not cut.
     int m_codeMaxLength = 4;
-
-    QLineEdit* edParentCode = nullptr;
-    QLineEdit* edParentName = nullptr;
-    QLineEdit* edUnion_CODE = nullptr;
-    QLineEdit* edUnion_NAME = nullptr;
-    ImageComboBox* cbUnion_TYPE = nullptr;
-    QLineEdit* edRegionName = nullptr;
-    QToolButton* edRegionNameButton = nullptr;
-    QLineEdit* edMasterOrgName = nullptr;
-    QToolButton* edMasterOrgNameButton = nullptr;
-    QPlainTextEdit* cxREMARK = nullptr;
-    QPushButton* BtnSave = nullptr;
-    QPushButton* BtnClose = nullptr;
-    QGridLayout* fields = nullptr;
 };

@@ -1,79 +1,64 @@
 #include "admin/union/UniUnionOrgEdit.h"
 
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
-#include "admin/common/forms/MessageBoxes.h"
-#include "admin/common/look/DataModule.h"
-#include "admin/common/server/RunParam.h"
+#include "admin/common/forms/RecordForm.h"
+#include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
 #include "admin/common/views/ImageComboBox.h"
+#include "admin/union/UnionFields.h"
 
-#include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace F = UniOrgField;
+
 namespace {
 
-constexpr int RemarkMaxLength = 500;
+const char* const kTypeBox = "ed_orgtype";
 
-QCheckBox* roleBox(const QString& caption, const QString& name, QWidget* parent)
+QList<RecordField> memberEditors()
 {
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    // Shown for information only: the roles belong to the member type.
-    box->setAttribute(Qt::WA_TransparentForMouseEvents);
-    box->setFocusPolicy(Qt::NoFocus);
-    return box;
-}
-
-QLabel* rowLabel(const QString& caption, QWidget* parent)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return label;
+    return {
+        RecordField::picker(QStringLiteral("机构名称："), "edOrgName", F::OrgName).maxLength(250),
+        RecordField::combo(QStringLiteral("成员类型："), kTypeBox, {}),
+        // The roles and the remark belong to the member type: shown, never edited.
+        RecordField::check(QStringLiteral("买方"), "ckBuy", F::BuyerFlag)
+            .labelled(QStringLiteral("成员角色："))
+            .readOnly(),
+        RecordField::check(QStringLiteral("卖方"), "ckSale", F::SalerFlag)
+            .besidePrevious()
+            .readOnly(),
+        RecordField::check(QStringLiteral("配送"), "ckSend", F::SenderFlag)
+            .besidePrevious()
+            .readOnly(),
+        RecordField::check(QStringLiteral("管理"), "ckAdmin", F::AdminFlag)
+            .besidePrevious()
+            .readOnly(),
+        RecordField::memo(QStringLiteral("备    注："), "memoRemark", F::Remark)
+            .maxLength(500)
+            .readOnly()};
 }
 
 } // namespace
 
-TFrmUniUnionOrgEdit::TFrmUniUnionOrgEdit(QWidget* parent) : TBaseDialog(parent)
+TFrmUniUnionOrgEdit::TFrmUniUnionOrgEdit(QWidget* parent)
+    : TBaseDialog(parent, QStringLiteral("成员维护"), QSize(343, 198))
 {
     buildUi();
-    connectHandlers();
-    ApplyUniformStyle(this);
 }
 
 TFrmUniUnionOrgEdit::~TFrmUniUnionOrgEdit() = default;
 
-void TFrmUniUnionOrgEdit::setOrgName(const QString& text) { edOrgName->setText(text); }
-QString TFrmUniUnionOrgEdit::orgName() const { return edOrgName->text(); }
-
-void TFrmUniUnionOrgEdit::setOrgTypeId(const QString& value)
+QString TFrmUniUnionOrgEdit::OrgTypeName() const
 {
-    m_orgTypeValue = value;
-    ed_orgtype->setValue(value);
+    return Record->comboBox(kTypeBox)->currentText();
 }
-
-QString TFrmUniUnionOrgEdit::orgTypeId() const { return m_orgTypeValue; }
-QString TFrmUniUnionOrgEdit::orgTypeName() const { return ed_orgtype->currentText(); }
-void TFrmUniUnionOrgEdit::setBuyer(bool checked) { ckBuy->setChecked(checked); }
-bool TFrmUniUnionOrgEdit::buyer() const { return ckBuy->isChecked(); }
-void TFrmUniUnionOrgEdit::setSaler(bool checked) { ckSale->setChecked(checked); }
-bool TFrmUniUnionOrgEdit::saler() const { return ckSale->isChecked(); }
-void TFrmUniUnionOrgEdit::setSender(bool checked) { ckSend->setChecked(checked); }
-bool TFrmUniUnionOrgEdit::sender() const { return ckSend->isChecked(); }
-void TFrmUniUnionOrgEdit::setAdmin(bool checked) { ckAdmin->setChecked(checked); }
-bool TFrmUniUnionOrgEdit::admin() const { return ckAdmin->isChecked(); }
-void TFrmUniUnionOrgEdit::setRemark(const QString& text) { memoRemark->setPlainText(text); }
-QString TFrmUniUnionOrgEdit::remark() const { return memoRemark->toPlainText(); }
 
 QString TFrmUniUnionOrgEdit::OrgTypeSql(const QString& unionId)
 {
@@ -83,155 +68,69 @@ QString TFrmUniUnionOrgEdit::OrgTypeSql(const QString& unionId)
 
 void TFrmUniUnionOrgEdit::buildUi()
 {
-    setWindowTitle(QStringLiteral("成员维护"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(343, 198);
-
     cdsOrgType = new ClientDataSet(this);
     cdsOrgType->setObjectName(QStringLiteral("cdsOrgType"));
+    Record = new RecordForm(this, memberEditors());
+    // The chosen value is taken at once.
+    connect(Record->comboBox(kTypeBox), &QComboBox::activated, this, Guarded([this] {
+                OrgTypeId = Record->comboBox(kTypeBox)->value();
+                ed_orgtypePropertiesCloseUp();
+            }));
 
-    auto* nameBox = new QWidget(this);
-    auto* nameRow = new QHBoxLayout(nameBox);
-    nameRow->setContentsMargins(0, 0, 0, 0);
-    nameRow->setSpacing(0);
-    edOrgName = new QLineEdit(nameBox);
-    edOrgName->setObjectName(QStringLiteral("edOrgName"));
-    edOrgName->setMaxLength(250);
-    edOrgNameButton = new QToolButton(nameBox);
-    edOrgNameButton->setObjectName(QStringLiteral("edOrgNameButton"));
-    edOrgNameButton->setText(QStringLiteral("选择"));
-    nameRow->addWidget(edOrgName, 1);
-    nameRow->addWidget(edOrgNameButton);
-
-    ed_orgtype = new ImageComboBox(this);
-    ed_orgtype->setObjectName(QStringLiteral("ed_orgtype"));
-    memoRemark = new QPlainTextEdit(this);
-    memoRemark->setObjectName(QStringLiteral("memoRemark"));
-    memoRemark->setReadOnly(true);
-    memoRemark->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memoRemark->setTabChangesFocus(true);
-
-    auto* rows = new QGridLayout;
-    rows->setVerticalSpacing(6);
-    rows->addWidget(rowLabel(QStringLiteral("机构名称："), this), 0, 0);
-    rows->addWidget(nameBox, 0, 1);
-    rows->addWidget(rowLabel(QStringLiteral("成员类型："), this), 1, 0);
-    rows->addWidget(ed_orgtype, 1, 1);
-    rows->addWidget(rowLabel(QStringLiteral("成员角色："), this), 2, 0);
-    rows->addWidget(buildRoles(), 2, 1);
-    auto* remarkLabel = rowLabel(QStringLiteral("备    注："), this);
-    remarkLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    rows->addWidget(remarkLabel, 3, 0);
-    rows->addWidget(memoRemark, 3, 1);
-    rows->setRowStretch(3, 1);
-
-    BtnSave = PlainButton(QStringLiteral("保存"), QStringLiteral("BtnSave"), this);
-    BtnClose = PlainButton(QStringLiteral("返回"), QStringLiteral("BtnClose"), this);
-    QHBoxLayout* buttons = ButtonBar({BtnSave}, {BtnClose});
+    auto* BtnSave = PlainButton(QStringLiteral("保存"), QStringLiteral("BtnSave"), this);
+    auto* BtnClose = PlainButton(QStringLiteral("返回"), QStringLiteral("BtnClose"), this);
+    connect(BtnSave, &QPushButton::clicked, this, Guarded([this] { BtnSaveClick(); }));
+    connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 10, 14, 10);
-    layout->addLayout(rows, 1);
-    layout->addLayout(buttons);
-}
-
-QWidget* TFrmUniUnionOrgEdit::buildRoles()
-{
-    auto* roles = new QWidget(this);
-    auto* row = new QHBoxLayout(roles);
-    row->setContentsMargins(0, 0, 0, 0);
-    ckBuy = roleBox(QStringLiteral("买方"), QStringLiteral("ckBuy"), roles);
-    ckSale = roleBox(QStringLiteral("卖方"), QStringLiteral("ckSale"), roles);
-    ckSend = roleBox(QStringLiteral("配送"), QStringLiteral("ckSend"), roles);
-    ckAdmin = roleBox(QStringLiteral("管理"), QStringLiteral("ckAdmin"), roles);
-    for (QCheckBox* box : {ckBuy, ckSale, ckSend, ckAdmin})
-        row->addWidget(box);
-    row->addStretch(1);
-    return roles;
-}
-
-void TFrmUniUnionOrgEdit::connectHandlers()
-{
-    connect(BtnSave, &QPushButton::clicked, this, Guarded([this] { BtnSaveClick(); }));
-    connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ed_orgtype, &QComboBox::activated, this, Guarded([this] {
-                m_orgTypeValue = ed_orgtype->value();
-                ed_orgtypePropertiesCloseUp();
-            }));
-    connect(memoRemark, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = memoRemark->toPlainText();
-        if (text.size() > RemarkMaxLength) {
-            const QSignalBlocker blocker(memoRemark);
-            memoRemark->setPlainText(text.left(RemarkMaxLength));
-        }
-    });
+    layout->addLayout(Record->layout(), 1);
+    layout->addLayout(ButtonBar({BtnSave}, {BtnClose}));
 }
 
 void TFrmUniUnionOrgEdit::FormShow()
 {
-    CentreOnScreen(this);
-    // The organisation is fixed; only its member type changes here.
-    edOrgName->setReadOnly(true);
-    edOrgNameButton->setEnabled(false);
     LoadOrgTypes(UnionId);
+    // The organisation is fixed; only its member type changes here.
+    Record->lineEdit(F::OrgName)->setReadOnly(true);
+    Record->pickerButton(F::OrgName)->setEnabled(false);
 }
 
 void TFrmUniUnionOrgEdit::LoadOrgTypes(const QString& unionId)
 {
     cdsOrgType->close();
     SoapCtrl->SQLQuery(OrgTypeSql(unionId), 0, 0, cdsOrgType, 2);
-    if (cdsOrgType->isEmpty())
+    ImageComboBox* types = Record->comboBox(kTypeBox);
+    if (cdsOrgType->isEmpty()) {
+        types->setValue(OrgTypeId);
         return;
-    const QSignalBlocker blocker(ed_orgtype);
-    ed_orgtype->clear();
+    }
+    const QSignalBlocker blocker(types);
+    types->clear();
     for (cdsOrgType->first(); !cdsOrgType->eof(); cdsOrgType->next())
-        ed_orgtype->addValueItem(cdsOrgType->asString(QStringLiteral("org_type_name")),
-                                 cdsOrgType->asString(QStringLiteral("org_type_id")));
+        types->addValueItem(cdsOrgType->asString(QStringLiteral("org_type_name")),
+                            cdsOrgType->asString(QStringLiteral("org_type_id")));
     cdsOrgType->first();
-    ed_orgtype->setValue(m_orgTypeValue);
+    types->setValue(OrgTypeId);
 }
 
 void TFrmUniUnionOrgEdit::ed_orgtypePropertiesCloseUp()
 {
-    if (!cdsOrgType->active() || cdsOrgType->isEmpty())
+    if (!HasRows(cdsOrgType) || !cdsOrgType->locate(F::OrgTypeId, {OrgTypeId}))
         return;
-    if (!cdsOrgType->locate(QStringLiteral("ORG_TYPE_ID"), {ed_orgtype->value()}))
-        return;
-    const auto flag = [this](const char* field) {
-        return cdsOrgType->asString(QLatin1String(field)) == QLatin1String("1");
-    };
-    ckBuy->setChecked(flag("BUYER_FLAG"));
-    ckSale->setChecked(flag("SALER_FLAG"));
-    ckSend->setChecked(flag("SENDER_FLAG"));
-    ckAdmin->setChecked(flag("ADMIN_FLAG"));
-    memoRemark->setPlainText(cdsOrgType->asString(QStringLiteral("REMARK")));
+    Record->load(*cdsOrgType);
 }
 
 void TFrmUniUnionOrgEdit::BtnSaveClick()
 {
-    try {
-        postMember();
-    } catch (const ServerError& error) {
-        ShowInfoBox(error.message(), QStringLiteral("提示"));
-    }
-}
-
-void TFrmUniUnionOrgEdit::postMember()
-{
-    TSoapParamsList* send = SoapCtrl->SendList;
-    send->Clear();
-    send->NewParams();
-    send->AddParam(QStringLiteral("UNION_ID"), UnionId);
-    send->AddParam(QStringLiteral("ORG_ID"), OrgId);
-    send->AddParam(QStringLiteral("ORG_TYPE_ID"), m_orgTypeValue);
-    send->AddParam(QStringLiteral("LAST_USER"), RunParam.UserName);
-    send->AddParam(QStringLiteral("LOG_USER_ID"), RunParam.UserId);
-    send->AddParam(QStringLiteral("LOG_USER_NAME"), RunParam.UserName);
-    send->PostParams();
-    SoapCtrl->PostDataList(QStringLiteral("com.business.admin.UniUnionOrg"),
-                           QStringLiteral("insert_update_UniUnionOrg"), send, SoapCtrl->ResultList);
-    if (SoapCtrl->GetResultCode(0) == QLatin1String("1"))
+    BusinessPost post(kUniUnionOrgClass, QStringLiteral("insert_update_UniUnionOrg"),
+                      kLastAndLogUser);
+    post.addRow(
+        {{QStringLiteral("UNION_ID"), UnionId}, {F::OrgId, OrgId}, {F::OrgTypeId, OrgTypeId}});
+    const std::optional<PostResults> results = post.sendOrShow();
+    if (!results)
+        return;
+    if (results->succeeded())
         accept();
     else
         ShowInfoBox(QStringLiteral("保存失败！"), QStringLiteral("提示"));

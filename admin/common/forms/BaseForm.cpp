@@ -1,10 +1,12 @@
 #include "admin/common/forms/BaseForm.h"
 
+#include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/SkinTitle.h"
 #include "admin/common/look/DataModule.h"
 
 #include <QEvent>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 TFrmBaseForm::TFrmBaseForm(QWidget* parent, Lifetime lifetime) : QWidget(parent)
@@ -49,4 +51,11 @@ void TFrmBaseForm::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowTitleChange && FormTitle)
         FormTitle->setCaption(windowTitle());
     QWidget::changeEvent(event);
+}
+
+void TFrmBaseForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        RunGuarded([this] { FormShow(); });
 }

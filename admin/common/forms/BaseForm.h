@@ -32,6 +32,10 @@ public:
 protected:
     QVBoxLayout* contentLayout() const { return m_contentLayout; }
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // Runs, guarded, each time the program shows the window (not when the window system
+    // shows it again).
+    virtual void FormShow() {}
 
 private:
     QString m_formParam;

@@ -65,7 +65,9 @@ RecordField RecordField::combo(const QString& caption, const char* name, const Q
 
 RecordField RecordField::check(const QString& text, const char* name, const QString& field)
 {
-    return declared(Kind::Check, text, name, field);
+    RecordField f = declared(Kind::Check, QString(), name, field);
+    f.checkText = text;
+    return f;
 }
 
 RecordForm::RecordForm(QWidget* owner, QList<RecordField> fields) : QObject(owner)
@@ -89,7 +91,7 @@ void RecordForm::build(QWidget* owner)
             continue;
         }
         const int row = m_layout->rowCount();
-        auto* label = new QLabel(checkOnly ? QString() : entry.spec.caption, owner);
+        auto* label = new QLabel(entry.spec.caption, owner);
         if (entry.spec.kind == RecordField::Kind::Memo) {
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             m_layout->setRowStretch(row, 1);
@@ -153,8 +155,11 @@ QWidget* RecordForm::makeEditor(Entry& entry, QWidget* owner)
         break;
     }
     case RecordField::Kind::Check: {
-        auto* check = new QCheckBox(spec.caption, owner);
-        check->setEnabled(!spec.readOnlyBox);
+        auto* check = new QCheckBox(spec.checkText, owner);
+        if (spec.readOnlyBox) {
+            check->setAttribute(Qt::WA_TransparentForMouseEvents);
+            check->setFocusPolicy(Qt::NoFocus);
+        }
         editor = box = check;
         break;
     }
@@ -247,9 +252,12 @@ RecordForm::Row RecordForm::row(const QStringList& fields) const
     return values;
 }
 
-bool RecordForm::checkRequired() const
+bool RecordForm::checkRequired(const QStringList& keys) const
 {
     for (const Entry& entry : m_entries) {
+        if (!keys.isEmpty() && !keys.contains(entry.spec.objectName)
+            && !keys.contains(entry.spec.field, Qt::CaseInsensitive))
+            continue;
         if (entry.spec.requiredText.isEmpty() || !trimmed(entry.spec.objectName).isEmpty())
             continue;
         switch (entry.spec.requiredKind) {

@@ -31,7 +31,8 @@ enum class RecordMode { Insert, Modify };
 struct RecordField {
     enum class Kind { Line, Memo, Combo, Check, Picker };
 
-    QString caption;
+    QString caption; // the row's label; a check box's own text is checkText
+    QString checkText;
     QString objectName;
     QString field;
     Kind kind = Kind::Line;
@@ -47,9 +48,14 @@ struct RecordField {
     static RecordField picker(const QString& caption, const char* name, const QString& field = {});
     static RecordField combo(const QString& caption, const char* name, const QString& field,
                              QList<ImageComboItem> items = {});
-    // A check box whose caption is its own text; "1" checked, "0" not.
+    // A check box with its own text; "1" checked, "0" not. Read-only ones show, never change.
     static RecordField check(const QString& text, const char* name, const QString& field = {});
 
+    RecordField& labelled(const QString& rowCaption)
+    {
+        caption = rowCaption;
+        return *this;
+    }
     RecordField& maxLength(int n)
     {
         maxLen = n;
@@ -98,8 +104,9 @@ public:
     void store(ClientDataSet& dataSet, const QStringList& fields = {}) const;
     // (field, trimmed text) pairs in the order asked for.
     Row row(const QStringList& fields) const;
-    // The first required box that is empty shows its text and takes the focus: false.
-    bool checkRequired() const;
+    // The first required box that is empty (among keys, or all) shows its text and takes the
+    // focus: false.
+    bool checkRequired(const QStringList& keys = {}) const;
 
     QWidget* editor(const QString& key) const;
     QLineEdit* lineEdit(const QString& key) const;

@@ -67,26 +67,26 @@ int main(int argc, char** argv)
     shoot(org, folder, "org_select");
 
     TFrmUniUnionEdit group;
-    group.EditMode = QStringLiteral("Modify");
+    group.EditMode = RecordMode::Modify;
     group.UnionId = QStringLiteral("C1");
     group.ParentId = QStringLiteral("U1");
-    group.setParentCode(QStringLiteral("0012"));
-    group.setParentName(QStringLiteral("华北采购联盟"));
-    group.setUnionCode(QStringLiteral("01"));
-    group.setUnionName(QStringLiteral("北京采购小组"));
-    group.setUnionType(QStringLiteral("2"));
-    group.setRegionName(QStringLiteral("北京市东城区"));
-    group.setMasterOrgName(QStringLiteral("北京协和医院"));
-    group.setRemark(QStringLiteral("东城区医院的联合采购"));
+    group.Record->setText("edParentCode", QStringLiteral("0012"));
+    group.Record->setText("edParentName", QStringLiteral("华北采购联盟"));
+    group.Record->setText("edUnion_CODE", QStringLiteral("01"));
+    group.Record->setText("edUnion_NAME", QStringLiteral("北京采购小组"));
+    group.Record->setText("cbUnion_TYPE", QStringLiteral("2"));
+    group.Record->setText("edRegionName", QStringLiteral("北京市东城区"));
+    group.Record->setText("edMasterOrgName", QStringLiteral("北京协和医院"));
+    group.Record->setText("cxREMARK", QStringLiteral("东城区医院的联合采购"));
     shoot(group, folder, "union_edit");
 
     TFrmUniUnionOrgEdit member;
     member.UnionId = QStringLiteral("U1");
     member.OrgId = QStringLiteral("O1");
-    member.setOrgName(QStringLiteral("北京协和医院"));
-    member.setOrgTypeId(QStringLiteral("T1"));
-    member.setBuyer(true);
-    member.setRemark(QStringLiteral("医院和药房"));
+    member.Record->setText("edOrgName", QStringLiteral("北京协和医院"));
+    member.OrgTypeId = QStringLiteral("T1");
+    member.Record->setText("ckBuy", "1");
+    member.Record->setText("memoRemark", QStringLiteral("医院和药房"));
     shoot(member, folder, "union_org_edit");
 
     TFrmUniUnionOrgNew add;

@@ -30,15 +30,15 @@ protected:
     // A filled "Modify" dialog: showing it sends nothing.
     static void fillModify(TFrmUniUnionEdit& dialog, const QString& parentCode, const QString& code)
     {
-        dialog.EditMode = QStringLiteral("Modify");
+        dialog.EditMode = RecordMode::Modify;
         dialog.UnionId = QStringLiteral("U1");
-        dialog.setParentCode(parentCode);
-        dialog.setUnionCode(code);
-        dialog.setUnionName(QStringLiteral("华北采购联盟"));
+        dialog.Record->setText("edParentCode", parentCode);
+        dialog.Record->setText("edUnion_CODE", code);
+        dialog.Record->setText("edUnion_NAME", QStringLiteral("华北采购联盟"));
         dialog.RegionId = QStringLiteral("R11");
-        dialog.setRegionName(QStringLiteral("北京市"));
+        dialog.Record->setText("edRegionName", QStringLiteral("北京市"));
         dialog.MasterOrgId = QStringLiteral("O7");
-        dialog.setMasterOrgName(QStringLiteral("O'Brien营运中心"));
+        dialog.Record->setText("edMasterOrgName", QStringLiteral("O'Brien营运中心"));
     }
     static QLineEdit* box(const TFrmUniUnionEdit& dialog, const char* name)
     {
@@ -93,13 +93,13 @@ TEST_F(UniUnionEdit, InsertProposesTheNextFreeCode)
         if (*c.setupSql)
             exec(QString::fromUtf8(c.setupSql));
         TFrmUniUnionEdit dialog;
-        dialog.EditMode = QStringLiteral("Insert");
+        dialog.EditMode = RecordMode::Insert;
         dialog.ParentId = c.parentId;
-        dialog.setParentCode(c.parentCode);
-        dialog.setUnionName(QStringLiteral("留下的名字"));
+        dialog.Record->setText("edParentCode", c.parentCode);
+        dialog.Record->setText("edUnion_NAME", QStringLiteral("留下的名字"));
         dialog.show();
-        EXPECT_EQ(dialog.unionCode(), c.expected);
-        EXPECT_TRUE(dialog.unionName().isEmpty());
+        EXPECT_EQ(dialog.Record->text("edUnion_CODE"), c.expected);
+        EXPECT_TRUE(dialog.Record->text("edUnion_NAME").isEmpty());
     }
 }
 
@@ -124,8 +124,8 @@ TEST_F(UniUnionEdit, ModifyProposesNothingAndKeepsTheBoxes)
     fillModify(dialog, QStringLiteral("0012"), QStringLiteral("05"));
     dialog.show();
     EXPECT_EQ(silent.requestCount(), 0);
-    EXPECT_EQ(dialog.unionCode(), "05");
-    EXPECT_EQ(dialog.unionName(), "华北采购联盟");
+    EXPECT_EQ(dialog.Record->text("edUnion_CODE"), "05");
+    EXPECT_EQ(dialog.Record->text("edUnion_NAME"), "华北采购联盟");
 }
 
 TEST_F(UniUnionEdit, SaveChecksTheInputInOrder)
@@ -149,13 +149,14 @@ TEST_F(UniUnionEdit, SaveChecksTheInputInOrder)
         boxes->clear();
         TFrmUniUnionEdit dialog;
         fillModify(dialog, c.parentCode, c.code);
-        dialog.setUnionName(c.unionName.isNull() ? QStringLiteral("新集团") : c.unionName);
+        dialog.Record->setText("edUnion_NAME",
+                               c.unionName.isNull() ? QStringLiteral("新集团") : c.unionName);
         dialog.MasterOrgId = c.masterOrgId;
         dialog.show();
         save(dialog);
         EXPECT_EQ(OnlyBox(*boxes), c.box);
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
-        EXPECT_EQ(dialog.unionCode(), c.code);
+        EXPECT_EQ(dialog.Record->text("edUnion_CODE"), c.code);
     }
 }
 
@@ -206,7 +207,7 @@ TEST_F(UniUnionEdit, EnterMovesOnAndOpensTheRegionPickerOnlyWhenNoRegionIsChosen
     auto* region = box(dialog, "edRegionName");
     pickRegion([&] { QTest::keyClick(region, Qt::Key_Return); }, QStringLiteral("R3101"));
     EXPECT_EQ(dialog.RegionId, "R3101");
-    EXPECT_EQ(dialog.regionName(), "上海市黄浦区");
+    EXPECT_EQ(dialog.Record->text("edRegionName"), "上海市黄浦区");
 
     // A chosen region and a filled box: Enter only moves on.
     region->setFocus();
@@ -234,20 +235,20 @@ TEST_F(UniUnionEdit, CancellingTheRegionPickerKeepsTheRegionShownBefore)
     dialog.show();
     pickRegion([&] { child<QToolButton>(&dialog, "edRegionNameButton")->click(); }, {});
     EXPECT_EQ(dialog.RegionId, "R11");
-    EXPECT_EQ(dialog.regionName(), "北京市");
+    EXPECT_EQ(dialog.Record->text("edRegionName"), "北京市");
 }
 
 TEST_F(UniUnionEdit, InsertWithBothPickersPostsAndAppendsToAClosedDataSet)
 {
     ClientDataSet groups; // the opener has not queried yet
     TFrmUniUnionEdit dialog;
-    dialog.EditMode = QStringLiteral("Insert");
+    dialog.EditMode = RecordMode::Insert;
     dialog.DataSet = &groups;
     dialog.show();
-    ASSERT_EQ(dialog.unionCode(), "0013");
-    dialog.setUnionName(QStringLiteral(" 华南采购小组 "));
-    dialog.setUnionType(QStringLiteral("2"));
-    dialog.setRegionName(QStringLiteral("广东"));
+    ASSERT_EQ(dialog.Record->text("edUnion_CODE"), "0013");
+    dialog.Record->setText("edUnion_NAME", QStringLiteral(" 华南采购小组 "));
+    dialog.Record->setText("cbUnion_TYPE", QStringLiteral("2"));
+    dialog.Record->setText("edRegionName", QStringLiteral("广东"));
     pickRegion([&] { child<QToolButton>(&dialog, "edRegionNameButton")->click(); },
                QStringLiteral("R44"));
     DriveModal<TFrmOrgSelect>(
@@ -258,8 +259,8 @@ TEST_F(UniUnionEdit, InsertWithBothPickersPostsAndAppendsToAClosedDataSet)
             child<QPushButton>(picker, "BtnSelect")->click();
         });
     EXPECT_EQ(dialog.MasterOrgId, "O5");
-    EXPECT_EQ(dialog.masterOrgName(), "广州白云制药厂");
-    dialog.setRemark(QStringLiteral(" 新建 "));
+    EXPECT_EQ(dialog.Record->text("edMasterOrgName"), "广州白云制药厂");
+    dialog.Record->setText("cxREMARK", QStringLiteral(" 新建 "));
     save(dialog);
 
     EXPECT_EQ(OnlyBox(*boxes), "");
@@ -290,8 +291,8 @@ TEST_F(UniUnionEdit, ARepeatedCodeIsRefusedByTheServer)
     TFrmUniUnionEdit dialog;
     fillModify(dialog, {}, QStringLiteral("0003"));
     dialog.UnionId.clear();
-    dialog.EditMode = QStringLiteral("Insert ");
-    dialog.show(); // not exactly "Insert": no proposal, the boxes stay
+    dialog.EditMode = RecordMode::Modify;
+    dialog.show(); // no proposal, the boxes stay
     save(dialog);
     EXPECT_EQ(OnlyBox(*boxes), "info|集团编码重复！|提示");
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
@@ -320,9 +321,9 @@ TEST_F(UniUnionEditPost, PostsOneRowInItsOrder)
     fillModify(dialog, QStringLiteral(" 0012 "), QStringLiteral("05"));
     dialog.UnionId = QStringLiteral("U9");
     dialog.ParentId = QStringLiteral("U1");
-    dialog.setUnionName(QStringLiteral("  新集团 "));
-    dialog.setUnionType(QStringLiteral("1"));
-    dialog.setRemark(QStringLiteral(" 备注 "));
+    dialog.Record->setText("edUnion_NAME", QStringLiteral("  新集团 "));
+    dialog.Record->setText("cbUnion_TYPE", QStringLiteral("1"));
+    dialog.Record->setText("cxREMARK", QStringLiteral(" 备注 "));
     dialog.show();
     save(dialog);
     ASSERT_EQ(scripted.requestCount(), 1);
@@ -368,9 +369,9 @@ TEST_F(UniUnionEditPost, EveryAnswerHasItsBox)
                               {"REMARK"}});
         TFrmUniUnionEdit dialog;
         fillModify(dialog, {}, QStringLiteral("0020"));
-        dialog.EditMode = QStringLiteral("insert"); // the append compares without case
         dialog.DataSet = &groups;
-        dialog.show();
+        dialog.show(); // filled as for a change: no proposal asked of the scripted server
+        dialog.EditMode = RecordMode::Insert; // but saved as a new group, so it is appended
         save(dialog);
         EXPECT_EQ(OnlyBox(*boxes), c.box);
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);

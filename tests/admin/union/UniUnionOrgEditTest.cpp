@@ -25,10 +25,10 @@ protected:
         dialog.UnionId = QStringLiteral("U1");
         dialog.OrgId = QStringLiteral("O1");
         dialog.OrgCode = QStringLiteral("A001");
-        dialog.setOrgName(QStringLiteral("北京协和医院"));
-        dialog.setOrgTypeId(QStringLiteral("T1"));
-        dialog.setBuyer(true);
-        dialog.setRemark(QStringLiteral("医院和药房"));
+        dialog.Record->setText("edOrgName", QStringLiteral("北京协和医院"));
+        dialog.OrgTypeId = QStringLiteral("T1");
+        dialog.Record->setText("ckBuy", "1");
+        dialog.Record->setText("memoRemark", QStringLiteral("医院和药房"));
     }
     static void choose(TFrmUniUnionOrgEdit& dialog, const QString& typeId)
     {
@@ -53,7 +53,7 @@ TEST_F(UniUnionOrgEdit, ShowsTheGroupsLiveTypesAndFixesTheOrganisation)
     ASSERT_EQ(types->count(), 2); // the deleted type is not offered
     EXPECT_EQ(types->itemText(0), "采购方");
     EXPECT_EQ(types->itemText(1), "供货方");
-    EXPECT_EQ(dialog.orgTypeName(), "采购方");
+    EXPECT_EQ(dialog.OrgTypeName(), "采购方");
     EXPECT_TRUE(child<QLineEdit>(&dialog, "edOrgName")->isReadOnly());
     EXPECT_FALSE(child<QToolButton>(&dialog, "edOrgNameButton")->isEnabled());
 }
@@ -64,13 +64,13 @@ TEST_F(UniUnionOrgEdit, ChoosingATypeShowsItsRolesAndSavingStoresIt)
     fill(dialog);
     dialog.show();
     choose(dialog, QStringLiteral("T2"));
-    EXPECT_FALSE(dialog.buyer());
-    EXPECT_TRUE(dialog.saler());
-    EXPECT_TRUE(dialog.sender());
-    EXPECT_FALSE(dialog.admin());
-    EXPECT_EQ(dialog.remark(), "生产和商业企业");
-    EXPECT_EQ(dialog.orgTypeId(), "T2");
-    EXPECT_EQ(dialog.orgTypeName(), "供货方");
+    EXPECT_FALSE(dialog.Record->isChecked("ckBuy"));
+    EXPECT_TRUE(dialog.Record->isChecked("ckSale"));
+    EXPECT_TRUE(dialog.Record->isChecked("ckSend"));
+    EXPECT_FALSE(dialog.Record->isChecked("ckAdmin"));
+    EXPECT_EQ(dialog.Record->text("memoRemark"), "生产和商业企业");
+    EXPECT_EQ(dialog.OrgTypeId, "T2");
+    EXPECT_EQ(dialog.OrgTypeName(), "供货方");
 
     save(dialog);
     EXPECT_EQ(OnlyBox(*boxes), "");

@@ -9,6 +9,7 @@
 #include "admin/union/UniUnionOrgNew.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/ScriptedServer.h"
 #include "tests/support/SoapCtrlSession.h"
 
 #include <QAction>
@@ -146,10 +147,10 @@ TEST_F(UnionWindowTest, ModifyingSecondLevelGroupSplitsAndJoinsTheCode)
     MessageBoxRecorder boxes;
     QString shownCode, shownParentCode, shownParentName;
     openFromAction<TFrmUniUnionEdit>("UniModify", [&](TFrmUniUnionEdit* dialog) {
-        shownCode = dialog->unionCode();
-        shownParentCode = dialog->parentCode();
-        shownParentName = dialog->parentName();
-        dialog->setUnionCode(QStringLiteral("07"));
+        shownCode = dialog->Record->text("edUnion_CODE");
+        shownParentCode = dialog->Record->text("edParentCode");
+        shownParentName = dialog->Record->text("edParentName");
+        dialog->Record->setText("edUnion_CODE", QStringLiteral("07"));
         dialog->findChild<QPushButton*>(QStringLiteral("BtnSave"))->click();
     });
     EXPECT_EQ(boxes.count(), 0);
@@ -167,8 +168,8 @@ TEST_F(UnionWindowTest, ModifyingGroupWhoseParentIsNotLoadedStillShowsParentCode
     query(QStringLiteral("华东一组"));
     QString shownParentCode, shownParentName = QStringLiteral("unset");
     openFromAction<TFrmUniUnionEdit>("UniModify", [&](TFrmUniUnionEdit* dialog) {
-        shownParentCode = dialog->parentCode();
-        shownParentName = dialog->parentName();
+        shownParentCode = dialog->Record->text("edParentCode");
+        shownParentName = dialog->Record->text("edParentName");
         dialog->reject();
     });
     EXPECT_EQ(shownParentCode, QStringLiteral("0001"));
@@ -233,9 +234,9 @@ TEST_F(UnionWindowTest, SecondMemberEditStartsWithTheTypeChosenInTheFirst)
     ASSERT_TRUE(cdsOrg->locate(QStringLiteral("ORG_ID"), {QStringLiteral("O1")}));
     MessageBoxRecorder boxes;
     openFromAction<TFrmUniUnionOrgEdit>("OrgModify", [&](TFrmUniUnionOrgEdit* dialog) {
-        EXPECT_EQ(dialog->orgTypeId(), QStringLiteral("T1"));
-        EXPECT_TRUE(dialog->buyer());
-        dialog->setOrgTypeId(QStringLiteral("T2"));
+        EXPECT_EQ(dialog->OrgTypeId, QStringLiteral("T1"));
+        EXPECT_TRUE(dialog->Record->isChecked("ckBuy"));
+        dialog->OrgTypeId = QStringLiteral("T2");
         dialog->findChild<QPushButton*>(QStringLiteral("BtnSave"))->click();
     });
     EXPECT_EQ(boxes.count(), 0);
@@ -247,7 +248,7 @@ TEST_F(UnionWindowTest, SecondMemberEditStartsWithTheTypeChosenInTheFirst)
 
     QString secondStart;
     openFromAction<TFrmUniUnionOrgEdit>("OrgModify", [&](TFrmUniUnionOrgEdit* dialog) {
-        secondStart = dialog->orgTypeId();
+        secondStart = dialog->OrgTypeId;
         dialog->reject();
     });
     EXPECT_EQ(secondStart, QStringLiteral("T2"));
@@ -301,10 +302,10 @@ TEST_F(UnionWindowTest, NewGroupAndChildGroupJoinTheTree)
     MessageBoxRecorder boxes;
     const auto create = [&](const char* actionName, const QString& name, QString* proposed) {
         openFromAction<TFrmUniUnionEdit>(actionName, [&](TFrmUniUnionEdit* dialog) {
-            *proposed = dialog->unionCode();
-            dialog->setUnionName(name);
+            *proposed = dialog->Record->text("edUnion_CODE");
+            dialog->Record->setText("edUnion_NAME", name);
             dialog->MasterOrgId = QStringLiteral("O2");
-            dialog->setMasterOrgName(QStringLiteral("国药控股"));
+            dialog->Record->setText("edMasterOrgName", QStringLiteral("国药控股"));
             dialog->findChild<QPushButton*>(QStringLiteral("BtnSave"))->click();
         });
     };
@@ -394,3 +395,68 @@ TEST_F(UnionWindowTest, GroupAndMemberStatementsHaveTheirText)
 }
 
 } // namespace
+
+// A new group becomes the current row, so its (empty) member list is the one shown and acted
+// on, not the members of the group focused before.
+TEST_F(UnionWindowTest, ANewGroupShowsItsOwnMembersNotThoseOfThePreviousGroup)
+{
+    for (const char* actionName : {"UniNew", "UniChildNew"}) {
+        SCOPED_TRACE(actionName);
+        query(QStringLiteral("华东一组"));
+        ASSERT_EQ(cdsOrg->recordCount(), 2);
+        MessageBoxRecorder boxes;
+        openFromAction<TFrmUniUnionEdit>(actionName, [&](TFrmUniUnionEdit* dialog) {
+            dialog->Record->setText("edUnion_NAME", QString::fromLatin1(actionName));
+            dialog->MasterOrgId = QStringLiteral("O2");
+            dialog->findChild<QPushButton*>(QStringLiteral("BtnSave"))->click();
+        });
+        EXPECT_EQ(boxes.count(), 0);
+        EXPECT_EQ(cdsUnion->asString(QStringLiteral("UNION_NAME")), actionName);
+        EXPECT_EQ(cdsOrg->recordCount(), 0);
+        EXPECT_FALSE(enabled("OrgDelete"));
+        EXPECT_FALSE(enabled("OrgModify"));
+        EXPECT_TRUE(enabled("OrgNew"));
+    }
+}
+
+// Answers the real server cannot be made to give; each leaves the row where it was.
+TEST_F(UnionWindowTest, DeletionAnswersShowTheirBoxAndOnlyOneRemovesTheRow)
+{
+    struct Case {
+        const char* action;
+        const char* code;
+        QString box; // "kind|text|title" of the box after the question, "" for none
+        bool removed;
+    };
+    const QList<Case> cases{
+        {"UniDelete", "-1", QStringLiteral("warning|存在下级不能删除数据！|警告"), false},
+        {"UniDelete", "0", QStringLiteral("error|数据删除失败！|错误"), false},
+        {"UniDelete", "7", QString(), false},
+        {"OrgDelete", "0", QStringLiteral("error|数据删除失败！|错误"), false},
+        {"OrgDelete", "-1", QString(), false},
+        {"OrgDelete", "1", QString(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + c.code);
+        query(QString());
+        focusGroup(QStringLiteral("000101"));
+        ClientDataSet* rows = QString::fromLatin1(c.action) == "UniDelete" ? cdsUnion : cdsOrg;
+        const int before = rows->recordCount();
+        ScriptedServer scripted;
+        const nlohmann::json row =
+            nlohmann::json::array({nlohmann::json::array({"RESULT_CODE", c.code})});
+        scripted.enqueueJson("VelmoraServlet", {{"results", nlohmann::json::array({row})}});
+        const QString realServer = SoapCtrl->ServerAddress();
+        SoapCtrlSession::use(scripted.address());
+        MessageBoxRecorder boxes({true});
+        action(window.get(), c.action)->trigger();
+        SoapCtrlSession::use(realServer);
+        const QString shown =
+            boxes.count() < 2 ? QString()
+                              : QStringLiteral("%1|%2|%3")
+                                    .arg(QString::fromLatin1(MessageKindName(boxes.last().kind)),
+                                         boxes.last().text, boxes.last().title);
+        EXPECT_EQ(shown, c.box);
+        EXPECT_EQ(rows->recordCount(), before - (c.removed ? 1 : 0));
+    }
+}
