@@ -2,6 +2,8 @@
 
 #include "admin/common/forms/BaseForm.h"
 #include "admin/common/forms/SkinTitle.h"
+#include "admin/common/server/ServerError.h"
+#include "tests/support/MessageBoxRecorder.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -81,3 +83,31 @@ TEST(BaseForm, ADragThatLeavesTheTitleBarDoesNotClose)
 }
 
 } // namespace
+
+// Windows get the dialogs' hook: FormShow on each show by the program, a failure reported.
+TEST(BaseForm, FormShowRunsGuardedEachTimeTheProgramShowsTheWindow)
+{
+    class CountingForm : public TFrmBaseForm {
+    public:
+        CountingForm() : TFrmBaseForm(nullptr, Lifetime::OwnedByOpener) { }
+        int shown = 0;
+
+    protected:
+        void FormShow() override
+        {
+            if (++shown == 2)
+                throw ServerError(QStringLiteral("无法连接服务器"));
+        }
+    };
+    MessageBoxRecorder boxes;
+    CountingForm form;
+    EXPECT_EQ(form.shown, 0);
+    form.show();
+    EXPECT_EQ(form.shown, 1);
+    form.hide();
+    form.show();
+    EXPECT_EQ(form.shown, 2);
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, QStringLiteral("无法连接服务器"));
+}

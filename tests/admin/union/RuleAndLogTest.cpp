@@ -3,10 +3,13 @@
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/forms/MrgUpdateLog.h"
 #include "admin/common/forms/UpdateLog.h"
+#include "admin/common/server/SoapCtrl.h"
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/PageGuide.h"
 #include "admin/union/UniRuleConfigure.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/ScriptedServer.h"
+#include "tests/support/SoapCtrlSession.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -106,6 +109,33 @@ TEST_F(RuleConfigureTest, ReviewSwitchedOffAfterApplyingItInTheSameSessionIsSent
     flag->click();
     apply->click();
     EXPECT_EQ(rule(QStringLiteral("U4"), QStringLiteral("UNI_JTCGDSH")), QStringLiteral("0"));
+}
+
+// A refused save is told as "设置失败！" (and "确认" still closes); other codes say nothing.
+TEST_F(RuleConfigureTest, ARefusedSaveSaysSo)
+{
+    for (const char* code : {"0", "5"}) {
+        SCOPED_TRACE(code);
+        open(QStringLiteral("U4"));
+        flag->click(); // off: the stored flag row is posted
+        ScriptedServer scripted;
+        const auto row = nlohmann::json::array({nlohmann::json::array({"RESULT_CODE", code})});
+        scripted.enqueueJson("VelmoraServlet", {{"results", nlohmann::json::array({row})}});
+        const QString realServer = SoapCtrl->ServerAddress();
+        SoapCtrlSession::use(scripted.address());
+        MessageBoxRecorder boxes;
+        ok->click();
+        SoapCtrlSession::use(realServer);
+        EXPECT_EQ(scripted.requestCount(), 1);
+        if (QString::fromLatin1(code) == "0") {
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.last().kind, MessageKind::Error);
+            EXPECT_EQ(boxes.last().text, QStringLiteral("设置失败！"));
+            EXPECT_EQ(boxes.last().title, QStringLiteral("错误"));
+        } else {
+            EXPECT_EQ(boxes.count(), 0);
+        }
+    }
 }
 
 class UpdateLogTest : public UnionFixture { };

@@ -208,3 +208,30 @@ TEST_F(UniMemberTypeSave, TheServerStoresTheList)
 }
 
 } // namespace
+
+// A type that a live member still uses is kept by the server, and the operator is told why;
+// one used only by a deleted membership goes.
+TEST_F(UniMemberType, ATypeLiveMembersStillUseIsRefusedInWords)
+{
+    struct Case {
+        const char* typeId;
+        QString box;
+        QString stored;
+    };
+    for (const Case& c : {Case{"T1", "warning|该成员类型正在被成员使用，不能删除！|警告", "1"},
+                          Case{"T2", "info|保存成功！|提示", "D"}}) {
+        SCOPED_TRACE(c.typeId);
+        boxes->clear();
+        TfrmUniMemberType dialog;
+        openOn(dialog, "U1");
+        goTo(dialog, c.typeId);
+        button(dialog, "btnDelete")->click();
+        button(dialog, "BtnOk")->click();
+        EXPECT_EQ(OnlyBox(*boxes), c.box);
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.stored == "D");
+        EXPECT_EQ(storedRows(QStringLiteral("SELECT LAST_OPERATE FROM UNI_ORG_TYPE WHERE "
+                                            "ORG_TYPE_ID='%1'")
+                                 .arg(QString::fromLatin1(c.typeId))),
+                  QStringList({c.stored}));
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/server/SoapCtrl.h"
+#include "admin/common/views/ImageComboBox.h"
 #include "admin/common/views/TreeListView.h"
 #include "admin/union/UniUnion.h"
 #include "admin/union/UniUnionEdit.h"
@@ -236,7 +237,10 @@ TEST_F(UnionWindowTest, SecondMemberEditStartsWithTheTypeChosenInTheFirst)
     openFromAction<TFrmUniUnionOrgEdit>("OrgModify", [&](TFrmUniUnionOrgEdit* dialog) {
         EXPECT_EQ(dialog->OrgTypeId, QStringLiteral("T1"));
         EXPECT_TRUE(dialog->Record->isChecked("ckBuy"));
-        dialog->OrgTypeId = QStringLiteral("T2");
+        // The operator picks the other type in the box.
+        ImageComboBox* types = dialog->Record->comboBox("ed_orgtype");
+        types->setValue(QStringLiteral("T2"));
+        emit types->activated(types->currentIndex());
         dialog->findChild<QPushButton*>(QStringLiteral("BtnSave"))->click();
     });
     EXPECT_EQ(boxes.count(), 0);
