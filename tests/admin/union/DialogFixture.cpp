@@ -1,10 +1,5 @@
 #include "tests/admin/union/DialogFixture.h"
 
-#include "admin/common/data/ClientDataSet.h"
-#include "admin/common/look/DataModule.h"
-#include "admin/common/server/SoapCtrl.h"
-#include "admin/library/LibraryTypes.h"
-
 const char* DialogFixtureSql()
 {
     return R"SQL(
@@ -40,50 +35,4 @@ INSERT INTO UNI_ORG (UNION_ID, ORG_ID, ORG_TYPE_ID, LAST_OPERATE) VALUES
  ('U1', 'O3', 'T2', 'D'),
  ('U2', 'O2', 'T4', '1');
 )SQL";
-}
-
-void DialogFixture::SetUp()
-{
-    ASSERT_TRUE(appFolder.isValid());
-    if (!Data_Module)
-        Data_Module = new TData_Module;
-    Data_Module->SetAppFolderForTests(appFolder.path());
-    server = std::make_unique<travo::test::TestServer>("none");
-    server->exec(DialogFixtureSql());
-    session = std::make_unique<SoapCtrlSession>(server->url());
-    RunParam.UserId = QStringLiteral("U001");
-    RunParam.UserName = QStringLiteral("张三");
-    boxes = std::make_unique<MessageBoxRecorder>();
-}
-
-void DialogFixture::TearDown()
-{
-    boxes.reset();
-    Data_Module->SetAppFolderForTests({});
-    session.reset();
-    server.reset();
-}
-
-QStringList DialogFixture::storedRows(const QString& sql)
-{
-    ClientDataSet rows;
-    SoapCtrl->SQLQuery(sql, 0, 0, &rows, 1);
-    QStringList texts;
-    for (rows.first(); !rows.eof(); rows.next()) {
-        QStringList fields;
-        for (const FieldDef& field : rows.fields())
-            fields << rows.asString(field.name);
-        texts << fields.join('/');
-    }
-    return texts;
-}
-
-QString OnlyBox(const MessageBoxRecorder& boxes)
-{
-    if (boxes.count() == 0)
-        return {};
-    if (boxes.count() > 1)
-        return QStringLiteral("many");
-    const MessageRequest& box = boxes.boxes().front();
-    return QString::fromLatin1(MessageKindName(box.kind)) + '|' + box.text + '|' + box.title;
 }

@@ -1,16 +1,5 @@
 #include "UnionFixture.h"
 
-#include "admin/common/server/SoapCtrl.h"
-#include "admin/library/LibraryTypes.h"
-#include "tests/support/SoapCtrlSession.h"
-#include "tests/support/TestServer.h"
-
-#include <QAction>
-#include <QPushButton>
-#include <QWidget>
-
-#include <sqlite3.h>
-
 namespace {
 
 // Leaf 000101 has the members; 0001 and 0002 have children; 000300000001 is at the deepest
@@ -52,62 +41,4 @@ INSERT INTO UNI_UNION_RULE (UNION_ID, RULE_CODE, RULE_NAME, RULE_VALUE, VALUE_TY
 
 } // namespace
 
-UnionFixture::UnionFixture() = default;
-UnionFixture::~UnionFixture() = default;
-
-void UnionFixture::SetUp()
-{
-    m_server = std::make_unique<travo::test::TestServer>();
-    exec(QString::fromUtf8(kFixture));
-    m_session = std::make_unique<SoapCtrlSession>(m_server->url());
-    RunParam.UserId = QStringLiteral("USR1");
-    RunParam.UserName = QStringLiteral("张三");
-}
-
-void UnionFixture::TearDown()
-{
-    m_session.reset();
-    m_server.reset();
-}
-
-void UnionFixture::exec(const QString& sql)
-{
-    try {
-        m_server->exec(sql.toStdString());
-    } catch (const std::exception& error) {
-        FAIL() << error.what();
-    }
-}
-
-QVariant UnionFixture::scalar(const QString& sql)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open(m_server->dbFile().c_str(), &db) != SQLITE_OK)
-        return {};
-    sqlite3_stmt* statement = nullptr;
-    QVariant result;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK
-        && sqlite3_step(statement) == SQLITE_ROW
-        && sqlite3_column_type(statement, 0) != SQLITE_NULL)
-        result =
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return result;
-}
-
-QAction* UnionFixture::action(QWidget* form, const char* name)
-{
-    auto* found = form->findChild<QAction*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-QPushButton* UnionFixture::button(QWidget* form, const QString& text)
-{
-    for (QPushButton* candidate : form->findChildren<QPushButton*>())
-        if (candidate->text() == text)
-            return candidate;
-    ADD_FAILURE() << "no button " << text.toStdString();
-    return nullptr;
-}
+UnionFixture::UnionFixture() : WindowFixture(kFixture) { }
