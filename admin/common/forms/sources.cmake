@@ -5,6 +5,8 @@ list(APPEND TRAVO_COMMON_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ActionTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordForm.h
   ${CMAKE_CURRENT_LIST_DIR}/RecordForm.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SearchPage.h
+  ${CMAKE_CURRENT_LIST_DIR}/SearchPage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BaseDialog.h
   ${CMAKE_CURRENT_LIST_DIR}/BaseDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SkinTitle.h

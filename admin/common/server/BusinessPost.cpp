@@ -74,10 +74,14 @@ std::optional<PostResults> BusinessPost::sendOrShow() const
 
 const PostAnswer* PostAnswers::find(const QString& code) const
 {
-    for (const PostAnswer& answer : m_answers)
+    const PostAnswer* otherwise = nullptr;
+    for (const PostAnswer& answer : m_answers) {
         if (answer.code == code)
             return &answer;
-    return nullptr;
+        if (answer.code.isEmpty())
+            otherwise = &answer;
+    }
+    return code == QLatin1String("1") ? nullptr : otherwise;
 }
 
 bool PostAnswers::show(const QString& code) const

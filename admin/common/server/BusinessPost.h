@@ -92,7 +92,8 @@ struct PostAnswer {
 //         {"0", MessageKind::Error, "数据删除失败！"}};
 //
 // show() puts up the code's box; true when the code had one (a refusal, which stops a walk
-// over several rows). Success ("1") is the caller's and codes without a row change nothing.
+// over several rows). Success ("1") is the caller's and codes without a row change nothing,
+// unless a row with the empty code is given: it answers every other code but "1".
 class PostAnswers {
 public:
     PostAnswers(std::initializer_list<PostAnswer> answers) : m_answers(answers) { }

@@ -95,6 +95,12 @@ QWidget* DataSetDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     QWidget* editor = makeEditor(*column, parent);
     if (editor)
         editor->setAutoFillBackground(true);
+    // A choice takes effect at once, not when the cell is left.
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        auto* self = const_cast<DataSetDelegate*>(this); // createEditor is const in Qt's API
+        connect(combo, &QComboBox::activated, self,
+                [self, combo] { emit self->commitData(combo); });
+    }
     return editor;
 }
 

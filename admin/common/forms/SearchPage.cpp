@@ -1,0 +1,139 @@
+#include "admin/common/forms/SearchPage.h"
+
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/data/DataSetOperate.h"
+#include "admin/common/forms/ErrorReporting.h"
+#include "admin/common/forms/FormWidgets.h"
+#include "admin/common/server/SoapCtrl.h"
+#include "admin/common/views/DataGridView.h"
+#include "admin/common/views/ImageComboBox.h"
+#include "admin/common/views/PageGuide.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+SearchPage::SearchPage(const Spec& spec, QWidget* parent)
+    : QWidget(parent), m_dataSet(spec.dataSet), m_statement(spec.statement),
+      m_queryType(spec.queryType)
+{
+    m_query = NamedAction(spec.queryName, QStringLiteral("查询"), this);
+    m_topBar = new QWidget(this);
+    m_topBar->setObjectName(QStringLiteral("pnlTop"));
+    m_filters = new QHBoxLayout(m_topBar);
+    m_filters->setContentsMargins(8, 6, 8, 6);
+    m_filters->addStretch(0);
+    m_filters->addWidget(ActionButton(m_query, m_topBar));
+
+    m_grid = new DataGridView(this);
+    m_grid->setObjectName(QLatin1String(spec.gridName));
+    m_grid->setDataSet(m_dataSet, spec.columns);
+    m_grid->setRowHeight(20);
+    m_grid->setHeaderHeight(22);
+    m_grid->setColumnAutoWidth(true);
+    m_pager = new TPageGuide(this);
+    m_pager->setObjectName(QLatin1String(spec.pagerName));
+    m_pager->Reset();
+    m_pager->SetShowSelectAll(spec.showSelectAll);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_topBar);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_pager);
+
+    connect(m_query, &QAction::triggered, m_pager, &TPageGuide::QueryFirstPage);
+    connect(m_pager, &TPageGuide::OnChangePage, this,
+            Guarded([this](int pageNum, int pageSize) { loadPage(pageNum, pageSize); }));
+    connect(m_pager, &TPageGuide::OnSelectAll, this, Guarded([this](bool checked) {
+                MarkAllRows(*m_dataSet, checked, QStringLiteral("SELECTED"), QStringLiteral("1"),
+                            QStringLiteral("0"));
+            }));
+}
+
+void SearchPage::addFilter(const QString& caption, QWidget* editor, int stretch)
+{
+    // Filters go in front of the stretch and the query button.
+    const int at = m_filters->count() - 2;
+    if (at > 0)
+        m_filters->insertSpacing(at, 8);
+    m_filters->insertWidget(m_filters->count() - 2, new QLabel(caption, m_topBar));
+    editor->setParent(m_topBar);
+    m_filters->insertWidget(m_filters->count() - 2, editor, stretch);
+}
+
+QLineEdit* SearchPage::addTextFilter(const QString& caption, const char* name, int maxLength,
+                                     int stretch)
+{
+    auto* edit = new QLineEdit(m_topBar);
+    edit->setObjectName(QLatin1String(name));
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    connect(edit, &QLineEdit::returnPressed, m_query, &QAction::trigger);
+    addFilter(caption, edit, stretch);
+    return edit;
+}
+
+ImageComboBox* SearchPage::addComboFilter(const QString& caption, const char* name,
+                                          const QList<ImageComboItem>& items, int stretch)
+{
+    auto* combo = new ImageComboBox(m_topBar);
+    combo->setObjectName(QLatin1String(name));
+    for (const ImageComboItem& item : items)
+        combo->addValueItem(item.text, item.value);
+    combo->setCurrentIndex(0);
+    addFilter(caption, combo, stretch);
+    return combo;
+}
+
+void SearchPage::setQueryStretch(int stretch)
+{
+    m_filters->setStretch(m_filters->count() - 2, stretch);
+}
+
+void SearchPage::query() { m_pager->QueryFirstPage(); }
+
+void SearchPage::loadPage(int pageNum, int pageSize)
+{
+    m_query->setEnabled(false);
+    // The query comes back and the window's step runs also when the query fails; the error
+    // then passes on to the handler's guard.
+    const auto done = qScopeGuard([this] { afterQuery(); });
+    const QString sql = m_statement();
+    m_dataSet->close();
+    m_loadedPage = pageNum;
+    const ClientDataSet::ControlsGuard held(*m_dataSet);
+    m_pager->SetRecordCount(SoapCtrl->SQLQuery(sql, pageNum, pageSize, m_dataSet, m_queryType));
+}
+
+void SearchPage::afterQuery()
+{
+    m_query->setEnabled(true);
+    // Runs while a failed query unwinds: nothing may escape from here.
+    RunGuarded([this] {
+        QWidget* target = m_focusWhenNone && m_pager->RecordCount() < 1
+                              ? m_focusWhenNone
+                              : static_cast<QWidget*>(m_grid);
+        if (target->isVisible() && target->isEnabled())
+            target->setFocus();
+        if (m_afterQuery)
+            m_afterQuery();
+    });
+}
+
+void SearchPage::rowsRemoved(int count)
+{
+    if (count <= 0)
+        return;
+    m_pager->SetRecordCount(m_pager->RecordCount() - count);
+    // The pager steps back when the loaded page no longer exists; an empty later page is
+    // loaded again rather than shown blank with its old number.
+    const bool ranEmpty = !m_dataSet->active() || m_dataSet->isEmpty();
+    if (m_pager->PageNum() != m_loadedPage || (ranEmpty && m_loadedPage > 1))
+        loadPage(m_pager->PageNum(), m_pager->PageSize());
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "admin/common/data/GridColumn.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class ClientDataSet;
+class DataGridView;
+class ImageComboBox;
+class QAction;
+class QHBoxLayout;
+class QLineEdit;
+class TPageGuide;
+
+// A paged search as one piece: filter editors in a top bar with the query button at its
+// right, a grid over the window's data set and the pager under it.
+//
+//     Search = new SearchPage({cdsQuery, columns(), [this] { return PageSql(...); }}, this);
+//     edOrg = Search->addTextFilter("企业名称", "edOrg", 150);
+//
+// The pager's page event disables the query, builds the statement from the filters as they
+// are at that moment, closes the data set and loads the page with its controls held, hands
+// the total to the pager; then, whatever happened, enables the query again, sets the focus
+// and runs the window's after-query step. A failed query still reaches the host's error
+// display. Enter in a text filter runs the query.
+class SearchPage : public QWidget {
+    Q_OBJECT
+public:
+    struct Spec {
+        ClientDataSet* dataSet;
+        QList<GridColumn> columns;
+        std::function<QString()> statement;
+        const char* gridName = "GridQueryView";
+        const char* pagerName = "PageGuide1";
+        const char* queryName = "Query"; // the query action; its button is "Btn" + this
+        int queryType = 2;
+        bool showSelectAll = false; // the pager's box ticks SELECTED on every loaded row
+    };
+
+    SearchPage(const Spec& spec, QWidget* parent);
+
+    QLineEdit* addTextFilter(const QString& caption, const char* name, int maxLength = 0,
+                             int stretch = 1);
+    // The first item is chosen.
+    ImageComboBox* addComboFilter(const QString& caption, const char* name,
+                                  const QList<ImageComboItem>& items, int stretch = 0);
+    // An editor of the window's own; its keys are the window's.
+    void addFilter(const QString& caption, QWidget* editor, int stretch = 1);
+    // The stretch between the filters and the query button (0 by default).
+    void setQueryStretch(int stretch);
+
+    QWidget* topBar() const { return m_topBar; }
+    DataGridView* grid() const { return m_grid; }
+    TPageGuide* pager() const { return m_pager; }
+    QAction* queryAction() const { return m_query; }
+    ClientDataSet* dataSet() const { return m_dataSet; }
+
+    // After a query the focus goes to whenNone when nothing matched (when given), else to
+    // the grid; each only when it can take the focus.
+    void setFocusAfterQuery(QWidget* whenNone) { m_focusWhenNone = whenNone; }
+    // Runs after every query, a failed one too.
+    void setAfterQuery(std::function<void()> after) { m_afterQuery = std::move(after); }
+
+    // The first page, as the query button does.
+    void query();
+    // Rows the window deleted from the loaded page: the total drops by their number, and a
+    // page that ran empty, or that the pager left for an earlier one, is loaded again.
+    void rowsRemoved(int count);
+    // The page the grid holds (0 before the first query).
+    int loadedPage() const { return m_loadedPage; }
+
+private:
+    void loadPage(int pageNum, int pageSize);
+    void afterQuery();
+
+    ClientDataSet* m_dataSet;
+    std::function<QString()> m_statement;
+    int m_queryType;
+    int m_loadedPage = 0;
+    QWidget* m_topBar = nullptr;
+    QHBoxLayout* m_filters = nullptr;
+    QAction* m_query = nullptr;
+    DataGridView* m_grid = nullptr;
+    TPageGuide* m_pager = nullptr;
+    QWidget* m_focusWhenNone = nullptr;
+    std::function<void()> m_afterQuery;
+};
