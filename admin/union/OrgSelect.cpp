@@ -1,20 +1,17 @@
 #include "admin/union/OrgSelect.h"
 
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
-#include "admin/common/look/DataModule.h"
-#include "admin/common/server/SoapCtrl.h"
+#include "admin/common/forms/SearchPage.h"
 #include "admin/common/server/SqlText.h"
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/ImageComboBox.h"
 #include "admin/common/views/PageGuide.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -23,7 +20,40 @@ namespace {
 
 const QString All = QStringLiteral("全部");
 
-QList<ImageComboItem> orgTypes()
+QList<GridColumn> orgColumns()
+{
+    return {GridColumn::checkBox(QStringLiteral("选择"), QStringLiteral("SELECTED")).setEditable(),
+            GridColumn::text(QStringLiteral("企业名称"), QStringLiteral("ORG_NAME"))
+                .setFocusable(false),
+            GridColumn::text(QStringLiteral("企业简称"), QStringLiteral("ORG_ABBR"))
+                .setFocusable(false),
+            GridColumn::imageCombo(QStringLiteral("企业类型"), QStringLiteral("ORG_TYPE"),
+                                   TFrmOrgSelect::OrgTypes())
+                .setFocusable(false)};
+}
+
+void paint(QWidget* widget, const QColor& colour)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+TFrmOrgSelect::TFrmOrgSelect(QWidget* parent)
+    : TBaseDialog(parent, QStringLiteral("机构选择"), QSize(631, 393))
+{
+    buildUi();
+}
+
+TFrmOrgSelect::~TFrmOrgSelect() = default;
+
+void TFrmOrgSelect::setSearchText(const QString& text) { edOrg->setText(text); }
+QString TFrmOrgSelect::searchText() const { return edOrg->text(); }
+
+QList<ImageComboItem> TFrmOrgSelect::OrgTypes()
 {
     return {{QStringLiteral("1"), QStringLiteral("生产企业"), {}},
             {QStringLiteral("2"), QStringLiteral("商业企业"), {}},
@@ -33,32 +63,16 @@ QList<ImageComboItem> orgTypes()
             {QStringLiteral("6"), QStringLiteral("营运"), {}}};
 }
 
-QList<GridColumn> orgColumns()
+QList<ImageComboItem> TFrmOrgSelect::OrgTypeFilterItems()
 {
-    return {
-        GridColumn::checkBox(QStringLiteral("选择"), QStringLiteral("SELECTED")).setEditable(),
-        GridColumn::text(QStringLiteral("企业名称"), QStringLiteral("ORG_NAME"))
-            .setFocusable(false),
-        GridColumn::text(QStringLiteral("企业简称"), QStringLiteral("ORG_ABBR"))
-            .setFocusable(false),
-        GridColumn::imageCombo(QStringLiteral("企业类型"), QStringLiteral("ORG_TYPE"), orgTypes())
-            .setFocusable(false)};
+    return QList<ImageComboItem>{{QStringLiteral("0"), All, {}}} + OrgTypes();
 }
 
-} // namespace
-
-TFrmOrgSelect::TFrmOrgSelect(QWidget* parent) : TBaseDialog(parent)
+QString TFrmOrgSelect::OrgTypeCondition(const QString& typeText, const QString& typeValue)
 {
-    buildUi();
-    connectHandlers();
-    ApplyUniformStyle(this);
-    PageGuide1->Reset();
+    return typeText.trimmed() == All ? QString()
+                                     : QStringLiteral(" and A.ORG_TYPE= ") + QuotedStr(typeValue);
 }
-
-TFrmOrgSelect::~TFrmOrgSelect() = default;
-
-void TFrmOrgSelect::setSearchText(const QString& text) { edOrg->setText(text); }
-QString TFrmOrgSelect::searchText() const { return edOrg->text(); }
 
 QString TFrmOrgSelect::PageSql(const QString& baseSql, const QString& searchText,
                                const QString& typeText, const QString& typeValue)
@@ -68,107 +82,51 @@ QString TFrmOrgSelect::PageSql(const QString& baseSql, const QString& searchText
     const QString fields = QStringLiteral(" A.ORG_CODE,A.ORG_NAME,A.ORG_ABBR,A.ORG_NAME_PY ");
     if (!text.isEmpty())
         sql += QStringLiteral(" AND ") + BuildFuzzyCondition(fields, text);
-    if (typeText.trimmed() != All)
-        sql += QStringLiteral(" and A.ORG_TYPE= ") + QuotedStr(typeValue);
-    return sql + QStringLiteral(" ORDER BY A.ORG_NAME ");
+    return sql + OrgTypeCondition(typeText, typeValue) + QStringLiteral(" ORDER BY A.ORG_NAME ");
 }
 
 void TFrmOrgSelect::buildUi()
 {
-    setWindowTitle(QStringLiteral("机构选择"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(631, 393);
-    // The 1-pixel frame on the left, right and bottom is the dialog's own colour.
-    setAutoFillBackground(true);
-    QPalette framePalette = palette();
-    framePalette.setColor(QPalette::Window, QColor(0x0B, 0x3D, 0x9E));
-    setPalette(framePalette);
-
+    paint(this, QColor(0x0B, 0x3D, 0x9E)); // the 1-pixel frame left, right and bottom
     cdsQuery = new ClientDataSet(this);
     cdsQuery->setObjectName(QStringLiteral("cdsQuery"));
 
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->tabBar()->hide();
     auto* page = new QWidget;
-    page->setAutoFillBackground(true);
-    QPalette pagePalette = page->palette();
-    pagePalette.setColor(QPalette::Window, Qt::white);
-    page->setPalette(pagePalette);
+    paint(page, Qt::white);
+    Search = new SearchPage({cdsQuery, orgColumns(),
+                             [this] {
+                                 return PageSql(BaseSql, edOrg->text(), cbType->currentText(),
+                                                cbType->value());
+                             }},
+                            page);
+    edOrg = Search->addTextFilter(QStringLiteral("企业名称"), "edOrg");
+    cbType = Search->addComboFilter(QStringLiteral("机构类型"), "cbType", OrgTypeFilterItems());
+    Search->setFocusAfterQuery(edOrg);
+    Search->setAfterQuery([this] { BtnSelect->setEnabled(HasRows(cdsQuery)); });
+    DataGridView* grid = Search->grid();
+    grid->setIndicatorVisible(true);
+    grid->setTextElideMode(Qt::ElideRight);
+
+    BtnSelect = PlainButton(QStringLiteral("选择"), QStringLiteral("BtnSelect"), page);
+    BtnCancel = PlainButton(QStringLiteral("取消"), QStringLiteral("BtnCancel"), page);
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->setSpacing(0);
-    pageLayout->addWidget(buildTopBar(page));
-    buildGrid(page);
-    pageLayout->addWidget(GridQueryView, 1);
-    pageLayout->addWidget(PageGuide1);
-    pageLayout->addWidget(buildBottomBar(page));
-    PageControl->addTab(page, windowTitle());
+    pageLayout->addWidget(Search, 1);
+    pageLayout->addLayout(ButtonBar({}, {BtnSelect, BtnCancel}, QMargins(8, 6, 8, 6)));
 
+    auto* PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->tabBar()->hide();
+    PageControl->addTab(page, windowTitle());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 0, 1, 1);
     layout->addWidget(PageControl);
-}
 
-QWidget* TFrmOrgSelect::buildTopBar(QWidget* parent)
-{
-    auto* bar = new QWidget(parent);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 6, 8, 6);
-    lblOrg = new QLabel(QStringLiteral("企业名称"), bar);
-    edOrg = new QLineEdit(bar);
-    edOrg->setObjectName(QStringLiteral("edOrg"));
-    lblType = new QLabel(QStringLiteral("机构类型"), bar);
-    cbType = new ImageComboBox(bar);
-    cbType->setObjectName(QStringLiteral("cbType"));
-    cbType->addValueItem(All, QStringLiteral("0"));
-    for (const ImageComboItem& type : orgTypes())
-        cbType->addValueItem(type.text, type.value);
-    cbType->setCurrentIndex(0);
-    BtnQuery = PlainButton(QStringLiteral("查询"), QStringLiteral("BtnQuery"), bar);
-    row->addWidget(lblOrg);
-    row->addWidget(edOrg, 1);
-    row->addSpacing(8);
-    row->addWidget(lblType);
-    row->addWidget(cbType);
-    row->addStretch(0);
-    row->addWidget(BtnQuery);
-    return bar;
-}
-
-void TFrmOrgSelect::buildGrid(QWidget* parent)
-{
-    GridQueryView = new DataGridView(parent);
-    GridQueryView->setObjectName(QStringLiteral("GridQueryView"));
-    GridQueryView->setDataSet(cdsQuery, orgColumns());
-    GridQueryView->setIndicatorVisible(true);
-    GridQueryView->setColumnAutoWidth(true);
-    GridQueryView->setTextElideMode(Qt::ElideRight);
-    PageGuide1 = new TPageGuide(parent);
-    PageGuide1->setObjectName(QStringLiteral("PageGuide1"));
-}
-
-QWidget* TFrmOrgSelect::buildBottomBar(QWidget* parent)
-{
-    auto* bar = new QWidget(parent);
-    BtnSelect = PlainButton(QStringLiteral("选择"), QStringLiteral("BtnSelect"), bar);
-    BtnCancel = PlainButton(QStringLiteral("取消"), QStringLiteral("BtnCancel"), bar);
-    ButtonBar({}, {BtnSelect, BtnCancel}, QMargins(8, 6, 8, 6), bar);
-    return bar;
-}
-
-void TFrmOrgSelect::connectHandlers()
-{
-    connect(BtnQuery, &QPushButton::clicked, this, Guarded([this] { BtnQueryClick(); }));
     connect(BtnSelect, &QPushButton::clicked, this, Guarded([this] { BtnSelectClick(); }));
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(PageGuide1, &TPageGuide::OnChangePage, this, Guarded([this](int pageNum, int pageSize) {
-                PageGuide1ChangePage(pageNum, pageSize);
-            }));
-    connect(edOrg, &QLineEdit::returnPressed, BtnQuery, &QPushButton::click);
-    connect(GridQueryView, &DataGridView::enterPressed, BtnSelect, &QPushButton::click);
-    connect(GridQueryView, &QAbstractItemView::doubleClicked, this, [this] {
+    connect(grid, &DataGridView::enterPressed, BtnSelect, &QPushButton::click);
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this] {
         if (BtnSelect->isEnabled())
             BtnSelect->click();
     });
@@ -176,41 +134,15 @@ void TFrmOrgSelect::connectHandlers()
 
 void TFrmOrgSelect::FormShow()
 {
-    CentreOnScreen(this);
-    PageGuide1->SetShowSelectAll(false);
-    GridQueryView->setColumnVisible(QStringLiteral("SELECTED"), false);
+    Search->pager()->SetShowSelectAll(false);
+    Search->grid()->setColumnVisible(QStringLiteral("SELECTED"), false);
     if (!edOrg->text().isEmpty())
-        BtnQuery->click();
-}
-
-void TFrmOrgSelect::BtnQueryClick() { PageGuide1->QueryFirstPage(); }
-
-void TFrmOrgSelect::PageGuide1ChangePage(int pageNum, int pageSize)
-{
-    BtnQuery->setEnabled(false);
-    const QString sql = PageSql(BaseSql, edOrg->text(), cbType->currentText(), cbType->value());
-    // Re-enabled and refocused also when the query fails; the error then passes on.
-    struct AfterQuery {
-        TFrmOrgSelect* form;
-        ~AfterQuery()
-        {
-            form->BtnQuery->setEnabled(true);
-            form->BtnSelect->setEnabled(form->cdsQuery->active() && !form->cdsQuery->isEmpty());
-            QWidget* target = form->PageGuide1->RecordCount() < 1
-                                  ? static_cast<QWidget*>(form->edOrg)
-                                  : static_cast<QWidget*>(form->GridQueryView);
-            if (target->isVisible() && target->isEnabled())
-                target->setFocus();
-        }
-    } afterQuery{this};
-    cdsQuery->close();
-    const ClientDataSet::ControlsGuard guard(*cdsQuery);
-    PageGuide1->SetRecordCount(SoapCtrl->SQLQuery(sql, pageNum, pageSize, cdsQuery, 2));
+        Search->queryAction()->trigger();
 }
 
 void TFrmOrgSelect::BtnSelectClick()
 {
-    if (!cdsQuery->active() || cdsQuery->isEmpty())
+    if (!HasRows(cdsQuery))
         return;
     OrgId = cdsQuery->asString(QStringLiteral("ORG_ID"));
     OrgCode = cdsQuery->asString(QStringLiteral("ORG_CODE"));

@@ -1,17 +1,15 @@
 #pragma once
 
+#include "admin/common/data/GridColumn.h"
 #include "admin/common/forms/BaseDialog.h"
 
 #include <QString>
 
 class ClientDataSet;
-class DataGridView;
 class ImageComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
-class TPageGuide;
+class SearchPage;
 
 // Modal, paged search of organisations over the opener's candidate statement.
 // The opener sets BaseSql and the search text, and reads the results on OK.
@@ -41,26 +39,21 @@ public:
     static QString PageSql(const QString& baseSql, const QString& searchText,
                            const QString& typeText, const QString& typeValue);
 
+    // The organisation types (value, description), and the type filter's items: "全部" "0"
+    // first. Nothing is added to a statement while the filter shows "全部".
+    static QList<ImageComboItem> OrgTypes();
+    static QList<ImageComboItem> OrgTypeFilterItems();
+    static QString OrgTypeCondition(const QString& typeText, const QString& typeValue);
+
 private:
     void buildUi();
-    QWidget* buildTopBar(QWidget* parent);
-    void buildGrid(QWidget* parent);
-    QWidget* buildBottomBar(QWidget* parent);
-    void connectHandlers();
     void FormShow() override;
-    void BtnQueryClick();
-    void PageGuide1ChangePage(int pageNum, int pageSize);
     void BtnSelectClick();
 
     ClientDataSet* cdsQuery = nullptr;
-    QTabWidget* PageControl = nullptr;
-    QLabel* lblOrg = nullptr;
+    SearchPage* Search = nullptr;
     QLineEdit* edOrg = nullptr;
-    QLabel* lblType = nullptr;
     ImageComboBox* cbType = nullptr;
-    QPushButton* BtnQuery = nullptr;
-    DataGridView* GridQueryView = nullptr;
-    TPageGuide* PageGuide1 = nullptr;
     QPushButton* BtnSelect = nullptr;
     QPushButton* BtnCancel = nullptr;
 };

@@ -7,13 +7,11 @@
 #include <QHash>
 #include <QString>
 
-class DataGridView;
 class ImageComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-class TPageGuide;
+class SearchPage;
 
 // Modal dialog that adds organisations which are not live members to the group UnionId.
 // Ends with OK after the server accepted the new members; the opener reloads its list.
@@ -37,22 +35,12 @@ protected:
 
 private:
     void buildUi();
-    QWidget* buildTopBar(QWidget* parent);
-    QWidget* buildRegionBox(QWidget* parent);
-    QList<GridColumn> gridColumns(QList<ImageComboItem> memberTypes) const;
-    QWidget* buildBottomBar(QWidget* parent);
-    void connectHandlers();
-    void fitColumnWidths();
+    QWidget* buildRegionBox();
     void FormShow() override;
     void LoadOrgTypes();
-    void BtnQueryClick();
-    void PageGuide1ChangePage(int pageNum, int pageSize);
-    void PageGuide1SelectAll(bool checked);
     void bdRegionPropertiesButtonClick(int buttonIndex);
     void bdRegionKeyPress();
     void BtnSaveClick();
-    bool fillSendList();
-    void postMembers();
     void rememberOrgTypes();
     void cdsQueryRowChanged(int row);
     void GridQueryViewORG_TYPE_IDPropertiesEditValueChanged();
@@ -64,15 +52,12 @@ private:
 
     ClientDataSet* cdsQuery = nullptr;
     ClientDataSet* cdsOrgType = nullptr;
-    QWidget* pnlTop = nullptr;
+    SearchPage* Search = nullptr;
     QLineEdit* edOrg = nullptr;
     QLineEdit* bdRegion = nullptr;
     QToolButton* bdRegionSelect = nullptr;
     QToolButton* bdRegionClear = nullptr;
     ImageComboBox* cbType = nullptr;
-    QPushButton* BtnQuery = nullptr;
-    DataGridView* GridQueryView = nullptr;
-    TPageGuide* PageGuide1 = nullptr;
     QPushButton* BtnSave = nullptr;
     QPushButton* BtnCancel = nullptr;
 };

@@ -3,21 +3,27 @@
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/forms/MrgUpdateLog.h"
 #include "admin/common/look/DataModule.h"
+#include "admin/common/server/SoapCtrl.h"
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/PageGuide.h"
 #include "admin/union/UniProduct.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/ScriptedServer.h"
+#include "tests/support/SoapCtrlSession.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <memory>
 
 namespace {
+
+using nlohmann::json;
 
 class UniProductTest : public UnionFixture {
 protected:
@@ -186,6 +192,148 @@ TEST_F(UniProductTest, MovesFollowTheServersPerProductAnswers)
     EXPECT_EQ(scalar(QStringLiteral(
                   "SELECT LAST_OPERATE FROM UNI_PRODUCT WHERE UNION_ID='U1' AND PRODUCT_ID='P1'")),
               QStringLiteral("D"));
+}
+
+TEST_F(UniProductTest, MovingAwayTheLastPagesRowsShowsTheEarlierPage)
+{
+    queryOut();
+    pagerOut->SetPageSize(3);
+    queryOut();
+    pagerOut->nextButton()->click();
+    ASSERT_EQ(pagerOut->PageNum(), 2);
+    const QStringList lastPage = products(cdsOut);
+    ASSERT_EQ(lastPage.size(), 1);
+    pagerOut->selectAllBox()->click();
+    {
+        MessageBoxRecorder boxes({true});
+        action(form.get(), "ActionNew")->trigger();
+        ASSERT_EQ(boxes.count(), 1);
+    }
+    // The pager is back on page 1 and the grid holds that page, not the emptied one.
+    EXPECT_EQ(pagerOut->PageNum(), 1);
+    EXPECT_EQ(pagerOut->RecordCount(), 3);
+    EXPECT_EQ(products(cdsOut).size(), 3);
+    EXPECT_FALSE(products(cdsOut).contains(lastPage.first()));
+    EXPECT_EQ(form->findChild<DataGridView*>(QStringLiteral("GridOutView"))->model()->rowCount(),
+              3);
+    EXPECT_TRUE(action(form.get(), "ActionNew")->isEnabled());
+    EXPECT_FALSE(pagerOut->nextButton()->isEnabled());
+}
+
+// The answers a real server does not give on demand: each code stops or passes the walk.
+TEST_F(UniProductTest, ARefusedProductStopsTheWalkAndKeepsTheRestTicked)
+{
+    struct Case {
+        const char* name;
+        const char* query;
+        const char* move;
+        QStringList codes; // for P1, P2, P3 in the order sent
+        QString box; // "kind|text|title"
+        QStringList moved; // gone from the list
+    };
+    const QList<Case> cases{
+        {"move in, 0 after a success",
+         "ActionQueryOut",
+         "ActionNew",
+         {"1", "0", "1"},
+         "error|产品移入失败！|错误",
+         {"P1"}},
+        {"move in, -1 first",
+         "ActionQueryOut",
+         "ActionNew",
+         {"-1", "1", "1"},
+         "warning|该产品已存在！|警告",
+         {}},
+        {"move in, unknown codes pass",
+         "ActionQueryOut",
+         "ActionNew",
+         {"1", "9", "1"},
+         "",
+         {"P1", "P3"}},
+        {"move out, 0 first",
+         "ActionQueryIn",
+         "ActionDelete",
+         {"0", "1", "1"},
+         "error|产品移出失败！|错误",
+         {}},
+        {"move out, -1 is not special",
+         "ActionQueryIn",
+         "ActionDelete",
+         {"-1", "1", "0"},
+         "error|产品移出失败！|错误",
+         {"P2"}},
+    };
+    const QString realServer = SoapCtrl->ServerAddress();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoapCtrlSession::use(realServer);
+        exec(QStringLiteral("DELETE FROM UNI_PRODUCT"));
+        const bool out = QLatin1String(c.move) == QLatin1String("ActionDelete");
+        if (out)
+            exec(QStringLiteral("INSERT INTO UNI_PRODUCT (UNION_ID, PRODUCT_ID, LAST_OPERATE) "
+                                "VALUES ('U1', 'P1', '1'), ('U1', 'P2', '1'), ('U1', 'P3', '1')"));
+        ClientDataSet* rows = out ? cdsIn : cdsOut;
+        TPageGuide* pager = out ? pagerIn : pagerOut;
+        action(form.get(), c.query)->trigger();
+        for (const char* id : {"P1", "P2", "P3"})
+            tick(rows, QLatin1String(id));
+        const int total = pager->RecordCount();
+        const QStringList before = products(rows);
+
+        ScriptedServer scripted;
+        SoapCtrlSession::use(scripted.address());
+        json answer = json::array();
+        for (const QString& code : c.codes)
+            answer.push_back(json::array({json::array({"RESULT_CODE", code.toStdString()})}));
+        scripted.enqueueJson("VelmoraServlet", {{"results", answer}});
+        MessageBoxRecorder boxes({true});
+        action(form.get(), c.move)->trigger();
+        ASSERT_EQ(scripted.requestCount(), 1);
+        QStringList sent;
+        const json request = scripted.lastRequest().json();
+        for (const json& row : request["params"])
+            sent << QString::fromStdString(row[1][1].get<std::string>());
+        ASSERT_EQ(sent, (QStringList{"P1", "P2", "P3"}));
+        QString shown;
+        if (boxes.count() == 2) {
+            const MessageRequest& box = boxes.boxes().back();
+            shown = QString(MessageKindName(box.kind)) + '|' + box.text + '|' + box.title;
+        }
+        EXPECT_EQ(shown, c.box);
+        EXPECT_EQ(pager->RecordCount(), total - c.moved.size());
+        QStringList left = before;
+        for (const QString& id : c.moved)
+            left.removeOne(id);
+        EXPECT_EQ(products(rows), left);
+        for (const char* id : {"P1", "P2", "P3"}) { // the ticks of the rest stay
+            if (c.moved.contains(QLatin1String(id)))
+                continue;
+            ASSERT_TRUE(rows->locate(QStringLiteral("PRODUCT_ID"), {QLatin1String(id)}));
+            EXPECT_EQ(rows->asString(QStringLiteral("SELECTED")), QStringLiteral("1"));
+        }
+        EXPECT_FALSE(rows->controlsDisabled());
+    }
+}
+
+TEST_F(UniProductTest, BothPagesQueryWithTheirPagersPageAndQueryTypeTwo)
+{
+    ScriptedServer scripted;
+    SoapCtrlSession::use(scripted.address());
+    for (const char* query : {"ActionQueryIn", "ActionQueryOut"}) {
+        SCOPED_TRACE(query);
+        scripted.enqueueJson(
+            "VelmoraSelectServlet",
+            ScriptedServer::queryAnswer(
+                0, json::array({{{"name", "PRODUCT_ID"}, {"type", "string"}}}), json::array()));
+        const int before = scripted.requestCount();
+        action(form.get(), query)->trigger();
+        ASSERT_EQ(scripted.requestCount(), before + 1);
+        const json sent = scripted.lastRequest().json();
+        EXPECT_EQ(sent["queryType"], 2);
+        EXPECT_EQ(sent["pageNum"], 1);
+        EXPECT_EQ(sent["pageSize"], 50); // the uniform look's page size
+        EXPECT_TRUE(action(form.get(), query)->isEnabled());
+    }
 }
 
 TEST_F(UniProductTest, ChangeLogOfTheCurrentProductShowsItsMoves)

@@ -14,6 +14,7 @@
 #include "tests/support/ScriptedServer.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -101,6 +102,54 @@ TEST_F(UniUnionOrgNew, ChoosingATypeTicksTheRowAndShowsTheTypesRoles)
     EXPECT_EQ(column(dialog, "SENDER_FLAG")[row], "1");
     EXPECT_EQ(column(dialog, "REMARK")[row], "生产和商业企业");
     EXPECT_EQ(rows(dialog)->state(), ClientDataSet::State::Browse);
+}
+
+TEST_F(UniUnionOrgNew, ATypeChosenInTheCellTakesEffectBeforeTheCellIsLeft)
+{
+    TFrmUniUnionOrgNew dialog;
+    open(dialog);
+    query(dialog);
+    auto* grid = child<DataGridView>(&dialog, "GridQueryView");
+    const int row = rowOf(dialog, "O4");
+    const QModelIndex cell = grid->model()->index(row, grid->columnByField("ORG_TYPE_ID"));
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* editor = qobject_cast<QComboBox*>(grid->indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    editor->setCurrentIndex(0);
+    QTest::keyClick(editor, Qt::Key_Down); // the user picks the second type, 供货方
+    ASSERT_EQ(grid->indexWidget(cell), editor); // still in the cell
+    EXPECT_EQ(column(dialog, "ORG_TYPE_ID")[row], "T2");
+    EXPECT_EQ(column(dialog, "SELECTED")[row], "1");
+    EXPECT_EQ(column(dialog, "SALER_FLAG")[row], "1");
+    EXPECT_EQ(column(dialog, "REMARK")[row], "生产和商业企业");
+}
+
+TEST_F(UniUnionOrgNew, TypesLoadUnpagedAndCandidatesByThePagersPageWithQueryTypeTwo)
+{
+    ScriptedServer scripted;
+    useServer(scripted.address());
+    const auto answer = ScriptedServer::queryAnswer(
+        0, json::array({{{"name", "ORG_ID"}, {"type", "string"}}}), json::array());
+    scripted.enqueueJson("VelmoraSelectServlet", answer);
+    scripted.enqueueJson("VelmoraSelectServlet", answer);
+    TFrmUniUnionOrgNew dialog;
+    open(dialog);
+    query(dialog);
+    ASSERT_EQ(scripted.requestCount(), 2);
+    const struct {
+        const char* what;
+        int pageNum;
+        int pageSize;
+    } expected[] = {{"member types", 0, 0}, {"candidates", 1, 50}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(expected[i].what);
+        const json sent = scripted.requests()[i].json();
+        EXPECT_EQ(sent["queryType"], 2);
+        EXPECT_EQ(sent["pageNum"], expected[i].pageNum);
+        EXPECT_EQ(sent["pageSize"], expected[i].pageSize);
+    }
+    EXPECT_EQ(boxes->count(), 0);
 }
 
 TEST_F(UniUnionOrgNew, TheCursorSkipsOnlyTheBuyerColumn)
@@ -245,7 +294,8 @@ TEST_F(UniUnionOrgNewPost, PostsOneRowPerTickedOrganisationAndMapsTheAnswer)
         bool accepted;
     } cases[] = {{"1", "", true},
                  {"0", "info|保存失败！|提示", false},
-                 {"-1", "info|保存失败！|提示", false}};
+                 {"-1", "info|保存失败！|提示", false},
+                 {"9", "info|保存失败！|提示", false}};
     const QString realServer = QString::fromStdString(server->url());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
