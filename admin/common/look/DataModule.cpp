@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeView>
 
@@ -216,6 +218,9 @@ TData_Module::TData_Module(QObject* parent)
       StateImages(QSize(16, 16), buildStatePictures), EmptyImage(QSize(1, 16), nullptr),
       cdsTemp(std::make_unique<ClientDataSet>())
 {
+    // Before any window asks for "宋体": Qt caches a face per font request, so a request
+    // met before the substitutes exist keeps the fallback face for good.
+    InstallChineseFontSubstitutes();
     if (!SoapCtrl)
         SoapCtrl = new TSoapCtrl;
 }
@@ -241,11 +246,24 @@ void TData_Module::ApplyUniformStyle(QWidget* form)
     if (!form)
         return;
     InstallChineseFontSubstitutes();
+    useUniformApplicationFont();
     form->setFont(uniformFont());
     for (QObject* child : form->children()) {
         if (auto* widget = qobject_cast<QWidget*>(child))
             styleWidget(widget);
     }
+}
+
+// Under a style sheet Qt drops a widget's own font whenever an ancestor's sheet is set
+// again and falls back to the application's, not the parent's: so the application font is
+// the uniform one too, and no widget can end up in another face.
+void TData_Module::useUniformApplicationFont()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    const QFont font = uniformFont();
+    if (QApplication::font() != font)
+        QApplication::setFont(font);
 }
 
 void TData_Module::styleWidget(QWidget* widget)
@@ -300,6 +318,7 @@ void TData_Module::styleTable(QTableView* view)
     view->setAlternatingRowColors(true);
     view->horizontalHeader()->setFixedHeight(HeaderHeight);
     view->horizontalHeader()->setSectionsMovable(true);
+    view->horizontalHeader()->setHighlightSections(false); // one caption weight always
     QHeaderView* rows = view->verticalHeader();
     rows->setMinimumSectionSize(1);
     rows->setDefaultSectionSize(RowHeight);
@@ -325,6 +344,7 @@ void TData_Module::styleTreeList(QTreeView* view)
     }
     view->header()->setSectionsMovable(true);
     view->header()->setFixedHeight(HeaderHeight);
+    view->header()->setHighlightSections(false);
 }
 
 void TData_Module::stylePageControl(QTabWidget* tabs)
@@ -344,6 +364,8 @@ void TData_Module::styleEditor(QWidget* editor)
         && editor->styleSheet().isEmpty()) {
         editor->setStyleSheet(EditStyle.frameStyleSheet);
     }
+    if (auto* memo = qobject_cast<QAbstractScrollArea*>(editor))
+        styleMemo(memo);
 
     if (auto* imageCombo = qobject_cast<ImageComboBox*>(editor)) {
         imageCombo->setItemDelegate(new ItemHeightDelegate(DropDownItemHeight, imageCombo));
@@ -354,6 +376,18 @@ void TData_Module::styleEditor(QWidget* editor)
     } else if (auto* dateEdit = qobject_cast<QDateEdit*>(editor)) {
         dateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd")); // typed through the mask
     }
+}
+
+// Scroll bars only when the text overflows; the narrow margin keeps one line of a small
+// memo from counting as overflow.
+void TData_Module::styleMemo(QAbstractScrollArea* memo)
+{
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(memo))
+        plain->document()->setDocumentMargin(MemoMargin);
+    else if (auto* rich = qobject_cast<QTextEdit*>(memo))
+        rich->document()->setDocumentMargin(MemoMargin);
 }
 
 void TData_Module::styleComboBox(QComboBox* combo)

@@ -11,6 +11,7 @@
 
 class ClientDataSet;
 class QAbstractButton;
+class QAbstractScrollArea;
 class QComboBox;
 class QTabWidget;
 class QTableView;
@@ -99,16 +100,19 @@ public:
     static constexpr int HeaderHeight = 22;
     static constexpr int RowHeight = 20;
     static constexpr int DropDownItemHeight = 18;
+    static constexpr int MemoMargin = 2;
 
     QFont uniformFont() const; // "宋体" 9 pt
 
 private:
+    void useUniformApplicationFont();
     void styleWidget(QWidget* widget);
     bool styleKnownKind(QWidget* widget);
     void styleTable(QTableView* view);
     void styleTreeList(QTreeView* view);
     void stylePageControl(QTabWidget* tabs);
     void styleEditor(QWidget* editor);
+    void styleMemo(QAbstractScrollArea* memo);
     void styleComboBox(QComboBox* combo);
     void stylePager(TPageGuide* pager);
 

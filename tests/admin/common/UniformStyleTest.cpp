@@ -2,9 +2,12 @@
 
 #include "TestDataModule.h"
 
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/views/DataGridView.h"
 #include "admin/common/views/DateEdit.h"
 #include "admin/common/views/ImageComboBox.h"
 #include "admin/common/views/PageGuide.h"
+#include "admin/common/views/TreeListView.h"
 
 #include <QCheckBox>
 #include <QFontInfo>
@@ -12,11 +15,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextEdit>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -199,6 +205,108 @@ TEST_F(UniformStyle, StateImagesHaveFivePicturesAndEmptyImageNone)
         EXPECT_FALSE(icon.pixmap(16, 16).toImage().isNull());
     EXPECT_EQ(Data_Module->EmptyImage.count(), 0);
     EXPECT_EQ(Data_Module->EmptyImage.size().width(), 1);
+}
+
+// Qt keeps the face it found for a font request: one met before the substitutes existed
+// stays on the fallback face, and the windows showed two faces.
+TEST_F(UniformStyle, SongIsOneFaceAtEverySizeAndWeight)
+{
+    QWidget form;
+    auto* pager = new TPageGuide(&form);
+    ApplyUniformStyle(&form);
+    pager->SetRecordCount(120); // rebuilt links, the current one bold
+
+    QFont pixels(QStringLiteral("宋体"));
+    pixels.setPixelSize(12);
+    QFont bold(QStringLiteral("宋体"), 9);
+    bold.setBold(true);
+    QFont title(QStringLiteral("宋体"));
+    title.setPixelSize(13);
+    title.setBold(true);
+    QStringList faces{QFontInfo(form.font()).family()};
+    for (const QFont& font : {pixels, bold, title})
+        faces << QFontInfo(font).family();
+    for (QPushButton* link : pager->pageButtons())
+        faces << QFontInfo(link->font()).family();
+    faces.removeDuplicates();
+    EXPECT_EQ(faces.size(), 1) << faces.join(", ").toStdString();
+}
+
+// A highlighted section is drawn bold: captions changed weight as rows were selected.
+TEST_F(UniformStyle, HeaderCaptionsKeepTheirWeightWhenRowsAreSelected)
+{
+    ClientDataSet ds;
+    ds.loadRows({{"ID"}, {"PID"}, {"NAME"}}, {{"1", "", QStringLiteral("华东")}, {"2", "", "x"}});
+    QWidget form;
+    auto* plain = new QTableView(&form);
+    QStandardItemModel model(2, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("机构名称"), QStringLiteral("备注")});
+    plain->setModel(&model);
+    plain->setSelectionBehavior(QAbstractItemView::SelectRows);
+    auto* grid = new DataGridView(&form);
+    grid->setDataSet(&ds, {GridColumn::text(QStringLiteral("集团名称"), "NAME")});
+    auto* tree = new TreeListView(&form);
+    tree->setDataSet(&ds, "ID", "PID", "", {GridColumn::text(QStringLiteral("集团名称"), "NAME")});
+    auto* layout = new QVBoxLayout(&form);
+    for (QWidget* view : std::initializer_list<QWidget*>{plain, grid, tree})
+        layout->addWidget(view);
+    form.resize(300, 400);
+    ApplyUniformStyle(&form);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    const QList<QAbstractItemView*> views{plain, grid, tree};
+    const QList<QHeaderView*> headers{plain->horizontalHeader(), grid->horizontalHeader(),
+                                      tree->header()};
+    for (int i = 0; i < views.size(); ++i) {
+        views[i]->clearSelection();
+        QTest::qWait(10);
+        const QImage unselected = headers[i]->grab().toImage();
+        views[i]->selectionModel()->select(views[i]->model()->index(1, 0),
+                                           QItemSelectionModel::ClearAndSelect
+                                               | QItemSelectionModel::Rows);
+        QTest::qWait(10);
+        EXPECT_EQ(headers[i]->grab().toImage(), unselected) << "view " << i;
+    }
+}
+
+TEST_F(UniformStyle, MemosShowScrollBarsOnlyWhenTheTextOverflows)
+{
+    struct Case {
+        const char* what;
+        QAbstractScrollArea* memo;
+        QString text;
+        bool barShown;
+    };
+    QWidget form;
+    auto* plain = new QPlainTextEdit(&form);
+    auto* rich = new QTextEdit(&form);
+    auto* forced = new QPlainTextEdit(&form);
+    forced->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* full = new QPlainTextEdit(&form);
+    const QString oneLine = QStringLiteral("医院和药房");
+    const QList<Case> cases{{"one line", plain, oneLine, false},
+                            {"one line, rich text box", rich, oneLine, false},
+                            {"always-on set by a dialog", forced, oneLine, false},
+                            {"more lines than fit", full, QString("一\n").repeated(8), true}};
+    int top = 0;
+    for (const Case& c : cases) {
+        c.memo->setGeometry(0, top, 240, 30);
+        top += 40;
+    }
+    ApplyUniformStyle(&form);
+    plain->setPlainText(oneLine);
+    rich->setPlainText(oneLine);
+    forced->setPlainText(oneLine);
+    full->setPlainText(cases[3].text);
+    form.resize(260, top);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(20);
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.memo->verticalScrollBar()->isVisible(), c.barShown) << c.what;
+        EXPECT_FALSE(c.memo->horizontalScrollBar()->isVisible()) << c.what;
+    }
 }
 
 } // namespace
