@@ -181,6 +181,12 @@ int DataSetTreeModel::rowForIndex(const QModelIndex& index) const
     return int(index.internalId());
 }
 
+QString DataSetTreeModel::keyOf(const QModelIndex& index) const
+{
+    const int node = rowForIndex(index);
+    return node >= 0 && node < m_nodes.size() ? m_nodes[node].key : QString();
+}
+
 QModelIndex DataSetTreeModel::index(int row, int column, const QModelIndex& parent) const
 {
     if (column < 0 || column >= columnCount() || row < 0)

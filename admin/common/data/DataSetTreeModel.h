@@ -33,6 +33,9 @@ public:
     // Between tree nodes and the data set's visible rows (0-based).
     QModelIndex indexForRow(int dataSetRow, int column = 0) const;
     int rowForIndex(const QModelIndex& index) const; // -1 for an invalid index
+    // The node's key as the tree was built: still right while a reset is announced, when
+    // the data set may already hold other rows.
+    QString keyOf(const QModelIndex& index) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;

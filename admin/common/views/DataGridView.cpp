@@ -9,6 +9,8 @@
 DataGridView::DataGridView(QWidget* parent) : QTableView(parent)
 {
     verticalHeader()->hide();
+    // Captions keep one weight whatever row is selected.
+    horizontalHeader()->setHighlightSections(false);
     setWholeRowSelection(true);
     setReadOnly(false);
     setItemDelegate(new DataSetDelegate(
@@ -29,7 +31,7 @@ void DataGridView::setDataSet(ClientDataSet* dataSet, QList<GridColumn> columns)
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGridView::applyColumnLayout);
     connect(m_model, &DataSetModel::editFailed, this, &DataGridView::dataSetError);
     connect(m_model, &DataSetModel::columnVisibilityChanged, this,
-            [this](int column, bool visible) { setColumnHidden(column, !visible); });
+            [this](int, bool) { applyColumnLayout(); });
     if (dataSet)
         connect(dataSet, &ClientDataSet::currentChanged, this, &DataGridView::followDataSet);
     applyColumnLayout();
@@ -49,11 +51,7 @@ void DataGridView::setRowHeight(int pixels)
     ViewSettings::setRowHeight(verticalHeader(), pixels);
 }
 
-void DataGridView::setColumnAutoWidth(bool on)
-{
-    m_autoWidth = on;
-    applyColumnLayout();
-}
+void DataGridView::setColumnAutoWidth(bool) { applyColumnLayout(); }
 
 void DataGridView::setCellHints(bool on)
 {
@@ -79,7 +77,7 @@ void DataGridView::applyColumnLayout()
 {
     if (!m_model)
         return;
-    ViewSettings::applyColumns(this, horizontalHeader(), m_model->columns(), m_autoWidth);
+    ViewSettings::applyColumns(this, horizontalHeader(), m_model->columns());
 }
 
 int DataGridView::columnByField(const QString& field) const

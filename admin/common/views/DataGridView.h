@@ -25,6 +25,8 @@ public:
     void setHeaderHeight(int pixels);
     void setRowHeight(int pixels);
     void setGroupByBox(bool) { } // Qt grids have no group-by box; kept so windows read as designed
+    // Columns always fit their content and the last one fills the view; kept so windows
+    // read as designed.
     void setColumnAutoWidth(bool on);
     void setCellHints(bool on);
     void setWholeRowSelection(bool on);
@@ -55,7 +57,6 @@ private:
     int firstFocusableColumn() const;
 
     DataSetModel* m_model = nullptr;
-    bool m_autoWidth = false;
     bool m_cellHints = false;
     bool m_readOnly = false;
     bool m_syncing = false;

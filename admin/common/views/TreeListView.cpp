@@ -9,6 +9,7 @@
 TreeListView::TreeListView(QWidget* parent) : QTreeView(parent)
 {
     setUniformRowHeights(true);
+    header()->setHighlightSections(false);
     setWholeRowSelection(true);
     setReadOnly(false);
     setItemDelegate(new FixedRowHeightDelegate(
@@ -27,15 +28,22 @@ void TreeListView::setDataSet(ClientDataSet* dataSet, const QString& keyField,
     m_model->setReadOnly(m_readOnly);
     setModel(m_model);
     delete old;
+    m_expandedKeys.clear();
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TreeListView::onViewCurrentChanged);
+    // Every row change rebuilds the tree: the open branches are carried over by key.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,
+            &TreeListView::rememberExpanded);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TreeListView::restoreExpanded);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TreeListView::followDataSet);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TreeListView::applyColumnLayout);
+    connect(this, &QTreeView::expanded, m_model, [this] {
+        if (!m_restoring) // an opened branch may show longer cells; nothing shrinks
+            ViewSettings::fitColumns(this, header(), m_model->columns(), true);
+    });
     connect(m_model, &DataSetTreeModel::editFailed, this, &TreeListView::dataSetError);
     connect(m_model, &DataSetTreeModel::columnVisibilityChanged, this,
-            [this](int column, bool visible) {
-                setColumnHidden(column, !visible);
-                updateTreePosition();
-            });
+            [this](int, bool) { applyColumnLayout(); });
     if (dataSet)
         connect(dataSet, &ClientDataSet::currentChanged, this, &TreeListView::followDataSet);
     applyColumnLayout();
@@ -53,11 +61,7 @@ void TreeListView::setRowHeight(int pixels)
     doItemsLayout();
 }
 
-void TreeListView::setColumnAutoWidth(bool on)
-{
-    m_autoWidth = on;
-    applyColumnLayout();
-}
+void TreeListView::setColumnAutoWidth(bool) { applyColumnLayout(); }
 
 void TreeListView::setCellHints(bool on)
 {
@@ -82,8 +86,29 @@ void TreeListView::applyColumnLayout()
 {
     if (!m_model)
         return;
-    ViewSettings::applyColumns(this, header(), m_model->columns(), m_autoWidth);
-    updateTreePosition();
+    ViewSettings::applyVisibility(this, m_model->columns());
+    updateTreePosition(); // the branch column's hint includes the indentation
+    ViewSettings::fitColumns(this, header(), m_model->columns());
+}
+
+void TreeListView::rememberExpanded()
+{
+    m_expandedKeys.clear();
+    for (const QModelIndex& node : nodesInAbsoluteOrder())
+        if (isExpanded(node))
+            m_expandedKeys.insert(m_model->keyOf(node));
+}
+
+void TreeListView::restoreExpanded()
+{
+    if (m_expandedKeys.isEmpty())
+        return;
+    m_restoring = true;
+    for (const QModelIndex& node : nodesInAbsoluteOrder())
+        if (m_expandedKeys.contains(m_model->keyOf(node)) && m_model->hasChildren(node))
+            expand(node);
+    m_restoring = false;
+    m_expandedKeys.clear();
 }
 
 void TreeListView::updateTreePosition()

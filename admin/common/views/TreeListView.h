@@ -3,6 +3,7 @@
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/GridColumn.h"
 
+#include <QSet>
 #include <QStringList>
 #include <QTreeView>
 
@@ -11,7 +12,8 @@ class DataSetTreeModel;
 // A tree list over one ClientDataSet (key field, parent field, root value; see
 // DataSetTreeModel). It owns its model and keeps the data set's cursor and its own
 // current node in step both ways; moving the data set to a row inside a collapsed
-// branch opens the branch. The branches are drawn in the first shown column, so a tree
+// branch opens the branch. Open branches stay open when rows are added, removed or
+// reloaded (matched by key value). The branches are drawn in the first shown column, so a tree
 // whose first columns are hidden still shows its lines.
 class TreeListView : public QTreeView {
     Q_OBJECT
@@ -26,6 +28,8 @@ public:
     void setHeaderHeight(int pixels);
     void setRowHeight(int pixels); // uniform rows, as the classic tree list draws them
     void setGroupByBox(bool) { } // kept so windows read as designed
+    // Columns always fit their content and the last one fills the view; kept so windows
+    // read as designed.
     void setColumnAutoWidth(bool on);
     void setCellHints(bool on);
     void setWholeRowSelection(bool on);
@@ -57,14 +61,17 @@ protected:
 private:
     void applyColumnLayout();
     void updateTreePosition();
+    void rememberExpanded();
+    void restoreExpanded();
     bool nodeMatches(const QModelIndex& node, const QString& text, const QStringList& fields) const;
     void onViewCurrentChanged(const QModelIndex& current);
     void followDataSet();
 
     DataSetTreeModel* m_model = nullptr;
-    bool m_autoWidth = false;
     bool m_cellHints = false;
     bool m_readOnly = false;
     bool m_syncing = false;
+    bool m_restoring = false;
     int m_rowHeight = 0;
+    QSet<QString> m_expandedKeys;
 };

@@ -24,6 +24,9 @@ inline void setColumnAutoWidth(QHeaderView* header, bool on)
     header->setStretchLastSection(false);
 }
 
+// Widest a column grows to fit its content; a wider declared width still wins.
+constexpr int ColumnWidthCap = 300;
+
 inline void setWholeRowSelection(QAbstractItemView* view, bool on)
 {
     view->setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
@@ -38,17 +41,41 @@ inline void setReadOnly(QAbstractItemView* view, bool on)
                                    | QAbstractItemView::AnyKeyPressed);
 }
 
-// Hides the columns declared hidden and gives the others their declared widths, unless
-// the columns share the width (a grid or a tree list: both have the same two calls).
 template <class View>
-void applyColumns(View* view, QHeaderView* header, const QList<GridColumn>& columns, bool autoWidth)
+void applyVisibility(View* view, const QList<GridColumn>& columns)
 {
-    setColumnAutoWidth(header, autoWidth);
-    for (int i = 0; i < columns.size(); ++i) {
+    for (int i = 0; i < columns.size(); ++i)
         view->setColumnHidden(i, !columns[i].visible);
-        if (!autoWidth && columns[i].width > 0)
-            view->setColumnWidth(i, columns[i].width);
+}
+
+// Fits the shown columns to their caption and the cells on hand, within ColumnWidthCap; a
+// declared width is the least a column gets. The last shown column fills the rest of the
+// view, so no empty header is left over. Grow-only keeps what a column has (a tree whose
+// branch opened).
+template <class View>
+void fitColumns(View* view, QHeaderView* header, const QList<GridColumn>& columns,
+                bool growOnly = false)
+{
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(true);
+    // The content hint is public only on the base class.
+    const QAbstractItemView* cells = view;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!columns[i].visible)
+            continue;
+        const int content = qMax(header->sectionSizeHint(i), cells->sizeHintForColumn(i));
+        int width = qMax(columns[i].width, qMin(content, ColumnWidthCap));
+        if (growOnly)
+            width = qMax(width, header->sectionSize(i));
+        view->setColumnWidth(i, width);
     }
+}
+
+template <class View>
+void applyColumns(View* view, QHeaderView* header, const QList<GridColumn>& columns)
+{
+    applyVisibility(view, columns);
+    fitColumns(view, header, columns);
 }
 
 } // namespace ViewSettings

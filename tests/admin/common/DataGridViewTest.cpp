@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -248,5 +249,88 @@ TEST(DataGridView, EditorsByColumnKindWriteTypedValues)
         else
             EXPECT_EQ(value, stored);
         EXPECT_EQ(ds.state(), ClientDataSet::State::Browse);
+    }
+}
+
+namespace {
+
+// Whether the delegate draws text whole in a cell of that width.
+bool showsWhole(const QAbstractItemView& view, const QString& text, int width)
+{
+    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    return view.fontMetrics().horizontalAdvance(text) + 2 * margin <= width;
+}
+
+QList<FieldDef> memberFields()
+{
+    return {{"ORG_NAME", FieldType::String, 400},
+            {"ORG_CODE", FieldType::String, 20},
+            {"REMARK", FieldType::String, 100}};
+}
+
+} // namespace
+
+TEST(DataGridView, ColumnsFitTheirContentOnEveryLoadAndTheLastFillsTheView)
+{
+    const QString longName = QStringLiteral("长春天元医药有限公司第一分公司");
+    ClientDataSet ds;
+    ds.loadRows(memberFields(), {{QStringLiteral("华东"), "01", ""}});
+    DataGridView grid;
+    grid.setDataSet(&ds, {GridColumn::text(QStringLiteral("机构名称"), "ORG_NAME"),
+                          GridColumn::text(QStringLiteral("编码"), "ORG_CODE", 120),
+                          GridColumn::text(QStringLiteral("备注"), "REMARK")});
+    grid.setColumnAutoWidth(true);
+    grid.resize(700, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+    struct Case {
+        QString name;
+        bool whole; // else capped
+    };
+    for (const Case& c : {Case{longName, true}, Case{QString(60, QChar(0x957F)), false},
+                          Case{QStringLiteral("华东"), true}}) {
+        ds.loadRows(memberFields(), {{QStringLiteral("华东"), "01", ""}, {c.name, "02", ""}});
+        const int nameWidth = grid.columnWidth(0);
+        if (c.whole)
+            EXPECT_TRUE(showsWhole(grid, c.name, nameWidth)) << nameWidth;
+        else
+            EXPECT_EQ(nameWidth, 300);
+        EXPECT_GE(nameWidth, grid.horizontalHeader()->sectionSizeHint(0)) << "caption whole";
+        EXPECT_EQ(grid.columnWidth(1), 120) << "a declared width is the least";
+        EXPECT_EQ(grid.columnViewportPosition(2) + grid.columnWidth(2), grid.viewport()->width())
+            << "the last column reaches the right edge";
+    }
+}
+
+TEST(TreeListView, ColumnsFitTheOpenedNodesAndTheLastFillsTheView)
+{
+    const auto load = [](ClientDataSet& ds) {
+        ds.loadRows({{"ID"}, {"PID"}, {"CODE"}, {"NAME"}},
+                    {{"1", "", "0001", QStringLiteral("全国")},
+                     {"2", "1", "00010001", QStringLiteral("华东")},
+                     {"3", "2", "000100010001", QStringLiteral("上海")},
+                     {"4", "3", "0001000100010001", QStringLiteral("黄浦")}});
+    };
+    ClientDataSet ds;
+    load(ds);
+    TreeListView tree;
+    tree.setDataSet(&ds, "ID", "PID", "",
+                    {GridColumn::text(QStringLiteral("编码"), "CODE", 60),
+                     GridColumn::text(QStringLiteral("名称"), "NAME")});
+    tree.resize(500, 200);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+
+    for (const char* step : {"opened by the cursor", "after a reload"}) {
+        if (std::string(step) == "after a reload")
+            load(ds);
+        ds.setRecNo(4);
+        const QModelIndex deepest = tree.treeModel()->indexForRow(3, 0);
+        ASSERT_TRUE(tree.isExpanded(deepest.parent())) << step;
+        EXPECT_TRUE(showsWhole(tree, "0001000100010001", tree.visualRect(deepest).width()))
+            << step << ' ' << tree.visualRect(deepest).width();
+        EXPECT_EQ(tree.columnViewportPosition(1) + tree.columnWidth(1), tree.viewport()->width())
+            << step;
     }
 }

@@ -3,6 +3,7 @@
 #include "admin/common/data/DataSetTreeModel.h"
 
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,5 +106,53 @@ TEST_F(ShownTree, EveryRowHasTheSetHeight)
         for (int row : {0, 2, 4})
             EXPECT_EQ(tree.visualRect(tree.treeModel()->indexForRow(row, 2)).height(), expected)
                 << height << ' ' << row;
+    }
+}
+
+TEST_F(ShownTree, OpenBranchesStayOpenWhenRowsChangeOrReload)
+{
+    ASSERT_NO_FATAL_FAILURE(show(columns(false, true)));
+    const auto nodeOf = [&](const QString& key) {
+        for (const QModelIndex& node : tree.nodesInAbsoluteOrder())
+            if (tree.treeModel()->keyOf(node) == key)
+                return node;
+        return QModelIndex();
+    };
+    const auto openKeys = [&] {
+        QStringList keys;
+        for (const QModelIndex& node : tree.nodesInAbsoluteOrder())
+            if (tree.isExpanded(node))
+                keys << tree.treeModel()->keyOf(node);
+        return keys;
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const QList<Case> cases{
+        {"a child appended",
+         [&] {
+             ds.append();
+             ds.setValue("ID", "112");
+             ds.setValue("PID", "11");
+             ds.setValue("NAME", "一一二");
+             ds.post();
+         }},
+        {"a row deleted",
+         [&] {
+             ds.setRecNo(5); // 二一
+             ds.deleteCurrent();
+         }},
+        {"the data set reloaded", [&] { loadTree(ds); }},
+    };
+    for (const Case& c : cases) {
+        tree.collapseAll();
+        tree.expand(nodeOf("1"));
+        tree.expand(nodeOf("11"));
+        ds.setRecNo(1);
+        ASSERT_EQ(openKeys(), QStringList({"1", "11"}));
+        c.apply();
+        EXPECT_EQ(openKeys(), QStringList({"1", "11"})) << c.change;
+        EXPECT_TRUE(tree.visualRect(nodeOf("111").siblingAtColumn(2)).isValid()) << c.change;
     }
 }
