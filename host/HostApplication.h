@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QTranslator>
 
 class HostApplication : public QApplication {
     Q_OBJECT
@@ -13,6 +14,10 @@ public:
 
     // Off in tests and screenshot runs: the error still reaches the log and the signal.
     void setErrorBoxesEnabled(bool enabled) { errorBoxesEnabled_ = enabled; }
+
+    // Whether Qt's own texts (standard buttons and dialogs) speak Chinese; false when the
+    // translations are not installed, and the host runs on in English.
+    bool qtTranslated() const { return qtTranslated_; }
 
     // No exception leaves an event handler into Qt's event loop.
     bool notify(QObject* receiver, QEvent* event) override;
@@ -25,5 +30,10 @@ signals:
     void errorReported(const QString& message);
 
 private:
+    void loadQtTranslations();
+    QWidget* errorBoxOwner() const;
+
+    QTranslator qtTranslator_;
+    bool qtTranslated_ = false;
     bool errorBoxesEnabled_ = true;
 };

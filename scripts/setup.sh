@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools
   libcpp-httplib-dev libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
-  fonts-noto-cjk xvfb xauth
+  qt6-translations-l10n fonts-noto-cjk xvfb xauth
 )
 
 missing=()

@@ -4,6 +4,9 @@
 #include "host/AdminLibrary.h"
 #include "host/RunParamsXml.h"
 
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -101,4 +104,93 @@ TEST(HostApplication, QueryErrorOfALibraryWindowReachesTheHost)
     EXPECT_EQ(reported.count(), 1);
     library.unload();
     EXPECT_TRUE(form.isNull());
+}
+
+// The platform appends a set display name to every window title that does not end in it,
+// which cut "提示" in small boxes; the host's titles are shown exactly as the windows set them.
+TEST(HostApplication, TitlesGetNoApplicationSuffix)
+{
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName())
+        << "a display name of its own is appended to every title";
+    QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("保存成功！"),
+                    QMessageBox::Ok);
+    box.show();
+    ASSERT_NE(box.windowHandle(), nullptr);
+    EXPECT_EQ(box.windowHandle()->title(), QStringLiteral("提示"));
+    box.close();
+}
+
+TEST(HostApplication, StandardButtonsSpeakChinese)
+{
+    const QString file =
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm");
+    if (!QFileInfo::exists(file))
+        GTEST_SKIP() << "Qt's Chinese translations are not installed (" << file.toStdString()
+                     << "): the host shows English buttons";
+    EXPECT_TRUE(hostApp()->qtTranslated());
+    QMessageBox box(QMessageBox::Question, QStringLiteral("提示"), QStringLiteral("确定删除？"),
+                    QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(box.button(QMessageBox::Yes)->text().contains(QStringLiteral("是")))
+        << box.button(QMessageBox::Yes)->text().toStdString();
+    EXPECT_TRUE(box.button(QMessageBox::No)->text().contains(QStringLiteral("否")))
+        << box.button(QMessageBox::No)->text().toStdString();
+}
+
+// A dialog whose first query fails while it is being shown: the error box comes up above the
+// dialog, where its OK can be reached, not behind the modal dialog.
+TEST(HostApplication, AnErrorRaisedWhileADialogOpensIsShownAboveTheDialog)
+{
+    class FailingDialog : public QDialog {
+    protected:
+        void showEvent(QShowEvent* event) override
+        {
+            QDialog::showEvent(event);
+            QMetaObject::invokeMethod(hostApp(), "showLibraryError", Qt::DirectConnection,
+                                      Q_ARG(QString, QStringLiteral("无法连接服务器")));
+        }
+    };
+    hostApp()->setErrorBoxesEnabled(true);
+    QWidget mainWindow;
+    mainWindow.show();
+    mainWindow.activateWindow();
+    FailingDialog dialog;
+    dialog.setParent(&mainWindow, Qt::Dialog);
+    QPointer<QMessageBox> shown;
+    QWidget* shownOver = nullptr;
+    QTimer::singleShot(200, [&] {
+        shown = QApplication::activeModalWidget()->findChild<QMessageBox*>(
+            QStringLiteral("LibraryErrorBox"));
+        if (shown) {
+            shownOver = shown->parentWidget();
+            shown->close();
+        }
+        dialog.reject();
+    });
+    dialog.exec();
+    hostApp()->setErrorBoxesEnabled(false);
+    EXPECT_EQ(shownOver, &dialog);
+}
+
+// Every widget of a library window draws in the one face of the shared look.
+TEST(HostApplication, ALibraryWindowShowsOneFontFace)
+{
+    AdminLibrary library;
+    ASSERT_TRUE(library.load(AdminLibrary::defaultPath())) << library.errorString().toStdString();
+    library.init(hostApp(), QGuiApplication::primaryScreen(), "http://127.0.0.1:1",
+                 encodeRunParams(demoOperator()));
+    QPointer<QWidget> form = library.openForm(QStringLiteral("营运管理－集团管理"));
+    ASSERT_TRUE(form);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+
+    const QString face = QFontInfo(form->font()).family();
+    QStringList others;
+    for (QWidget* widget : form->findChildren<QWidget*>())
+        if (QFontInfo(widget->font()).family() != face)
+            others << QStringLiteral("%1 %2: %3")
+                          .arg(widget->metaObject()->className(), widget->objectName(),
+                               QFontInfo(widget->font()).family());
+    EXPECT_TRUE(others.isEmpty()) << face.toStdString() << " and "
+                                  << others.join(", ").toStdString();
+    library.unload();
 }
