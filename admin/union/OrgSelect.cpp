@@ -91,14 +91,13 @@ void TFrmOrgSelect::buildUi()
     cdsQuery = new ClientDataSet(this);
     cdsQuery->setObjectName(QStringLiteral("cdsQuery"));
 
-    auto* page = new QWidget;
-    paint(page, Qt::white);
     Search = new SearchPage({cdsQuery, orgColumns(),
                              [this] {
                                  return PageSql(BaseSql, edOrg->text(), cbType->currentText(),
                                                 cbType->value());
                              }},
-                            page);
+                            this);
+    paint(Search, Qt::white);
     edOrg = Search->addTextFilter(QStringLiteral("企业名称"), "edOrg");
     cbType = Search->addComboFilter(QStringLiteral("机构类型"), "cbType", OrgTypeFilterItems());
     Search->setFocusAfterQuery(edOrg);
@@ -107,18 +106,14 @@ void TFrmOrgSelect::buildUi()
     grid->setIndicatorVisible(true);
     grid->setTextElideMode(Qt::ElideRight);
 
-    BtnSelect = PlainButton(QStringLiteral("选择"), QStringLiteral("BtnSelect"), page);
-    BtnCancel = PlainButton(QStringLiteral("取消"), QStringLiteral("BtnCancel"), page);
-    auto* pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->setSpacing(0);
-    pageLayout->addWidget(Search, 1);
-    pageLayout->addLayout(ButtonBar({}, {BtnSelect, BtnCancel}, QMargins(8, 6, 8, 6)));
+    BtnSelect = PlainButton(QStringLiteral("选择"), QStringLiteral("BtnSelect"), Search);
+    BtnCancel = PlainButton(QStringLiteral("取消"), QStringLiteral("BtnCancel"), Search);
+    Search->addButtonBar({}, {BtnSelect, BtnCancel});
 
     auto* PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     PageControl->tabBar()->hide();
-    PageControl->addTab(page, windowTitle());
+    PageControl->addTab(Search, windowTitle());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 0, 1, 1);
     layout->addWidget(PageControl);

@@ -180,20 +180,15 @@ SearchPage* TFrmUniProduct::productSearch(ClientDataSet* dataSet, const PageName
 QWidget* TFrmUniProduct::buildPage(SearchPage* search, QMenu* menu, const QList<QAction*>& left,
                                    const QList<QAction*>& right)
 {
-    auto* page = new QWidget;
     AttachContextMenu(search->grid(), menu);
-    const auto buttons = [page](const QList<QAction*>& actions) {
+    const auto buttons = [search](const QList<QAction*>& actions) {
         QList<QWidget*> made;
         for (QAction* action : actions)
-            made.append(ActionButton(action, page));
+            made.append(ActionButton(action, search));
         return made;
     };
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(search, 1);
-    layout->addLayout(ButtonBar(buttons(left), buttons(right), QMargins(6, 4, 6, 4)));
-    return page;
+    search->addButtonBar(buttons(left), buttons(right));
+    return search;
 }
 
 void TFrmUniProduct::FormShow()

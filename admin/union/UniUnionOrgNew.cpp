@@ -14,6 +14,7 @@
 #include "admin/common/views/PageGuide.h"
 #include "admin/union/OrgSelect.h"
 #include "admin/union/RegionSelect.h"
+#include "admin/union/UniUnionOrgEdit.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -121,8 +122,7 @@ QString TFrmUniUnionOrgNew::CandidateSql(const QString& unionId, const QString& 
 
 QString TFrmUniUnionOrgNew::OrgTypeSql(const QString& unionId)
 {
-    return QStringLiteral(" select * from uni_org_type where last_operate <> 'D' and union_ID = ")
-           + QuotedStr(unionId);
+    return TFrmUniUnionOrgEdit::OrgTypeSql(unionId); // the same member types
 }
 
 void TFrmUniUnionOrgNew::buildUi()
@@ -150,13 +150,12 @@ void TFrmUniUnionOrgNew::buildUi()
     DataGridView* grid = Search->grid();
     fitColumnWidths(grid);
 
-    BtnSave = PlainButton(QStringLiteral("保存"), QStringLiteral("BtnSave"), this);
-    BtnCancel = PlainButton(QStringLiteral("关闭"), QStringLiteral("BtnCancel"), this);
+    BtnSave = PlainButton(QStringLiteral("保存"), QStringLiteral("BtnSave"), Search);
+    BtnCancel = PlainButton(QStringLiteral("关闭"), QStringLiteral("BtnCancel"), Search);
+    Search->addButtonBar({BtnSave}, {BtnCancel});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Search, 1);
-    layout->addLayout(ButtonBar({BtnSave}, {BtnCancel}, QMargins(8, 6, 8, 6)));
+    layout->addWidget(Search);
 
     connect(grid->dataModel(), &QAbstractItemModel::modelReset, this,
             [grid] { fitColumnWidths(grid); });

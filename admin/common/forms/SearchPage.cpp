@@ -96,6 +96,11 @@ void SearchPage::setQueryStretch(int stretch)
     m_filters->setStretch(m_filters->count() - 2, stretch);
 }
 
+void SearchPage::addButtonBar(const QList<QWidget*>& left, const QList<QWidget*>& right)
+{
+    static_cast<QVBoxLayout*>(layout())->addLayout(ButtonBar(left, right, QMargins(8, 6, 8, 6)));
+}
+
 void SearchPage::query() { m_pager->QueryFirstPage(); }
 
 void SearchPage::loadPage(int pageNum, int pageSize)

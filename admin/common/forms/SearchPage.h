@@ -52,6 +52,8 @@ public:
     void addFilter(const QString& caption, QWidget* editor, int stretch = 1);
     // The stretch between the filters and the query button (0 by default).
     void setQueryStretch(int stretch);
+    // The window's buttons under the pager: left ones, a stretch, right ones.
+    void addButtonBar(const QList<QWidget*>& left, const QList<QWidget*>& right);
 
     QWidget* topBar() const { return m_topBar; }
     DataGridView* grid() const { return m_grid; }
