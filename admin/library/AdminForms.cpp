@@ -2,7 +2,7 @@
 
 #include "admin/library/FormRegistryCtrl.h"
 #include "admin/library/PlaceholderForm.h"
-#include "admin/union/UniUnion.h"
+#include "admin/union/FrmUniUnion.h"
 
 // One line per window. A window that is built replaces its placeholder line with
 //   RegisterForm<TFrmUniUnion>(QStringLiteral("ADMIN01"), ..., false, {}, {});

@@ -79,8 +79,15 @@ private:
 
 // One result code's message: the box, its text and title ("" = the kind's usual title).
 struct PostAnswer {
+    PostAnswer(QString code, MessageKind kind, QString text, QString title = {})
+        : code(std::move(code))
+        , kind(kind)
+        , text(std::move(text))
+        , title(std::move(title))
+    {
+    }
     QString code;
-    MessageKind kind = MessageKind::Info;
+    MessageKind kind;
     QString text;
     QString title;
 };

@@ -5,11 +5,11 @@
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/server/SoapCtrl.h"
-#include "admin/union/OrgSelect.h"
-#include "admin/union/UniMemberType.h"
-#include "admin/union/UniUnionEdit.h"
-#include "admin/union/UniUnionOrgEdit.h"
-#include "admin/union/UniUnionOrgNew.h"
+#include "admin/union/FrmOrgSelect.h"
+#include "admin/union/FrmUniMemberType.h"
+#include "admin/union/FrmUniUnionEdit.h"
+#include "admin/union/FrmUniUnionOrgEdit.h"
+#include "admin/union/FrmUniUnionOrgNew.h"
 
 #include <QStringList>
 

@@ -6,7 +6,7 @@
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/PageGuide.h"
-#include "admin/union/UniRuleConfigure.h"
+#include "admin/union/FrmUniRuleConfigure.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/SoapCtrlSession.h"

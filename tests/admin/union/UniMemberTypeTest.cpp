@@ -6,7 +6,7 @@
 #include "admin/common/data/DataSetModel.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/views/DataGridView.h"
-#include "admin/union/UniMemberType.h"
+#include "admin/union/FrmUniMemberType.h"
 #include "tests/support/ScriptedServer.h"
 
 #include <QPushButton>

@@ -6,7 +6,7 @@
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/PageGuide.h"
-#include "admin/union/UniProduct.h"
+#include "admin/union/FrmUniProduct.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/ScriptedServer.h"

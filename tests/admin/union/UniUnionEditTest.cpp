@@ -7,9 +7,9 @@
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/views/ImageComboBox.h"
 #include "admin/common/views/TreeListView.h"
-#include "admin/union/OrgSelect.h"
-#include "admin/union/RegionSelect.h"
-#include "admin/union/UniUnionEdit.h"
+#include "admin/union/FrmOrgSelect.h"
+#include "admin/union/FrmRegionSelect.h"
+#include "admin/union/FrmUniUnionEdit.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/ScriptedServer.h"
 

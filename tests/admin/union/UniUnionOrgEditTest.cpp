@@ -5,7 +5,7 @@
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/views/ImageComboBox.h"
-#include "admin/union/UniUnionOrgEdit.h"
+#include "admin/union/FrmUniUnionOrgEdit.h"
 #include "tests/support/ScriptedServer.h"
 
 #include <QLineEdit>

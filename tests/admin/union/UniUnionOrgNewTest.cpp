@@ -8,8 +8,8 @@
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/ImageComboBox.h"
 #include "admin/common/views/PageGuide.h"
-#include "admin/union/RegionSelect.h"
-#include "admin/union/UniUnionOrgNew.h"
+#include "admin/union/FrmRegionSelect.h"
+#include "admin/union/FrmUniUnionOrgNew.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/ScriptedServer.h"
 

@@ -1,4 +1,4 @@
-#include "admin/union/UniProduct.h"
+#include "admin/union/FrmUniProduct.h"
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/forms/ActionTable.h"

@@ -1,4 +1,4 @@
-#include "admin/union/UniUnionOrgEdit.h"
+#include "admin/union/FrmUniUnionOrgEdit.h"
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/forms/ActionTable.h"

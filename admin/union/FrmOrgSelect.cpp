@@ -1,4 +1,4 @@
-#include "admin/union/OrgSelect.h"
+#include "admin/union/FrmOrgSelect.h"
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/forms/ActionTable.h"

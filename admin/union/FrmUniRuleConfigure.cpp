@@ -1,4 +1,4 @@
-#include "admin/union/UniRuleConfigure.h"
+#include "admin/union/FrmUniRuleConfigure.h"
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/forms/ErrorReporting.h"
@@ -8,7 +8,7 @@
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
-#include "admin/union/OrgSelect.h"
+#include "admin/union/FrmOrgSelect.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

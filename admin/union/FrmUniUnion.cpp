@@ -1,4 +1,4 @@
-#include "admin/union/UniUnion.h"
+#include "admin/union/FrmUniUnion.h"
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetTreeModel.h"
@@ -13,12 +13,12 @@
 #include "admin/common/server/SqlText.h"
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/TreeListView.h"
-#include "admin/union/UniMemberType.h"
-#include "admin/union/UniProduct.h"
-#include "admin/union/UniRuleConfigure.h"
-#include "admin/union/UniUnionEdit.h"
-#include "admin/union/UniUnionOrgEdit.h"
-#include "admin/union/UniUnionOrgNew.h"
+#include "admin/union/FrmUniMemberType.h"
+#include "admin/union/FrmUniProduct.h"
+#include "admin/union/FrmUniRuleConfigure.h"
+#include "admin/union/FrmUniUnionEdit.h"
+#include "admin/union/FrmUniUnionOrgEdit.h"
+#include "admin/union/FrmUniUnionOrgNew.h"
 #include "admin/union/UnionFields.h"
 
 #include <QAction>

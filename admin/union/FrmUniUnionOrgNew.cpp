@@ -1,4 +1,4 @@
-#include "admin/union/UniUnionOrgNew.h"
+#include "admin/union/FrmUniUnionOrgNew.h"
 
 #include "admin/common/data/DataSetModel.h"
 #include "admin/common/forms/ActionTable.h"
@@ -12,9 +12,9 @@
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/ImageComboBox.h"
 #include "admin/common/views/PageGuide.h"
-#include "admin/union/OrgSelect.h"
-#include "admin/union/RegionSelect.h"
-#include "admin/union/UniUnionOrgEdit.h"
+#include "admin/union/FrmOrgSelect.h"
+#include "admin/union/FrmRegionSelect.h"
+#include "admin/union/FrmUniUnionOrgEdit.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "admin/union/UniMemberType.h"
+#include "admin/union/FrmUniMemberType.h"
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetModel.h"

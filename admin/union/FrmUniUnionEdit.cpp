@@ -1,4 +1,4 @@
-#include "admin/union/UniUnionEdit.h"
+#include "admin/union/FrmUniUnionEdit.h"
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/forms/ActionTable.h"
@@ -8,8 +8,8 @@
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
 #include "admin/common/views/ImageComboBox.h"
-#include "admin/union/OrgSelect.h"
-#include "admin/union/RegionSelect.h"
+#include "admin/union/FrmOrgSelect.h"
+#include "admin/union/FrmRegionSelect.h"
 #include "admin/union/UnionFields.h"
 
 #include <QFocusEvent>

@@ -1,4 +1,4 @@
-#include "admin/union/RegionSelect.h"
+#include "admin/union/FrmRegionSelect.h"
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetTreeModel.h"

@@ -1,7 +1,0 @@
-list(APPEND TRAVO_COMMON_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/DataModule.h
-  ${CMAKE_CURRENT_LIST_DIR}/DataModule.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ImageList.h
-  ${CMAKE_CURRENT_LIST_DIR}/ImageList.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TreeLineStyle.h
-  ${CMAKE_CURRENT_LIST_DIR}/TreeLineStyle.cpp)

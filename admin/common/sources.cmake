@@ -1,0 +1,24 @@
+# The window kit, one line per kind; a unit is its .h and .cpp, a header-only unit its .h.
+set(TRAVO_COMMON_UNITS
+  data/ClientDataSet data/FieldValue data/FilterExpression data/DataSetFile data/DataSetOperate
+  data/GridColumnList data/DataSetModel data/DataSetTreeModel data/MasterDetailTreeModel
+  data/CellFormat
+  views/DataGridView views/TreeListView views/MasterDetailView views/DataSetDelegate
+  views/FixedRowHeightDelegate views/ItemHeightDelegate views/PageGuide views/ImageComboBox
+  views/DateEdit views/GridFunctions
+  server/RunParam server/BusinessPost server/HttpTransport server/SoapCtrl server/ServerError
+  server/SqlText
+  forms/BaseForm forms/BaseDialog forms/ActionTable forms/RecordForm forms/SearchPage
+  forms/SkinTitle forms/FormWidgets forms/MessageBoxes forms/ErrorReporting forms/MrgUpdateLog
+  forms/UpdateLog forms/UpdateLogLayout
+  look/DataModule look/ImageList look/TreeLineStyle)
+set(TRAVO_COMMON_HEADERS data/GridColumn.h views/ViewSettings.h)
+
+set(TRAVO_COMMON_SOURCES "")
+foreach(unit ${TRAVO_COMMON_UNITS})
+  list(APPEND TRAVO_COMMON_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/${unit}.h ${CMAKE_CURRENT_LIST_DIR}/${unit}.cpp)
+endforeach()
+foreach(header ${TRAVO_COMMON_HEADERS})
+  list(APPEND TRAVO_COMMON_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${header})
+endforeach()
