@@ -10,19 +10,36 @@
 #include "admin/union/FrmOrgSelect.h"
 #include "admin/union/FrmRegionSelect.h"
 #include "admin/union/FrmUniMemberType.h"
+#include "admin/union/FrmUniProduct.h"
+#include "admin/union/FrmUniRuleConfigure.h"
+#include "admin/union/FrmUniUnion.h"
 #include "admin/union/FrmUniUnionEdit.h"
 #include "admin/union/FrmUniUnionOrgEdit.h"
 #include "admin/union/FrmUniUnionOrgNew.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <cstdio>
 
 namespace {
+
+// A few products, one of them already in the group, for the product pages.
+const char* const kProducts = R"SQL(
+INSERT INTO BAS_PRODUCT (PRODUCT_ID, PRODUCT_SERIAL, PRODUCT_NAME, TRADE_NAME, FULL_SPEC,
+                         DOSE_NAME, FACTORY_NAME, FACTORY_ABBR, ENABLE_FLAG, LAST_OPERATE) VALUES
+  ('P1', 'S01', '阿莫西林胶囊', '阿莫仙', '0.25g*24粒', '胶囊', '珠海联邦制药股份有限公司', '联邦', '1', '1'),
+  ('P2', 'S02', '布洛芬缓释胶囊', '芬必得', '0.3g*20粒', '胶囊', '中美天津史克制药有限公司', '史克', '1', '1'),
+  ('P3', 'S03', '头孢克洛胶囊', '希刻劳', '0.25g*6粒', '胶囊', '礼来苏州制药有限公司', '礼来', '1', '1');
+INSERT INTO UNI_PRODUCT (UNION_ID, PRODUCT_ID, LAST_OPERATE) VALUES ('U1', 'P1', '1');
+)SQL";
 
 void shoot(QWidget& dialog, const QString& folder, const QString& name)
 {
@@ -100,6 +117,35 @@ int main(int argc, char** argv)
     TfrmUniMemberType types;
     types.UnionId = QStringLiteral("U1");
     shoot(types, folder, "member_type");
+
+    TFrmUniRuleConfigure rules;
+    rules.UnionId = QStringLiteral("U1");
+    shoot(rules, folder, "rule_configure");
+
+    server.exec(kProducts);
+    TFrmUniProduct products;
+    products.UnionId = QStringLiteral("U1");
+    products.show();
+    for (const char* query : {"ActionQueryIn", "ActionQueryOut"})
+        products.findChild<QAction*>(QLatin1String(query))->trigger();
+    shoot(products, folder, "product");
+
+    TFrmUniUnion window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(880, 553);
+    window.show();
+    window.findChild<QAction*>(QStringLiteral("ActionQuery"))->trigger();
+    shoot(window, folder, "union_window");
+
+    // A question as the operator sees it, in the host's language.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+    QMessageBox question(QMessageBox::Question, QStringLiteral("提示"),
+                         QStringLiteral("是否真的要删除该数据？"),
+                         QMessageBox::Yes | QMessageBox::No);
+    shoot(question, folder, "question");
 
     return 0;
 }
