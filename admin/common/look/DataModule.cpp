@@ -102,62 +102,60 @@ QString tabSheet()
         "QTabBar::tab:hover { background: #FED547; }");
 }
 
-QPixmap blankPixmap()
+// A 16x16 state picture: draw paints it on a clear, antialiased pixmap.
+template <class Draw> QIcon statePicture(Draw draw)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
-QIcon checkBoxPicture(bool checked)
-{
-    QPixmap pixmap = blankPixmap();
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x1C, 0x51, 0x80), 1));
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(2.5, 2.5, 11, 11));
-    if (checked) {
-        p.setPen(QPen(QColor(0x21, 0xA1, 0x21), 2));
-        p.drawPolyline(QPolygonF({QPointF(4.5, 8), QPointF(7, 10.5), QPointF(11.5, 5)}));
+    {
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        draw(p);
     }
     return QIcon(pixmap);
 }
 
+QIcon checkBoxPicture(bool checked)
+{
+    return statePicture([checked](QPainter& p) {
+        p.setPen(QPen(QColor(0x1C, 0x51, 0x80), 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(2.5, 2.5, 11, 11));
+        if (checked) {
+            p.setPen(QPen(QColor(0x21, 0xA1, 0x21), 2));
+            p.drawPolyline(QPolygonF({QPointF(4.5, 8), QPointF(7, 10.5), QPointF(11.5, 5)}));
+        }
+    });
+}
+
 QIcon enabledPicture()
 {
-    QPixmap pixmap = blankPixmap();
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x2E, 0xA0, 0x3C));
-    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-    p.setPen(QPen(Qt::white, 2));
-    p.drawPolyline(QPolygonF({QPointF(4.5, 8), QPointF(7, 10.5), QPointF(11.5, 5.5)}));
-    return QIcon(pixmap);
+    return statePicture([](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x2E, 0xA0, 0x3C));
+        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        p.setPen(QPen(Qt::white, 2));
+        p.drawPolyline(QPolygonF({QPointF(4.5, 8), QPointF(7, 10.5), QPointF(11.5, 5.5)}));
+    });
 }
 
 QIcon disabledPicture()
 {
-    QPixmap pixmap = blankPixmap();
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x80, 0x80, 0x80), 2));
-    p.setBrush(QColor(0xD8, 0xD8, 0xD8));
-    p.drawEllipse(QRectF(2, 2, 12, 12));
-    p.drawLine(QPointF(4.5, 11.5), QPointF(11.5, 4.5));
-    return QIcon(pixmap);
+    return statePicture([](QPainter& p) {
+        p.setPen(QPen(QColor(0x80, 0x80, 0x80), 2));
+        p.setBrush(QColor(0xD8, 0xD8, 0xD8));
+        p.drawEllipse(QRectF(2, 2, 12, 12));
+        p.drawLine(QPointF(4.5, 11.5), QPointF(11.5, 4.5));
+    });
 }
 
 QIcon deletedPicture()
 {
-    QPixmap pixmap = blankPixmap();
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0xD0, 0x20, 0x20), 2.5));
-    p.drawLine(QPointF(4, 4), QPointF(12, 12));
-    p.drawLine(QPointF(12, 4), QPointF(4, 12));
-    return QIcon(pixmap);
+    return statePicture([](QPainter& p) {
+        p.setPen(QPen(QColor(0xD0, 0x20, 0x20), 2.5));
+        p.drawLine(QPointF(4, 4), QPointF(12, 12));
+        p.drawLine(QPointF(12, 4), QPointF(4, 12));
+    });
 }
 
 QList<QIcon> buildStatePictures()
