@@ -26,10 +26,8 @@ QString TFrmMrgUpdateLog::LogSql(const QString& tableName, const QString& keyId1
 
 void TFrmMrgUpdateLog::buildUi()
 {
-    cdsLog = new ClientDataSet(this);
-    cdsLog->setObjectName(QStringLiteral("cdsLog"));
-    const UpdateLogPage page = BuildUpdateLogPage(this, cdsLog);
-    resize(520, 360);
+    const UpdateLogPage page = BuildUpdateLogPage(this, QStringLiteral("cdsLog"), {520, 360});
+    cdsLog = page.log;
     PageControl = page.PageControl;
     GridLogView = page.GridLogView;
     BtnClose = FinishUpdateLogLayout(this, PageControl);

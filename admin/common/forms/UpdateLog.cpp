@@ -33,10 +33,8 @@ QString TFrmUpdateLog::LogSql(const QString& tableName, const QString& keyId1)
 
 void TFrmUpdateLog::buildUi()
 {
-    Cds_log = new ClientDataSet(this);
-    Cds_log->setObjectName(QStringLiteral("Cds_log"));
-    const UpdateLogPage page = BuildUpdateLogPage(this, Cds_log);
-    resize(560, 400);
+    const UpdateLogPage page = BuildUpdateLogPage(this, QStringLiteral("Cds_log"), {560, 400});
+    Cds_log = page.log;
     PageControl = page.PageControl;
     GridLogView = page.GridLogView;
     PageGuide1 = new TPageGuide(GridLogView->parentWidget());

@@ -1,5 +1,6 @@
 #include "admin/common/forms/UpdateLogLayout.h"
 
+#include "admin/common/data/ClientDataSet.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/views/DataGridView.h"
 
@@ -28,12 +29,15 @@ QList<GridColumn> UpdateLogColumns()
                                QStringLiteral("OPTION_DATE"))};
 }
 
-UpdateLogPage BuildUpdateLogPage(QDialog* viewer, ClientDataSet* log)
+UpdateLogPage BuildUpdateLogPage(QDialog* viewer, const QString& logName, QSize size)
 {
+    auto* log = new ClientDataSet(viewer);
+    log->setObjectName(logName);
     viewer->setWindowTitle(QStringLiteral("查看日志"));
     viewer->setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint
                            | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     UpdateLogPage built;
+    built.log = log;
     built.PageControl = new QTabWidget(viewer);
     built.PageControl->setObjectName(QStringLiteral("PageControl"));
     built.PageControl->tabBar()->hide();
@@ -50,6 +54,7 @@ UpdateLogPage BuildUpdateLogPage(QDialog* viewer, ClientDataSet* log)
     built.GridLogView->setColumnAutoWidth(true);
     built.pageLayout->addWidget(built.GridLogView, 1);
     built.PageControl->addTab(page, QStringLiteral("查看日志"));
+    viewer->resize(size);
     return built;
 }
 
