@@ -103,13 +103,19 @@ private:
         syntaxError(end, QStringLiteral("结束的单引号"));
     }
 
+    // Moves on while accepts takes the next character; the text is all from start.
+    template <class Accepts> QString takeWhile(qsizetype start, Accepts accepts)
+    {
+        while (m_pos < m_text.size() && accepts(m_text[m_pos]))
+            ++m_pos;
+        return m_text.mid(start, m_pos - start);
+    }
+
     Token number(Token t)
     {
         t.kind = TokenKind::Number;
         const qsizetype start = m_pos++;
-        while (m_pos < m_text.size() && (m_text[m_pos].isDigit() || m_text[m_pos] == '.'))
-            ++m_pos;
-        t.text = m_text.mid(start, m_pos - start);
+        t.text = takeWhile(start, [](QChar c) { return c.isDigit() || c == '.'; });
         return t;
     }
 
@@ -126,10 +132,7 @@ private:
             m_pos = close + 1;
             return t;
         }
-        const qsizetype start = m_pos;
-        while (m_pos < m_text.size() && (m_text[m_pos].isLetterOrNumber() || m_text[m_pos] == '_'))
-            ++m_pos;
-        t.text = m_text.mid(start, m_pos - start);
+        t.text = takeWhile(m_pos, [](QChar c) { return c.isLetterOrNumber() || c == '_'; });
         return t;
     }
 
