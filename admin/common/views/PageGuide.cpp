@@ -41,6 +41,16 @@ void clearLayout(QHBoxLayout* layout)
     }
 }
 
+QPushButton* buttonShowing(const QList<QPushButton*>& buttons, int number)
+{
+    const QString text = QString::number(number);
+    for (QPushButton* button : buttons) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 TPageGuide::TPageGuide(QWidget* parent) : QWidget(parent)
@@ -180,23 +190,10 @@ bool TPageGuide::SelectAllChecked() const { return m_selectAll->isChecked(); }
 
 QPushButton* TPageGuide::pageButton(int pageNum) const
 {
-    const QString text = QString::number(pageNum);
-    for (QPushButton* button : m_pageButtons) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
+    return buttonShowing(m_pageButtons, pageNum);
 }
 
-QPushButton* TPageGuide::sizeButton(int size) const
-{
-    const QString text = QString::number(size);
-    for (QPushButton* button : m_sizeButtons) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
+QPushButton* TPageGuide::sizeButton(int size) const { return buttonShowing(m_sizeButtons, size); }
 
 void TPageGuide::goToPage(int pageNum)
 {
