@@ -4,14 +4,9 @@
 #include "admin/common/views/FixedRowHeightDelegate.h"
 #include "admin/common/views/ViewSettings.h"
 
-#include <QKeyEvent>
-
-TreeListView::TreeListView(QWidget* parent) : QTreeView(parent)
+TreeListView::TreeListView(QWidget* parent) : DataSetView(parent)
 {
     setUniformRowHeights(true);
-    header()->setHighlightSections(false);
-    setWholeRowSelection(true);
-    setReadOnly(false);
     setItemDelegate(new FixedRowHeightDelegate(
         [this](int column) { return m_model ? m_model->column(column) : nullptr; }, &m_rowHeight,
         this));
@@ -21,66 +16,29 @@ void TreeListView::setDataSet(ClientDataSet* dataSet, const QString& keyField,
                               const QString& parentField, const QString& rootValue,
                               QList<GridColumn> columns)
 {
-    DataSetTreeModel* old = m_model;
-    m_model =
-        new DataSetTreeModel(dataSet, keyField, parentField, rootValue, std::move(columns), this);
-    m_model->setCellHints(m_cellHints);
-    m_model->setReadOnly(m_readOnly);
-    setModel(m_model);
-    delete old;
+    adoptModel(
+        new DataSetTreeModel(dataSet, keyField, parentField, rootValue, std::move(columns), this));
     m_expandedKeys.clear();
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TreeListView::onViewCurrentChanged);
+            [this](const QModelIndex& current) { moveDataSetTo(m_model->rowForIndex(current)); });
     // Every row change rebuilds the tree: the open branches are carried over by key.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,
             &TreeListView::rememberExpanded);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TreeListView::restoreExpanded);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &TreeListView::followDataSet);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &TreeListView::applyColumnLayout);
     connect(this, &QTreeView::expanded, m_model, [this] {
         if (!m_restoring) // an opened branch may show longer cells; nothing shrinks
             ViewSettings::fitColumns(this, header(), m_model->columns(), true);
     });
-    connect(m_model, &DataSetTreeModel::editFailed, this, &TreeListView::dataSetError);
-    connect(m_model, &DataSetTreeModel::columnVisibilityChanged, this,
-            [this](int, bool) { applyColumnLayout(); });
-    if (dataSet)
-        connect(dataSet, &ClientDataSet::currentChanged, this, &TreeListView::followDataSet);
-    applyColumnLayout();
-    followDataSet();
+    followModel(dataSet);
 }
 
-ClientDataSet* TreeListView::dataSet() const { return m_model ? m_model->dataSet() : nullptr; }
 DataSetTreeModel* TreeListView::treeModel() const { return m_model; }
-
-void TreeListView::setHeaderHeight(int pixels) { ViewSettings::setHeaderHeight(header(), pixels); }
 
 void TreeListView::setRowHeight(int pixels)
 {
     m_rowHeight = pixels;
     doItemsLayout();
 }
-
-void TreeListView::setColumnAutoWidth(bool) { applyColumnLayout(); }
-
-void TreeListView::setCellHints(bool on)
-{
-    m_cellHints = on;
-    if (m_model)
-        m_model->setCellHints(on);
-}
-
-void TreeListView::setWholeRowSelection(bool on) { ViewSettings::setWholeRowSelection(this, on); }
-
-void TreeListView::setReadOnly(bool on)
-{
-    m_readOnly = on;
-    ViewSettings::setReadOnly(this, on);
-    if (m_model)
-        m_model->setReadOnly(on);
-}
-
-void TreeListView::setColumnsMovable(bool on) { header()->setSectionsMovable(on); }
 
 void TreeListView::applyColumnLayout()
 {
@@ -118,23 +76,6 @@ void TreeListView::updateTreePosition()
     while (first < columns && isColumnHidden(first))
         ++first;
     setTreePosition(first < columns ? first : 0);
-}
-
-int TreeListView::columnByField(const QString& field) const
-{
-    return m_model ? m_model->columnByField(field) : -1;
-}
-
-void TreeListView::setColumnCaption(const QString& field, const QString& caption)
-{
-    if (m_model)
-        m_model->setColumnCaption(columnByField(field), caption);
-}
-
-void TreeListView::setColumnVisible(const QString& field, bool visible)
-{
-    if (m_model)
-        m_model->setColumnVisible(columnByField(field), visible);
 }
 
 QString TreeListView::nodeText(const QModelIndex& node, const QString& field) const
@@ -200,45 +141,13 @@ TreeListView::FindResult TreeListView::findNextNode(const QString& text, const Q
     return FindResult::Finished;
 }
 
-void TreeListView::onViewCurrentChanged(const QModelIndex& current)
+void TreeListView::showDataSetRow(int row)
 {
-    ClientDataSet* ds = dataSet();
-    const int row = m_model ? m_model->rowForIndex(current) : -1;
-    if (m_syncing || !ds || row < 0 || ds->recNo() == row + 1)
-        return;
-    m_syncing = true;
-    try { // called from the event loop: report, never throw
-        ds->setRecNo(row + 1);
-    } catch (const DataSetError& e) {
-        emit dataSetError(e.message());
-    }
-    m_syncing = false;
-}
-
-void TreeListView::followDataSet()
-{
-    ClientDataSet* ds = dataSet();
-    if (m_syncing || !ds || !m_model || ds->controlsDisabled())
-        return;
-    m_syncing = true;
-    const QModelIndex target =
-        m_model->indexForRow(ds->recNo() - 1, qMax(0, currentIndex().column()));
+    const QModelIndex target = m_model->indexForRow(row, qMax(0, currentIndex().column()));
     if (!target.isValid()) {
         selectionModel()->clear();
-    } else if (m_model->rowForIndex(currentIndex()) != ds->recNo() - 1) {
+    } else if (m_model->rowForIndex(currentIndex()) != row) {
         setCurrentIndex(target);
         scrollTo(target);
     }
-    m_syncing = false;
-}
-
-void TreeListView::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && state() != QAbstractItemView::EditingState) {
-        emit enterPressed();
-        event->accept();
-        return;
-    }
-    QTreeView::keyPressEvent(event);
 }

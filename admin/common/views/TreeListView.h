@@ -1,13 +1,13 @@
 #pragma once
 
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/data/DataSetTreeModel.h"
 #include "admin/common/data/GridColumn.h"
+#include "admin/common/views/DataSetView.h"
 
 #include <QSet>
 #include <QStringList>
 #include <QTreeView>
-
-class DataSetTreeModel;
 
 // A tree list over one ClientDataSet (key field, parent field, root value; see
 // DataSetTreeModel). It owns its model and keeps the data set's cursor and its own
@@ -15,30 +15,17 @@ class DataSetTreeModel;
 // branch opens the branch. Open branches stay open when rows are added, removed or
 // reloaded (matched by key value). The branches are drawn in the first shown column, so a tree
 // whose first columns are hidden still shows its lines.
-class TreeListView : public QTreeView {
+class TreeListView : public DataSetView<QTreeView, DataSetTreeModel, TreeListView> {
     Q_OBJECT
 public:
     explicit TreeListView(QWidget* parent = nullptr);
 
     void setDataSet(ClientDataSet* dataSet, const QString& keyField, const QString& parentField,
                     const QString& rootValue, QList<GridColumn> columns);
-    ClientDataSet* dataSet() const;
     DataSetTreeModel* treeModel() const;
 
-    void setHeaderHeight(int pixels);
     void setRowHeight(int pixels); // uniform rows, as the classic tree list draws them
-    void setGroupByBox(bool) { } // kept so windows read as designed
-    // Columns always fit their content and the last one fills the view; kept so windows
-    // read as designed.
-    void setColumnAutoWidth(bool on);
-    void setCellHints(bool on);
-    void setWholeRowSelection(bool on);
-    void setReadOnly(bool on);
-    void setColumnsMovable(bool on);
 
-    int columnByField(const QString& field) const;
-    void setColumnCaption(const QString& field, const QString& caption);
-    void setColumnVisible(const QString& field, bool visible);
     // A node's text in a field's column; "" when the field or the value is absent.
     QString nodeText(const QModelIndex& node, const QString& field) const;
 
@@ -55,22 +42,14 @@ signals:
     void enterPressed();
     void dataSetError(const QString& message);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    void applyColumnLayout();
+    void applyColumnLayout() override;
+    void showDataSetRow(int row) override;
     void updateTreePosition();
     void rememberExpanded();
     void restoreExpanded();
     bool nodeMatches(const QModelIndex& node, const QString& text, const QStringList& fields) const;
-    void onViewCurrentChanged(const QModelIndex& current);
-    void followDataSet();
 
-    DataSetTreeModel* m_model = nullptr;
-    bool m_cellHints = false;
-    bool m_readOnly = false;
-    bool m_syncing = false;
     bool m_restoring = false;
     int m_rowHeight = 0;
     QSet<QString> m_expandedKeys;

@@ -2,6 +2,7 @@
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetTreeModel.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -92,6 +93,24 @@ TEST_F(ShownTree, FindNextWalksAllNodesDepthFirstAndThenSaysItIsDone)
     EXPECT_EQ(tree.findNextNode("", fields), TreeListView::FindResult::Skipped);
     EXPECT_EQ(tree.findNextNode("一一一", {"ID"}), TreeListView::FindResult::Finished);
     EXPECT_EQ(tree.nodeText(tree.currentIndex(), "MISSING"), "");
+}
+
+TEST_F(ShownTree, CursorAndCurrentNodeMoveTogether)
+{
+    ASSERT_NO_FATAL_FAILURE(show(columns(false, true)));
+    EXPECT_EQ(tree.treeModel()->rowForIndex(tree.currentIndex()), 0);
+
+    ds.setRecNo(3); // data set -> view, inside a collapsed branch
+    EXPECT_EQ(tree.treeModel()->rowForIndex(tree.currentIndex()), 2);
+    EXPECT_TRUE(tree.isExpanded(tree.currentIndex().parent()));
+
+    const QModelIndex other = tree.treeModel()->indexForRow(3, 2); // view -> data set
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(other).center());
+    EXPECT_EQ(ds.recNo(), 4);
+
+    QSignalSpy enter(&tree, &TreeListView::enterPressed);
+    QTest::keyClick(&tree, Qt::Key_Return);
+    EXPECT_EQ(enter.count(), 1);
 }
 
 TEST_F(ShownTree, EveryRowHasTheSetHeight)
