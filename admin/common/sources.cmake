@@ -12,7 +12,8 @@ set(TRAVO_COMMON_UNITS
   forms/SkinTitle forms/FormWidgets forms/MessageBoxes forms/ErrorReporting forms/MrgUpdateLog
   forms/UpdateLog forms/UpdateLogLayout
   look/DataModule look/ImageList look/TreeLineStyle)
-set(TRAVO_COMMON_HEADERS data/GridColumn.h views/ViewSettings.h views/DataSetView.h)
+set(TRAVO_COMMON_HEADERS data/GridColumn.h views/ViewSettings.h views/DataSetView.h
+  data/DataSetItemModel.h)
 
 set(TRAVO_COMMON_SOURCES "")
 foreach(unit ${TRAVO_COMMON_UNITS})

@@ -1,9 +1,7 @@
 #include "admin/common/data/DataSetModel.h"
 
-#include "admin/common/data/CellFormat.h"
-
 DataSetModel::DataSetModel(ClientDataSet* dataSet, QList<GridColumn> columns, QObject* parent)
-    : QAbstractTableModel(parent), m_dataSet(dataSet), m_columns(std::move(columns))
+    : DataSetItemModel(dataSet, std::move(columns), parent)
 {
     connectDataSet();
     resolveFields();
@@ -29,8 +27,6 @@ void DataSetModel::connectDataSet()
     });
 }
 
-ClientDataSet* DataSetModel::dataSet() const { return m_dataSet; }
-
 int DataSetModel::currentRow() const { return m_dataSet ? m_dataSet->recNo() - 1 : -1; }
 
 QModelIndex DataSetModel::currentIndex(int column) const { return index(currentRow(), column); }
@@ -44,22 +40,6 @@ void DataSetModel::setColumns(QList<GridColumn> columns)
     endResetModel();
 }
 
-const QList<GridColumn>& DataSetModel::columns() const { return m_columns.all(); }
-const GridColumn* DataSetModel::column(int index) const { return m_columns.at(index); }
-int DataSetModel::columnByField(const QString& field) const { return m_columns.byField(field); }
-
-void DataSetModel::setColumnCaption(int column, const QString& caption)
-{
-    if (m_columns.setCaption(column, caption))
-        emit headerDataChanged(Qt::Horizontal, column, column);
-}
-
-void DataSetModel::setColumnVisible(int column, bool visible)
-{
-    if (m_columns.setVisible(column, visible))
-        emit columnVisibilityChanged(column, visible);
-}
-
 void DataSetModel::setReadOnly(bool on)
 {
     m_readOnly = on;
@@ -68,7 +48,6 @@ void DataSetModel::setReadOnly(bool on)
 }
 
 bool DataSetModel::readOnly() const { return m_readOnly; }
-void DataSetModel::setCellHints(bool on) { m_cellHints = on; }
 
 void DataSetModel::resolveFields() { m_fieldIndexes = m_columns.fieldIndexes(m_dataSet); }
 
@@ -140,30 +119,17 @@ int DataSetModel::columnCount(const QModelIndex& parent) const
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const
 {
-    if (!isCell(index) || !m_dataSet)
-        return {};
-    const QVariant value = m_dataSet->valueAt(index.row(), m_fieldIndexes[index.column()]);
-    return CellFormat::roleData(m_columns[index.column()], value, role, m_cellHints);
+    return isCell(index) ? cellData(index.row(), index.column(), role) : QVariant();
 }
 
 bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!isCell(index) || !m_dataSet
-        || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
-        return false;
-    std::optional<QString> refusal;
-    if (m_columns.writeCell(*m_dataSet, index.row(), index.column(), value, role, refusal))
-        return true;
-    if (refusal)
-        emit editFailed(*refusal);
-    return false;
+    return isCell(index) && writeCell(index, index.row(), value, role);
 }
 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
 {
-    if (!isCell(index))
-        return Qt::NoItemFlags;
-    return CellFormat::flags(m_columns[index.column()], m_readOnly);
+    return isCell(index) ? cellFlags(index.column()) : Qt::NoItemFlags;
 }
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -1,34 +1,26 @@
 #pragma once
 
 #include "admin/common/data/ClientDataSet.h"
-#include "admin/common/data/GridColumnList.h"
+#include "admin/common/data/DataSetItemModel.h"
 
 #include <QAbstractTableModel>
-#include <QPointer>
 
 // A table over a ClientDataSet: one row per visible data-set row, one column per
 // declared GridColumn. Edits go through the data set (edit, setValue, post), so a
 // ticked check box stores the column's checked text. Row changes of the data set
 // arrive as fine-grained signals; the model resets only on structure changes,
 // wholesale reloads and the end of a controls guard.
-class DataSetModel : public QAbstractTableModel {
+class DataSetModel : public DataSetItemModel<QAbstractTableModel, DataSetModel> {
     Q_OBJECT
 public:
     explicit DataSetModel(ClientDataSet* dataSet, QList<GridColumn> columns = {},
                           QObject* parent = nullptr);
 
-    ClientDataSet* dataSet() const;
     int currentRow() const; // the data set's cursor, -1 when empty
     QModelIndex currentIndex(int column = 0) const; // invalid when empty
     void setColumns(QList<GridColumn> columns);
-    const QList<GridColumn>& columns() const;
-    const GridColumn* column(int index) const;
-    int columnByField(const QString& field) const; // case-insensitive, -1 when absent
-    void setColumnCaption(int column, const QString& caption);
-    void setColumnVisible(int column, bool visible); // declaration only; views hide it
     void setReadOnly(bool on);
     bool readOnly() const;
-    void setCellHints(bool on);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -54,12 +46,7 @@ private:
     void resolveFields();
     bool isCell(const QModelIndex& index) const;
 
-    QPointer<ClientDataSet> m_dataSet;
-    GridColumnList m_columns;
-    QList<int> m_fieldIndexes; // data-set field of each column, -1 when absent
     int m_rowCount = 0;
     bool m_inserting = false; // between the data set's about-to and done signals
     bool m_removing = false;
-    bool m_readOnly = false;
-    bool m_cellHints = false;
 };

@@ -1,6 +1,5 @@
 #include "admin/common/data/DataSetTreeModel.h"
 
-#include "admin/common/data/CellFormat.h"
 #include "admin/common/data/FieldValue.h"
 
 #include <QHash>
@@ -8,8 +7,8 @@
 DataSetTreeModel::DataSetTreeModel(ClientDataSet* dataSet, const QString& keyField,
                                    const QString& parentField, const QString& rootValue,
                                    QList<GridColumn> columns, QObject* parent)
-    : QAbstractItemModel(parent), m_dataSet(dataSet), m_keyField(keyField),
-      m_parentField(parentField), m_rootValue(rootValue), m_columns(std::move(columns))
+    : DataSetItemModel(dataSet, std::move(columns), parent), m_keyField(keyField),
+      m_parentField(parentField), m_rootValue(rootValue)
 {
     if (m_dataSet) {
         connect(m_dataSet, &ClientDataSet::structureChanged, this, &DataSetTreeModel::rebuild);
@@ -29,8 +28,6 @@ DataSetTreeModel::DataSetTreeModel(ClientDataSet* dataSet, const QString& keyFie
     buildNodes();
 }
 
-ClientDataSet* DataSetTreeModel::dataSet() const { return m_dataSet; }
-
 void DataSetTreeModel::setColumns(QList<GridColumn> columns)
 {
     beginResetModel();
@@ -39,24 +36,7 @@ void DataSetTreeModel::setColumns(QList<GridColumn> columns)
     endResetModel();
 }
 
-const QList<GridColumn>& DataSetTreeModel::columns() const { return m_columns.all(); }
-const GridColumn* DataSetTreeModel::column(int index) const { return m_columns.at(index); }
-int DataSetTreeModel::columnByField(const QString& field) const { return m_columns.byField(field); }
-
-void DataSetTreeModel::setColumnCaption(int column, const QString& caption)
-{
-    if (m_columns.setCaption(column, caption))
-        emit headerDataChanged(Qt::Horizontal, column, column);
-}
-
-void DataSetTreeModel::setColumnVisible(int column, bool visible)
-{
-    if (m_columns.setVisible(column, visible))
-        emit columnVisibilityChanged(column, visible);
-}
-
 void DataSetTreeModel::setReadOnly(bool on) { m_readOnly = on; }
-void DataSetTreeModel::setCellHints(bool on) { m_cellHints = on; }
 
 void DataSetTreeModel::rebuild()
 {
@@ -228,32 +208,17 @@ int DataSetTreeModel::columnCount(const QModelIndex&) const { return int(m_colum
 
 QVariant DataSetTreeModel::data(const QModelIndex& index, int role) const
 {
-    if (!isNode(index) || !m_dataSet)
-        return {};
-    const QVariant value =
-        m_dataSet->valueAt(int(index.internalId()), m_fieldIndexes[index.column()]);
-    return CellFormat::roleData(m_columns[index.column()], value, role, m_cellHints);
+    return isNode(index) ? cellData(int(index.internalId()), index.column(), role) : QVariant();
 }
 
 bool DataSetTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!isNode(index) || !m_dataSet
-        || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
-        return false;
-    std::optional<QString> refusal;
-    const int row = int(index.internalId());
-    if (m_columns.writeCell(*m_dataSet, row, index.column(), value, role, refusal))
-        return true;
-    if (refusal)
-        emit editFailed(*refusal);
-    return false;
+    return isNode(index) && writeCell(index, int(index.internalId()), value, role);
 }
 
 Qt::ItemFlags DataSetTreeModel::flags(const QModelIndex& index) const
 {
-    if (!isNode(index))
-        return Qt::NoItemFlags;
-    return CellFormat::flags(m_columns[index.column()], m_readOnly);
+    return isNode(index) ? cellFlags(index.column()) : Qt::NoItemFlags;
 }
 
 QVariant DataSetTreeModel::headerData(int section, Qt::Orientation orientation, int role) const

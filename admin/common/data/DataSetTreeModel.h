@@ -1,10 +1,9 @@
 #pragma once
 
 #include "admin/common/data/ClientDataSet.h"
-#include "admin/common/data/GridColumnList.h"
+#include "admin/common/data/DataSetItemModel.h"
 
 #include <QAbstractItemModel>
-#include <QPointer>
 
 // A tree over a ClientDataSet: each visible row is a node, placed under the row whose key
 // field equals its parent field. A row whose parent is empty, equals the root value, or is
@@ -13,22 +12,15 @@
 // its children to the first row with that key. Children keep the data set's row order.
 // Value edits of a row update its cells; row inserts, removals, reloads and changes of a
 // key or parent value rebuild the tree.
-class DataSetTreeModel : public QAbstractItemModel {
+class DataSetTreeModel : public DataSetItemModel<QAbstractItemModel, DataSetTreeModel> {
     Q_OBJECT
 public:
     DataSetTreeModel(ClientDataSet* dataSet, const QString& keyField, const QString& parentField,
                      const QString& rootValue, QList<GridColumn> columns,
                      QObject* parent = nullptr);
 
-    ClientDataSet* dataSet() const;
     void setColumns(QList<GridColumn> columns);
-    const QList<GridColumn>& columns() const;
-    const GridColumn* column(int index) const;
-    int columnByField(const QString& field) const;
-    void setColumnCaption(int column, const QString& caption);
-    void setColumnVisible(int column, bool visible);
     void setReadOnly(bool on);
-    void setCellHints(bool on);
 
     // Between tree nodes and the data set's visible rows (0-based).
     QModelIndex indexForRow(int dataSetRow, int column = 0) const;
@@ -71,15 +63,10 @@ private:
     QString textOf(int row, int field) const;
     bool isNode(const QModelIndex& index) const;
 
-    QPointer<ClientDataSet> m_dataSet;
     QString m_keyField;
     QString m_parentField;
     QString m_rootValue;
-    GridColumnList m_columns;
-    QList<int> m_fieldIndexes;
     QList<Node> m_nodes; // node i shows visible row i
     QList<int> m_top;
-    bool m_readOnly = false;
-    bool m_cellHints = false;
     bool m_changing = false;
 };
