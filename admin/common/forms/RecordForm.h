@@ -53,24 +53,11 @@ struct RecordField {
 
     RecordField& labelled(const QString& rowCaption)
     {
-        caption = rowCaption;
-        return *this;
+        return setMember(*this, &RecordField::caption, rowCaption);
     }
-    RecordField& maxLength(int n)
-    {
-        maxLen = n;
-        return *this;
-    }
-    RecordField& readOnly()
-    {
-        readOnlyBox = true;
-        return *this;
-    }
-    RecordField& besidePrevious()
-    {
-        sameRow = true;
-        return *this;
-    }
+    RecordField& maxLength(int n) { return setMember(*this, &RecordField::maxLen, n); }
+    RecordField& readOnly() { return setMember(*this, &RecordField::readOnlyBox, true); }
+    RecordField& besidePrevious() { return setMember(*this, &RecordField::sameRow, true); }
     RecordField& required(const QString& text, MessageKind kind = MessageKind::Info)
     {
         requiredText = text;
