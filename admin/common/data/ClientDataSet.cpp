@@ -12,15 +12,6 @@ QString DataSetError::message() const { return QString::fromUtf8(what()); }
 
 namespace {
 
-QStringList splitFieldList(const QString& text)
-{
-    QStringList out;
-    for (const QString& part : text.split(';', Qt::SkipEmptyParts))
-        if (!part.trimmed().isEmpty())
-            out << part.trimmed();
-    return out;
-}
-
 bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 } // namespace
@@ -743,6 +734,15 @@ void ClientDataSet::copyFrom(const ClientDataSet& source)
 }
 
 // ---- master-detail --------------------------------------------------------------------------
+
+QStringList ClientDataSet::splitFieldList(const QString& text)
+{
+    QStringList out;
+    for (const QString& part : text.split(';', Qt::SkipEmptyParts))
+        if (!part.trimmed().isEmpty())
+            out << part.trimmed();
+    return out;
+}
 
 void ClientDataSet::setMasterSource(ClientDataSet* master, const QString& masterFields,
                                     const QString& detailFields)

@@ -133,6 +133,8 @@ public:
     void setMasterSource(ClientDataSet* master, const QString& masterFields,
                          const QString& detailFields);
     ClientDataSet* masterSource() const;
+    // A field list as locate and setMasterSource take it ("A;B"), blanks dropped.
+    static QStringList splitFieldList(const QString& text);
 
     // Unlinked access for views that show every level of a master-detail chain at once:
     // rows passing the display filter, ignoring the master link, whose fields equal the

@@ -15,15 +15,6 @@ QList<int> resolve(const ClientDataSet* ds, const QStringList& names)
     return out;
 }
 
-QStringList split(const QString& fields)
-{
-    QStringList out;
-    for (const QString& f : fields.split(';', Qt::SkipEmptyParts))
-        if (!f.trimmed().isEmpty())
-            out << f.trimmed();
-    return out;
-}
-
 } // namespace
 
 MasterDetailTreeModel::MasterDetailTreeModel(QList<DetailLevel> levels, QObject* parent)
@@ -60,8 +51,8 @@ MasterDetailTreeModel::Link MasterDetailTreeModel::linkOf(int level) const
     if (level <= 0)
         return link;
     const DetailLevel& l = m_levels[level];
-    QStringList masters = split(l.masterFields);
-    QStringList details = split(l.detailFields);
+    QStringList masters = ClientDataSet::splitFieldList(l.masterFields);
+    QStringList details = ClientDataSet::splitFieldList(l.detailFields);
     if (masters.isEmpty() && l.dataSet) {
         masters = l.dataSet->masterFields();
         details = l.dataSet->detailFields();
