@@ -6,16 +6,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <type_traits>
-
-// One step of a fluent declaration (column and record field tables): sets one member and
-// hands the declaration back for the next step.
-template <class T, class M> T& setMember(T& declared, M T::*member, std::type_identity_t<M> value)
-{
-    declared.*member = std::move(value);
-    return declared;
-}
-
 // One item of an image combo column: the stored value, the text shown, an optional picture.
 struct ImageComboItem {
     QString value;
@@ -85,17 +75,35 @@ struct GridColumn {
         c.kind = kind;
         return c;
     }
-    GridColumn& setEditable(bool on = true) { return setMember(*this, &GridColumn::editable, on); }
-    GridColumn& setVisible(bool on) { return setMember(*this, &GridColumn::visible, on); }
-    GridColumn& setFocusable(bool on) { return setMember(*this, &GridColumn::focusable, on); }
+    GridColumn& setEditable(bool on = true)
+    {
+        editable = on;
+        return *this;
+    }
+    GridColumn& setVisible(bool on)
+    {
+        visible = on;
+        return *this;
+    }
+    GridColumn& setFocusable(bool on)
+    {
+        focusable = on;
+        return *this;
+    }
     GridColumn& setAlignment(Qt::Alignment a)
     {
-        return setMember(*this, &GridColumn::alignment, a);
+        alignment = a;
+        return *this;
     }
-    GridColumn& centred() { return setMember(*this, &GridColumn::alignment, Qt::AlignCenter); }
+    GridColumn& centred()
+    {
+        alignment = Qt::AlignCenter;
+        return *this;
+    }
     GridColumn& setDisplayFormat(const QString& f)
     {
-        return setMember(*this, &GridColumn::displayFormat, f);
+        displayFormat = f;
+        return *this;
     }
     GridColumn& setRange(double lo, double hi)
     {
@@ -103,10 +111,15 @@ struct GridColumn {
         maximum = hi;
         return *this;
     }
-    GridColumn& setMaxLength(int n) { return setMember(*this, &GridColumn::maxLength, n); }
+    GridColumn& setMaxLength(int n)
+    {
+        maxLength = n;
+        return *this;
+    }
     GridColumn& canEditStyle()
     {
-        return setMember(*this, &GridColumn::contentStyle, ContentStyle::CellCanEdit);
+        contentStyle = ContentStyle::CellCanEdit;
+        return *this;
     }
 
     const ImageComboItem* itemFor(const QString& value) const

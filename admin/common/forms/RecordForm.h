@@ -53,11 +53,24 @@ struct RecordField {
 
     RecordField& labelled(const QString& rowCaption)
     {
-        return setMember(*this, &RecordField::caption, rowCaption);
+        caption = rowCaption;
+        return *this;
     }
-    RecordField& maxLength(int n) { return setMember(*this, &RecordField::maxLen, n); }
-    RecordField& readOnly() { return setMember(*this, &RecordField::readOnlyBox, true); }
-    RecordField& besidePrevious() { return setMember(*this, &RecordField::sameRow, true); }
+    RecordField& maxLength(int n)
+    {
+        maxLen = n;
+        return *this;
+    }
+    RecordField& readOnly()
+    {
+        readOnlyBox = true;
+        return *this;
+    }
+    RecordField& besidePrevious()
+    {
+        sameRow = true;
+        return *this;
+    }
     RecordField& required(const QString& text, MessageKind kind = MessageKind::Info)
     {
         requiredText = text;
