@@ -2,6 +2,7 @@
 
 #include "admin/library/FormRegistryCtrl.h"
 #include "admin/library/PlaceholderForm.h"
+#include "admin/price/FrmPrcUniPrice.h"
 #include "admin/union/FrmUniUnion.h"
 
 // One line per window. A window that is built replaces its placeholder line with
@@ -11,8 +12,8 @@ void RegisterAdminForms()
 {
     RegisterForm<TFrmUniUnion>(QStringLiteral("ADMIN01"), QStringLiteral("营运管理－集团管理"),
                                false, {}, {});
-    RegisterPlaceholderForm(QStringLiteral("TFrmPrcUniPrice"), QStringLiteral("ADMIN02"),
-                            QStringLiteral("营运管理－企业报价维护"), false, {}, {});
+    RegisterForm<TFrmPrcUniPrice>(QStringLiteral("ADMIN02"),
+                                  QStringLiteral("营运管理－企业报价维护"), false, {}, {});
     RegisterPlaceholderForm(QStringLiteral("TFrmUniUser"), QStringLiteral("ADMIN03"),
                             QStringLiteral("营运管理－集团用户"), false, {}, {});
     RegisterPlaceholderForm(QStringLiteral("TFrmTraRollBack"), QStringLiteral("ADMIN04"),

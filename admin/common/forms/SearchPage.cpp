@@ -19,7 +19,7 @@
 
 SearchPage::SearchPage(const Spec& spec, QWidget* parent)
     : QWidget(parent), m_dataSet(spec.dataSet), m_statement(spec.statement),
-      m_queryType(spec.queryType)
+      m_queryType(spec.queryType), m_canQuery(spec.canQuery)
 {
     m_query = NamedAction(spec.queryName, QStringLiteral("查询"), this);
     m_topBar = new QWidget(this);
@@ -47,7 +47,10 @@ SearchPage::SearchPage(const Spec& spec, QWidget* parent)
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_pager);
 
-    connect(m_query, &QAction::triggered, m_pager, &TPageGuide::QueryFirstPage);
+    connect(m_query, &QAction::triggered, this, Guarded([this] {
+                if (!m_canQuery || m_canQuery())
+                    m_pager->QueryFirstPage();
+            }));
     connect(m_pager, &TPageGuide::OnChangePage, this,
             Guarded([this](int pageNum, int pageSize) { loadPage(pageNum, pageSize); }));
     connect(m_pager, &TPageGuide::OnSelectAll, this, Guarded([this](bool checked) {

@@ -39,6 +39,8 @@ public:
         const char* queryName = "Query"; // the query action; its button is "Btn" + this
         int queryType = 2;
         bool showSelectAll = false; // the pager's box ticks SELECTED on every loaded row
+        // The query button asks this first; false stops it (the check shows its message).
+        std::function<bool()> canQuery = {};
     };
 
     SearchPage(const Spec& spec, QWidget* parent);
@@ -82,6 +84,7 @@ private:
     ClientDataSet* m_dataSet;
     std::function<QString()> m_statement;
     int m_queryType;
+    std::function<bool()> m_canQuery;
     int m_loadedPage = 0;
     QWidget* m_topBar = nullptr;
     QHBoxLayout* m_filters = nullptr;

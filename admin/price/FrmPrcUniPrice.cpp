@@ -1,0 +1,401 @@
+#include "admin/price/FrmPrcUniPrice.h"
+
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/forms/ErrorReporting.h"
+#include "admin/common/forms/FormWidgets.h"
+#include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/forms/SearchPage.h"
+#include "admin/common/look/DataModule.h"
+#include "admin/common/server/BusinessPost.h"
+#include "admin/common/server/RunParam.h"
+#include "admin/common/server/SoapCtrl.h"
+#include "admin/common/server/SqlText.h"
+#include "admin/common/views/DataGridView.h"
+#include "admin/common/views/GridFunctions.h"
+#include "admin/common/views/ImageComboBox.h"
+#include "admin/common/views/PageGuide.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+
+const QString kPriceClass = QStringLiteral("com.business.admin.UniPrice");
+const QString kProductId = QStringLiteral("ProductID");
+const QString kSelected = QStringLiteral("SELECTED");
+const QString kPriceId = QStringLiteral("PRICE_ID");
+const QString kCostPrice = QStringLiteral("COST_PRICE");
+constexpr int kPriceSlots = 9;
+
+// "01" to "09": the slot of a price type and the suffix of its price column.
+QString slotText(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString priceField(int n) { return QStringLiteral("PRICE_") + slotText(n); }
+
+GridColumn priceColumn(const QString& caption, const QString& field)
+{
+    return GridColumn::ofKind(GridColumn::Kind::Currency, caption, field)
+        .setEditable()
+        .setDisplayFormat(QStringLiteral("0.00"))
+        .setMaxLength(8)
+        .setRange(0, 99999999);
+}
+
+QList<GridColumn> priceColumns()
+{
+    QList<GridColumn> columns;
+    const QList<std::pair<const char*, const char*>> product{
+        {"编码", "PRODUCT_SERIAL"},   {"通用名", "PRODUCT_NAME"},   {"商品名", "TRADE_NAME"},
+        {"包装规格", "FULL_SPEC"},    {"剂型", "DOSE_NAME"},        {"包装材质", "WRAP_NAME"},
+        {"生产企业", "FACTORY_NAME"}, {"质量层次", "PRODUCT_LEVEL"}};
+    for (const auto& [caption, field] : product)
+        columns << GridColumn::text(QString::fromUtf8(caption), QString::fromLatin1(field))
+                       .setFocusable(false);
+    columns << priceColumn(QStringLiteral("成本价"), kCostPrice);
+    for (int n = 1; n <= kPriceSlots; ++n)
+        columns << priceColumn({}, priceField(n)).setVisible(false);
+    return columns;
+}
+
+ClientDataSet* namedDataSet(const char* name, QObject* owner)
+{
+    auto* dataSet = new ClientDataSet(owner);
+    dataSet->setObjectName(QString::fromLatin1(name));
+    return dataSet;
+}
+
+ImageComboBox* namedCombo(const char* name, QWidget* parent)
+{
+    auto* combo = new ImageComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setMinimumWidth(180);
+    return combo;
+}
+
+// Replaces the combo's items with (value, description) pairs of an unpaged query; the first
+// is chosen without signalling. True when rows came back.
+bool FillCombo(ImageComboBox* combo, const QString& sql, const QString& valueField,
+               const QString& textField, bool clearFirst)
+{
+    const QSignalBlocker blocker(combo);
+    if (clearFirst)
+        combo->clear();
+    ClientDataSet rows;
+    SoapCtrl->SQLQuery(sql, 0, 0, &rows, 2);
+    if (!rows.active() || rows.isEmpty())
+        return false;
+    combo->clear();
+    for (rows.first(); !rows.eof(); rows.next())
+        combo->addValueItem(rows.asString(textField), rows.asString(valueField));
+    combo->setCurrentIndex(0);
+    return true;
+}
+
+} // namespace
+
+TFrmPrcUniPrice::TFrmPrcUniPrice(QWidget* parent) : TFrmBaseForm(parent)
+{
+    setFormCaption(QStringLiteral("企业报价维护"));
+    buildUi();
+    ApplyUniformStyle(this);
+    cxPageControl2->setCurrentWidget(pagePrice);
+}
+
+TFrmPrcUniPrice::~TFrmPrcUniPrice() = default;
+
+QString TFrmPrcUniPrice::UnionSql(const QString& userId)
+{
+    return QStringLiteral(" SELECT   B.UNION_ID,B.UNION_NAME  FROM UNI_USER_UNION A, UNI_UNION B"
+                          "  where A.UNION_ID = B.UNION_ID  and   B.LAST_OPERATE <> 'D' and  "
+                          " A.LAST_OPERATE <> 'D' and   A.USER_ID  = ")
+           + QuotedStr(userId);
+}
+
+QString TFrmPrcUniPrice::SellerSql(const QString& unionId)
+{
+    return QStringLiteral(" select  A.ORG_ID, A.ORG_NAME  from BAS_ORG A,      UNI_ORG B,    "
+                          "  UNI_ORG_TYPE C  where  A.ORG_ID = B.ORG_ID       and B.org_type_id"
+                          " = c.org_type_id       and B.last_operate <> 'D'       and "
+                          "a.last_operate <> 'D'       and c.last_operate <> 'D'       and "
+                          "c.Saler_flag ='1'       and B.union_id = ")
+           + QuotedStr(unionId);
+}
+
+QString TFrmPrcUniPrice::PriceTypeSql(const QString& unionId, const QString& saleOrgId)
+{
+    return QStringLiteral(" select * from PRC_UNI_PRICE_TYPE where last_operate <> 'D' AND "
+                          "SALE_ORGID = ")
+           + QuotedStr(saleOrgId) + QStringLiteral(" AND UNION_ID = ") + QuotedStr(unionId);
+}
+
+QString TFrmPrcUniPrice::PriceSql() const
+{
+    QString sql =
+        QStringLiteral(
+            " SELECT A.PRODUCT_SERIAL, A.PRODUCT_NAME, a.product_id as ProductID,  A.TRADE_NAME,"
+            " A.FULL_SPEC, A.DOSE_NAME, A.WRAP_NAME, A.FACTORY_NAME, A.PRODUCT_LEVEL, '0' as "
+            "SELECTED, C.*  FROM BAS_PRODUCT A,  UNI_PRODUCT B,  (select * from "
+            "PRC_UNI_PRICE_PRODUCT    where SALE_ORGID = ")
+        + QuotedStr(SaleOrgId) + QStringLiteral("   and UNION_ID = ") + QuotedStr(UnionId)
+        + QStringLiteral("   and LAST_OPERATE <> 'D' ) C ")
+        + QStringLiteral(" WHERE A.PRODUCT_ID = B.PRODUCT_ID ")
+        + QStringLiteral(" and b.product_id = c.product_id(+) ")
+        + QStringLiteral(" AND  A.LAST_OPERATE <> 'D' ")
+        + QStringLiteral(" AND  B.LAST_OPERATE <> 'D' ") + QStringLiteral(" AND  B.UNION_ID = ")
+        + QuotedStr(UnionId);
+    if (!FormParam().isEmpty())
+        sql += QStringLiteral(" and a.product_class = ") + QuotedStr(FormParam());
+    const QString information = cxInformation->text().trimmed();
+    if (!information.isEmpty())
+        sql += QStringLiteral(" AND ")
+               + BuildFuzzyCondition(
+                   QStringLiteral("A.PRODUCT_SERIAL,A.PRODUCT_NAME, A.PRODUCT_NAME_PY, "
+                                  "A.PRODUCT_NAME_WB,  A.TRADE_NAME, A.TRADE_NAME_PY, "
+                                  "A.TRADE_NAME_WB"),
+                   information);
+    const QString factory = cxFactory->text().trimmed();
+    if (!factory.isEmpty())
+        sql += QStringLiteral(" AND ")
+               + BuildFuzzyCondition(
+                   QStringLiteral("A.FACTORY_NAME, A.FACTORY_ABBR, A.FACTORY_NAME_PY"), factory);
+    const QString status = cxStatus->value();
+    if (status == QLatin1String("0"))
+        sql += QStringLiteral(" AND c.product_id is null ");
+    else if (status == QLatin1String("1"))
+        sql += QStringLiteral(" AND c.product_id is not null ");
+    return sql + QStringLiteral(" order by A.PRODUCT_NAME ");
+}
+
+void TFrmPrcUniPrice::buildUi()
+{
+    resize(900, 560);
+    cdsPriceType = namedDataSet("cdsPriceType", this);
+    cdsProductPrice = namedDataSet("cdsProductPrice", this);
+    cdsUniOrg = namedDataSet("cdsUniOrg", this);
+    cdsPriceTypeSet = namedDataSet("cdsPriceTypeSet", this);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(8, 6, 8, 6);
+    cxUnion = namedCombo("cxUnion", this);
+    cxUniOrg = namedCombo("cxUniOrg", this);
+    top->addWidget(new QLabel(QStringLiteral("集  团"), this));
+    top->addWidget(cxUnion, 1);
+    top->addSpacing(12);
+    top->addWidget(new QLabel(QStringLiteral("报价企业"), this));
+    top->addWidget(cxUniOrg, 1);
+    top->addStretch(1);
+
+    cxPageControl2 = new QTabWidget(this);
+    cxPageControl2->setObjectName(QStringLiteral("cxPageControl2"));
+    pagePrice = buildPricePage();
+    pagePriceType = new QWidget;
+    pagePriceType->setObjectName(QStringLiteral("pagePriceType"));
+    cxPageControl2->addTab(pagePrice, QStringLiteral("企业报价维护"));
+    cxPageControl2->addTab(pagePriceType, QStringLiteral("价格类型维护"));
+
+    contentLayout()->addLayout(top);
+    contentLayout()->addWidget(cxPageControl2, 1);
+    connectHandlers();
+}
+
+QWidget* TFrmPrcUniPrice::buildPricePage()
+{
+    SearchPage::Spec spec{cdsProductPrice, priceColumns(), [this] { return PriceSql(); },
+                          "UniPriceGridView"};
+    spec.canQuery = [this] { return QueryChecks(); };
+    Search = new SearchPage(spec, nullptr);
+    Search->setObjectName(QStringLiteral("pagePrice"));
+    cxInformation = Search->addTextFilter(QStringLiteral("商品名"), "cxInformation", 100);
+    cxFactory = Search->addTextFilter(QStringLiteral("生产企业"), "cxFactory", 150);
+    cxStatus = Search->addComboFilter(QStringLiteral("报价状态"), "cxStatus",
+                                      {{QString(), QStringLiteral("全部"), {}},
+                                       {QStringLiteral("0"), QStringLiteral("未报价"), {}},
+                                       {QStringLiteral("1"), QStringLiteral("已报价"), {}}});
+    Search->setQueryStretch(1);
+    UniPriceGridView = Search->grid();
+
+    btnSave = PlainButton(QStringLiteral("保存"), QStringLiteral("btnSave"), Search);
+    btnSave->setEnabled(false);
+    BtnClose = PlainButton(QStringLiteral("返回"), QStringLiteral("BtnClose"), Search);
+    Search->addButtonBar({btnSave}, {BtnClose});
+    Search->setAfterQuery([this] { btnSave->setEnabled(false); });
+    return Search;
+}
+
+void TFrmPrcUniPrice::connectHandlers()
+{
+    connect(cxUnion, &QComboBox::currentIndexChanged, this, Guarded([this] { UnionChange(); }));
+    connect(cxUniOrg, &QComboBox::currentIndexChanged, this, Guarded([this] { SellerChange(); }));
+    connect(cdsProductPrice, &ClientDataSet::rowChanged, this,
+            Guarded([this] { PriceCellChanged(); }));
+    connect(btnSave, &QPushButton::clicked, this, Guarded([this] { SaveClick(); }));
+    connect(BtnClose, &QPushButton::clicked, this, Guarded([this] { CloseClick(); }));
+}
+
+void TFrmPrcUniPrice::FormShow()
+{
+    SetProductColumnCaptions(FormParam(), UniPriceGridView);
+    // Read on the first display rather than in the constructor, so that creating the window
+    // cannot fail on the server and a failed read reaches the host's error display.
+    if (!std::exchange(m_unionsLoaded, true))
+        LoadUnions();
+}
+
+// ---- group and seller ---------------------------------------------------------------------
+
+void TFrmPrcUniPrice::LoadUnions()
+{
+    if (FillCombo(cxUnion, UnionSql(RunParam.UserId), QStringLiteral("UNION_ID"),
+                  QStringLiteral("UNION_NAME"), false))
+        UnionChange();
+}
+
+void TFrmPrcUniPrice::UnionChange()
+{
+    UnionId = cxUnion->value();
+    cdsUniOrg->close();
+    cdsPriceTypeSet->close();
+    if (FillCombo(cxUniOrg, SellerSql(UnionId), QStringLiteral("ORG_ID"),
+                  QStringLiteral("ORG_NAME"), true))
+        SellerChange();
+    btnSave->setEnabled(false);
+}
+
+void TFrmPrcUniPrice::SellerChange()
+{
+    SaleOrgId = cxUniOrg->value();
+    cdsProductPrice->close();
+    btnSave->setEnabled(false);
+    Search->pager()->SetRecordCount(0);
+    LoadPriceTypes();
+    ApplyPriceColumns();
+}
+
+void TFrmPrcUniPrice::LoadPriceTypes()
+{
+    cdsPriceType->close();
+    SoapCtrl->SQLQuery(PriceTypeSql(UnionId, SaleOrgId), 0, 0, cdsPriceType, 2);
+}
+
+void TFrmPrcUniPrice::ApplyPriceColumns()
+{
+    const bool hasTypes = cdsPriceType->active() && !cdsPriceType->isEmpty();
+    const int fieldCol = hasTypes ? cdsPriceType->fieldIndex(QStringLiteral("PRICE_FIELD")) : -1;
+    const int flagCol = hasTypes ? cdsPriceType->fieldIndex(QStringLiteral("ENABLE_FLAG")) : -1;
+    const int nameCol = hasTypes ? cdsPriceType->fieldIndex(QStringLiteral("PRICE_NAME")) : -1;
+    for (int n = 1; n <= kPriceSlots; ++n) {
+        const QString field = priceField(n);
+        bool shown = false;
+        for (int row = 0; fieldCol >= 0 && !shown && row < cdsPriceType->recordCount(); ++row) {
+            if (cdsPriceType->valueAt(row, fieldCol).toString() != slotText(n)
+                || cdsPriceType->valueAt(row, flagCol).toString() != QLatin1String("1"))
+                continue;
+            SetColumnCaption(UniPriceGridView, field,
+                             cdsPriceType->valueAt(row, nameCol).toString());
+            shown = true;
+        }
+        SetColumnVisible(UniPriceGridView, field, shown);
+    }
+    SetColumnVisible(UniPriceGridView, kCostPrice, true);
+}
+
+// ---- query --------------------------------------------------------------------------------
+
+bool TFrmPrcUniPrice::QueryChecks()
+{
+    const QString title = QStringLiteral("提示");
+    if (cxUnion->currentIndex() < 0) {
+        ShowInfoBox(QStringLiteral("请选择集团！"), title);
+        return false;
+    }
+    if (cxUniOrg->currentIndex() < 0) {
+        ShowInfoBox(QStringLiteral("请选择报价企业！"), title);
+        return false;
+    }
+    if (!cdsPriceType->active() || cdsPriceType->isEmpty()) {
+        ShowInfoBox(QStringLiteral("企业价格类型未维护，请到价格类型维护页面先维护！"), title);
+        cxPageControl2->setCurrentWidget(pagePriceType);
+        return false;
+    }
+    btnSave->setEnabled(false);
+    return true;
+}
+
+// ---- prices -------------------------------------------------------------------------------
+
+void TFrmPrcUniPrice::PriceCellChanged()
+{
+    // Only price cells are editable, so any other change of a row is the window's own.
+    if (m_ownWrite || cdsProductPrice->controlsDisabled())
+        return;
+    const QScopedValueRollback<bool> own(m_ownWrite, true);
+    if (cdsProductPrice->asString(kSelected) != QLatin1String("1"))
+        cdsProductPrice->setValue(kSelected, QStringLiteral("1"));
+    btnSave->setEnabled(true);
+}
+
+void TFrmPrcUniPrice::SaveClick()
+{
+    btnSave->setEnabled(false);
+    if (!cdsProductPrice->active() || cdsProductPrice->isEmpty())
+        return;
+    const ClientDataSet::Bookmark current = cdsProductPrice->bookmark();
+    const ClientDataSet::ControlsGuard held(*cdsProductPrice);
+    const QScopedValueRollback<bool> own(m_ownWrite, true);
+    const auto back = qScopeGuard([&] { cdsProductPrice->gotoBookmark(current); });
+
+    BusinessPost post(kPriceClass, QStringLiteral("insertUpdatePrcUniPriceProduct"),
+                      {AuditField::LastUser});
+    for (cdsProductPrice->first(); !cdsProductPrice->eof(); cdsProductPrice->next()) {
+        if (cdsProductPrice->asString(kSelected) != QLatin1String("1"))
+            continue;
+        BusinessPost::Row row{{kPriceId, cdsProductPrice->asString(kPriceId)},
+                              {QStringLiteral("UNION_ID"), UnionId},
+                              {QStringLiteral("SALE_ORGID"), SaleOrgId},
+                              {QStringLiteral("SEND_ORGID"), SaleOrgId},
+                              {QStringLiteral("PRODUCT_ID"), cdsProductPrice->asString(kProductId)},
+                              {kCostPrice, cdsProductPrice->asString(kCostPrice)}};
+        for (int n = 1; n <= kPriceSlots; ++n)
+            row.append({priceField(n), cdsProductPrice->asString(priceField(n))});
+        row.append({QStringLiteral("LAST_OPERATE"), QStringLiteral("1")});
+        post.addRow(row);
+    }
+    if (post.isEmpty()) {
+        ShowWarningBox(QStringLiteral("没有需要保存的数据！"), QStringLiteral("警告"));
+        return;
+    }
+    // A failed save, a transport error too, keeps the edits for another try.
+    auto again = qScopeGuard([this] { btnSave->setEnabled(true); });
+    const PostResults results = post.send();
+    if (!results.succeeded()) {
+        ShowWarningBox(QStringLiteral("保存失败！"), QStringLiteral("警告"));
+        return;
+    }
+    again.dismiss();
+    for (int i = 0; i < results.count(); ++i) {
+        if (!cdsProductPrice->locate(kProductId, {results.value(i, QStringLiteral("PRODUCT_ID"))}))
+            continue;
+        cdsProductPrice->edit();
+        cdsProductPrice->setValue(kPriceId, results.value(i, kPriceId));
+        cdsProductPrice->post();
+    }
+    ShowWarningBox(QStringLiteral("保存成功！"), QStringLiteral("警告"));
+}
+
+void TFrmPrcUniPrice::CloseClick()
+{
+    if (btnSave->isEnabled()
+        && !AskYesNo(QStringLiteral("价格修改尚未保存，是否确定退出！"), false,
+                     QStringLiteral("提示")))
+        return;
+    close();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "admin/common/forms/BaseForm.h"
+
+#include <QString>
+
+class ClientDataSet;
+class DataGridView;
+class ImageComboBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class SearchPage;
+
+// Enterprise quote maintenance: within a group, a selling member keeps its prices for every
+// product of the group, one column per enabled price type of the seller.
+class TFrmPrcUniPrice : public TFrmBaseForm {
+    Q_OBJECT
+public:
+    explicit TFrmPrcUniPrice(QWidget* parent = nullptr);
+    ~TFrmPrcUniPrice() override;
+
+    static QString UnionSql(const QString& userId);
+    static QString SellerSql(const QString& unionId);
+    static QString PriceTypeSql(const QString& unionId, const QString& saleOrgId);
+    QString PriceSql() const;
+
+    QString UnionId;
+    QString SaleOrgId;
+
+protected:
+    void FormShow() override;
+
+private:
+    void buildUi();
+    QWidget* buildPricePage();
+    void connectHandlers();
+
+    void LoadUnions();
+    void UnionChange();
+    void SellerChange();
+    void LoadPriceTypes();
+    void ApplyPriceColumns();
+    bool QueryChecks();
+    void PriceCellChanged();
+    void SaveClick();
+    void CloseClick();
+
+    ClientDataSet* cdsPriceType = nullptr;
+    ClientDataSet* cdsProductPrice = nullptr;
+    ClientDataSet* cdsUniOrg = nullptr;
+    ClientDataSet* cdsPriceTypeSet = nullptr;
+    ImageComboBox* cxUnion = nullptr;
+    ImageComboBox* cxUniOrg = nullptr;
+    QTabWidget* cxPageControl2 = nullptr;
+    QWidget* pagePrice = nullptr;
+    QWidget* pagePriceType = nullptr;
+    SearchPage* Search = nullptr;
+    QLineEdit* cxInformation = nullptr;
+    QLineEdit* cxFactory = nullptr;
+    ImageComboBox* cxStatus = nullptr;
+    DataGridView* UniPriceGridView = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* BtnClose = nullptr;
+    bool m_unionsLoaded = false;
+    bool m_ownWrite = false; // the window itself writes SELECTED or PRICE_ID
+};
