@@ -50,6 +50,29 @@ GridColumn priceColumn(const QString& caption, const QString& field)
         .setRange(0, 99999999);
 }
 
+const QString kSno = QStringLiteral("SNO");
+const QString kSlotName = QStringLiteral("Price_name");
+const QString kSlotFlag = QStringLiteral("enable_flag");
+const QString kTypeId = QStringLiteral("PRICE_TYPE_ID");
+const QString kOrgSelected = QStringLiteral("selected");
+
+QList<GridColumn> slotColumns()
+{
+    return {GridColumn::text(QStringLiteral("序号"), kSno, 40).setFocusable(false),
+            GridColumn::text(QStringLiteral("价格类型名称"), kSlotName, 150)
+                .setEditable()
+                .setMaxLength(10),
+            GridColumn::checkBox(QStringLiteral("是否启用"), kSlotFlag).setEditable()};
+}
+
+QList<GridColumn> buyerColumns(QList<ImageComboItem> typeItems)
+{
+    return {GridColumn::checkBox(QStringLiteral("选择"), kOrgSelected, 40).setEditable(),
+            GridColumn::text(QStringLiteral("机构名称"), QStringLiteral("org_name")),
+            GridColumn::imageCombo(QStringLiteral("价格类型"), kTypeId, std::move(typeItems), 120)
+                .setEditable()};
+}
+
 QList<GridColumn> priceColumns()
 {
     QList<GridColumn> columns;
@@ -197,8 +220,7 @@ void TFrmPrcUniPrice::buildUi()
     cxPageControl2 = new QTabWidget(this);
     cxPageControl2->setObjectName(QStringLiteral("cxPageControl2"));
     pagePrice = buildPricePage();
-    pagePriceType = new QWidget;
-    pagePriceType->setObjectName(QStringLiteral("pagePriceType"));
+    pagePriceType = buildPriceTypePage();
     cxPageControl2->addTab(pagePrice, QStringLiteral("企业报价维护"));
     cxPageControl2->addTab(pagePriceType, QStringLiteral("价格类型维护"));
 
@@ -231,8 +253,66 @@ QWidget* TFrmPrcUniPrice::buildPricePage()
     return Search;
 }
 
+QWidget* TFrmPrcUniPrice::buildPriceTypePage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("pagePriceType"));
+
+    auto* left = new QWidget(page);
+    GridPriceTypeView = new DataGridView(left);
+    GridPriceTypeView->setObjectName(QStringLiteral("GridPriceTypeView"));
+    GridPriceTypeView->setDataSet(cdsPriceTypeSet, slotColumns());
+    GridPriceTypeView->setRowHeight(20);
+    GridPriceTypeView->setHeaderHeight(22);
+    GridPriceTypeView->setColumnsMovable(false);
+    GridPriceTypeView->setColumnAutoWidth(true);
+    cxButton1 = PlainButton(QStringLiteral("保存"), QStringLiteral("cxButton1"), left);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(GridPriceTypeView, 1);
+    leftLayout->addLayout(ButtonBar({}, {cxButton1}, QMargins(8, 6, 8, 6)));
+
+    auto* right = new QWidget(page);
+    edKey = new QLineEdit(right);
+    edKey->setObjectName(QStringLiteral("edKey"));
+    edKey->setMaxLength(100);
+    btnOrgQuery = PlainButton(QStringLiteral("查询"), QStringLiteral("btnOrgQuery"), right);
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(8, 6, 8, 6);
+    top->addWidget(new QLabel(QStringLiteral("机构名称"), right));
+    top->addWidget(edKey, 1);
+    top->addWidget(btnOrgQuery);
+    GridUniOrgView = new DataGridView(right);
+    GridUniOrgView->setObjectName(QStringLiteral("GridUniOrgView"));
+    GridUniOrgView->setDataSet(cdsUniOrg, buyerColumns({}));
+    GridUniOrgView->setRowHeight(20);
+    GridUniOrgView->setHeaderHeight(22);
+    GridUniOrgView->setColumnAutoWidth(true);
+    cxButton2 = PlainButton(QStringLiteral("返回"), QStringLiteral("cxButton2"), right);
+    cxButton4 = PlainButton(QStringLiteral("保存"), QStringLiteral("cxButton4"), right);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addLayout(top);
+    rightLayout->addWidget(GridUniOrgView, 1);
+    rightLayout->addLayout(ButtonBar({cxButton2}, {cxButton4}, QMargins(8, 6, 8, 6)));
+
+    auto* layout = new QHBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(left, 2);
+    layout->addWidget(right, 3);
+    return page;
+}
+
 void TFrmPrcUniPrice::connectHandlers()
 {
+    connect(cxButton1, &QPushButton::clicked, this, Guarded([this] { SavePriceTypesClick(); }));
+    connect(btnOrgQuery, &QPushButton::clicked, this, Guarded([this] { OrgQueryClick(); }));
+    connect(edKey, &QLineEdit::returnPressed, this, Guarded([this] { OrgQueryClick(); }));
+    connect(cdsUniOrg, &ClientDataSet::rowChanged, this,
+            Guarded([this](int row) { OrgRowChanged(row); }));
+    connect(cxButton4, &QPushButton::clicked, this, Guarded([this] { SaveAssignmentsClick(); }));
+    connect(cxButton2, &QPushButton::clicked, this,
+            [this] { cxPageControl2->setCurrentWidget(pagePrice); });
     connect(cxUnion, &QComboBox::currentIndexChanged, this, Guarded([this] { UnionChange(); }));
     connect(cxUniOrg, &QComboBox::currentIndexChanged, this, Guarded([this] { SellerChange(); }));
     connect(cdsProductPrice, &ClientDataSet::rowChanged, this,
@@ -277,6 +357,7 @@ void TFrmPrcUniPrice::SellerChange()
     btnSave->setEnabled(false);
     Search->pager()->SetRecordCount(0);
     LoadPriceTypes();
+    BuildPriceTypeSlots();
     ApplyPriceColumns();
 }
 
@@ -398,4 +479,188 @@ void TFrmPrcUniPrice::CloseClick()
                      QStringLiteral("提示")))
         return;
     close();
+}
+
+// ---- price types and buyers ---------------------------------------------------------------
+
+QString TFrmPrcUniPrice::BuyerSql(const QString& key) const
+{
+    QString sql =
+        QStringLiteral(
+            " select '0' as selected,  b.org_ID,  b.org_name,  d.price_type_id , d.PRICE_NAME  "
+            "from UNI_ORG a,       bas_org b,       UNI_ORG_TYPE c,      (select "
+            "v.BUY_ORGID,u.PRICE_TYPE_ID,PRICE_NAME from PRC_UNI_PRICE_TYPE u,                  "
+            "   PRC_UNI_PRICE_ORG v         where u.PRICE_TYPE_ID = v.PRICE_TYPE_ID        and "
+            "u.UNION_ID = ")
+        + QuotedStr(UnionId) + QStringLiteral("       and u.SALE_ORGID = ") + QuotedStr(SaleOrgId)
+        + QStringLiteral("       and u.last_operate<>'D' and v.last_operate<>'D' ) d ")
+        + QStringLiteral(" where a.org_id = b.org_id ") + QStringLiteral(" and a.union_id = ")
+        + QuotedStr(UnionId) + QStringLiteral(" and a.org_type_id = c.org_type_id ")
+        + QStringLiteral(" and c.buyer_flag = '1' ")
+        + QStringLiteral(" and a.org_id = d.buy_orgid(+) ")
+        + QStringLiteral(" and a.last_operate <> 'D' ")
+        + QStringLiteral(" and b.last_operate <> 'D' ")
+        + QStringLiteral(" and c.last_operate <> 'D' ");
+    const QString text = key.trimmed();
+    if (!text.isEmpty())
+        sql += QStringLiteral(" and ")
+               + BuildFuzzyCondition(QStringLiteral("b.org_code,b.org_name,b.org_name_py"), text);
+    return sql + QStringLiteral(" order by b.org_name ");
+}
+
+void TFrmPrcUniPrice::BuildPriceTypeSlots()
+{
+    cdsPriceTypeSet->close();
+    cdsPriceTypeSet->createDataSet({{kSno, FieldType::String, 2},
+                                    {kSlotName, FieldType::String, 10},
+                                    {kSlotFlag, FieldType::String, 1},
+                                    {kTypeId, FieldType::String, 10}});
+    const ClientDataSet::ControlsGuard held(*cdsPriceTypeSet);
+    const bool hasTypes = cdsPriceType->active() && !cdsPriceType->isEmpty();
+    const int fieldCol = hasTypes ? cdsPriceType->fieldIndex(QStringLiteral("PRICE_FIELD")) : -1;
+    for (int n = 1; n <= kPriceSlots; ++n) {
+        cdsPriceTypeSet->append();
+        cdsPriceTypeSet->setValue(kSno, slotText(n));
+        cdsPriceTypeSet->setValue(kSlotFlag, QStringLiteral("0"));
+        for (int row = 0; fieldCol >= 0 && row < cdsPriceType->recordCount(); ++row) {
+            if (cdsPriceType->valueAt(row, fieldCol).toString() != slotText(n))
+                continue;
+            const auto typeValue = [&](const char* field) {
+                return cdsPriceType->valueAt(row, cdsPriceType->fieldIndex(QLatin1String(field)));
+            };
+            cdsPriceTypeSet->setValue(kSlotName, typeValue("PRICE_NAME"));
+            cdsPriceTypeSet->setValue(kSlotFlag, typeValue("ENABLE_FLAG"));
+            cdsPriceTypeSet->setValue(kTypeId, typeValue("PRICE_TYPE_ID"));
+            break;
+        }
+        cdsPriceTypeSet->post();
+    }
+    cdsPriceTypeSet->first();
+}
+
+void TFrmPrcUniPrice::SavePriceTypesClick()
+{
+    if (!cdsPriceTypeSet->active() || cdsPriceTypeSet->isEmpty())
+        return;
+    const ClientDataSet::ControlsGuard held(*cdsPriceTypeSet);
+    BusinessPost post(kPriceClass, QStringLiteral("insertUpdatePrcUniPriceType"), {});
+    for (cdsPriceTypeSet->first(); !cdsPriceTypeSet->eof(); cdsPriceTypeSet->next()) {
+        const QString name = cdsPriceTypeSet->asString(kSlotName).trimmed();
+        const QString id = cdsPriceTypeSet->asString(kTypeId).trimmed();
+        if (name.isEmpty() && id.isEmpty())
+            continue;
+        // A saved type whose name was cleared is deleted.
+        const bool deleted = name.isEmpty();
+        post.addRow(
+            {{kTypeId, id},
+             {QStringLiteral("UNION_ID"), UnionId},
+             {QStringLiteral("SALE_ORGID"), SaleOrgId},
+             {QStringLiteral("PRICE_NAME"), deleted ? QStringLiteral("删除") : name},
+             {QStringLiteral("PRICE_FIELD"), cdsPriceTypeSet->asString(kSno).trimmed()},
+             {QStringLiteral("ENABLE_FLAG"),
+              deleted ? QStringLiteral("0") : cdsPriceTypeSet->asString(kSlotFlag).trimmed()},
+             {QStringLiteral("LAST_USER"), RunParam.UserCode},
+             {QStringLiteral("LAST_OPERATE"),
+              deleted ? QStringLiteral("D") : QStringLiteral("1")}});
+    }
+    if (post.isEmpty())
+        return;
+    if (!post.send().succeeded()) {
+        ShowInfoBox(QStringLiteral("保存失败！"), QStringLiteral("提示"));
+        return;
+    }
+    LoadPriceTypes();
+    ApplyPriceColumns();
+    BuildPriceTypeSlots();
+    FillPriceTypeItems();
+    ShowInfoBox(QStringLiteral("保存成功！"), QStringLiteral("提示"));
+}
+
+void TFrmPrcUniPrice::OrgQueryClick()
+{
+    const QString sql = BuyerSql(edKey->text());
+    btnOrgQuery->setEnabled(false);
+    const auto done = qScopeGuard([this] { btnOrgQuery->setEnabled(true); });
+    cdsUniOrg->close();
+    m_orgTypes.clear();
+    {
+        const ClientDataSet::ControlsGuard held(*cdsUniOrg);
+        SoapCtrl->SQLQuery(sql, 0, 0, cdsUniOrg, 2);
+    }
+    if (!cdsUniOrg->active() || cdsUniOrg->isEmpty())
+        return;
+    const int typeField = cdsUniOrg->fieldIndex(kTypeId);
+    for (int row = 0; row < cdsUniOrg->recordCount(); ++row)
+        m_orgTypes.insert(cdsUniOrg->bookmarkAt(row),
+                          cdsUniOrg->valueAt(row, typeField).toString());
+    FillPriceTypeItems();
+}
+
+void TFrmPrcUniPrice::FillPriceTypeItems()
+{
+    QList<ImageComboItem> items;
+    if (cdsPriceType->active() && !cdsPriceType->isEmpty()) {
+        items.append({QString(), QString(), {}}); // no price type
+        const int idCol = cdsPriceType->fieldIndex(kTypeId);
+        const int nameCol = cdsPriceType->fieldIndex(QStringLiteral("PRICE_NAME"));
+        const int flagCol = cdsPriceType->fieldIndex(QStringLiteral("ENABLE_FLAG"));
+        for (int row = 0; row < cdsPriceType->recordCount(); ++row)
+            if (cdsPriceType->valueAt(row, flagCol).toString() == QLatin1String("1"))
+                items.append({cdsPriceType->valueAt(row, idCol).toString(),
+                              cdsPriceType->valueAt(row, nameCol).toString(),
+                              {}});
+    }
+    GridUniOrgView->setDataSet(cdsUniOrg, buyerColumns(items));
+}
+
+void TFrmPrcUniPrice::OrgRowChanged(int row)
+{
+    if (m_ownWrite || cdsUniOrg->controlsDisabled())
+        return;
+    // Only a new price type marks the row; the check box alone does not.
+    const ClientDataSet::Bookmark mark = cdsUniOrg->bookmarkAt(row);
+    const QString type = cdsUniOrg->valueAt(row, cdsUniOrg->fieldIndex(kTypeId)).toString();
+    if (m_orgTypes.value(mark) == type)
+        return;
+    m_orgTypes.insert(mark, type);
+    const QScopedValueRollback<bool> own(m_ownWrite, true);
+    cdsUniOrg->setValue(kOrgSelected, QStringLiteral("1"));
+}
+
+void TFrmPrcUniPrice::SaveAssignmentsClick()
+{
+    if (!cdsUniOrg->active() || cdsUniOrg->isEmpty())
+        return;
+    const ClientDataSet::ControlsGuard held(*cdsUniOrg);
+    const QScopedValueRollback<bool> own(m_ownWrite, true);
+    const ClientDataSet::Bookmark current = cdsUniOrg->bookmark();
+    const auto back = qScopeGuard([&] { cdsUniOrg->gotoBookmark(current); });
+    BusinessPost post(kPriceClass, QStringLiteral("insertUpdatePrcUniPriceOrg"),
+                      {AuditField::LastUser});
+    QList<ClientDataSet::Bookmark> marked;
+    for (cdsUniOrg->first(); !cdsUniOrg->eof(); cdsUniOrg->next()) {
+        if (cdsUniOrg->asString(kOrgSelected) != QLatin1String("1"))
+            continue;
+        marked << cdsUniOrg->bookmark();
+        post.addRow({{QStringLiteral("BUY_ORGID"), cdsUniOrg->asString(QStringLiteral("org_id"))},
+                     {QStringLiteral("SALE_ORGID"), SaleOrgId},
+                     {QStringLiteral("UNION_ID"), UnionId},
+                     {kTypeId, cdsUniOrg->asString(kTypeId)}});
+    }
+    if (post.isEmpty()) {
+        ShowInfoBox(QStringLiteral("请选择要保存的记录！"), QStringLiteral("提示"));
+        return;
+    }
+    if (!post.send().succeeded()) {
+        ShowInfoBox(QStringLiteral("保存失败!"), QStringLiteral("提示"));
+        return;
+    }
+    for (const ClientDataSet::Bookmark mark : marked) {
+        if (!cdsUniOrg->gotoBookmark(mark))
+            continue;
+        cdsUniOrg->edit();
+        cdsUniOrg->setValue(kOrgSelected, QStringLiteral("0"));
+        cdsUniOrg->post();
+    }
+    ShowInfoBox(QStringLiteral("保存成功!"), QStringLiteral("提示"));
 }

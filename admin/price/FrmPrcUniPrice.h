@@ -2,6 +2,7 @@
 
 #include "admin/common/forms/BaseForm.h"
 
+#include <QHash>
 #include <QString>
 
 class ClientDataSet;
@@ -24,6 +25,7 @@ public:
     static QString SellerSql(const QString& unionId);
     static QString PriceTypeSql(const QString& unionId, const QString& saleOrgId);
     QString PriceSql() const;
+    QString BuyerSql(const QString& key) const;
 
     QString UnionId;
     QString SaleOrgId;
@@ -34,6 +36,7 @@ protected:
 private:
     void buildUi();
     QWidget* buildPricePage();
+    QWidget* buildPriceTypePage();
     void connectHandlers();
 
     void LoadUnions();
@@ -45,6 +48,13 @@ private:
     void PriceCellChanged();
     void SaveClick();
     void CloseClick();
+
+    void BuildPriceTypeSlots();
+    void SavePriceTypesClick();
+    void OrgQueryClick();
+    void FillPriceTypeItems();
+    void OrgRowChanged(int row);
+    void SaveAssignmentsClick();
 
     ClientDataSet* cdsPriceType = nullptr;
     ClientDataSet* cdsProductPrice = nullptr;
@@ -62,6 +72,14 @@ private:
     DataGridView* UniPriceGridView = nullptr;
     QPushButton* btnSave = nullptr;
     QPushButton* BtnClose = nullptr;
+    DataGridView* GridPriceTypeView = nullptr;
+    DataGridView* GridUniOrgView = nullptr;
+    QLineEdit* edKey = nullptr;
+    QPushButton* cxButton1 = nullptr;
+    QPushButton* btnOrgQuery = nullptr;
+    QPushButton* cxButton2 = nullptr;
+    QPushButton* cxButton4 = nullptr;
+    QHash<qint64, QString> m_orgTypes; // each buyer row's price type as last seen
     bool m_unionsLoaded = false;
     bool m_ownWrite = false; // the window itself writes SELECTED or PRICE_ID
 };

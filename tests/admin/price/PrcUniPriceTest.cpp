@@ -31,6 +31,11 @@ QStringList postedRow(const json& row)
 
 class PriceWindowTest : public PriceFixture {
 protected:
+    void SetUp() override
+    {
+        PriceFixture::SetUp();
+        RunParam.UserCode = QStringLiteral("Z003");
+    }
     void TearDown() override
     {
         window.reset();
@@ -70,6 +75,23 @@ protected:
         DataSetModel* model = grid->dataModel();
         const QModelIndex cell = model->index(prices->recNo() - 1, model->columnByField(field));
         ASSERT_TRUE(model->setData(cell, value, Qt::EditRole)) << field.toStdString();
+    }
+    // The texts of a field over every row of a data set.
+    static QStringList column(const ClientDataSet* dataSet, const QString& field)
+    {
+        QStringList texts;
+        const int index = dataSet->fieldIndex(field);
+        for (int row = 0; dataSet->active() && row < dataSet->recordCount(); ++row)
+            texts << dataSet->valueAt(row, index).toString();
+        return texts;
+    }
+    // Writes a cell through a grid's model, as an editor does.
+    static void typeCell(DataGridView* view, int row, const QString& field, const QVariant& value,
+                         int role = Qt::EditRole)
+    {
+        DataSetModel* model = view->dataModel();
+        ASSERT_TRUE(model->setData(model->index(row, model->columnByField(field)), value, role))
+            << field.toStdString();
     }
     // Points the library at a scripted server answering the next save with these rows.
     std::unique_ptr<ScriptedServer> scriptSave(const json& results)
@@ -279,6 +301,114 @@ TEST_F(PriceWindowTest, LeavingAsksOnlyWhilePricesAreUnsaved)
     close->click();
     EXPECT_EQ(boxes->count(), 0);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(PriceWindowTest, SlotTableHasNineRowsForSellersWithAndWithoutTypes)
+{
+    open();
+    auto* typeSlots = child<ClientDataSet>(window.get(), "cdsPriceTypeSet");
+    const QStringList numbers{"01", "02", "03", "04", "05", "06", "07", "08", "09"};
+    cxUniOrg->setValue(QStringLiteral("S2"));
+    EXPECT_EQ(column(typeSlots, QStringLiteral("SNO")), numbers);
+    EXPECT_EQ(column(typeSlots, QStringLiteral("Price_name")), QStringList(9, QString()));
+    EXPECT_EQ(column(typeSlots, QStringLiteral("enable_flag")),
+              QStringList(9, QStringLiteral("0")));
+
+    cxUniOrg->setValue(QStringLiteral("S1"));
+    EXPECT_EQ(column(typeSlots, QStringLiteral("SNO")), numbers);
+    // The deleted type of slot 04 leaves it free; the disabled one of 02 stays.
+    EXPECT_EQ(column(typeSlots, QStringLiteral("Price_name")).mid(0, 4),
+              (QStringList{"批发价", "零售价", "会员价", ""}));
+    EXPECT_EQ(column(typeSlots, QStringLiteral("enable_flag")).mid(0, 4),
+              (QStringList{"1", "0", "1", "0"}));
+    EXPECT_EQ(column(typeSlots, QStringLiteral("PRICE_TYPE_ID")).mid(0, 4),
+              (QStringList{"PT1", "PT2", "PT3", ""}));
+}
+
+TEST_F(PriceWindowTest, SavingSlotsDeletesClearedTypesAddsNewOnesAndSkipsUnsavedBlanks)
+{
+    open();
+    cxUniOrg->setValue(QStringLiteral("S1"));
+    auto* slotGrid = child<DataGridView>(window.get(), "GridPriceTypeView");
+    typeCell(slotGrid, 1, QStringLiteral("Price_name"), QString()); // saved 零售价
+    typeCell(slotGrid, 4, QStringLiteral("Price_name"), QStringLiteral("团购价"));
+    typeCell(slotGrid, 4, QStringLiteral("enable_flag"), Qt::Checked, Qt::CheckStateRole);
+    typeCell(slotGrid, 5, QStringLiteral("Price_name"), QStringLiteral("临时"));
+    typeCell(slotGrid, 5, QStringLiteral("Price_name"), QString()); // never saved
+    child<QPushButton>(window.get(), "cxButton1")->click();
+    EXPECT_EQ(OnlyBox(*boxes), QStringLiteral("info|保存成功！|提示"));
+
+    EXPECT_EQ(storedRows(QStringLiteral(
+                  "select PRICE_FIELD, PRICE_NAME, ENABLE_FLAG, LAST_USER from PRC_UNI_PRICE_TYPE"
+                  " where SALE_ORGID = 'S1' and LAST_OPERATE <> 'D' order by PRICE_FIELD")),
+              (QStringList{"01/批发价/1/Z003", "03/会员价/1/Z003", "05/团购价/1/Z003"}));
+    EXPECT_EQ(scalar(QStringLiteral(
+                  "select LAST_OPERATE from PRC_UNI_PRICE_TYPE where PRICE_TYPE_ID = 'PT2'")),
+              QVariant(QStringLiteral("D")));
+    // The new type is a price column now and its slot carries the stored key.
+    EXPECT_TRUE(grid->isColumnVisible(QStringLiteral("PRICE_05")));
+    EXPECT_EQ(grid->columnCaption(QStringLiteral("PRICE_05")), QStringLiteral("团购价"));
+    auto* typeSlots = child<ClientDataSet>(window.get(), "cdsPriceTypeSet");
+    EXPECT_FALSE(column(typeSlots, QStringLiteral("PRICE_TYPE_ID"))[4].isEmpty());
+    EXPECT_EQ(column(typeSlots, QStringLiteral("Price_name"))[1], QString());
+
+    // Nothing to post: no request and no message.
+    window.reset();
+    boxes->clear();
+    open();
+    cxUniOrg->setValue(QStringLiteral("S2"));
+    const auto scripted = scriptSave(json::array());
+    child<QPushButton>(window.get(), "cxButton1")->click();
+    EXPECT_EQ(scripted->requestCount(), 0);
+    EXPECT_EQ(boxes->count(), 0);
+}
+
+TEST_F(PriceWindowTest, BuyersOfferEnabledTypesAndTheEmptyItemRemovesAnAssignment)
+{
+    open();
+    cxUniOrg->setValue(QStringLiteral("S1"));
+    auto* buyers = child<ClientDataSet>(window.get(), "cdsUniOrg");
+    auto* buyerGrid = child<DataGridView>(window.get(), "GridUniOrgView");
+    child<QPushButton>(window.get(), "btnOrgQuery")->click();
+    EXPECT_EQ(column(buyers, QStringLiteral("org_ID")), (QStringList{"B1", "B2"}));
+    EXPECT_EQ(column(buyers, QStringLiteral("PRICE_TYPE_ID")), (QStringList{"PT1", ""}));
+    DataSetModel* model = buyerGrid->dataModel();
+    const GridColumn* typeColumn =
+        model->column(model->columnByField(QStringLiteral("PRICE_TYPE_ID")));
+    ASSERT_NE(typeColumn, nullptr);
+    QStringList offered;
+    for (const ImageComboItem& item : typeColumn->items)
+        offered << item.value + QLatin1Char(':') + item.text;
+    EXPECT_EQ(offered, (QStringList{":", "PT1:批发价", "PT3:会员价"}));
+
+    child<QPushButton>(window.get(), "cxButton4")->click();
+    EXPECT_EQ(OnlyBox(*boxes), QStringLiteral("info|请选择要保存的记录！|提示"));
+    boxes->clear();
+
+    typeCell(buyerGrid, 0, QStringLiteral("PRICE_TYPE_ID"), QString());
+    typeCell(buyerGrid, 1, QStringLiteral("PRICE_TYPE_ID"), QStringLiteral("PT3"));
+    EXPECT_EQ(column(buyers, QStringLiteral("selected")), (QStringList{"1", "1"}));
+    child<QPushButton>(window.get(), "cxButton4")->click();
+    EXPECT_EQ(OnlyBox(*boxes), QStringLiteral("info|保存成功!|提示"));
+    EXPECT_EQ(column(buyers, QStringLiteral("selected")), (QStringList{"0", "0"}));
+    EXPECT_EQ(storedRows(QStringLiteral(
+                  "select BUY_ORGID, PRICE_TYPE_ID, LAST_USER from PRC_UNI_PRICE_ORG where "
+                  "SALE_ORGID = 'S1' and LAST_OPERATE <> 'D' order by BUY_ORGID")),
+              (QStringList{QStringLiteral("B2/PT3/张三")}));
+
+    // The posted row of the empty item carries an empty PRICE_TYPE_ID.
+    typeCell(buyerGrid, 1, QStringLiteral("PRICE_TYPE_ID"), QString());
+    const auto scripted =
+        scriptSave(json::array({json::array({json::array({"RESULT_CODE", "1"})})}));
+    boxes->clear();
+    child<QPushButton>(window.get(), "cxButton4")->click();
+    ASSERT_EQ(scripted->requestCount(), 1);
+    const json sent = scripted->lastRequest().json();
+    EXPECT_EQ(sent["methodName"], "insertUpdatePrcUniPriceOrg");
+    ASSERT_EQ(sent["params"].size(), 1u);
+    EXPECT_EQ(postedRow(sent["params"][0]),
+              (QStringList{"BUY_ORGID=B2", "SALE_ORGID=S1", "UNION_ID=G1",
+                           "PRICE_TYPE_ID=", QStringLiteral("LAST_USER=张三")}));
 }
 
 } // namespace

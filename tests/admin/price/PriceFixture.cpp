@@ -5,13 +5,14 @@ namespace {
 // U001 works in 华南医药集团 (G1) and 西南医药集团 (G2, no sellers); G3 is another user's.
 // In G1 seller S1 has types in slots 01 (enabled), 02 (disabled), 03 (enabled) and a deleted
 // one in 04; S2 has none; B1 only buys. S1 has a live price for P1, a deleted one for P2;
-// S2's price for P3 is not S1's. P5 left the group.
+// S2's price for P3 is not S1's. P5 left the group. Buyer B1 pays S1's 批发价, B2 nothing.
 const char* const kFixture = R"SQL(
 INSERT INTO BAS_ORG (ORG_ID, ORG_CODE, ORG_NAME, ORG_ABBR, ORG_TYPE, ENABLE_FLAG, LAST_OPERATE)
 VALUES
   ('S1', 'C101', '广州医药有限公司', '广药', '2', '1', '1'),
   ('S2', 'C102', '深圳一致药业', '一致', '2', '1', '1'),
   ('B1', 'H101', '中山大学附属第一医院', '中山一院', '4', '1', '1'),
+  ('B2', 'H102', '广州市第一人民医院', '广州一院', '4', '1', '1'),
   ('S9', 'C109', '昆明医药公司', '昆药', '2', '1', '1');
 INSERT INTO UNI_UNION (UNION_ID, PARENT_ID, UNION_CODE, UNION_NAME, UNION_TYPE, ENABLE_FLAG,
                        LAST_OPERATE) VALUES
@@ -28,7 +29,7 @@ INSERT INTO UNI_ORG_TYPE (ORG_TYPE_ID, UNION_ID, ORG_TYPE_NAME, BUYER_FLAG, SALE
   ('T3', 'G2', '医院', '1', '0', '0', '0', '1'),
   ('T4', 'G3', '供应商', '0', '1', '1', '0', '1');
 INSERT INTO UNI_ORG (UNION_ID, ORG_ID, ORG_TYPE_ID, LAST_OPERATE) VALUES
-  ('G1', 'S1', 'T2', '1'), ('G1', 'S2', 'T2', '1'), ('G1', 'B1', 'T1', '1'),
+  ('G1', 'S1', 'T2', '1'), ('G1', 'S2', 'T2', '1'), ('G1', 'B1', 'T1', '1'), ('G1', 'B2', 'T1', '1'),
   ('G2', 'B1', 'T3', '1'), ('G3', 'S9', 'T4', '1');
 INSERT INTO BAS_PRODUCT (PRODUCT_ID, PRODUCT_SERIAL, PRODUCT_NAME, TRADE_NAME, FULL_SPEC,
                          DOSE_NAME, WRAP_NAME, FACTORY_NAME, FACTORY_ABBR, PRODUCT_LEVEL,
@@ -51,6 +52,8 @@ INSERT INTO PRC_UNI_PRICE_PRODUCT (PRICE_ID, UNION_ID, SALE_ORGID, SEND_ORGID, P
   ('PP1', 'G1', 'S1', 'S1', 'P1', 10, 11, 12, 13, '1'),
   ('PP2', 'G1', 'S1', 'S1', 'P2', 20, 21, 22, 23, 'D'),
   ('PP3', 'G1', 'S2', 'S2', 'P3', 30, 31, 32, 33, '1');
+INSERT INTO PRC_UNI_PRICE_ORG (UNION_ID, SALE_ORGID, BUY_ORGID, PRICE_TYPE_ID, LAST_OPERATE)
+VALUES ('G1', 'S1', 'B1', 'PT1', '1');
 )SQL";
 
 } // namespace
