@@ -71,6 +71,63 @@ TEST_F(DemoSeedTest, EveryStateTheWindowsDistinguishIsPresent)
         EXPECT_GT(count(sql), 0) << sql;
 }
 
+// The quote window's sellers, price columns, status filter and buyer assignments each have
+// a demo row in every state the window tells apart.
+TEST_F(DemoSeedTest, QuoteWindowStatesArePresent)
+{
+    const std::string liveTypes =
+        " FROM PRC_UNI_PRICE_TYPE WHERE LAST_OPERATE <> 'D' GROUP BY UNION_ID, SALE_ORGID";
+    const std::string sellers =
+        " FROM UNI_ORG B JOIN UNI_ORG_TYPE C ON B.ORG_TYPE_ID = C.ORG_TYPE_ID"
+        " JOIN BAS_ORG A ON A.ORG_ID = B.ORG_ID WHERE C.SALER_FLAG = '1'"
+        " AND A.LAST_OPERATE <> 'D' AND B.LAST_OPERATE <> 'D' AND C.LAST_OPERATE <> 'D'";
+    const std::string buyers =
+        " FROM UNI_ORG A JOIN UNI_ORG_TYPE C ON A.ORG_TYPE_ID = C.ORG_TYPE_ID"
+        " JOIN BAS_ORG B ON A.ORG_ID = B.ORG_ID WHERE C.BUYER_FLAG = '1'"
+        " AND A.LAST_OPERATE <> 'D' AND B.LAST_OPERATE <> 'D' AND C.LAST_OPERATE <> 'D'";
+    const std::string livePrice =
+        "SELECT 1 FROM PRC_UNI_PRICE_PRODUCT P WHERE P.UNION_ID = U.UNION_ID"
+        " AND P.PRODUCT_ID = U.PRODUCT_ID AND P.LAST_OPERATE <> 'D' AND P.SALE_ORGID = "
+        "T.SALE_ORGID";
+    const std::string quotingSellers =
+        " FROM (SELECT DISTINCT UNION_ID, SALE_ORGID FROM PRC_UNI_PRICE_TYPE"
+        " WHERE LAST_OPERATE <> 'D') T JOIN UNI_PRODUCT U ON U.UNION_ID = T.UNION_ID"
+        " JOIN BAS_PRODUCT A ON A.PRODUCT_ID = U.PRODUCT_ID"
+        " WHERE U.LAST_OPERATE <> 'D' AND A.LAST_OPERATE <> 'D'";
+    const std::string assigned =
+        " EXISTS (SELECT 1 FROM PRC_UNI_PRICE_ORG V JOIN PRC_UNI_PRICE_TYPE T"
+        " ON T.PRICE_TYPE_ID = V.PRICE_TYPE_ID WHERE V.UNION_ID = A.UNION_ID"
+        " AND V.BUY_ORGID = A.ORG_ID AND V.LAST_OPERATE <> 'D' AND T.LAST_OPERATE <> 'D'";
+    const std::string present[] = {
+        // the admin's groups, with sellers that quote and sellers without any price type
+        "SELECT COUNT(*) FROM UNI_USER_UNION A JOIN UNI_UNION B ON A.UNION_ID = B.UNION_ID"
+        " WHERE A.USER_ID = '1000' AND A.LAST_OPERATE <> 'D' AND B.LAST_OPERATE <> 'D'",
+        "SELECT COUNT(*)" + sellers
+            + " AND EXISTS (SELECT 1 FROM PRC_UNI_PRICE_TYPE T WHERE T.UNION_ID = B.UNION_ID"
+              " AND T.SALE_ORGID = B.ORG_ID AND T.LAST_OPERATE <> 'D')",
+        "SELECT COUNT(*)" + sellers
+            + " AND NOT EXISTS (SELECT 1 FROM PRC_UNI_PRICE_TYPE T WHERE T.UNION_ID = B.UNION_ID"
+              " AND T.SALE_ORGID = B.ORG_ID AND T.LAST_OPERATE <> 'D')",
+        // a seller with all nine slots enabled, one with a disabled type, one with a free slot
+        "SELECT COUNT(*) FROM (SELECT 1" + liveTypes
+            + " HAVING COUNT(DISTINCT PRICE_FIELD) = 9 AND MIN(ENABLE_FLAG) = '1')",
+        "SELECT COUNT(*) FROM (SELECT 1" + liveTypes + " HAVING MIN(ENABLE_FLAG) = '0')",
+        "SELECT COUNT(*) FROM (SELECT 1" + liveTypes + " HAVING COUNT(DISTINCT PRICE_FIELD) < 9)",
+        "SELECT COUNT(*) FROM PRC_UNI_PRICE_TYPE WHERE LAST_OPERATE = 'D'",
+        // "已报价" and "未报价" both list products for a quoting seller, a deleted row is unquoted
+        "SELECT COUNT(*)" + quotingSellers + " AND EXISTS (" + livePrice + ")",
+        "SELECT COUNT(*)" + quotingSellers + " AND NOT EXISTS (" + livePrice + ")",
+        "SELECT COUNT(*) FROM PRC_UNI_PRICE_PRODUCT WHERE LAST_OPERATE = 'D'",
+        "SELECT COUNT(*) FROM PRC_UNI_PRICE_PRODUCT WHERE PRICE_09 IS NOT NULL",
+        // buyers with a price type, without one, and with a disabled one
+        "SELECT COUNT(*)" + buyers + " AND" + assigned + ")",
+        "SELECT COUNT(*)" + buyers + " AND NOT" + assigned + ")",
+        "SELECT COUNT(*)" + buyers + " AND" + assigned + " AND T.ENABLE_FLAG = '0')",
+    };
+    for (const std::string& sql : present)
+        EXPECT_GT(count(sql), 0) << sql;
+}
+
 // Pickers and grids show names, not codes: two organisations of one name cannot be told apart.
 TEST_F(DemoSeedTest, NoTwoLiveOrganisationsShareAName)
 {
