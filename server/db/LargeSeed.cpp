@@ -6,6 +6,7 @@
 #include "server/db/RowInserter.h"
 #include "server/db/SeedRandom.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -126,6 +127,111 @@ void seedGroups(Connection& connection, SeedRandom& random)
     advanceSequence(connection, "UNI_ORG_TYPE", kFirstId + kGroups - 1);
 }
 
+// The quote group: 100,000 live products, 50 sellers and 2,000 buying hospitals. The first
+// seller fills all nine price slots and quotes 60,000 of the products, the next few quote
+// less with fewer types; every buyer but one in ten pays one of the first seller's types.
+constexpr int kQuoteProducts = 100000;
+constexpr int kQuoteSellers = 50;
+constexpr int kQuoteBuyers = 2000;
+constexpr int kFullQuoteRows = 60000;
+
+void seedQuotes(Connection& connection, SeedRandom& random)
+{
+    RowInserter groups(connection, "UNI_UNION",
+                       {"UNION_ID", "UNION_CODE", "UNION_NAME", "ENABLE_FLAG", "LAST_OPERATE"});
+    RowInserter types(connection, "UNI_ORG_TYPE",
+                      {"ORG_TYPE_ID", "UNION_ID", "ORG_TYPE_NAME", "BUYER_FLAG", "SALER_FLAG",
+                       "SENDER_FLAG", "ADMIN_FLAG", "LAST_OPERATE"});
+    RowInserter members(connection, "UNI_ORG",
+                        {"UNION_ID", "ORG_ID", "ORG_TYPE_ID", "LAST_OPERATE"});
+    RowInserter products(connection, "UNI_PRODUCT", {"UNION_ID", "PRODUCT_ID", "LAST_OPERATE"});
+    RowInserter priceTypes(connection, "PRC_UNI_PRICE_TYPE",
+                           {"PRICE_TYPE_ID", "UNION_ID", "SALE_ORGID", "PRICE_NAME", "PRICE_FIELD",
+                            "ENABLE_FLAG", "LAST_USER", "LAST_OPERATE"});
+    RowInserter prices(connection, "PRC_UNI_PRICE_PRODUCT",
+                       {"PRICE_ID", "UNION_ID", "SALE_ORGID", "SEND_ORGID", "PRODUCT_ID",
+                        "COST_PRICE", "PRICE_01", "PRICE_02", "PRICE_03", "PRICE_04", "PRICE_05",
+                        "PRICE_06", "PRICE_07", "PRICE_08", "PRICE_09", "LAST_USER",
+                        "LAST_OPERATE"});
+    RowInserter assignments(
+        connection, "PRC_UNI_PRICE_ORG",
+        {"UNION_ID", "SALE_ORGID", "BUY_ORGID", "PRICE_TYPE_ID", "LAST_USER", "LAST_OPERATE"});
+    const std::vector<const char*> levels = {"基础价",     "三级医院价", "二级医院价",
+                                             "一级医院价", "社区医院价", "连锁药店价",
+                                             "单体药店价", "诊所价",     "民营医院价"};
+    std::string groupId = id(kGroups);
+    groups.insert({groupId, "0009", "压测报价集团", "1", "1"});
+    std::string sellerType = id(kGroups);
+    std::string buyerType = id(kGroups + 1);
+    types.insert({sellerType, groupId, "经营企业", "0", "1", "1", "0", "1"});
+    types.insert({buyerType, groupId, "医疗机构", "1", "0", "0", "0", "1"});
+    advanceSequence(connection, "UNI_UNION", kFirstId + kGroups);
+    advanceSequence(connection, "UNI_ORG_TYPE", kFirstId + kGroups + 1);
+
+    // Trading companies are every sixth organisation from index 1, hospitals from index 3.
+    std::vector<std::string> sellers;
+    for (int i = 0; i < kQuoteSellers; ++i) {
+        sellers.push_back(id(i * 6 + 1));
+        members.insert({groupId, sellers.back(), sellerType, "1"});
+    }
+    std::vector<std::string> buyers;
+    for (int i = 0; i < kQuoteBuyers; ++i) {
+        buyers.push_back(id(i * 6 + 3));
+        members.insert({groupId, buyers.back(), buyerType, "1"});
+    }
+
+    // Every ninth live product joins; a few more joined and left again.
+    std::vector<std::string> productIds;
+    Statement live(connection, "SELECT PRODUCT_ID FROM BAS_PRODUCT WHERE LAST_OPERATE <> 'D'"
+                               " AND rowid % 9 = 4 ORDER BY rowid LIMIT ?1");
+    live.bind(1, static_cast<std::int64_t>(kQuoteProducts + 2000));
+    while (live.step())
+        productIds.push_back(live.text(0));
+    for (std::size_t i = 0; i < productIds.size(); ++i)
+        products.insert({groupId, productIds[i], i < kQuoteProducts ? "1" : "D"});
+
+    std::int64_t typeSerial = 0;
+    std::int64_t priceSerial = 0;
+    std::vector<std::string> fullTypes;
+    for (int s = 0; s < 4; ++s) {
+        int slots = s == 0 ? 9 : 3;
+        for (int n = 0; n < slots; ++n) {
+            std::string typeId = id(typeSerial++);
+            char slot[3];
+            std::snprintf(slot, sizeof slot, "%02d", n + 1);
+            priceTypes.insert({typeId, groupId, sellers[static_cast<std::size_t>(s)],
+                               levels[static_cast<std::size_t>(n)], slot, "1", "admin", "1"});
+            if (s == 0)
+                fullTypes.push_back(typeId);
+        }
+        // The first seller quotes the first 60,000 products, the others a random share; about
+        // one row in fifty elsewhere was deleted again and leaves its product unquoted.
+        for (int p = 0; p < kQuoteProducts; ++p) {
+            bool quoted = s == 0 ? p < kFullQuoteRows : random.chance(40);
+            bool deleted = !quoted && random.chance(2);
+            if (!quoted && !deleted)
+                continue;
+            double cost = random.between(50, 50000) / 100.0;
+            SeedValue none;
+            auto level = [&](int n) {
+                return n < slots ? SeedValue(std::round(cost * (100 + 3 * n)) / 100.0) : none;
+            };
+            prices.insert({id(priceSerial++), groupId, sellers[static_cast<std::size_t>(s)],
+                           sellers[static_cast<std::size_t>(s)],
+                           productIds[static_cast<std::size_t>(p)], cost, level(0), level(1),
+                           level(2), level(3), level(4), level(5), level(6), level(7), level(8),
+                           "系统管理员", deleted ? "D" : "1"});
+        }
+    }
+    for (const std::string& buyer : buyers) {
+        if (random.chance(90))
+            assignments.insert(
+                {groupId, sellers.front(), buyer, random.pick(fullTypes), "系统管理员", "1"});
+    }
+    advanceSequence(connection, "PRC_UNI_PRICE_TYPE", kFirstId + typeSerial - 1);
+    advanceSequence(connection, "PRC_UNI_PRICE_PRODUCT", kFirstId + priceSerial - 1);
+}
+
 void seedOrders(Connection& connection, SeedRandom& random)
 {
     RowInserter orders(connection, "TRA_ORDER",
@@ -170,6 +276,7 @@ void seedLarge(Connection& connection)
     seedProducts(connection, random);
     seedGroups(connection, random);
     seedOrders(connection, random);
+    seedQuotes(connection, random);
     advanceSequence(connection, "BAS_ORG", kFirstId + kOrganisations - 1);
     advanceSequence(connection, "BAS_PRODUCT", kFirstId + kProducts - 1);
     transaction.commit();
