@@ -93,6 +93,43 @@ const std::string kRollbackPage =
     "SELECT" + kOrderColumns + kRollbackWhere
     + " ORDER BY D.ORG_NAME NULLS LAST, A.ORD_CODE NULLS LAST LIMIT 50";
 
+// The quote window's price query for the seller with nine price types: every live product of
+// the quote group with the seller's live price row, all, unquoted and quoted.
+const std::string kQuoteGroup = "1005";
+const std::string kQuoteSeller = "1001";
+const std::string kQuotePrices =
+    " SELECT A.PRODUCT_SERIAL, A.PRODUCT_NAME, a.product_id as ProductID,  A.TRADE_NAME,"
+    " A.FULL_SPEC, A.DOSE_NAME, A.WRAP_NAME, A.FACTORY_NAME, A.PRODUCT_LEVEL, '0' as SELECTED,"
+    " C.*  FROM BAS_PRODUCT A,  UNI_PRODUCT B,  (select * from PRC_UNI_PRICE_PRODUCT "
+    "   where SALE_ORGID = '"
+    + kQuoteSeller + "'   and UNION_ID = '" + kQuoteGroup
+    + "'   and LAST_OPERATE <> 'D' ) C  WHERE A.PRODUCT_ID = B.PRODUCT_ID "
+      " and b.product_id = c.product_id(+)  AND  A.LAST_OPERATE <> 'D' "
+      " AND  B.LAST_OPERATE <> 'D'  AND  B.UNION_ID = '"
+    + kQuoteGroup + "'";
+const std::string kQuoteOrder = " order by A.PRODUCT_NAME ";
+const std::string kQuoteWhere =
+    " FROM UNI_PRODUCT B JOIN BAS_PRODUCT A ON A.PRODUCT_ID = B.PRODUCT_ID"
+    " LEFT JOIN PRC_UNI_PRICE_PRODUCT C ON C.PRODUCT_ID = B.PRODUCT_ID AND C.SALE_ORGID = '"
+    + kQuoteSeller + "' AND C.UNION_ID = '" + kQuoteGroup
+    + "' AND C.LAST_OPERATE <> 'D'"
+      " WHERE B.UNION_ID = '"
+    + kQuoteGroup + "' AND A.LAST_OPERATE <> 'D' AND B.LAST_OPERATE <> 'D'";
+const std::string kQuoteColumns =
+    "SELECT A.PRODUCT_SERIAL, A.PRODUCT_NAME, A.PRODUCT_ID AS ProductID, A.TRADE_NAME,"
+    " A.FULL_SPEC, A.DOSE_NAME, A.WRAP_NAME, A.FACTORY_NAME, A.PRODUCT_LEVEL, '0' AS SELECTED,"
+    " C.*";
+// Status value "" (全部), "0" (未报价), "1" (已报价): the window's condition and its join form.
+struct QuoteStatus {
+    std::string window;
+    std::string sqlite;
+};
+const QuoteStatus kQuoteStatuses[] = {
+    {"", ""},
+    {" AND c.product_id is null ", " AND C.PRODUCT_ID IS NULL"},
+    {" AND c.product_id is not null ", " AND C.PRODUCT_ID IS NOT NULL"},
+};
+
 // The large database, generated on first use and kept in the build folder.
 const std::string& largeDatabase()
 {
@@ -186,6 +223,19 @@ void BM_RollbackOrders_Sqlite(benchmark::State& state)
     runOnSqlite(state, kRollbackCount, kRollbackPage);
 }
 
+void BM_QuotePrices_Http(benchmark::State& state)
+{
+    const QuoteStatus& status = kQuoteStatuses[state.range(0)];
+    runOverHttp(state, kQuotePrices + status.window + kQuoteOrder);
+}
+void BM_QuotePrices_Sqlite(benchmark::State& state)
+{
+    const QuoteStatus& status = kQuoteStatuses[state.range(0)];
+    runOnSqlite(state, "SELECT COUNT(*)" + kQuoteWhere + status.sqlite,
+                kQuoteColumns + kQuoteWhere + status.sqlite
+                    + " ORDER BY A.PRODUCT_NAME NULLS LAST LIMIT 50");
+}
+
 void BM_TranslateMemberCandidates(benchmark::State& state)
 {
     travo::query::ReadOnlyConnection connection(largeDatabase());
@@ -200,6 +250,9 @@ BENCHMARK(BM_ProductsOutsideGroup_Http)->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK(BM_ProductsOutsideGroup_Sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RollbackOrders_Http)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RollbackOrders_Sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Argument 0 is "全部", 1 "未报价", 2 "已报价".
+BENCHMARK(BM_QuotePrices_Http)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QuotePrices_Sqlite)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TranslateMemberCandidates)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -436,6 +436,16 @@ DROP INDEX IDX_BAS_ORG_NAME;
 CREATE INDEX IDX_BAS_ORG_NAME_ENABLED ON BAS_ORG (ORG_NAME, ENABLE_FLAG, ORG_ID);
 )SQL";
 
+// The quote window counts a group's live products with the seller's live price rows: with
+// LAST_OPERATE in each index the join never visits the table rows.
+const char* const kCoveringPriceJoinIndexes = R"SQL(
+CREATE INDEX IDX_UNI_PRODUCT_LIVE ON UNI_PRODUCT (UNION_ID, PRODUCT_ID, LAST_OPERATE);
+CREATE INDEX IDX_BAS_PRODUCT_LIVE ON BAS_PRODUCT (PRODUCT_ID, LAST_OPERATE);
+DROP INDEX IDX_PRC_PRODUCT_OWNER;
+CREATE INDEX IDX_PRC_PRODUCT_LIVE
+    ON PRC_UNI_PRICE_PRODUCT (UNION_ID, SALE_ORGID, PRODUCT_ID, LAST_OPERATE);
+)SQL";
+
 } // namespace
 
 const std::vector<Migration>& schemaMigrations()
@@ -444,6 +454,7 @@ const std::vector<Migration>& schemaMigrations()
         {1, "base tables", kBaseTables},
         {2, "indexes for joins and filters", kIndexes},
         {3, "organisation names with the enabled flag", kCoveringOrgNameIndex},
+        {4, "live flags in the quote window's join indexes", kCoveringPriceJoinIndexes},
     };
     return migrations;
 }
