@@ -610,7 +610,7 @@ void TFrmPrcUniPrice::FillPriceTypeItems()
                               cdsPriceType->valueAt(row, nameCol).toString(),
                               {}});
     }
-    GridUniOrgView->setDataSet(cdsUniOrg, buyerColumns(items));
+    GridUniOrgView->setColumnItems(kTypeId, items);
 }
 
 void TFrmPrcUniPrice::OrgRowChanged(int row)

@@ -34,6 +34,14 @@ public:
         if (m_columns.setVisible(column, visible))
             emit static_cast<Self*>(this)->columnVisibilityChanged(column, visible);
     }
+    // Items of an image combo column that depend on loaded data; the column's cells show
+    // their new texts.
+    void setColumnItems(int column, QList<ImageComboItem> items)
+    {
+        if (m_columns.setItems(column, std::move(items)) && this->rowCount() > 0)
+            emit this->dataChanged(this->index(0, column),
+                                   this->index(this->rowCount() - 1, column));
+    }
     void setCellHints(bool on) { m_cellHints = on; }
 
 protected:

@@ -34,6 +34,14 @@ bool GridColumnList::setVisible(int column, bool visible)
     return true;
 }
 
+bool GridColumnList::setItems(int column, QList<ImageComboItem> items)
+{
+    if (column < 0 || column >= m_columns.size())
+        return false;
+    m_columns[column].items = std::move(items);
+    return true;
+}
+
 QList<int> GridColumnList::fieldIndexes(const ClientDataSet* dataSet) const
 {
     QList<int> indexes;

@@ -27,6 +27,7 @@ public:
     // False when the column is out of range (or, for visibility, already so).
     bool setCaption(int column, const QString& caption);
     bool setVisible(int column, bool visible);
+    bool setItems(int column, QList<ImageComboItem> items);
 
     // The data-set field index of each column, -1 where the data set has no such field.
     QList<int> fieldIndexes(const ClientDataSet* dataSet) const;

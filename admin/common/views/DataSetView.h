@@ -60,6 +60,11 @@ public:
         if (m_model)
             m_model->setColumnVisible(columnByField(field), visible);
     }
+    void setColumnItems(const QString& field, QList<ImageComboItem> items)
+    {
+        if (m_model)
+            m_model->setColumnItems(columnByField(field), std::move(items));
+    }
 
 protected:
     QHeaderView* columnHeader() const

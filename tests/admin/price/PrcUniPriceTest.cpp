@@ -42,10 +42,11 @@ protected:
         PriceFixture::TearDown();
     }
 
-    void open()
+    void open(const QString& productKind = {})
     {
         window = std::make_unique<TFrmPrcUniPrice>();
         window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->SetFormParam(productKind);
         window->show();
         cxUnion = child<ImageComboBox>(window.get(), "cxUnion");
         cxUniOrg = child<ImageComboBox>(window.get(), "cxUniOrg");
@@ -173,6 +174,19 @@ TEST_F(PriceWindowTest, StatusSplitsProductsByTheSellersLivePriceRows)
     EXPECT_EQ(prices->asString(QStringLiteral("PRICE_ID")), QStringLiteral("PP1"));
     EXPECT_EQ(prices->asString(QStringLiteral("SELECTED")), QStringLiteral("0"));
     EXPECT_DOUBLE_EQ(prices->value(QStringLiteral("PRICE_02")).toDouble(), 12);
+}
+
+TEST_F(PriceWindowTest, ProductKindSetsCaptionsAndLimitsTheProducts)
+{
+    exec(QStringLiteral("UPDATE BAS_PRODUCT SET PRODUCT_CLASS = '02' WHERE PRODUCT_ID = 'P4'"));
+    open(QStringLiteral("02"));
+    cxUniOrg->setValue(QStringLiteral("S1"));
+    EXPECT_EQ(grid->columnCaption(QStringLiteral("COST_PRICE")), QStringLiteral("十克零售价"));
+    EXPECT_EQ(grid->columnCaption(QStringLiteral("PRODUCT_NAME")), QStringLiteral("品 名"));
+    EXPECT_FALSE(grid->isColumnVisible(QStringLiteral("DOSE_NAME")));
+    EXPECT_TRUE(grid->isColumnVisible(QStringLiteral("PRICE_01")));
+    query();
+    EXPECT_EQ(loadedProducts(), QStringList{QStringLiteral("P4")});
 }
 
 TEST_F(PriceWindowTest, QueryChecksStopWithTheirMessage)
@@ -380,6 +394,9 @@ TEST_F(PriceWindowTest, BuyersOfferEnabledTypesAndTheEmptyItemRemovesAnAssignmen
     for (const ImageComboItem& item : typeColumn->items)
         offered << item.value + QLatin1Char(':') + item.text;
     EXPECT_EQ(offered, (QStringList{":", "PT1:批发价", "PT3:会员价"}));
+    const int typeCol = model->columnByField(QStringLiteral("PRICE_TYPE_ID"));
+    EXPECT_EQ(model->data(model->index(0, typeCol), Qt::DisplayRole).toString(),
+              QStringLiteral("批发价"));
 
     child<QPushButton>(window.get(), "cxButton4")->click();
     EXPECT_EQ(OnlyBox(*boxes), QStringLiteral("info|请选择要保存的记录！|提示"));
