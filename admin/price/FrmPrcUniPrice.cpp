@@ -344,9 +344,11 @@ void TFrmPrcUniPrice::UnionChange()
     UnionId = cxUnion->value();
     cdsUniOrg->close();
     cdsPriceTypeSet->close();
-    if (FillCombo(cxUniOrg, SellerSql(UnionId), QStringLiteral("ORG_ID"),
-                  QStringLiteral("ORG_NAME"), true))
-        SellerChange();
+    // Without sellers the previous seller's rows, types and columns go too, so nothing of
+    // them can be saved under the new group.
+    FillCombo(cxUniOrg, SellerSql(UnionId), QStringLiteral("ORG_ID"), QStringLiteral("ORG_NAME"),
+              true);
+    SellerChange();
     btnSave->setEnabled(false);
 }
 

@@ -202,6 +202,8 @@ TEST_F(PriceWindowTest, QueryChecksStopWithTheirMessage)
     boxes->clear();
     cxUnion->setValue(QStringLiteral("G2"));
     EXPECT_EQ(cxUniOrg->count(), 0);
+    EXPECT_TRUE(window->SaleOrgId.isEmpty());
+    EXPECT_FALSE(grid->isColumnVisible(QStringLiteral("PRICE_01")));
     query();
     EXPECT_EQ(OnlyBox(*boxes), QStringLiteral("info|请选择报价企业！|提示"));
 
