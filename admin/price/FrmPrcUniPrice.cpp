@@ -231,10 +231,10 @@ void TFrmPrcUniPrice::buildUi()
 
 QWidget* TFrmPrcUniPrice::buildPricePage()
 {
-    SearchPage::Spec spec{cdsProductPrice, priceColumns(), [this] { return PriceSql(); },
-                          "UniPriceGridView"};
-    spec.canQuery = [this] { return QueryChecks(); };
-    Search = new SearchPage(spec, nullptr);
+    SearchPage::Declaration decl{cdsProductPrice, priceColumns(), [this] { return PriceSql(); },
+                                 "UniPriceGridView"};
+    decl.canQuery = [this] { return QueryChecks(); };
+    Search = new SearchPage(decl, nullptr);
     Search->setObjectName(QStringLiteral("pagePrice"));
     cxInformation = Search->addTextFilter(QStringLiteral("商品名"), "cxInformation", 100);
     cxFactory = Search->addTextFilter(QStringLiteral("生产企业"), "cxFactory", 150);

@@ -321,7 +321,6 @@ void TFrmUniUnion::TreeGridFocusedNodeChanged()
     if (!m_focusHandlerAttached || !HasRows(cdsUnion))
         return;
     LoadMembers(cdsUnion->asString(U::UnionId));
-    Actions->refresh();
 }
 
 bool TFrmUniUnion::FocusedNodeHasChildren() const
@@ -372,7 +371,6 @@ void TFrmUniUnion::OpenUnionEdit(const QString& parentId, const QString& parentC
         return;
     // The new group is the current row now; its (empty) member list is the one shown.
     LoadMembers(cdsUnion->asString(U::UnionId));
-    Actions->refresh();
 }
 
 void TFrmUniUnion::UniModifyExecute()

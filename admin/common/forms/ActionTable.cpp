@@ -15,20 +15,20 @@ bool HasRows(const ClientDataSet* dataSet)
 
 ActionTable::ActionTable(QObject* owner) : QObject(owner) { }
 
-QAction* ActionTable::add(const Spec& spec)
+QAction* ActionTable::add(const Declaration& decl)
 {
-    auto* action = new QAction(spec.caption, parent());
-    action->setObjectName(QString::fromLatin1(spec.name));
-    if (!spec.shortcut.isEmpty())
-        action->setShortcut(spec.shortcut);
-    m_entries.append({action, spec.needsRowsOf, spec.enabledWhen});
+    auto* action = new QAction(decl.caption, parent());
+    action->setObjectName(QString::fromLatin1(decl.name));
+    if (!decl.shortcut.isEmpty())
+        action->setShortcut(decl.shortcut);
+    m_entries.append({action, decl.needsRowsOf, decl.enabledWhen});
     const Entry entry = m_entries.last();
     // A trigger that arrives while the rule says no (a queued click, a test) does nothing.
-    connect(action, &QAction::triggered, this, Guarded([this, entry, handler = spec.handler] {
+    connect(action, &QAction::triggered, this, Guarded([this, entry, handler = decl.handler] {
                 if (allowed(entry))
                     handler();
             }));
-    follow(spec.needsRowsOf);
+    follow(decl.needsRowsOf);
     action->setEnabled(allowed(entry));
     return action;
 }
@@ -44,15 +44,6 @@ void ActionTable::refresh()
 {
     for (const Entry& entry : m_entries)
         entry.action->setEnabled(allowed(entry));
-    emit refreshed();
-}
-
-QAction* ActionTable::action(const QString& name) const
-{
-    for (const Entry& entry : m_entries)
-        if (entry.action->objectName() == name)
-            return entry.action;
-    return nullptr;
 }
 
 void ActionTable::follow(ClientDataSet* dataSet)

@@ -25,7 +25,7 @@ class QWidget;
 class ActionTable : public QObject {
     Q_OBJECT
 public:
-    struct Spec {
+    struct Declaration {
         const char* name;
         QString caption;
         std::function<void()> handler;
@@ -36,15 +36,9 @@ public:
 
     explicit ActionTable(QObject* owner);
 
-    QAction* add(const Spec& spec);
+    QAction* add(const Declaration& decl);
     // Applies every enable rule now.
     void refresh();
-    // The action of that name, nullptr when none was declared.
-    QAction* action(const QString& name) const;
-
-signals:
-    // After the rules have been applied.
-    void refreshed();
 
 private:
     struct Entry {

@@ -35,7 +35,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Runs, guarded, each time the program shows the window (not when the window system
     // shows it again).
-    virtual void FormShow() {}
+    virtual void FormShow() { }
 
 private:
     QString m_formParam;

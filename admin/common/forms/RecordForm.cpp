@@ -85,14 +85,14 @@ void RecordForm::build(QWidget* owner)
     QHBoxLayout* sharedRow = nullptr;
     for (Entry& entry : m_entries) {
         QWidget* box = makeEditor(entry, owner);
-        const bool checkOnly = entry.spec.kind == RecordField::Kind::Check;
-        if (entry.spec.sameRow && sharedRow) {
+        const bool checkOnly = entry.decl.kind == RecordField::Kind::Check;
+        if (entry.decl.sameRow && sharedRow) {
             sharedRow->insertWidget(sharedRow->count() - 1, box);
             continue;
         }
         const int row = m_layout->rowCount();
-        auto* label = new QLabel(entry.spec.caption, owner);
-        if (entry.spec.kind == RecordField::Kind::Memo) {
+        auto* label = new QLabel(entry.decl.caption, owner);
+        if (entry.decl.kind == RecordField::Kind::Memo) {
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             m_layout->setRowStretch(row, 1);
         }
@@ -108,27 +108,27 @@ void RecordForm::build(QWidget* owner)
 
 QWidget* RecordForm::makeEditor(Entry& entry, QWidget* owner)
 {
-    const RecordField& spec = entry.spec;
+    const RecordField& decl = entry.decl;
     QWidget* editor = nullptr;
     QWidget* box = nullptr;
-    switch (spec.kind) {
+    switch (decl.kind) {
     case RecordField::Kind::Line:
     case RecordField::Kind::Picker: {
         auto* line = new QLineEdit(owner);
-        if (spec.maxLen > 0)
-            line->setMaxLength(spec.maxLen);
-        line->setReadOnly(spec.readOnlyBox);
-        if (spec.readOnlyBox)
+        if (decl.maxLen > 0)
+            line->setMaxLength(decl.maxLen);
+        line->setReadOnly(decl.readOnlyBox);
+        if (decl.readOnlyBox)
             line->setFocusPolicy(Qt::ClickFocus);
         editor = box = line;
-        if (spec.kind == RecordField::Kind::Picker) {
+        if (decl.kind == RecordField::Kind::Picker) {
             box = new QWidget(owner);
             auto* row = new QHBoxLayout(box);
             row->setContentsMargins(0, 0, 0, 0);
             row->setSpacing(0);
             line->setParent(box);
             entry.button = new QToolButton(box);
-            entry.button->setObjectName(spec.objectName + QStringLiteral("Button"));
+            entry.button->setObjectName(decl.objectName + QStringLiteral("Button"));
             entry.button->setText(QStringLiteral("选择"));
             entry.button->setFocusPolicy(Qt::NoFocus);
             row->addWidget(line, 1);
@@ -139,24 +139,24 @@ QWidget* RecordForm::makeEditor(Entry& entry, QWidget* owner)
     case RecordField::Kind::Memo: {
         auto* memo = new QPlainTextEdit(owner);
         memo->setTabChangesFocus(true);
-        memo->setReadOnly(spec.readOnlyBox);
-        if (spec.maxLen > 0)
+        memo->setReadOnly(decl.readOnlyBox);
+        if (decl.maxLen > 0)
             connect(memo, &QPlainTextEdit::textChanged, this,
-                    [memo, n = spec.maxLen] { limitMemo(memo, n); });
+                    [memo, n = decl.maxLen] { limitMemo(memo, n); });
         editor = box = memo;
         break;
     }
     case RecordField::Kind::Combo: {
         auto* combo = new ImageComboBox(owner);
-        for (const ImageComboItem& item : spec.items)
+        for (const ImageComboItem& item : decl.items)
             combo->addValueItem(item.text, item.value);
         combo->setCurrentIndex(-1);
         editor = box = combo;
         break;
     }
     case RecordField::Kind::Check: {
-        auto* check = new QCheckBox(spec.checkText, owner);
-        if (spec.readOnlyBox) {
+        auto* check = new QCheckBox(decl.checkText, owner);
+        if (decl.readOnlyBox) {
             check->setAttribute(Qt::WA_TransparentForMouseEvents);
             check->setFocusPolicy(Qt::NoFocus);
         }
@@ -164,7 +164,7 @@ QWidget* RecordForm::makeEditor(Entry& entry, QWidget* owner)
         break;
     }
     }
-    editor->setObjectName(spec.objectName);
+    editor->setObjectName(decl.objectName);
     entry.editor = editor;
     return box;
 }
@@ -172,9 +172,9 @@ QWidget* RecordForm::makeEditor(Entry& entry, QWidget* owner)
 const RecordForm::Entry* RecordForm::find(const QString& key) const
 {
     for (const Entry& entry : m_entries)
-        if (entry.spec.objectName == key
-            || (!entry.spec.field.isEmpty()
-                && entry.spec.field.compare(key, Qt::CaseInsensitive) == 0))
+        if (entry.decl.objectName == key
+            || (!entry.decl.field.isEmpty()
+                && entry.decl.field.compare(key, Qt::CaseInsensitive) == 0))
             return &entry;
     return nullptr;
 }
@@ -191,7 +191,7 @@ const RecordForm::Entry& RecordForm::require(const QString& key) const
 QString RecordForm::text(const QString& key) const
 {
     const Entry& entry = require(key);
-    switch (entry.spec.kind) {
+    switch (entry.decl.kind) {
     case RecordField::Kind::Line:
     case RecordField::Kind::Picker:
         return static_cast<QLineEdit*>(entry.editor)->text();
@@ -209,7 +209,7 @@ QString RecordForm::text(const QString& key) const
 void RecordForm::setText(const QString& key, const QString& value)
 {
     const Entry& entry = require(key);
-    switch (entry.spec.kind) {
+    switch (entry.decl.kind) {
     case RecordField::Kind::Line:
     case RecordField::Kind::Picker:
         static_cast<QLineEdit*>(entry.editor)->setText(value);
@@ -229,18 +229,18 @@ void RecordForm::setText(const QString& key, const QString& value)
 void RecordForm::load(const ClientDataSet& dataSet)
 {
     for (const Entry& entry : m_entries)
-        if (!entry.spec.field.isEmpty() && dataSet.hasField(entry.spec.field))
-            setText(entry.spec.objectName, dataSet.asString(entry.spec.field));
+        if (!entry.decl.field.isEmpty() && dataSet.hasField(entry.decl.field))
+            setText(entry.decl.objectName, dataSet.asString(entry.decl.field));
 }
 
 void RecordForm::store(ClientDataSet& dataSet, const QStringList& fields) const
 {
     for (const Entry& entry : m_entries) {
-        const QString& field = entry.spec.field;
+        const QString& field = entry.decl.field;
         if (field.isEmpty() || (!fields.isEmpty() && !fields.contains(field, Qt::CaseInsensitive)))
             continue;
         if (dataSet.hasField(field))
-            dataSet.setValue(field, trimmed(entry.spec.objectName));
+            dataSet.setValue(field, trimmed(entry.decl.objectName));
     }
 }
 
@@ -255,21 +255,21 @@ RecordForm::Row RecordForm::row(const QStringList& fields) const
 bool RecordForm::checkRequired(const QStringList& keys) const
 {
     for (const Entry& entry : m_entries) {
-        if (!keys.isEmpty() && !keys.contains(entry.spec.objectName)
-            && !keys.contains(entry.spec.field, Qt::CaseInsensitive))
+        if (!keys.isEmpty() && !keys.contains(entry.decl.objectName)
+            && !keys.contains(entry.decl.field, Qt::CaseInsensitive))
             continue;
-        if (entry.spec.requiredText.isEmpty() || !trimmed(entry.spec.objectName).isEmpty())
+        if (entry.decl.requiredText.isEmpty() || !trimmed(entry.decl.objectName).isEmpty())
             continue;
-        switch (entry.spec.requiredKind) {
+        switch (entry.decl.requiredKind) {
         case MessageKind::Warning:
-            ShowWarningBox(entry.spec.requiredText);
+            ShowWarningBox(entry.decl.requiredText);
             break;
         case MessageKind::Error:
-            ShowErrorBox(entry.spec.requiredText);
+            ShowErrorBox(entry.decl.requiredText);
             break;
         case MessageKind::Info:
         case MessageKind::Question:
-            ShowInfoBox(entry.spec.requiredText);
+            ShowInfoBox(entry.decl.requiredText);
             break;
         }
         if (entry.editor->isVisible() && entry.editor->isEnabled())
@@ -284,11 +284,6 @@ QWidget* RecordForm::editor(const QString& key) const { return require(key).edit
 QLineEdit* RecordForm::lineEdit(const QString& key) const
 {
     return qobject_cast<QLineEdit*>(editor(key));
-}
-
-QPlainTextEdit* RecordForm::memoEdit(const QString& key) const
-{
-    return qobject_cast<QPlainTextEdit*>(editor(key));
 }
 
 ImageComboBox* RecordForm::comboBox(const QString& key) const

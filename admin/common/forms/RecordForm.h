@@ -26,8 +26,9 @@ enum class RecordMode { Insert, Modify };
 //     RecordField::line("集团名称：", "edUnion_NAME", "UNION_NAME").maxLength(24)
 //         .required("请输入集团名称！")
 //
-// The caption goes left of the editor; the object name is the spec's component name; the
-// field is the data set field and the post's parameter name (empty: the box is not stored).
+// The caption goes left of the editor; the object name is the one handlers and tests look
+// up; the field is the data set field and the post's parameter name (empty: the box is not
+// stored).
 struct RecordField {
     enum class Kind { Line, Memo, Combo, Check, Picker };
 
@@ -110,14 +111,13 @@ public:
 
     QWidget* editor(const QString& key) const;
     QLineEdit* lineEdit(const QString& key) const;
-    QPlainTextEdit* memoEdit(const QString& key) const;
     ImageComboBox* comboBox(const QString& key) const;
     QCheckBox* checkBox(const QString& key) const;
     QToolButton* pickerButton(const QString& key) const; // the "选择" button of a picker box
 
 private:
     struct Entry {
-        RecordField spec;
+        RecordField decl;
         QWidget* editor = nullptr;
         QToolButton* button = nullptr;
     };

@@ -17,11 +17,11 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
-SearchPage::SearchPage(const Spec& spec, QWidget* parent)
-    : QWidget(parent), m_dataSet(spec.dataSet), m_statement(spec.statement),
-      m_queryType(spec.queryType), m_canQuery(spec.canQuery)
+SearchPage::SearchPage(const Declaration& decl, QWidget* parent)
+    : QWidget(parent), m_dataSet(decl.dataSet), m_statement(decl.statement),
+      m_queryType(decl.queryType), m_canQuery(decl.canQuery)
 {
-    m_query = NamedAction(spec.queryName, QStringLiteral("查询"), this);
+    m_query = NamedAction(decl.queryName, QStringLiteral("查询"), this);
     m_topBar = new QWidget(this);
     m_topBar->setObjectName(QStringLiteral("pnlTop"));
     m_filters = new QHBoxLayout(m_topBar);
@@ -30,15 +30,15 @@ SearchPage::SearchPage(const Spec& spec, QWidget* parent)
     m_filters->addWidget(ActionButton(m_query, m_topBar));
 
     m_grid = new DataGridView(this);
-    m_grid->setObjectName(QLatin1String(spec.gridName));
-    m_grid->setDataSet(m_dataSet, spec.columns);
+    m_grid->setObjectName(QLatin1String(decl.gridName));
+    m_grid->setDataSet(m_dataSet, decl.columns);
     m_grid->setRowHeight(20);
     m_grid->setHeaderHeight(22);
     m_grid->setColumnAutoWidth(true);
     m_pager = new TPageGuide(this);
-    m_pager->setObjectName(QLatin1String(spec.pagerName));
+    m_pager->setObjectName(QLatin1String(decl.pagerName));
     m_pager->Reset();
-    m_pager->SetShowSelectAll(spec.showSelectAll);
+    m_pager->SetShowSelectAll(decl.showSelectAll);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

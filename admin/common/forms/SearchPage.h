@@ -30,7 +30,7 @@ class TPageGuide;
 class SearchPage : public QWidget {
     Q_OBJECT
 public:
-    struct Spec {
+    struct Declaration {
         ClientDataSet* dataSet;
         QList<GridColumn> columns;
         std::function<QString()> statement;
@@ -43,7 +43,7 @@ public:
         std::function<bool()> canQuery = {};
     };
 
-    SearchPage(const Spec& spec, QWidget* parent);
+    SearchPage(const Declaration& decl, QWidget* parent);
 
     QLineEdit* addTextFilter(const QString& caption, const char* name, int maxLength = 0,
                              int stretch = 1);

@@ -64,7 +64,6 @@ public:
     {
         return m_rows.GetParamValue(row, name);
     }
-    const TSoapParamsList& rows() const { return m_rows; }
 
     PostResults send() const;
     // The answer, or nothing after the failure was shown with ShowInfoBox(message, "提示").
@@ -80,10 +79,7 @@ private:
 // One result code's message: the box, its text and title ("" = the kind's usual title).
 struct PostAnswer {
     PostAnswer(QString code, MessageKind kind, QString text, QString title = {})
-        : code(std::move(code))
-        , kind(kind)
-        , text(std::move(text))
-        , title(std::move(title))
+        : code(std::move(code)), kind(kind), text(std::move(text)), title(std::move(title))
     {
     }
     QString code;
