@@ -70,7 +70,8 @@ void seedDemo(Connection& connection)
     seedDemoGroups(world);
     seedDemoPrices(world);
     seedDemoTrade(world);
-    seedDemoStockAndRules(world);
+    seedDemoStock(world);
+    seedDemoOrgRules(world);
     seedDemoAffiliation(world);
     seedDemoCatalogs(world);
     seedDemoAnnouncements(world);

@@ -1,5 +1,7 @@
 #include "server/db/LargeSeed.h"
 
+#include "server/db/LargeSeedParts.h"
+
 #include "server/db/Connection.h"
 #include "server/db/IdGenerator.h"
 #include "server/db/RegionData.h"
@@ -13,45 +15,9 @@
 
 namespace travo::db {
 
+using namespace large;
+
 namespace {
-
-// Benchmark volumes. Ids are plain numbers from 1000 up in insertion order, so that every
-// primary key grows at its end while loading.
-constexpr int kOrganisations = 100000;
-constexpr int kProducts = 1000000;
-constexpr int kGroups = 5;
-constexpr int kOrders = 200000;
-constexpr std::int64_t kFirstId = 1000;
-
-const std::vector<const char*> kSyllables = {"安", "康", "华", "瑞", "德", "泰", "仁", "和",
-                                             "恒", "信", "达", "新", "博", "济", "民", "元"};
-const std::vector<const char*> kOrgSuffixes = {"制药有限公司", "医药有限公司", "医药物流有限公司",
-                                               "人民医院",     "大药房",       "采购服务中心"};
-const std::vector<const char*> kGenerics = {"阿莫西林", "头孢克肟", "布洛芬",   "阿司匹林",
-                                            "二甲双胍", "硝苯地平", "奥美拉唑", "左氧氟沙星",
-                                            "阿奇霉素", "氯雷他定", "葡萄糖",   "氯化钠"};
-const std::vector<const char*> kDoses = {"片", "胶囊", "颗粒", "注射液"};
-
-std::string id(std::int64_t serial) { return std::to_string(kFirstId + serial); }
-
-std::string letters(std::uint64_t value, int length)
-{
-    std::string code;
-    for (int i = 0; i < length; ++i, value /= 26)
-        code += static_cast<char>('A' + value % 26);
-    return code;
-}
-
-std::string dateTime(int dayOfYear, int second)
-{
-    // Spread over 2026; the rollback page's date filter picks a week of it.
-    int month = dayOfYear / 31 % 12 + 1;
-    int day = dayOfYear % 28 + 1;
-    char text[32];
-    std::snprintf(text, sizeof text, "2026-%02d-%02d %02d:%02d:%02d", month, day, second / 3600,
-                  second / 60 % 60, second % 60);
-    return text;
-}
 
 void seedRegions(Connection& connection)
 {
@@ -232,37 +198,6 @@ void seedQuotes(Connection& connection, SeedRandom& random)
     advanceSequence(connection, "PRC_UNI_PRICE_PRODUCT", kFirstId + priceSerial - 1);
 }
 
-void seedOrders(Connection& connection, SeedRandom& random)
-{
-    RowInserter orders(connection, "TRA_ORDER",
-                       {"ORD_ID", "ORD_CODE", "ORD_DATE", "ORD_TYPE", "ORD_STATE", "UNION_ID",
-                        "BUY_ORGID", "SALE_ORGID", "SEND_ORGID", "ITEM_COUNT", "ITEM_MONEY",
-                        "LAST_OPERATE"});
-    RowInserter items(connection, "TRA_ORDER_ITEM",
-                      {"ORD_ITEM_ID", "ORD_ID", "PRODUCT_ID", "HIT_PRICE", "ORD_QTY", "ITEM_MONEY",
-                       "SEND_QTY", "ITEM_STATE", "LAST_OPERATE"});
-    std::int64_t itemSerial = 0;
-    for (int i = 0; i < kOrders; ++i) {
-        std::string date = dateTime(i % 336, random.between(28800, 64800));
-        int itemCount = random.between(1, 5);
-        double money = 0;
-        for (int n = 0; n < itemCount; ++n) {
-            double price = random.between(100, 20000) / 100.0;
-            int qty = random.between(1, 100);
-            money += price * qty;
-            items.insert({id(itemSerial++), id(i), id(random.between(0, kProducts - 1)), price, qty,
-                          price * qty, 0, "0", "1"});
-        }
-        // Buyers are hospitals (type 4: every sixth from index 3), sellers trading companies.
-        std::int64_t buyer = random.between(0, kOrganisations / 6 - 1) * 6 + 3;
-        std::int64_t seller = random.between(0, kOrganisations / 6 - 1) * 6 + 1;
-        orders.insert({id(i), "DD" + std::to_string(10000000 + i), date, "1", "0", id(0), id(buyer),
-                       id(seller), id(seller), itemCount, money, random.chance(2) ? "D" : "1"});
-    }
-    advanceSequence(connection, "TRA_ORDER", kFirstId + kOrders - 1);
-    advanceSequence(connection, "TRA_ORDER_ITEM", kFirstId + itemSerial - 1);
-}
-
 } // namespace
 
 void seedLarge(Connection& connection)
@@ -275,8 +210,14 @@ void seedLarge(Connection& connection)
     seedOrganisations(connection, random);
     seedProducts(connection, random);
     seedGroups(connection, random);
-    seedOrders(connection, random);
     seedQuotes(connection, random);
+    seedOrders(connection);
+    seedGroupUsers(connection);
+    seedStockSettings(connection);
+    seedOrgRules(connection);
+    seedAffiliationTree(connection);
+    seedCatalogs(connection);
+    seedAnnouncements(connection);
     advanceSequence(connection, "BAS_ORG", kFirstId + kOrganisations - 1);
     advanceSequence(connection, "BAS_PRODUCT", kFirstId + kProducts - 1);
     transaction.commit();

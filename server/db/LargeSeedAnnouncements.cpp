@@ -1,0 +1,8 @@
+// Large seed: announcements and their change log.
+#include "server/db/LargeSeedParts.h"
+
+namespace travo::db::large {
+
+void seedAnnouncements(Connection& /*connection*/) { }
+
+} // namespace travo::db::large

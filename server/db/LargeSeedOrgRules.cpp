@@ -1,0 +1,8 @@
+// Large seed: organisation rules.
+#include "server/db/LargeSeedParts.h"
+
+namespace travo::db::large {
+
+void seedOrgRules(Connection& /*connection*/) { }
+
+} // namespace travo::db::large
