@@ -5,7 +5,7 @@ set(TRAVO_COMMON_UNITS
   data/CellFormat
   views/DataGridView views/TreeListView views/MasterDetailView views/DataSetDelegate
   views/FixedRowHeightDelegate views/ItemHeightDelegate views/PageGuide views/ImageComboBox
-  views/DateEdit views/GridFunctions
+  views/DateEdit views/GridFunctions views/FixedBand
   server/RunParam server/BusinessPost server/HttpTransport server/SoapCtrl server/ServerError
   server/SqlText
   forms/BaseForm forms/BaseDialog forms/ActionTable forms/RecordForm forms/SearchPage
