@@ -1,0 +1,450 @@
+#include "admin/catalog/FrmTraBuyCatalog.h"
+
+#include "admin/catalog/CatalogFields.h"
+#include "admin/catalog/FrmTraBuyCatalogEdit.h"
+#include "admin/catalog/FrmTraBuyCatalogUser.h"
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/data/FieldValue.h"
+#include "admin/common/forms/ActionTable.h"
+#include "admin/common/forms/ErrorReporting.h"
+#include "admin/common/forms/FormWidgets.h"
+#include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/look/DataModule.h"
+#include "admin/common/server/BusinessPost.h"
+#include "admin/common/server/RunParam.h"
+#include "admin/common/server/SoapCtrl.h"
+#include "admin/common/server/SqlText.h"
+#include "admin/common/views/MasterDetailView.h"
+#include "admin/common/views/PageGuide.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace F = CatalogField;
+
+namespace {
+
+enum Level { OrgLevel = 0, CatalogLevel = 1, UserLevel = 2 };
+
+const QList<ImageComboItem> kOrgTypes{{QStringLiteral("1"), QStringLiteral("生产企业"), {}},
+                                      {QStringLiteral("2"), QStringLiteral("商业企业"), {}},
+                                      {QStringLiteral("3"), QStringLiteral("物流企业"), {}},
+                                      {QStringLiteral("4"), QStringLiteral("医院"), {}},
+                                      {QStringLiteral("5"), QStringLiteral("药房"), {}},
+                                      {QStringLiteral("6"), QStringLiteral("政府"), {}},
+                                      {QStringLiteral("7"), QStringLiteral("营运"), {}}};
+
+const PostAnswers kDeleteAnswers{{QStringLiteral("0"), MessageKind::Error,
+                                  QStringLiteral("删除药库失败！"), QStringLiteral("错误")}};
+
+QList<GridColumn> orgColumns()
+{
+    return {
+        GridColumn::text(QStringLiteral("机构编码"), F::OrgCode, 104),
+        GridColumn::text(QStringLiteral("机构全称"), F::OrgName, 311),
+        GridColumn::text(QStringLiteral("机构简称"), F::OrgAbbr, 185),
+        GridColumn::imageCombo(QStringLiteral("机构类型"), F::OrgType, kOrgTypes, 159).centred(),
+        GridColumn::text(QStringLiteral("机构性质"), F::OrgKind, 160).centred(),
+        GridColumn::text(QStringLiteral("机构地址"), F::OrgAddress, 492)};
+}
+
+QList<GridColumn> catalogColumns()
+{
+    return {GridColumn::text(QStringLiteral("药库名称"), F::CatalogName, 79),
+            GridColumn::text(QStringLiteral("最后更新人"), F::LastUser, 88).centred(),
+            GridColumn::text(QStringLiteral("最后更新时间"), F::LastUpdate, 121).centred()};
+}
+
+QList<GridColumn> userColumns()
+{
+    return {GridColumn::text(QStringLiteral("用户编码"), F::UserCode, 88),
+            GridColumn::text(QStringLiteral("用户名"), F::UserName, 88),
+            GridColumn::checkBox(QStringLiteral("是否关联药库产品"), F::RelationFlag, 99)};
+}
+
+ClientDataSet* namedDataSet(const char* name, QObject* owner)
+{
+    auto* dataSet = new ClientDataSet(owner);
+    dataSet->setObjectName(QString::fromLatin1(name));
+    return dataSet;
+}
+
+} // namespace
+
+TFrmTraBuyCatalog::TFrmTraBuyCatalog(QWidget* parent) : TFrmBaseForm(parent)
+{
+    setFormCaption(QStringLiteral("机构药库设置"));
+    buildUi();
+    ApplyUniformStyle(this);
+}
+
+TFrmTraBuyCatalog::~TFrmTraBuyCatalog() = default;
+
+QString TFrmTraBuyCatalog::OrgSql(const QString& filterText)
+{
+    QString sql = QStringLiteral(
+        " SELECT ORG_ID AS BUY_ORGID, ORG_CODE, ORG_NAME, ORG_ABBR, ORG_TYPE, ORG_KIND, "
+        "ORG_ADDRESS    FROM BAS_ORG  WHERE (ORG_TYPE = '4' OR ORG_TYPE = '5')  AND "
+        "LAST_OPERATE <> 'D' ");
+    const QString text = filterText.trimmed();
+    if (!text.isEmpty())
+        sql +=
+            QStringLiteral(" AND ")
+            + BuildFuzzyCondition(QStringLiteral("ORG_CODE,ORG_NAME,ORG_ABBR,ORG_NAME_PY"), text);
+    return sql;
+}
+
+QString TFrmTraBuyCatalog::CatalogSql(const QString& orgIdList)
+{
+    return QStringLiteral(" SELECT CATALOG_ID, CATALOG_NAME, BUY_ORGID, LAST_USER, LAST_UPDATE  "
+                          "   FROM TRA_BUY_CATALOG  WHERE BUY_ORGID IN (")
+           + orgIdList + QStringLiteral(") AND LAST_OPERATE <> 'D' ");
+}
+
+QString TFrmTraBuyCatalog::UserSql(const QString& catalogIdList)
+{
+    return QStringLiteral(
+               " SELECT ROWNUM AS KEY_ID,A.CATALOG_ID,A.USER_ID,A.BUY_ORGID,B.USER_CODE,"
+               "B.USER_NAME,A.RELATION_FLAG    FROM TRA_USER_BUY_CATALOG A, USR_USER B   WHERE "
+               "A.USER_ID = B.USER_ID     AND A.CATALOG_ID IN (")
+           + catalogIdList + QStringLiteral(") ")
+           + QStringLiteral("    AND A.LAST_OPERATE <> 'D' ");
+}
+
+QString TFrmTraBuyCatalog::QuotedKeyList(const ClientDataSet& dataSet, const QString& field)
+{
+    QStringList keys;
+    const int f = dataSet.fieldIndex(field);
+    for (int row = 0; row < dataSet.recordCount(); ++row)
+        keys << QuotedStr(FieldValue::toText(dataSet.valueAt(row, f)));
+    return keys.join(QLatin1Char(','));
+}
+
+void TFrmTraBuyCatalog::buildActions()
+{
+    using W = TFrmTraBuyCatalog;
+    Actions = new ActionTable(this);
+    const auto run = [this](void (W::*handler)()) {
+        return [this, handler] { (this->*handler)(); };
+    };
+    // Stores are edited from a store row (or a user row under it), never from an organisation.
+    const auto onStore = [this] { return FocusedLevel() >= CatalogLevel; };
+    ActionQuery = Actions->add({"ActionQuery", QStringLiteral("查询(&Q)"),
+                                [this] { PageGuide1->QueryFirstPage(); }, nullptr,
+                                [this] { return !m_loading; }});
+    ActionNewCatalog = Actions->add(
+        {"ActionNewCatalog", QStringLiteral("新增药库"), run(&W::ActionNewCatalogExecute), cdsOrg});
+    ActionEditCatalog = Actions->add({"ActionEditCatalog", QStringLiteral("修改药库"),
+                                      run(&W::ActionEditCatalogExecute), cdsCatalog, onStore});
+    ActionDelCatalog = Actions->add({"ActionDelCatalog", QStringLiteral("删除药库"),
+                                     run(&W::ActionDelCatalogExecute), cdsCatalog, onStore});
+    ActionCatalogUser = Actions->add({"ActionCatalogUser", QStringLiteral("设置用户"),
+                                      run(&W::ActionCatalogUserExecute), cdsCatalog});
+    ActionFullExpand = Actions->add(
+        {"ActionFullExpand", QStringLiteral("全部展开"), [this] { Grid->fullExpand(); }, cdsOrg});
+    ActionFullCollapse = Actions->add({"ActionFullCollapse", QStringLiteral("全部折叠"),
+                                       [this] { Grid->fullCollapse(); }, cdsOrg});
+    ActionClose = Actions->add({"ActionClose", QStringLiteral("关闭(&C)"), [this] { close(); }});
+}
+
+void TFrmTraBuyCatalog::buildUi()
+{
+    resize(1000, 600);
+    cdsOrg = namedDataSet("cdsOrg", this);
+    cdsCatalog = namedDataSet("cdsCatalog", this);
+    cdsUser = namedDataSet("cdsUser", this);
+    linkDetails(true);
+    buildActions();
+
+    auto* page = new QWidget;
+    edOrg = new QLineEdit(page);
+    edOrg->setObjectName(QStringLiteral("edOrg"));
+    edOrg->setFixedWidth(210);
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(6, 4, 6, 4);
+    top->addWidget(new QLabel(QStringLiteral("买方机构"), page));
+    top->addWidget(edOrg);
+    top->addStretch(1);
+    auto* btnQuery = ActionButton(ActionQuery, page);
+    btnQuery->setObjectName(QStringLiteral("btnQuery"));
+    top->addWidget(btnQuery);
+
+    PageGuide1 = new TPageGuide(page);
+    PageGuide1->setObjectName(QStringLiteral("PageGuide1"));
+    PageGuide1->Reset();
+
+    QList<QWidget*> left;
+    for (QAction* action : {ActionNewCatalog, ActionEditCatalog, ActionDelCatalog})
+        left << ActionButton(action, page);
+    QList<QWidget*> right;
+    for (QAction* action : {ActionFullExpand, ActionFullCollapse, ActionClose})
+        right << ActionButton(action, page);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(top);
+    layout->addWidget(buildGrid(page), 1);
+    layout->addWidget(PageGuide1);
+    layout->addLayout(ButtonBar(left, right, QMargins(4, 4, 4, 4)));
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->addTab(page, QStringLiteral("机构药库设置"));
+    PageControl->tabBar()->hide();
+    contentLayout()->addWidget(PageControl, 1);
+    connectHandlers();
+}
+
+QWidget* TFrmTraBuyCatalog::buildGrid(QWidget* page)
+{
+    Grid = new MasterDetailView(page);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setLevels({{cdsOrg, orgColumns(), {}, {}},
+                     {cdsCatalog, catalogColumns(), F::BuyOrgId, F::BuyOrgId},
+                     {cdsUser, userColumns(), F::CatalogId, F::CatalogId}});
+    Grid->setRowHeight(21);
+    Grid->setHeaderHeight(22);
+    Grid->setTextElideMode(Qt::ElideRight);
+    Grid->header()->setStretchLastSection(true);
+    // One header for three levels: each column is as wide as its widest level asks, the
+    // first also holds the levels' indentation.
+    const QList<QList<GridColumn>> levels{orgColumns(), catalogColumns(), userColumns()};
+    for (int column = 0; column < orgColumns().size(); ++column) {
+        int width = 0;
+        for (int level = 0; level < levels.size(); ++level)
+            if (column < levels[level].size())
+                width = qMax(width, levels[level][column].width
+                                        + (column == 0 ? level * Grid->indentation() : 0));
+        Grid->setColumnWidth(column, width);
+    }
+    PopupOrg = ActionMenu(this, "PopupOrg",
+                          {ActionNewCatalog, ActionEditCatalog, ActionDelCatalog, nullptr});
+    PopupCatalog = ActionMenu(this, "PopupCatalog",
+                              {ActionNewCatalog, ActionEditCatalog, ActionDelCatalog, nullptr});
+    PopupUser = ActionMenu(this, "PopupUser", {ActionCatalogUser});
+    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    return Grid;
+}
+
+void TFrmTraBuyCatalog::connectHandlers()
+{
+    connect(edOrg, &QLineEdit::returnPressed, this, [this] { RunIfEnabled(ActionQuery); });
+    connect(PageGuide1, &TPageGuide::OnChangePage, this, Guarded([this](int pageNum, int pageSize) {
+                PageGuide1ChangePage(pageNum, pageSize);
+            }));
+    connect(Grid, &MasterDetailView::enterPressed, this, Guarded([this] { GridEnterPressed(); }));
+    connect(Grid, &QAbstractItemView::doubleClicked, this,
+            Guarded([this](const QModelIndex& index) { GridDblClick(index); }));
+    connect(Grid, &QWidget::customContextMenuRequested, this,
+            Guarded([this](const QPoint& at) { GridContextPopup(at); }));
+    connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, Guarded([this] {
+                if (!m_loading)
+                    Actions->refresh();
+            }));
+}
+
+// The detail links go while a page loads, so that the key lists see every row.
+void TFrmTraBuyCatalog::linkDetails(bool on)
+{
+    cdsCatalog->setMasterSource(on ? cdsOrg : nullptr, F::BuyOrgId, F::BuyOrgId);
+    cdsUser->setMasterSource(on ? cdsCatalog : nullptr, F::CatalogId, F::CatalogId);
+}
+
+void TFrmTraBuyCatalog::FormShow()
+{
+    edOrg->setFocus();
+    Actions->refresh();
+}
+
+void TFrmTraBuyCatalog::RunIfEnabled(QAction* action)
+{
+    if (action->isEnabled())
+        action->trigger();
+}
+
+// ---- loading ----------------------------------------------------------------------------
+
+void TFrmTraBuyCatalog::PageGuide1ChangePage(int pageNum, int pageSize)
+{
+    m_loading = true;
+    ActionQuery->setEnabled(false);
+    // Also when a query fails; its error then passes on.
+    const auto finish = qScopeGuard([this] { FinishLoad(); });
+    ClientDataSet::ControlsGuard orgs(*cdsOrg);
+    ClientDataSet::ControlsGuard catalogs(*cdsCatalog);
+    ClientDataSet::ControlsGuard users(*cdsUser);
+    linkDetails(false);
+    const auto relink = qScopeGuard([this] { linkDetails(true); });
+    LoadPage(pageNum, pageSize);
+}
+
+void TFrmTraBuyCatalog::LoadPage(int pageNum, int pageSize)
+{
+    cdsUser->close();
+    cdsCatalog->close();
+    cdsOrg->close();
+    const QString sql = OrgSql(edOrg->text());
+    PageGuide1->SetRecordCount(SoapCtrl->SQLQuery(sql, pageNum, pageSize, cdsOrg, 2));
+    if (!HasRows(cdsOrg))
+        return;
+    SoapCtrl->SQLQuery(CatalogSql(QuotedKeyList(*cdsOrg, F::BuyOrgId)), 0, 0, cdsCatalog, 2);
+    if (!HasRows(cdsCatalog))
+        return;
+    SoapCtrl->SQLQuery(UserSql(QuotedKeyList(*cdsCatalog, F::CatalogId)), 0, 0, cdsUser, 2);
+}
+
+void TFrmTraBuyCatalog::FinishLoad()
+{
+    Grid->fullCollapse();
+    if (HasRows(cdsOrg)) {
+        cdsOrg->first();
+        Grid->setCurrentIndex(Grid->levelsModel()->indexOf(OrgLevel, cdsOrg->bookmark()));
+        FocusGrid();
+    } else {
+        edOrg->setFocus();
+    }
+    m_loading = false;
+    Actions->refresh();
+}
+
+// ---- grid -------------------------------------------------------------------------------
+
+// The level of the focused row; -1 for none and for the caption rows of a level.
+int TFrmTraBuyCatalog::FocusedLevel() const
+{
+    const QModelIndex at = Grid->currentIndex();
+    if (!at.isValid() || Grid->levelsModel()->isCaptionRow(at))
+        return -1;
+    return Grid->levelsModel()->levelOf(at);
+}
+
+void TFrmTraBuyCatalog::GridEnterPressed()
+{
+    switch (FocusedLevel()) {
+    case OrgLevel:
+        RunIfEnabled(ActionNewCatalog);
+        break;
+    case CatalogLevel:
+        RunIfEnabled(ActionEditCatalog);
+        break;
+    case UserLevel:
+        RunIfEnabled(ActionCatalogUser);
+        break;
+    default:
+        break;
+    }
+}
+
+void TFrmTraBuyCatalog::GridDblClick(const QModelIndex& index)
+{
+    if (!Grid->levelsModel()->isCaptionRow(index)
+        && Grid->levelsModel()->levelOf(index) == UserLevel)
+        RunIfEnabled(ActionCatalogUser);
+}
+
+void TFrmTraBuyCatalog::GridContextPopup(const QPoint& at)
+{
+    const QModelIndex index = Grid->indexAt(at);
+    MasterDetailTreeModel* model = Grid->levelsModel();
+    if (!index.isValid() || model->isCaptionRow(index))
+        return;
+    Grid->setCurrentIndex(index);
+    QMenu* menu = nullptr;
+    switch (model->levelOf(index)) {
+    case OrgLevel:
+        menu = PopupOrg;
+        break;
+    case CatalogLevel:
+        menu = PopupCatalog;
+        break;
+    default:
+        menu = PopupUser;
+        break;
+    }
+    menu->popup(Grid->viewport()->mapToGlobal(at));
+}
+
+void TFrmTraBuyCatalog::FocusGrid()
+{
+    if (Grid->isVisible() && Grid->isEnabled())
+        Grid->setFocus();
+}
+
+// ---- drug stores --------------------------------------------------------------------------
+
+void TFrmTraBuyCatalog::ActionNewCatalogExecute()
+{
+    TFrmTraBuyCatalogEdit dialog(this);
+    dialog.DataSet = cdsCatalog;
+    dialog.IsEdit = false;
+    dialog.BuyOrgId = cdsOrg->asString(F::BuyOrgId);
+    dialog.exec();
+}
+
+void TFrmTraBuyCatalog::ActionEditCatalogExecute()
+{
+    if (!HasRows(cdsCatalog))
+        return;
+    TFrmTraBuyCatalogEdit dialog(this);
+    dialog.IsEdit = true;
+    dialog.CatalogId = cdsCatalog->asString(F::CatalogId);
+    dialog.BuyOrgId = cdsOrg->asString(F::BuyOrgId);
+    dialog.edName->setText(cdsCatalog->asString(F::CatalogName));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    cdsCatalog->edit();
+    cdsCatalog->setValue(F::CatalogName, dialog.edName->text().trimmed());
+    cdsCatalog->setValue(F::LastUser, RunParam.UserName);
+    cdsCatalog->setValue(F::LastUpdate, FieldValue::wallClock(QDateTime::currentDateTime()));
+    cdsCatalog->post();
+}
+
+void TFrmTraBuyCatalog::ActionDelCatalogExecute()
+{
+    if (!HasRows(cdsCatalog))
+        return;
+    const QString question = QStringLiteral("确定删除“") + cdsOrg->asString(F::OrgName)
+                             + QStringLiteral("”的“") + cdsCatalog->asString(F::CatalogName)
+                             + QStringLiteral("”吗？ ");
+    if (!AskYesNo(question, false, QStringLiteral("提示")))
+        return;
+    ActionDelCatalog->setEnabled(false);
+    // Back to what the focused row allows, also after an error.
+    const auto restore = qScopeGuard([this] { Actions->refresh(); });
+    BusinessPost post(kTraBuyCatalogClass, QStringLiteral("deleteBuyCatalog"),
+                      {AuditField::LastUser, AuditField::LastUserId});
+    post.addRow({{F::CatalogId, cdsCatalog->asString(F::CatalogId)},
+                 {F::BuyOrgId, cdsOrg->asString(F::BuyOrgId)}});
+    const PostResults results = post.send();
+    if (kDeleteAnswers.show(results.code())) {
+        FocusGrid();
+        return;
+    }
+    if (!results.succeeded())
+        return;
+    cdsCatalog->deleteCurrent();
+    FocusGrid();
+}
+
+void TFrmTraBuyCatalog::ActionCatalogUserExecute()
+{
+    if (!HasRows(cdsCatalog))
+        return;
+    TFrmTraBuyCatalogUser dialog(this);
+    dialog.UserDataSet = cdsUser;
+    dialog.CatalogId = cdsCatalog->asString(F::CatalogId);
+    dialog.CatalogName = cdsCatalog->asString(F::CatalogName);
+    dialog.BuyOrgId = cdsOrg->asString(F::BuyOrgId);
+    dialog.exec();
+}
