@@ -48,7 +48,11 @@ HostOptions parseHostOptions(const QStringList& arguments)
     const auto db = valueOption("db", "SQLite file of the embedded demo server.", "file");
     const auto open = valueOption("open", "Window to open at start (form name).", "name");
     const auto shot = valueOption("screenshot", "Save the main window as PNG and quit.", "file");
-    parser.addOptions({library, server, db, open, shot});
+    const auto click = valueOption("click",
+                                   "Before the screenshot, click a button (object name or caption)"
+                                   " or a tab (caption); repeatable, in order.",
+                                   "name");
+    parser.addOptions({library, server, db, open, shot, click});
     for (const OperatorOption& option : operatorOptions)
         parser.addOption(valueOption(option.name, option.description, "text"));
 
@@ -69,6 +73,7 @@ HostOptions parseHostOptions(const QStringList& arguments)
     options.dbFile = parser.isSet(db) ? parser.value(db) : defaultDemoDbFile();
     options.openFormName = parser.value(open);
     options.screenshotFile = parser.value(shot);
+    options.clicks = parser.values(click);
     options.signedIn = demoOperator();
     for (const OperatorOption& option : operatorOptions) {
         const QString name = QString::fromLatin1(option.name);

@@ -12,6 +12,7 @@ struct HostOptions {
     QString dbFile; // the embedded server's SQLite file
     QString openFormName; // a window to open at start
     QString screenshotFile; // grab the main window into this PNG and quit
+    QStringList clicks; // before the screenshot: buttons (name or caption) or tabs to click
     HostOperator signedIn;
     bool ok = true;
     bool helpRequested = false;

@@ -7,9 +7,13 @@
 #include "host/HostOptions.h"
 #include "host/HostWindow.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QTabBar>
 #include <QTimer>
 
 #include <cstdio>
@@ -31,13 +35,60 @@ QString serverAddress(const HostOptions& options, DemoServer& demoServer, QStrin
     return demoServer.url();
 }
 
-void scheduleScreenshot(HostWindow& window, const QString& file)
+// A visible button whose object name or caption (without its '&') is `name`, else a tab.
+bool clickNamed(QWidget& top, const QString& name)
 {
-    QTimer::singleShot(ScreenshotDelayMs, &window, [&window, file] {
-        const bool saved = window.grab().save(file, "PNG");
-        std::fprintf(saved ? stdout : stderr, "%s %s\n",
-                     saved ? "screenshot saved to" : "cannot save screenshot to", qPrintable(file));
-        QCoreApplication::exit(saved ? 0 : 1);
+    const QList<QWidget*> roots = {QApplication::activeModalWidget(), &top};
+    for (QWidget* root : roots) {
+        if (!root)
+            continue;
+        for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+            if (button->isVisible()
+                && (button->objectName() == name || button->text().remove('&') == name)) {
+                button->click();
+                return true;
+            }
+        }
+        for (QTabBar* tabs : root->findChildren<QTabBar*>()) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (tabs->isVisible() && tabs->tabText(i).remove('&') == name) {
+                    tabs->setCurrentIndex(i);
+                    return true;
+                }
+            }
+        }
+    }
+    std::fprintf(stderr, "nothing to click named %s\n", qPrintable(name));
+    return false;
+}
+
+// The main window into `file`; a dialog open at that moment beside it, as FILE-dialog.png.
+bool saveScreenshot(HostWindow& window, const QString& file)
+{
+    bool saved = window.grab().save(file, "PNG");
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+        QString dialogFile = file;
+        dialogFile.replace(QRegularExpression(QStringLiteral("(\\.png)?$")),
+                           QStringLiteral("-dialog.png"));
+        saved = dialog->grab().save(dialogFile, "PNG") && saved;
+        std::printf("dialog saved to %s\n", qPrintable(dialogFile));
+    }
+    std::fprintf(saved ? stdout : stderr, "%s %s\n",
+                 saved ? "screenshot saved to" : "cannot save screenshot to", qPrintable(file));
+    return saved;
+}
+
+// Clicks each name in turn, a moment apart (a click may open a modal dialog: the timers go
+// on inside its loop), then saves the screenshot and quits every loop.
+void scheduleScreenshot(HostWindow& window, const QString& file, QStringList clicks)
+{
+    QTimer::singleShot(ScreenshotDelayMs, &window, [&window, file, clicks]() mutable {
+        if (!clicks.isEmpty()) {
+            clickNamed(window, clicks.takeFirst());
+            scheduleScreenshot(window, file, clicks);
+            return;
+        }
+        QCoreApplication::exit(saveScreenshot(window, file) ? 0 : 1);
     });
 }
 
@@ -81,7 +132,7 @@ int main(int argc, char** argv)
         if (!options.openFormName.isEmpty())
             window.openForm(options.openFormName);
         if (screenshotRun)
-            scheduleScreenshot(window, options.screenshotFile);
+            scheduleScreenshot(window, options.screenshotFile, options.clicks);
         result = app.exec();
     }
     library.unload();

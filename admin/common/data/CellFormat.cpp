@@ -75,8 +75,10 @@ QString displayText(const GridColumn& column, const QVariant& value)
     case GridColumn::Kind::CheckBox:
         return {};
     case GridColumn::Kind::ImageCombo: {
+        // A value without an item (a type disabled since it was chosen) shows nothing, not
+        // its key.
         const ImageComboItem* item = column.itemFor(FieldValue::toText(value));
-        return item ? item->text : FieldValue::toText(value);
+        return item ? item->text : QString();
     }
     case GridColumn::Kind::Date:
         if (value.typeId() == QMetaType::QDateTime)

@@ -51,6 +51,21 @@ TEST(DataSetModel, RolesFollowTheColumnDeclarations)
     EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
 }
 
+TEST(DataSetModel, NewImageComboItemsRenameTheColumnsCellsAndDropUnmatchedOnes)
+{
+    ClientDataSet ds;
+    loadMemberTypes(ds);
+    DataSetModel model(&ds, memberTypeColumns());
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setColumnItems(2, {{"1", "在用", {}}});
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex(), model.index(0, 2));
+    EXPECT_EQ(changed[0][1].toModelIndex(), model.index(3, 2));
+    EXPECT_EQ(model.index(1, 2).data().toString(), "在用");
+    EXPECT_EQ(model.index(2, 2).data().toString(), "") << "a value without an item shows nothing";
+    EXPECT_EQ(ds.valueAt(2, ds.fieldIndex("LAST_OPERATE")).toString(), "D") << "the value stays";
+}
+
 TEST(DataSetModel, NumberFormats)
 {
     const std::tuple<double, const char*, const char*> cases[] = {

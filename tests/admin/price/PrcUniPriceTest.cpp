@@ -399,6 +399,15 @@ TEST_F(PriceWindowTest, BuyersOfferEnabledTypesAndTheEmptyItemRemovesAnAssignmen
     const int typeCol = model->columnByField(QStringLiteral("PRICE_TYPE_ID"));
     EXPECT_EQ(model->data(model->index(0, typeCol), Qt::DisplayRole).toString(),
               QStringLiteral("批发价"));
+    // A buyer on a type that was disabled meanwhile matches no item until one is chosen.
+    exec(QStringLiteral(
+        "update PRC_UNI_PRICE_ORG set PRICE_TYPE_ID = 'PT2' where BUY_ORGID = 'B1'"));
+    child<QPushButton>(window.get(), "btnOrgQuery")->click();
+    EXPECT_EQ(column(buyers, QStringLiteral("PRICE_TYPE_ID")), (QStringList{"PT2", ""}));
+    EXPECT_EQ(model->data(model->index(0, typeCol), Qt::DisplayRole).toString(), QString());
+    exec(QStringLiteral(
+        "update PRC_UNI_PRICE_ORG set PRICE_TYPE_ID = 'PT1' where BUY_ORGID = 'B1'"));
+    child<QPushButton>(window.get(), "btnOrgQuery")->click();
 
     child<QPushButton>(window.get(), "cxButton4")->click();
     EXPECT_EQ(OnlyBox(*boxes), QStringLiteral("info|请选择要保存的记录！|提示"));
