@@ -74,13 +74,16 @@ void BM_QueryAndFirstRules_Http(benchmark::State& state)
     httplib::Client client(server().url());
     client.set_tcp_nodelay(true);
     client.set_read_timeout(120);
-    const std::string page =
-        nlohmann::json{{"sql", kOrgList}, {"pageNum", 1}, {"pageSize", 20}, {"queryType", 2}}
-            .dump();
-    const std::string rules =
-        nlohmann::json{{"sql", rulesSql(firstOrg())}, {"pageNum", 0}, {"pageSize", 0},
-                       {"queryType", 1}}
-            .dump();
+    const std::string page = nlohmann::json{
+        {"sql", kOrgList},
+        {"pageNum", 1},
+        {"pageSize", 20},
+        {"queryType", 2}}.dump();
+    const std::string rules = nlohmann::json{
+        {"sql", rulesSql(firstOrg())},
+        {"pageNum", 0},
+        {"pageSize", 0},
+        {"queryType", 1}}.dump();
     std::int64_t ruleRows = 0;
     for (auto _ : state) {
         for (const std::string* body : {&page, &rules}) {
@@ -97,10 +100,9 @@ void BM_QueryAndFirstRules_Http(benchmark::State& state)
 void BM_QueryAndFirstRules_Sqlite(benchmark::State& state)
 {
     travo::db::Connection connection = travo::db::openReadOnly(largeDatabase());
-    const std::string statements[] = {"SELECT COUNT(*)" + kOrgWhere,
-                                      "SELECT *" + kOrgWhere + " LIMIT 20",
-                                      "SELECT * FROM UNI_ORG_RULE WHERE ORG_ID = '" + firstOrg()
-                                          + "'"};
+    const std::string statements[] = {
+        "SELECT COUNT(*)" + kOrgWhere, "SELECT *" + kOrgWhere + " LIMIT 20",
+        "SELECT * FROM UNI_ORG_RULE WHERE ORG_ID = '" + firstOrg() + "'"};
     for (auto _ : state) {
         for (const std::string& sql : statements) {
             travo::db::Statement statement(connection, sql);
