@@ -1,6 +1,7 @@
 #include "admin/common/forms/RecordForm.h"
 
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/views/DateEdit.h"
 #include "admin/common/views/ImageComboBox.h"
 
 #include <QCheckBox>
@@ -70,6 +71,11 @@ RecordField RecordField::check(const QString& text, const char* name, const QStr
     return f;
 }
 
+RecordField RecordField::date(const QString& caption, const char* name, const QString& field)
+{
+    return declared(Kind::Date, caption, name, field);
+}
+
 RecordForm::RecordForm(QWidget* owner, QList<RecordField> fields) : QObject(owner)
 {
     for (RecordField& field : fields)
@@ -87,6 +93,11 @@ void RecordForm::build(QWidget* owner)
         QWidget* box = makeEditor(entry, owner);
         const bool checkOnly = entry.decl.kind == RecordField::Kind::Check;
         if (entry.decl.sameRow && sharedRow) {
+            if (!entry.decl.caption.isEmpty()) {
+                sharedRow->insertSpacing(sharedRow->count() - 1, 12);
+                sharedRow->insertWidget(sharedRow->count() - 1,
+                                        new QLabel(entry.decl.caption, owner));
+            }
             sharedRow->insertWidget(sharedRow->count() - 1, box);
             continue;
         }
@@ -154,6 +165,12 @@ QWidget* RecordForm::makeEditor(Entry& entry, QWidget* owner)
         editor = box = combo;
         break;
     }
+    case RecordField::Kind::Date: {
+        auto* date = new DateEdit(owner);
+        date->setReadOnly(decl.readOnlyBox);
+        editor = box = date;
+        break;
+    }
     case RecordField::Kind::Check: {
         auto* check = new QCheckBox(decl.checkText, owner);
         if (decl.readOnlyBox) {
@@ -202,6 +219,10 @@ QString RecordForm::text(const QString& key) const
     case RecordField::Kind::Check:
         return static_cast<QCheckBox*>(entry.editor)->isChecked() ? QStringLiteral("1")
                                                                   : QStringLiteral("0");
+    case RecordField::Kind::Date: {
+        const QDate date = static_cast<DateEdit*>(entry.editor)->Date();
+        return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    }
     }
     return {};
 }
@@ -223,7 +244,19 @@ void RecordForm::setText(const QString& key, const QString& value)
     case RecordField::Kind::Check:
         static_cast<QCheckBox*>(entry.editor)->setChecked(value == QLatin1String("1"));
         break;
+    case RecordField::Kind::Date:
+        // A data set's date-time text or a bare date; anything else empties the box.
+        static_cast<DateEdit*>(entry.editor)
+            ->setDateValue(
+                QDate::fromString(value.trimmed().left(10), QStringLiteral("yyyy-MM-dd")));
+        break;
     }
+}
+
+void RecordForm::clearAll()
+{
+    for (const Entry& entry : m_entries)
+        clear(entry.decl.objectName);
 }
 
 void RecordForm::load(const ClientDataSet& dataSet)
@@ -294,6 +327,11 @@ ImageComboBox* RecordForm::comboBox(const QString& key) const
 QCheckBox* RecordForm::checkBox(const QString& key) const
 {
     return qobject_cast<QCheckBox*>(editor(key));
+}
+
+DateEdit* RecordForm::dateEdit(const QString& key) const
+{
+    return qobject_cast<DateEdit*>(editor(key));
 }
 
 QToolButton* RecordForm::pickerButton(const QString& key) const { return require(key).button; }

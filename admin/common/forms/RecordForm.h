@@ -16,6 +16,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
 class QWidget;
+class DateEdit;
 class ImageComboBox;
 
 // Whether a record dialog creates a row or changes one; the opener sets it once.
@@ -30,7 +31,7 @@ enum class RecordMode { Insert, Modify };
 // up; the field is the data set field and the post's parameter name (empty: the box is not
 // stored).
 struct RecordField {
-    enum class Kind { Line, Memo, Combo, Check, Picker };
+    enum class Kind { Line, Memo, Combo, Check, Picker, Date };
 
     QString caption; // the row's label; a check box's own text is checkText
     QString checkText;
@@ -39,7 +40,7 @@ struct RecordField {
     Kind kind = Kind::Line;
     int maxLen = 0; // 0: no limit; memos are cut to it as well
     bool readOnlyBox = false;
-    bool sameRow = false; // placed beside the previous editor, without a caption of its own
+    bool sameRow = false; // placed beside the previous editor, after its caption if it has one
     QString requiredText; // shown when the box is empty; empty: not required
     MessageKind requiredKind = MessageKind::Info;
     QList<ImageComboItem> items; // Combo: value -> text
@@ -51,6 +52,8 @@ struct RecordField {
                              QList<ImageComboItem> items = {});
     // A check box with its own text; "1" checked, "0" not. Read-only ones show, never change.
     static RecordField check(const QString& text, const char* name, const QString& field = {});
+    // A date editor that may hold no date; its text is "yyyy-MM-dd" or "" when empty.
+    static RecordField date(const QString& caption, const char* name, const QString& field = {});
 
     RecordField& labelled(const QString& rowCaption)
     {
@@ -96,6 +99,8 @@ public:
     QString trimmed(const QString& key) const { return text(key).trimmed(); }
     void setText(const QString& key, const QString& value);
     void clear(const QString& key) { setText(key, QString()); }
+    // Every box emptied: texts and dates cleared, no combo item chosen, check boxes unchecked.
+    void clearAll();
     bool isChecked(const QString& key) const { return text(key) == QLatin1String("1"); }
 
     // The current row's value of every field that names one.
@@ -113,6 +118,7 @@ public:
     QLineEdit* lineEdit(const QString& key) const;
     ImageComboBox* comboBox(const QString& key) const;
     QCheckBox* checkBox(const QString& key) const;
+    DateEdit* dateEdit(const QString& key) const;
     QToolButton* pickerButton(const QString& key) const; // the "选择" button of a picker box
 
 private:

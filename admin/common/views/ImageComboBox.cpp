@@ -22,6 +22,12 @@ QString ImageComboBox::value() const
 
 void ImageComboBox::setValue(const QString& value) { setCurrentIndex(findData(value)); }
 
+void ImageComboBox::showPopup()
+{
+    emit popupAboutToShow();
+    QComboBox::showPopup();
+}
+
 void ImageComboBox::setImages(const ImageList* images)
 {
     m_images = images;

@@ -18,6 +18,13 @@ public:
     void setImages(const ImageList* images);
     const ImageList* images() const { return m_images; }
 
+    void showPopup() override;
+
+signals:
+    // Just before the list drops down, also while it has no items (Qt then shows nothing),
+    // so a list read on first use can be filled here.
+    void popupAboutToShow();
+
 private:
     void refreshIcons();
 
