@@ -1,0 +1,353 @@
+#include "admin/users/FrmUniUser.h"
+
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/forms/ActionTable.h"
+#include "admin/common/forms/ErrorReporting.h"
+#include "admin/common/forms/FormWidgets.h"
+#include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/look/DataModule.h"
+#include "admin/common/server/BusinessPost.h"
+#include "admin/common/server/SoapCtrl.h"
+#include "admin/common/server/SqlText.h"
+#include "admin/common/views/DataGridView.h"
+#include "admin/common/views/TreeListView.h"
+#include "admin/users/FrmUniUserAdd.h"
+#include "admin/users/UserFields.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace F = UniUserField;
+
+namespace {
+
+const QString kUnionCode = QStringLiteral("UNION_CODE");
+const QString kUnionName = QStringLiteral("UNION_NAME");
+const QString kParentId = QStringLiteral("PARENT_ID");
+const QString kRegionName = QStringLiteral("REGION_NAME");
+const QString kMasterOrgName = QStringLiteral("MASTER_ORGNAME");
+constexpr int kUserSideWidth = 563;
+
+const PostAnswers kRemoveAnswers{{QStringLiteral("0"), MessageKind::Error,
+                                  QStringLiteral("移出用户失败！"), QStringLiteral("错误")}};
+
+QList<GridColumn> unionColumns()
+{
+    return {GridColumn::text(QStringLiteral("编码"), kUnionCode, 110),
+            GridColumn::text(QStringLiteral("集团名称"), kUnionName, 150),
+            GridColumn::text(QStringLiteral("所属区域"), kRegionName, 90),
+            GridColumn::text(QStringLiteral("主管机构"), kMasterOrgName, 120)};
+}
+
+QList<GridColumn> userColumns()
+{
+    const ImageList& pictures = Data_Module->StateImages;
+    return {
+        GridColumn::text(QStringLiteral("登录名"), F::UserCode),
+        GridColumn::text(QStringLiteral("用户名"), F::UserName),
+        GridColumn::text(QStringLiteral("机构名称"), F::OrgName),
+        GridColumn::text(QStringLiteral("备注"), F::Remark),
+        GridColumn::imageCombo(QStringLiteral("启用标志"), F::EnableFlag,
+                               {{QStringLiteral("0"), QStringLiteral("禁用"), pictures.icon(4)},
+                                {QStringLiteral("1"), QStringLiteral("启用"), pictures.icon(3)}})};
+}
+
+ClientDataSet* namedDataSet(const char* name, QObject* owner)
+{
+    auto* dataSet = new ClientDataSet(owner);
+    dataSet->setObjectName(QString::fromLatin1(name));
+    return dataSet;
+}
+
+} // namespace
+
+TFrmUniUser::TFrmUniUser(QWidget* parent) : TFrmBaseForm(parent)
+{
+    setFormCaption(QStringLiteral("用户可操作集团设置"));
+    buildUi();
+    ApplyUniformStyle(this);
+}
+
+TFrmUniUser::~TFrmUniUser() = default;
+
+QString TFrmUniUser::UnionSql(const QString& searchText)
+{
+    QString sql = QStringLiteral(
+        " SELECT A.*,    B.FULL_NAME AS REGION_NAME,    C.ORG_NAME AS MASTER_ORGNAME  FROM "
+        "UNI_UNION A,       BAS_REGION B,       BAS_ORG C  WHERE A.REGION_ID=B.REGION_ID(+)    "
+        "AND A.MASTER_ORGID=C.ORG_ID(+)    AND A.LAST_OPERATE <> 'D' ");
+    const QString text = searchText.trimmed();
+    if (!text.isEmpty())
+        sql += QStringLiteral(" AND ")
+               + BuildFuzzyCondition(QStringLiteral("A.UNION_CODE, A.UNION_NAME, "), text);
+    return sql + QStringLiteral("ORDER BY A.Union_CODE");
+}
+
+QString TFrmUniUser::UserSql(const QString& unionId)
+{
+    return QStringLiteral(" SELECT A.USER_ID,         A.UNION_ID,         B.USER_CODE,         "
+                          "B.USER_NAME,         B.ENABLE_FLAG,         B.REMARK,         "
+                          "C.ORG_NAME    FROM UNI_USER_UNION A, USR_USER B, BAS_ORG C   WHERE "
+                          "A.USER_ID = B.USER_ID     AND B.ORG_ID = C.ORG_ID     AND A.UNION_ID= ")
+           + QuotedStr(unionId) + QStringLiteral("    AND A.LAST_OPERATE <> 'D' ")
+           + QStringLiteral("  ORDER BY B.ORG_ID ");
+}
+
+void TFrmUniUser::buildActions()
+{
+    using W = TFrmUniUser;
+    Actions = new ActionTable(this);
+    const auto run = [this](void (W::*handler)()) {
+        return [this, handler] { (this->*handler)(); };
+    };
+    ActionQuery =
+        Actions->add({"ActionQuery", QStringLiteral("查询"), run(&W::ActionQueryExecute)});
+    ActionNew = Actions->add(
+        {"ActionNew", QStringLiteral("移入用户"), run(&W::ActionNewExecute), cdsUnion});
+    // Off while a removal is on its way, so it cannot be posted twice.
+    ActionDelete =
+        Actions->add({"ActionDelete", QStringLiteral("移出用户"), run(&W::ActionDeleteExecute),
+                      cdsUser, [this] { return !m_removing && HasRows(cdsUnion); }});
+    ActionClose = Actions->add({"ActionClose", QStringLiteral("返回"), [this] { close(); }});
+}
+
+void TFrmUniUser::buildUi()
+{
+    resize(880, 528 + 25);
+    cdsUnion = namedDataSet("cdsUnion", this);
+    cdsUser = namedDataSet("cdsUser", this);
+    buildActions();
+
+    auto* page = new QWidget;
+    edInfo = new QLineEdit(page);
+    edInfo->setObjectName(QStringLiteral("edInfo"));
+    edInfo->setMaxLength(150);
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(6, 4, 6, 4);
+    top->addWidget(new QLabel(QStringLiteral("集团名称"), page));
+    top->addWidget(edInfo, 1);
+    top->addStretch(1);
+    QPushButton* BtnQuery = ActionButton(ActionQuery, page);
+    BtnQuery->setObjectName(QStringLiteral("BtnQuery"));
+    top->addWidget(BtnQuery);
+
+    PopupMenu1 = ActionMenu(this, "PopupMenu1", {ActionNew, ActionDelete});
+    auto* splitter = new QSplitter(Qt::Horizontal, page);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    splitter->addWidget(buildUnionSide());
+    splitter->addWidget(buildUserSide());
+    splitter->setStretchFactor(0, 1);
+    splitter->setSizes({880 - kUserSideWidth, kUserSideWidth});
+
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(top);
+    layout->addWidget(splitter, 1);
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->addTab(page, QStringLiteral("集团管理"));
+    PageControl->tabBar()->hide();
+    contentLayout()->addWidget(PageControl, 1);
+    connectHandlers();
+}
+
+QWidget* TFrmUniUser::buildUnionSide()
+{
+    auto* side = new QWidget;
+    TreeGrid = new TreeListView(side);
+    TreeGrid->setObjectName(QStringLiteral("TreeGrid"));
+    TreeGrid->setReadOnly(true);
+    TreeGrid->setDataSet(cdsUnion, F::UnionId, kParentId, QStringLiteral("-1"), unionColumns());
+    TreeGrid->setRowHeight(20);
+    TreeGrid->setHeaderHeight(22);
+    TreeGrid->installEventFilter(this);
+    AttachContextMenu(TreeGrid, PopupMenu1);
+
+    QPushButton* BtnNewOrg = ActionButton(ActionNew, side);
+    BtnNewOrg->setObjectName(QStringLiteral("BtnNewOrg"));
+    QPushButton* BtnModifyOrg = ActionButton(ActionDelete, side);
+    BtnModifyOrg->setObjectName(QStringLiteral("BtnModifyOrg"));
+    QHBoxLayout* buttons = ButtonBar({BtnNewOrg, BtnModifyOrg}, {}, QMargins(4, 4, 4, 4));
+
+    auto* layout = new QVBoxLayout(side);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(TreeGrid, 1);
+    layout->addLayout(buttons);
+    return side;
+}
+
+QWidget* TFrmUniUser::buildUserSide()
+{
+    auto* side = new QWidget;
+    GridUserView = new DataGridView(side);
+    GridUserView->setObjectName(QStringLiteral("GridUserView"));
+    GridUserView->setReadOnly(true);
+    GridUserView->setDataSet(cdsUser, userColumns());
+    GridUserView->setRowHeight(20);
+    GridUserView->setHeaderHeight(22);
+    GridUserView->setColumnAutoWidth(true);
+    side->setMinimumWidth(300);
+    AttachContextMenu(GridUserView, PopupMenu1);
+
+    QPushButton* cxButton5 = ActionButton(ActionClose, side);
+    cxButton5->setObjectName(QStringLiteral("cxButton5"));
+    QHBoxLayout* buttons = ButtonBar({}, {cxButton5}, QMargins(4, 4, 4, 4));
+
+    auto* layout = new QVBoxLayout(side);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(GridUserView, 1);
+    layout->addLayout(buttons);
+    return side;
+}
+
+void TFrmUniUser::connectHandlers()
+{
+    connect(edInfo, &QLineEdit::returnPressed, ActionQuery, [this] {
+        if (ActionQuery->isEnabled())
+            ActionQuery->trigger();
+    });
+    // After the action table has applied its rules to the new current row.
+    connect(cdsUnion, &ClientDataSet::currentChanged, this,
+            Guarded([this] { TreeGridFocusedNodeChanged(); }));
+}
+
+void TFrmUniUser::FormShow()
+{
+    Actions->refresh();
+    edInfo->setFocus();
+}
+
+bool TFrmUniUser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TreeGrid && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
+        RunGuarded([this] { FindNextNode(edInfo->text().trimmed()); });
+        return true;
+    }
+    return TFrmBaseForm::eventFilter(watched, event);
+}
+
+// ---- loading ----------------------------------------------------------------------------
+
+void TFrmUniUser::ActionQueryExecute()
+{
+    ActionQuery->setEnabled(false);
+    m_focusHandlerAttached = false;
+    // Also when the query fails; its error then passes on.
+    const auto finish = qScopeGuard([this] {
+        ActionQuery->setEnabled(true);
+        m_focusHandlerAttached = true;
+        Actions->refresh();
+        FocusAfterQuery();
+    });
+    ClientDataSet::ControlsGuard guard(*cdsUnion);
+    cdsUnion->close();
+    SoapCtrl->SQLQuery(UnionSql(edInfo->text()), 0, 0, cdsUnion, 1);
+    if (!cdsUnion->isEmpty())
+        LoadGroupUsers(cdsUnion->asString(F::UnionId));
+    else if (cdsUser->active())
+        cdsUser->emptyDataSet(); // no group shown, so none of its users either
+}
+
+void TFrmUniUser::FocusAfterQuery()
+{
+    if (!HasRows(cdsUnion)) {
+        edInfo->setFocus();
+        return;
+    }
+    const QModelIndex focused = TreeGrid->currentIndex().siblingAtColumn(0);
+    if (focused.isValid() && TreeGrid->model()->rowCount(focused) > 0)
+        TreeGrid->expand(focused);
+    cdsUnion->first();
+    TreeGrid->setFocus();
+}
+
+void TFrmUniUser::LoadGroupUsers(const QString& unionId)
+{
+    const auto finish = qScopeGuard([this] { Actions->refresh(); });
+    if (unionId.isEmpty())
+        return;
+    cdsUser->close();
+    ClientDataSet::ControlsGuard guard(*cdsUser);
+    SoapCtrl->SQLQuery(UserSql(unionId), 0, 0, cdsUser, 1);
+}
+
+void TFrmUniUser::TreeGridFocusedNodeChanged()
+{
+    if (!m_focusHandlerAttached || !HasRows(cdsUnion))
+        return;
+    LoadGroupUsers(cdsUnion->asString(F::UnionId).trimmed());
+}
+
+// ---- find next (F3) -----------------------------------------------------------------------
+
+void TFrmUniUser::FindNextNode(const QString& searchText)
+{
+    const QStringList fields{kUnionCode, kUnionName, kRegionName};
+    if (TreeGrid->findNextNode(searchText, fields) == TreeListView::FindResult::Finished)
+        ShowInfoBox(QStringLiteral("搜索 \"") + searchText + QStringLiteral("\" 完毕！"),
+                    QStringLiteral("提示"));
+}
+
+// ---- moving users in and out --------------------------------------------------------------
+
+void TFrmUniUser::ActionNewExecute()
+{
+    if (!HasRows(cdsUnion))
+        return;
+    TFrmUniUserAdd dialog(this);
+    dialog.UnionId = cdsUnion->asString(F::UnionId).trimmed();
+    dialog.UnionName = cdsUnion->asString(kUnionName).trimmed();
+    dialog.UserDataSet = cdsUser;
+    // The dialog has appended every user the server accepted; nothing to reload.
+    dialog.exec();
+    Actions->refresh();
+}
+
+void TFrmUniUser::ActionDeleteExecute()
+{
+    if (!HasRows(cdsUnion) || !HasRows(cdsUser))
+        return;
+    if (!AskYesNo(QStringLiteral("确定将用户“") + cdsUser->asString(F::UserName)
+                      + QStringLiteral("”移出“") + cdsUnion->asString(kUnionName)
+                      + QStringLiteral("”吗？"),
+                  false, QStringLiteral("提示")))
+        return;
+    m_removing = true;
+    Actions->refresh();
+    const auto done = qScopeGuard([this] {
+        m_removing = false;
+        Actions->refresh();
+    });
+    BusinessPost post(kUniUserClass, QStringLiteral("deleteUniUser"),
+                      {AuditField::LastUser, AuditField::LastUserId});
+    post.addRow(
+        {{F::UserId, cdsUser->asString(F::UserId)}, {F::UnionId, cdsUnion->asString(F::UnionId)}});
+    const PostResults results = post.send();
+    if (results.succeeded()) {
+        cdsUser->deleteCurrent(); // the server has ended the membership already
+        focusUserGrid();
+    } else if (kRemoveAnswers.show(results.code())) {
+        focusUserGrid();
+    }
+}
+
+void TFrmUniUser::focusUserGrid()
+{
+    if (GridUserView->isVisible() && GridUserView->isEnabled())
+        GridUserView->setFocus();
+}

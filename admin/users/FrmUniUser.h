@@ -1,0 +1,62 @@
+#pragma once
+
+#include "admin/common/forms/BaseForm.h"
+
+#include <QString>
+
+class ActionTable;
+class ClientDataSet;
+class DataGridView;
+class QAction;
+class QLineEdit;
+class QMenu;
+class QTabWidget;
+class TreeListView;
+
+// The group users window: the group tree on the left, the users who may act for the focused
+// group on the right; users are moved in through TFrmUniUserAdd and out one at a time.
+class TFrmUniUser : public TFrmBaseForm {
+    Q_OBJECT
+public:
+    explicit TFrmUniUser(QWidget* parent = nullptr);
+    ~TFrmUniUser() override;
+
+    static QString UnionSql(const QString& searchText);
+    static QString UserSql(const QString& unionId);
+
+protected:
+    void FormShow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildUi();
+    void buildActions();
+    QWidget* buildUnionSide();
+    QWidget* buildUserSide();
+    void connectHandlers();
+
+    void ActionQueryExecute();
+    void FocusAfterQuery();
+    void LoadGroupUsers(const QString& unionId);
+    void TreeGridFocusedNodeChanged();
+    void FindNextNode(const QString& searchText);
+    void ActionNewExecute();
+    void ActionDeleteExecute();
+    void focusUserGrid();
+
+    ClientDataSet* cdsUnion = nullptr;
+    ClientDataSet* cdsUser = nullptr;
+    ActionTable* Actions = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QLineEdit* edInfo = nullptr;
+    TreeListView* TreeGrid = nullptr;
+    DataGridView* GridUserView = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    bool m_focusHandlerAttached = true;
+    bool m_removing = false;
+
+    QAction* ActionQuery = nullptr;
+    QAction* ActionNew = nullptr;
+    QAction* ActionDelete = nullptr;
+    QAction* ActionClose = nullptr;
+};
