@@ -1,0 +1,60 @@
+#pragma once
+
+#include "admin/common/forms/BaseForm.h"
+
+#include <QString>
+
+class ActionTable;
+class ClientDataSet;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTabWidget;
+class TreeListView;
+
+// The organisation affiliation window: the coded tree of organisations and their superiors,
+// searched as a whole, extended and changed in the edit dialog, pruned leaf by leaf.
+class TFrmMrgOrgAffiliation : public TFrmBaseForm {
+    Q_OBJECT
+public:
+    explicit TFrmMrgOrgAffiliation(QWidget* parent = nullptr);
+    ~TFrmMrgOrgAffiliation() override;
+
+    static QString TreeSql(const QString& searchText);
+
+protected:
+    void FormShow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildUi();
+    void buildActions();
+    void connectHandlers();
+
+    void RefreshActions();
+    void ShowRowCount();
+    bool FocusedNodeHasChildren() const;
+    void ActionQueryExecute();
+    void ActionNewExecute();
+    void ActionChildNewExecute();
+    void ActionModifyExecute();
+    void ActionDeleteExecute();
+    void TreeGridEnterPressed();
+    void FindNextNode(const QString& searchText);
+
+    ClientDataSet* cdsMaster = nullptr;
+    ActionTable* Actions = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QLineEdit* edInfo = nullptr;
+    TreeListView* TreeGrid = nullptr;
+    QLabel* LabelCout = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+
+    QAction* ActionQuery = nullptr;
+    QAction* ActionNew = nullptr;
+    QAction* ActionChildNew = nullptr;
+    QAction* ActionModify = nullptr;
+    QAction* ActionDelete = nullptr;
+    QAction* ActionClose = nullptr;
+};
