@@ -87,6 +87,8 @@ TFrmSysAffiche::TFrmSysAffiche(QWidget* parent) : TFrmBaseForm(parent)
     setFormCaption(QStringLiteral("公告管理"));
     buildUi();
     ApplyUniformStyle(this);
+    // The uniform pager offers "全部"; this list is always paged.
+    Search->pager()->SetShowAllLimit(-1);
 }
 
 TFrmSysAffiche::~TFrmSysAffiche() = default;

@@ -49,8 +49,7 @@ QList<RecordField> afficheEditors()
             RecordField::memo(QStringLiteral("公告内容"), "edAff", kContent)
                 .maxLength(500)
                 .required(QStringLiteral("请输入公告内容！"), warn),
-            RecordField::check(QStringLiteral("公开标示"), "edPublic", kPublic)
-                .labelled(QStringLiteral("公告对象")),
+            RecordField::check(QStringLiteral("公开标示"), "edPublic", kPublic),
             RecordField::check(QStringLiteral("买方标示"), "edBuyer", kBuyer).besidePrevious(),
             RecordField::check(QStringLiteral("卖方标示"), "edSaler", kSaler).besidePrevious(),
             RecordField::combo(QStringLiteral("接收集团"), "edUnion", kUnionId)

@@ -1,0 +1,83 @@
+// Shows the announcement window over the demo data, its edit dialog in both modes and the
+// change log, and saves a picture of each:
+//   xvfb-run -a -s '-screen 0 1280x800x24' affiche_shots /tmp/shots
+#include "admin/affiche/FrmSysAffiche.h"
+#include "admin/affiche/FrmSysAfficheEdit.h"
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/forms/UpdateLog.h"
+#include "admin/common/look/DataModule.h"
+#include "admin/common/server/RunParam.h"
+#include "admin/common/views/DateEdit.h"
+#include "admin/common/views/ImageComboBox.h"
+#include "tests/support/SoapCtrlSession.h"
+#include "tests/support/TestServer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+void shoot(QWidget& widget, const QString& folder, const QString& name)
+{
+    widget.show();
+    QTest::qWait(300);
+    const QString file = folder + '/' + name + ".png";
+    widget.grab().save(file);
+    std::printf("%s %dx%d\n", qPrintable(file), widget.width(), widget.height());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots");
+    QDir().mkpath(folder);
+    QTemporaryDir appFolder;
+    if (!Data_Module)
+        Data_Module = new TData_Module;
+    Data_Module->SetAppFolderForTests(appFolder.path());
+    travo::test::TestServer server("demo");
+    const SoapCtrlSession session(server.url());
+    RunParam.UserId = QStringLiteral("1000");
+    RunParam.UserName = QStringLiteral("系统管理员");
+
+    TFrmSysAffiche window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(1000, 560);
+    window.show();
+    window.findChild<DateEdit*>(QStringLiteral("edStart"))->clearDate();
+    window.findChild<QAction*>(QStringLiteral("ActionQuery"))->trigger();
+    shoot(window, folder, "affiche_window");
+    auto* list = window.findChild<ClientDataSet*>(QStringLiteral("cdsMaster"));
+
+    TFrmSysAfficheEdit insert(&window);
+    insert.DataSet = list;
+    shoot(insert, folder, "affiche_edit_insert");
+    insert.hide();
+
+    list->first();
+    TFrmSysAfficheEdit edit(&window);
+    edit.Mode = RecordMode::Modify;
+    edit.AfficheId = list->asString(QStringLiteral("ID"));
+    for (const char* field : {"START_DATE", "END_DATE", "AFFICHE_TITLE", "AFFICHE_CONTENT",
+                              "PUBLIC_FLAG", "SALER_FLAG", "BUYER_FLAG"})
+        edit.Record->setText(QLatin1String(field), list->asString(QLatin1String(field)));
+    edit.SetUnionDefault(list->asString(QStringLiteral("UNION_ID")),
+                         list->asString(QStringLiteral("UNION_NAME")));
+    shoot(edit, folder, "affiche_edit_modify");
+    edit.hide();
+
+    TFrmUpdateLog log(&window);
+    log.TableName = QStringLiteral("SYS_AFFICHE");
+    log.KeyId1 = list->asString(QStringLiteral("ID"));
+    shoot(log, folder, "affiche_log");
+    log.hide();
+    return 0;
+}
