@@ -83,10 +83,22 @@ QueryResult QueryServlet::run(const QueryRequest& request)
     ReadOnlyConnection& connection = *lease;
     connection.startDeadline(limits_.statementTimeout);
     sql::Translation translation = translate(connection, request.sql);
-    db::Statement statement = prepareReading(connection, translation.sql);
+    // A page reads only its own rows and counts the rest apart: the count without ORDER BY or
+    // the select list, the page letting SQLite keep just the first rows in order.
+    const bool paged = window.count >= 0;
+    const std::string pageSql = paged ? translation.sql + " LIMIT " + std::to_string(window.count)
+                                            + " OFFSET " + std::to_string(window.first)
+                                      : translation.sql;
+    db::Statement statement = prepareReading(connection, pageSql);
     ResultReader reader(statement, translation.columnLabels, limits_.maxRows);
+    std::int64_t total = 0;
     try {
-        reader.read(window.first, window.count);
+        if (paged) {
+            db::Statement count = prepareReading(connection, translation.countSql);
+            count.step();
+            total = count.integer(0);
+        }
+        reader.read(0, window.count);
     } catch (const db::DbError& error) {
         if (connection.interruptedByDeadline())
             throw QueryError("statement stopped: it ran longer than "
@@ -94,7 +106,10 @@ QueryResult QueryServlet::run(const QueryRequest& request)
         throw QueryError(error.what());
     }
     connection.clearDeadline();
-    return reader.takeResult();
+    QueryResult result = reader.takeResult();
+    if (paged)
+        result.total = total;
+    return result;
 }
 
 } // namespace travo::query

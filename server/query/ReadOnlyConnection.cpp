@@ -25,6 +25,9 @@ ReadOnlyConnection::ReadOnlyConnection(const std::string& path)
 {
     // Before the authorizer, which refuses every pragma in the query phase.
     connection_.exec("PRAGMA case_sensitive_like = 1");
+    // Reading through a memory map spares a read call per page, which on long lists costs
+    // as much as the query itself; the pages stay shared with the other connections.
+    connection_.exec("PRAGMA mmap_size = 1073741824");
     sqlite3_db_config(connection_.handle(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(connection_.handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     // No single value may take more memory than this (zeroblob(1e9) would otherwise try).
@@ -53,10 +56,16 @@ int ReadOnlyConnection::authorize(void* self, int action, const char* arg1, cons
 {
     auto* connection = static_cast<ReadOnlyConnection*>(self);
     if (connection->phase_ == Phase::Catalog)
-        return action == SQLITE_PRAGMA && sameText(arg1, "table_info") ? SQLITE_OK : SQLITE_DENY;
+        return action == SQLITE_PRAGMA
+                       && (sameText(arg1, "table_info") || sameText(arg1, "index_list")
+                           || sameText(arg1, "index_info"))
+                   ? SQLITE_OK
+                   : SQLITE_DENY;
     switch (action) {
-    case SQLITE_SELECT:
     case SQLITE_READ:
+        // Password hashes are for sign-in alone; no statement may see them.
+        return sameText(arg1, "SYS_ACCOUNT") ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_SELECT:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
     case SQLITE_FUNCTION:

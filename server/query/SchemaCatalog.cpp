@@ -41,8 +41,9 @@ private:
 std::optional<std::vector<std::string>> SchemaCatalog::columns(
     const std::string& upperTableName) const
 {
-    // Only plain identifiers reach the pragma; anything else is no table of ours.
-    if (!isPlainName(upperTableName))
+    // Only plain identifiers reach the pragma; anything else is no table of ours. The
+    // accounts table is not one the statements may name.
+    if (!isPlainName(upperTableName) || upperTableName == "SYS_ACCOUNT")
         return std::nullopt;
     CatalogPhase phase(connection_);
     db::Statement info(connection_.connection(), "PRAGMA table_info(\"" + upperTableName + "\")");
@@ -52,6 +53,50 @@ std::optional<std::vector<std::string>> SchemaCatalog::columns(
     if (names.empty())
         return std::nullopt;
     return names;
+}
+
+std::vector<std::vector<std::string>> SchemaCatalog::uniqueKeys(
+    const std::string& upperTableName) const
+{
+    std::vector<std::vector<std::string>> keys;
+    if (!isPlainName(upperTableName))
+        return keys;
+    CatalogPhase phase(connection_);
+    std::vector<std::pair<int, std::string>> primary;
+    db::Statement info(connection_.connection(), "PRAGMA table_info(\"" + upperTableName + "\")");
+    while (info.step()) {
+        if (info.integer(5) > 0)
+            primary.emplace_back(static_cast<int>(info.integer(5)), toUpper(info.text(1)));
+    }
+    std::sort(primary.begin(), primary.end());
+    if (!primary.empty()) {
+        keys.emplace_back();
+        for (const auto& [order, name] : primary)
+            keys.back().push_back(name);
+    }
+    std::vector<std::string> indexes;
+    db::Statement list(connection_.connection(), "PRAGMA index_list(\"" + upperTableName + "\")");
+    while (list.step()) {
+        // Unique over every row: a partial index promises nothing about the others.
+        if (list.integer(2) == 1 && list.integer(4) == 0)
+            indexes.push_back(list.text(1));
+    }
+    for (const std::string& index : indexes) {
+        if (!isPlainName(index))
+            continue;
+        std::vector<std::string> columns;
+        bool onExpression = false;
+        db::Statement parts(connection_.connection(), "PRAGMA index_info(\"" + index + "\")");
+        while (parts.step()) {
+            if (parts.isNull(2))
+                onExpression = true;
+            else
+                columns.push_back(toUpper(parts.text(2)));
+        }
+        if (!onExpression && !columns.empty())
+            keys.push_back(std::move(columns));
+    }
+    return keys;
 }
 
 } // namespace travo::query

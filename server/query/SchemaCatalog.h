@@ -13,6 +13,8 @@ public:
 
     std::optional<std::vector<std::string>> columns(
         const std::string& upperTableName) const override;
+    std::vector<std::vector<std::string>> uniqueKeys(
+        const std::string& upperTableName) const override;
 
 private:
     ReadOnlyConnection& connection_;

@@ -1,5 +1,6 @@
 #include "server/sql/Translator.h"
 
+#include "server/sql/CountStatement.h"
 #include "server/sql/Parser.h"
 #include "server/sql/QueryRewriter.h"
 #include "server/sql/SqliteGenerator.h"
@@ -23,6 +24,8 @@ Translation translateToSqlite(std::string_view oracleSql, const Catalog& catalog
     translation.columnLabels.reserve(select->items.size());
     for (const SelectItem& item : select->items)
         translation.columnLabels.push_back(item.label);
+    reduceToCount(*select, catalog);
+    translation.countSql = "SELECT COUNT(*) FROM (" + SqliteGenerator().generate(*select) + ")";
     return translation;
 }
 

@@ -25,6 +25,13 @@ public:
     virtual ~Catalog() = default;
     virtual std::optional<std::vector<std::string>> columns(
         const std::string& upperTableName) const = 0;
+    // The table's unique keys (primary key first), each its columns' names upper-case; none
+    // known by default.
+    virtual std::vector<std::vector<std::string>> uniqueKeys(
+        const std::string& upperTableName) const
+    {
+        return {};
+    }
 };
 
 struct Translation {
@@ -32,6 +39,9 @@ struct Translation {
     // Result column names: upper-cased, aliases as given but upper-cased, `*`/`A.*` expanded
     // via the catalog, repeated names suffixed _1, _2 ...
     std::vector<std::string> columnLabels;
+    // One row, one column: the number of rows `sql` gives, counted without its ORDER BY and
+    // without what cannot change the number (see CountStatement.h).
+    std::string countSql;
 };
 
 // Throws SqlError. The catalog is needed for `*`, `A.*` and unqualified marked columns.

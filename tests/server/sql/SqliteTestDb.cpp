@@ -79,4 +79,28 @@ std::optional<std::vector<std::string>> SqliteTestDb::columns(
     return names;
 }
 
+std::vector<std::vector<std::string>> SqliteTestDb::uniqueKeys(
+    const std::string& upperTableName) const
+{
+    // The primary key, then each full unique index, as the server's catalog reads them.
+    const std::string sql = "SELECT 0, name FROM pragma_table_info(?1) WHERE pk > 0"
+                            " UNION ALL SELECT l.seq + 1, i.name FROM pragma_index_list(?1) l,"
+                            " pragma_index_info(l.name) i WHERE l.\"unique\" = 1 AND l.partial = 0"
+                            " AND l.origin <> 'pk'";
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr);
+    sqlite3_bind_text(statement, 1, upperTableName.c_str(), -1, SQLITE_TRANSIENT);
+    std::vector<std::vector<std::string>> keys;
+    int current = -1;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        int key = sqlite3_column_int(statement, 0);
+        if (key != current)
+            keys.emplace_back();
+        current = key;
+        keys.back().emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
+    }
+    sqlite3_finalize(statement);
+    return keys;
+}
+
 } // namespace travo::sql::test

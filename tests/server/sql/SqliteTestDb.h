@@ -31,6 +31,8 @@ public:
 
     std::optional<std::vector<std::string>> columns(
         const std::string& upperTableName) const override;
+    std::vector<std::vector<std::string>> uniqueKeys(
+        const std::string& upperTableName) const override;
 
 private:
     sqlite3* db_ = nullptr;
