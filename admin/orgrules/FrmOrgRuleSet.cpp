@@ -56,9 +56,9 @@ const PostAnswers kSaveAnswers{
 
 QList<GridColumn> orgColumns()
 {
-    return {GridColumn::text(QStringLiteral("机构编码"), QStringLiteral("ORG_CODE")),
-            GridColumn::text(QStringLiteral("机构简称"), QStringLiteral("ORG_ABBR")),
-            GridColumn::text(QStringLiteral("机构名称"), QStringLiteral("ORG_NAME"))};
+    return {GridColumn::text(QStringLiteral("机构编码"), QStringLiteral("ORG_CODE"), 90),
+            GridColumn::text(QStringLiteral("机构简称"), QStringLiteral("ORG_ABBR"), 100),
+            GridColumn::text(QStringLiteral("机构名称"), QStringLiteral("ORG_NAME"), 200)};
 }
 
 ClientDataSet* namedDataSet(const char* name, QObject* owner)
@@ -138,7 +138,7 @@ void TFrmOrgRuleSet::buildActions()
 
 void TFrmOrgRuleSet::buildUi()
 {
-    resize(860, 560);
+    resize(980, 600);
     cdsOrgRule = namedDataSet("cdsOrgRule", this);
     cdsTmp = namedDataSet("cdsTmp", this);
     buildActions();
@@ -151,7 +151,7 @@ void TFrmOrgRuleSet::buildUi()
     Search->setFocusAfterQuery(edInfo);
     Search->setAfterQuery([this] { AfterOrgQuery(); });
     Search->grid()->setReadOnly(true);
-    Search->setMinimumWidth(300);
+    Search->setMinimumWidth(Search->pager()->sizeHint().width());
     // The filter bar spans the window, above the list and the rules.
     QWidget* top = Search->topBar();
     Search->layout()->removeWidget(top);
@@ -161,7 +161,7 @@ void TFrmOrgRuleSet::buildUi()
     splitter->addWidget(Search);
     splitter->addWidget(buildRulePanel());
     splitter->setStretchFactor(0, 1);
-    splitter->setSizes({380, 480});
+    splitter->setSizes({520, 460});
 
     contentLayout()->addWidget(top);
     contentLayout()->addWidget(splitter, 1);

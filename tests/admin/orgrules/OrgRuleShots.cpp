@@ -1,0 +1,98 @@
+// Shows the organisation rule window over the demo database in the states that matter and
+// saves a picture of each:
+//   xvfb-run -a -s '-screen 0 1280x1024x24' orgrules_shots /tmp/orgrules-shots
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/look/DataModule.h"
+#include "admin/common/server/RunParam.h"
+#include "admin/common/views/DataGridView.h"
+#include "admin/orgrules/FrmOrgRuleSet.h"
+#include "tests/support/SoapCtrlSession.h"
+#include "tests/support/TestServer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+
+void shoot(QWidget& widget, const QString& folder, const QString& name)
+{
+    QTest::qWait(300);
+    const QString file = folder + '/' + name + ".png";
+    widget.grab().save(file);
+    std::printf("%s %dx%d\n", qPrintable(file), widget.width(), widget.height());
+}
+
+// Clicks the organisation's row of the list.
+void clickOrg(TFrmOrgRuleSet& window, const QString& orgName)
+{
+    auto* grid = window.findChild<DataGridView*>(QStringLiteral("GridRuleView"));
+    auto* orgs = window.findChild<ClientDataSet*>(QStringLiteral("cdsOrgRule"));
+    const int field = orgs->fieldIndex(QStringLiteral("ORG_NAME"));
+    for (int row = 0; row < orgs->recordCount(); ++row) {
+        if (orgs->valueAt(row, field).toString() != orgName)
+            continue;
+        const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        return;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/orgrules-shots");
+    QDir().mkpath(folder);
+    QTemporaryDir appFolder;
+    if (!Data_Module)
+        Data_Module = new TData_Module;
+    Data_Module->SetAppFolderForTests(appFolder.path());
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+    travo::test::TestServer server("demo");
+    const SoapCtrlSession session(server.url());
+    RunParam.UserId = QStringLiteral("1000");
+    RunParam.UserName = QStringLiteral("系统管理员");
+
+    TFrmOrgRuleSet window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    shoot(window, folder, "opened");
+
+    // The first of Zhengzhou's hospitals has every rule, the review by the platform above it.
+    auto* edInfo = window.findChild<QLineEdit*>(QStringLiteral("edInfo"));
+    edInfo->setText(QStringLiteral("郑州市"));
+    window.findChild<QAction*>(QStringLiteral("ActQuery"))->trigger();
+    shoot(window, folder, "first_with_rules");
+    clickOrg(window, QStringLiteral("郑州市第七人民医院"));
+    shoot(window, folder, "without_rules");
+
+    // The superior lookup of an organisation without a parent: the message as the user sees
+    // it, closed once pictured.
+    window.findChild<QCheckBox*>(QStringLiteral("ORG_SJJGSH"))->click();
+    shoot(window, folder, "review_checked");
+    QTimer::singleShot(500, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shoot(*box, folder, "no_superior_box");
+            box->accept();
+        }
+    });
+    window.findChild<QAction*>(QStringLiteral("ActGetOrg"))->trigger();
+    shoot(window, folder, "after_no_superior");
+    return 0;
+}
