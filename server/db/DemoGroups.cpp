@@ -146,6 +146,12 @@ void seedDemoGroups(DemoWorld& world)
         world.groups.push_back(std::move(group));
     }
 
+    // A group just set up: no member types, members, products or users yet. It stays out of
+    // world.groups, so that the later steps draw nothing for it.
+    groups.insert({world.newId("UNI_UNION"), idByCode["0002"], "000203", "河北基层医疗采购组", "2",
+                   "130000", platforms.front().id, "新建集团", "1", "系统管理员",
+                   world.dateTime(3, 36000), "1"});
+
     // Who may act for which group: the operators for all, a few others for some; one ended.
     for (const DemoUser& user : world.users) {
         bool operatorUser = false;

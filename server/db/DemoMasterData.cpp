@@ -438,10 +438,13 @@ void seedDemoProducts(DemoWorld& world)
 namespace {
 
 const std::vector<const char*> kSurnames = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄",
-                                            "周", "吴", "徐", "孙", "胡", "朱", "高", "林"};
+                                            "周", "吴", "徐", "孙", "胡", "朱", "高", "林",
+                                            "何", "郭", "马", "罗", "梁", "宋", "郑", "谢"};
 const std::vector<const char*> kGivenNames = {
-    "伟", "芳", "娜", "敏", "静", "丽", "强",   "磊",   "军",   "洋",   "勇",
-    "艳", "杰", "娟", "涛", "明", "超", "秀英", "建华", "志强", "海燕", "晓东"};
+    "伟",   "芳",   "娜",   "敏",   "静",   "丽",   "强",   "磊",   "军",   "洋",
+    "勇",   "艳",   "杰",   "娟",   "涛",   "明",   "超",   "秀英", "建华", "志强",
+    "海燕", "晓东", "文博", "丽华", "国庆", "春梅", "振宇", "慧敏", "建国", "玉兰",
+    "思远", "雪梅", "永刚", "红霞", "子轩", "佳怡", "宏伟", "桂芳", "立新", "雅琴"};
 const std::vector<const char*> kRemarks = {"", "", "采购员", "药剂科", "财务", "信息科"};
 
 std::string lowerCase(std::string text)
@@ -449,6 +452,32 @@ std::string lowerCase(std::string text)
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
+}
+
+// Every user gets a name of their own: the drawn name, or the next free given name after it
+// (no further draws, so the later steps see the same random sequence).
+class UserNames {
+public:
+    std::string take(std::size_t surname, std::size_t given)
+    {
+        const std::size_t combinations = kSurnames.size() * kGivenNames.size();
+        std::size_t at = surname * kGivenNames.size() + given;
+        for (std::size_t tried = 0; tried < combinations; ++tried, at = (at + 1) % combinations) {
+            std::string name = std::string(kSurnames[at / kGivenNames.size()])
+                               + kGivenNames[at % kGivenNames.size()];
+            if (taken_.insert(name).second)
+                return name;
+        }
+        throw std::runtime_error("demo seed: more users than names");
+    }
+
+private:
+    std::set<std::string> taken_;
+};
+
+std::size_t indexIn(const std::vector<const char*>& items, const char* const& item)
+{
+    return static_cast<std::size_t>(&item - items.data());
 }
 
 } // namespace
@@ -459,6 +488,7 @@ void seedDemoUsers(DemoWorld& world)
                       {"USER_ID", "USER_CODE", "USER_NAME", "ORG_ID", "ENABLE_FLAG", "REMARK",
                        "LAST_USER", "LAST_UPDATE", "LAST_OPERATE"});
     SeedRandom& random = world.random;
+    UserNames names;
     // The operators' administrator comes first: id 1000, login "admin".
     const DemoOrg& platform = world.orgsByType["6"].front();
     std::string adminId = world.newId("USR_USER");
@@ -473,7 +503,8 @@ void seedDemoUsers(DemoWorld& world)
         codeOf.reset();
         int count = org.type == "6" ? 3 : random.between(1, 3);
         for (int n = 1; n <= count; ++n) {
-            std::string name = std::string(random.pick(kSurnames)) + random.pick(kGivenNames);
+            const std::size_t surname = indexIn(kSurnames, random.pick(kSurnames));
+            std::string name = names.take(surname, indexIn(kGivenNames, random.pick(kGivenNames)));
             bool enabled = random.chance(90);
             std::string id = world.newId("USR_USER");
             users.insert({id, login + "_" + std::to_string(n), name, org.id, enabled ? "1" : "0",
@@ -481,6 +512,16 @@ void seedDemoUsers(DemoWorld& world)
                           world.dateTime(random.between(30, 300), 36000), "1"});
             world.users.push_back({id, org.id, name, enabled});
         }
+    }
+
+    // The deleted organisations kept their users' accounts; no window may offer them. They
+    // stay out of world.users, so no later step draws for them.
+    Statement deleted(world.connection, "SELECT ORG_ID, ORG_CODE FROM BAS_ORG"
+                                        " WHERE LAST_OPERATE = 'D' ORDER BY ORG_ID");
+    for (std::size_t n = 0; deleted.step(); ++n) {
+        std::string name = names.take(n % kSurnames.size(), (n * 7) % kGivenNames.size());
+        users.insert({world.newId("USR_USER"), lowerCase(deleted.text(1)) + "_1", name,
+                      deleted.text(0), "1", "", "系统管理员", world.dateTime(400, 36000), "1"});
     }
 }
 
