@@ -30,8 +30,22 @@ void seedDemoAffiliation(DemoWorld& world)
             if (deleted)
                 continue;
             for (int p = 1; p <= 2 && h <= 3 && nextPharmacy < pharmacies.size(); ++p) {
-                nodes.insert({world.newId("BAS_ORG_AFFILIATION"), pharmacies[nextPharmacy++].id,
-                              hospital.id, hospitalCode + code2(p), "3", "1", "系统管理员", stamp});
+                const DemoOrg& pharmacy = pharmacies[nextPharmacy++];
+                std::string pharmacyCode = hospitalCode + code2(p);
+                nodes.insert({world.newId("BAS_ORG_AFFILIATION"), pharmacy.id, hospital.id,
+                              pharmacyCode, "3", "1", "系统管理员", stamp});
+                // The first tree runs down to the deepest level once: a chain pharmacy's
+                // branch and the branch's outlet, which can get no children.
+                std::string parentId = pharmacy.id, code = pharmacyCode;
+                for (int level = 4;
+                     t == 0 && h == 1 && p == 1 && level <= 5 && nextPharmacy < pharmacies.size();
+                     ++level) {
+                    const DemoOrg& branch = pharmacies[nextPharmacy++];
+                    code += "01";
+                    nodes.insert({world.newId("BAS_ORG_AFFILIATION"), branch.id, parentId, code,
+                                  std::to_string(level), "1", "系统管理员", stamp});
+                    parentId = branch.id;
+                }
             }
         }
     }
