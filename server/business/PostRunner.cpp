@@ -3,6 +3,7 @@
 #include "server/business/ParamReader.h"
 #include "server/business/Refusal.h"
 #include "server/db/Connection.h"
+#include "server/db/FieldChanges.h"
 
 namespace travo::business {
 
@@ -77,6 +78,7 @@ ParamRows runPerRow(db::Connection& connection, const ParamRows& params, const R
                     const std::vector<std::string>& echoed)
 {
     requireRows(params);
+    db::FieldRecording recording(connection);
     ParamRows results;
     results.reserve(params.size());
     for (const ParamRow& row : params) {
@@ -97,6 +99,7 @@ ParamRows runAllOrNothing(db::Connection& connection, const ParamRows& params,
                           const std::function<void(db::Connection&)>& finish)
 {
     requireRows(params);
+    db::FieldRecording recording(connection);
     Savepoint savepoint(connection, "post_all");
     ParamRows results;
     results.reserve(params.size());

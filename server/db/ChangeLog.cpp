@@ -1,6 +1,9 @@
 #include "server/db/ChangeLog.h"
 
 #include "server/db/Connection.h"
+#include "server/db/FieldChanges.h"
+
+#include <sqlite3.h>
 
 #include <ctime>
 
@@ -29,6 +32,8 @@ void writeChangeLog(Connection& connection, const ChangeLogEntry& entry)
     insert.bind(6, std::to_string(static_cast<int>(entry.kind)));
     insert.bind(7, currentDateTime());
     insert.run();
+    fileStagedFields(connection, entry.tableName, sqlite3_last_insert_rowid(connection.handle()),
+                     entry.kind);
 }
 
 } // namespace travo::db

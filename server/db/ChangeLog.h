@@ -26,7 +26,8 @@ struct ChangeLogEntry {
 };
 
 // Writes one SYS_UPDATE_LOG row stamped with the current local time; call inside the
-// transaction of the change it records.
+// transaction of the change it records, after the change. Inside a FieldRecording the row's
+// changed fields go to SYS_UPDATE_LOG_FIELD under the new LOG_ID.
 void writeChangeLog(Connection& connection, const ChangeLogEntry& entry);
 
 // The current local time as 'YYYY-MM-DD HH:MM:SS', the stored date form.

@@ -446,6 +446,19 @@ CREATE INDEX IDX_PRC_PRODUCT_LIVE
     ON PRC_UNI_PRICE_PRODUCT (UNION_ID, SALE_ORGID, PRODUCT_ID, LAST_OPERATE);
 )SQL";
 
+// Each changed field of a logged change, keyed to its SYS_UPDATE_LOG row; values keep the
+// stored type (no column affinity). Inserts list new values, deletes old ones.
+const char* const kUpdateLogFields = R"SQL(
+CREATE TABLE SYS_UPDATE_LOG_FIELD (
+    LOG_ID INTEGER NOT NULL,
+    FIELD_NO INTEGER NOT NULL,
+    FIELD_NAME TEXT NOT NULL,
+    OLD_VALUE,
+    NEW_VALUE,
+    PRIMARY KEY (LOG_ID, FIELD_NO)
+);
+)SQL";
+
 } // namespace
 
 const std::vector<Migration>& schemaMigrations()
@@ -455,6 +468,7 @@ const std::vector<Migration>& schemaMigrations()
         {2, "indexes for joins and filters", kIndexes},
         {3, "organisation names with the enabled flag", kCoveringOrgNameIndex},
         {4, "live flags in the quote window's join indexes", kCoveringPriceJoinIndexes},
+        {12, "changed fields of the change log", kUpdateLogFields},
     };
     return migrations;
 }
