@@ -114,10 +114,20 @@ void BM_QueryAndFirstRules_Sqlite(benchmark::State& state)
     }
 }
 
-// The superior lookup of "..." for the first organisation of the list.
+// The superior lookup of "..." for the first hospital, which the large tree places below a
+// platform organisation.
+const std::string kFirstHospital = "1003";
 void BM_SuperiorLookup_Http(benchmark::State& state)
 {
-    runOverHttp(state, superiorSql(firstOrg()));
+    runOverHttp(state, superiorSql(kFirstHospital));
+}
+void BM_SuperiorLookup_Sqlite(benchmark::State& state)
+{
+    const std::string from =
+        " FROM BAS_ORG_AFFILIATION A JOIN BAS_ORG B ON A.PARENT_ORGID = B.ORG_ID"
+        " WHERE A.ORG_ID = '"
+        + kFirstHospital + "' AND A.ENABLE_FLAG <> 'D' AND B.LAST_OPERATE <> 'D'";
+    runOnSqlite(state, "SELECT COUNT(*)" + from, "SELECT A.PARENT_ORGID, B.ORG_NAME" + from);
 }
 
 } // namespace
@@ -129,5 +139,6 @@ BENCHMARK(BM_OrgSearch_Sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QueryAndFirstRules_Http)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QueryAndFirstRules_Sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SuperiorLookup_Http)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SuperiorLookup_Sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
