@@ -35,7 +35,7 @@ QList<GridColumn> assignedColumns()
             GridColumn::text(kNameCaption, F::UserName, 167).setFocusable(false),
             GridColumn::checkBox(QStringLiteral("启用药库品种关联"), F::RelationFlag, 106)
                 .setEditable(),
-            GridColumn::text(kOrgCaption, F::OrgName, 262).centred().setFocusable(false)};
+            GridColumn::text(kOrgCaption, F::OrgName).centred().setFocusable(false)};
 }
 
 QList<GridColumn> unassignedColumns()
