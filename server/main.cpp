@@ -1,4 +1,7 @@
 // travo-server: the platform's query and business servlets over a SQLite file.
+#include "server/auth/Accounts.h"
+#include "server/db/Connection.h"
+#include "server/db/Database.h"
 #include "server/http/EmbeddedServer.h"
 
 #include <csignal>
@@ -12,11 +15,20 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: travo-server --db FILE [--seed demo|large|none] [--host ADDRESS] [--port N]\n";
+    "usage: travo-server --db FILE [--seed demo|large|none] [--host ADDRESS] [--port N]\n"
+    "       travo-server --db FILE --set-password USER_CODE   (the password is read from stdin)\n"
+    "The demo seed's operators get the password in TRAVO_DEMO_PASSWORD, else a random one,\n"
+    "printed once when the demo database is created.\n";
 
-std::optional<travo::server::EmbeddedServer::Options> parseArguments(int argc, char** argv)
-{
+struct Arguments {
     travo::server::EmbeddedServer::Options options;
+    std::string setPasswordFor; // --set-password: store a password and exit
+};
+
+std::optional<Arguments> parseArguments(int argc, char** argv)
+{
+    Arguments arguments;
+    travo::server::EmbeddedServer::Options& options = arguments.options;
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
         if (i + 1 >= argc)
@@ -24,6 +36,8 @@ std::optional<travo::server::EmbeddedServer::Options> parseArguments(int argc, c
         std::string value = argv[++i];
         if (flag == "--db") {
             options.dbFile = value;
+        } else if (flag == "--set-password") {
+            arguments.setPasswordFor = value;
         } else if (flag == "--seed") {
             options.seed = value;
         } else if (flag == "--host") {
@@ -40,18 +54,42 @@ std::optional<travo::server::EmbeddedServer::Options> parseArguments(int argc, c
     }
     if (options.dbFile.empty())
         return std::nullopt;
-    return options;
+    if (const char* demoPassword = std::getenv("TRAVO_DEMO_PASSWORD"))
+        options.demoPassword = demoPassword;
+    return arguments;
+}
+
+// Reads one line from standard input (never the command line, which others can see) and
+// stores its hash for the user.
+int setPassword(const std::string& dbFile, const std::string& userCode)
+{
+    std::string password;
+    if (!std::getline(std::cin, password) || password.empty()) {
+        std::cerr << "travo-server: no password on standard input\n";
+        return 2;
+    }
+    try {
+        travo::db::Connection connection = travo::db::openWritable(dbFile);
+        travo::auth::setPassword(connection, userCode, password);
+    } catch (const std::exception& error) {
+        std::cerr << "travo-server: " << error.what() << "\n";
+        return 1;
+    }
+    std::cout << "password set for " << userCode << std::endl;
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    auto options = parseArguments(argc, argv);
-    if (!options) {
+    auto arguments = parseArguments(argc, argv);
+    if (!arguments) {
         std::cerr << kUsage;
         return 2;
     }
+    if (!arguments->setPasswordFor.empty())
+        return setPassword(arguments->options.dbFile, arguments->setPasswordFor);
     // Block the stop signals before any thread starts, so that only sigwait below sees them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -59,13 +97,16 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    travo::server::EmbeddedServer server(*options);
+    travo::server::EmbeddedServer server(arguments->options);
     try {
         server.start();
     } catch (const std::exception& error) {
         std::cerr << "travo-server: " << error.what() << "\n";
         return 1;
     }
+    if (!server.seededDemoPassword().empty())
+        std::cerr << "demo operators' password (shown once): " << server.seededDemoPassword()
+                  << std::endl; // standard output keeps its one listening line
     std::cout << "listening on " << server.url() << std::endl;
 
     int received = 0;

@@ -1,5 +1,6 @@
 #include "server/business/ParamReader.h"
 
+#include "server/business/ActingUser.h"
 #include "server/business/Refusal.h"
 
 #include <charconv>
@@ -225,8 +226,17 @@ AuditUser ParamReader::audit() const
             value = find(b);
         return value ? *value : std::string();
     };
-    return {first("LOG_USER_ID", "LAST_USER_ID"), first("LOG_USER_NAME", "LAST_USER"),
-            first("LAST_USER", "LOG_USER_NAME")};
+    AuditUser named{first("LOG_USER_ID", "LAST_USER_ID"), first("LOG_USER_NAME", "LAST_USER"),
+                    first("LAST_USER", "LOG_USER_NAME")};
+    // Signed in, the session says who acted: the log always carries the operator, and a post
+    // that names no one is filled in from the session (its names were checked on arrival).
+    if (const auth::Operator* user = actingUser()) {
+        named.userId = user->userId;
+        named.userName = user->userName;
+        if (named.lastUser.empty())
+            named.lastUser = user->userName;
+    }
+    return named;
 }
 
 } // namespace travo::business

@@ -2,6 +2,7 @@
 
 #include "server/db/Connection.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace travo::db {
@@ -446,6 +447,41 @@ CREATE INDEX IDX_PRC_PRODUCT_LIVE
     ON PRC_UNI_PRICE_PRODUCT (UNION_ID, SALE_ORGID, PRODUCT_ID, LAST_OPERATE);
 )SQL";
 
+// The user picker counts every enabled user of the live organisations: with the enabled flag
+// and the key beside the organisation the count never visits the users' table rows.
+const char* const kCoveringUserOrgIndex = R"SQL(
+DROP INDEX IDX_USR_USER_ORG;
+CREATE INDEX IDX_USR_USER_ORG_ENABLED ON USR_USER (ORG_ID, ENABLE_FLAG, USER_ID);
+)SQL";
+
+// The announcement list reads its groups' announcements by creation date, and the change-log
+// viewer one record's changes newest first: each finds its rows in their order in an index.
+const char* const kAfficheIndexes = R"SQL(
+CREATE INDEX IDX_SYS_AFFICHE_UNION_CREATED ON SYS_AFFICHE (UNION_ID, CREATE_DATE);
+DROP INDEX IDX_SYS_AFFICHE_UNION;
+CREATE INDEX IDX_SYS_UPDATE_LOG_KEY_DATE ON SYS_UPDATE_LOG (TABLE_NAME, KEY_ID1, OPTION_DATE);
+)SQL";
+
+// The stock-open grid sorts every live setting by both organisations' names: with the name
+// beside the key each lookup reads the index alone.
+const char* const kOrgIdNameIndex = R"SQL(
+CREATE INDEX IDX_BAS_ORG_ID_NAME ON BAS_ORG (ORG_ID, ORG_NAME);
+)SQL";
+
+// Operators' password hashes, one per user; no statement of the query servlet may read it.
+const char* const kAccounts = R"SQL(
+CREATE TABLE SYS_ACCOUNT (
+    USER_ID TEXT PRIMARY KEY,
+    PASSWORD_HASH TEXT NOT NULL,
+    LAST_UPDATE DATETIME
+);
+)SQL";
+
+// The return page's default week filters returns on their last change.
+const char* const kReturnUpdateIndex = R"SQL(
+CREATE INDEX IDX_TRA_RETURN_UPDATED ON TRA_RETURN (LAST_UPDATE);
+)SQL";
+
 // Each changed field of a logged change, keyed to its SYS_UPDATE_LOG row; values keep the
 // stored type (no column affinity). Inserts list new values, deletes old ones.
 const char* const kUpdateLogFields = R"SQL(
@@ -468,12 +504,23 @@ const std::vector<Migration>& schemaMigrations()
         {2, "indexes for joins and filters", kIndexes},
         {3, "organisation names with the enabled flag", kCoveringOrgNameIndex},
         {4, "live flags in the quote window's join indexes", kCoveringPriceJoinIndexes},
+        {5, "users by organisation with the enabled flag", kCoveringUserOrgIndex},
+        {6, "returns by their last change", kReturnUpdateIndex},
+        {7, "organisation names beside their keys", kOrgIdNameIndex},
+        {11, "announcements by group and creation date, change logs by date", kAfficheIndexes},
         {12, "changed fields of the change log", kUpdateLogFields},
+        {13, "operator accounts", kAccounts},
     };
     return migrations;
 }
 
-int latestSchemaVersion() { return schemaMigrations().back().version; }
+int latestSchemaVersion()
+{
+    int latest = 0;
+    for (const Migration& step : schemaMigrations())
+        latest = std::max(latest, step.version);
+    return latest;
+}
 
 int schemaVersion(Connection& connection)
 {
@@ -491,7 +538,14 @@ void migrate(Connection& connection, int targetVersion)
         throw std::runtime_error("database schema version " + std::to_string(current)
                                  + " is newer than this server ("
                                  + std::to_string(latestSchemaVersion()) + ")");
-    for (const Migration& step : schemaMigrations()) {
+    // In version order whatever the list's order, so that no step is ever skipped.
+    std::vector<const Migration*> ordered;
+    for (const Migration& step : schemaMigrations())
+        ordered.push_back(&step);
+    std::sort(ordered.begin(), ordered.end(),
+              [](const Migration* a, const Migration* b) { return a->version < b->version; });
+    for (const Migration* next : ordered) {
+        const Migration& step = *next;
         if (step.version <= current || step.version > targetVersion)
             continue;
         Transaction transaction(connection);

@@ -60,14 +60,14 @@ std::string encodeResults(const business::ParamRows& results)
 
 } // namespace
 
-std::string BusinessEndpoint::handle(const std::string& body)
+std::string BusinessEndpoint::handle(const std::string& body, const auth::Operator* user)
 {
     nlohmann::json object = parser_.parseObject(body);
     RequestParser::rejectUnknownFields(object, {"className", "methodName", "params"});
     std::string className = requireName(object, "className");
     std::string methodName = requireName(object, "methodName");
     business::ParamRows params = readParams(RequestParser::requireField(object, "params"));
-    return encodeResults(servlet_.call(className, methodName, params));
+    return encodeResults(servlet_.call(className, methodName, params, user));
 }
 
 } // namespace travo::http

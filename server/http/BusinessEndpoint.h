@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace travo::auth {
+struct Operator;
+}
+
 namespace travo::http {
 
 class BusinessServlet;
@@ -17,7 +21,8 @@ public:
     {
     }
 
-    std::string handle(const std::string& body);
+    // user: the signed-in operator the post is made for.
+    std::string handle(const std::string& body, const auth::Operator* user);
 
 private:
     BusinessServlet& servlet_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/auth/Operator.h"
 #include "server/business/BusinessRegistry.h"
 #include "server/db/Connection.h"
 
@@ -16,10 +17,11 @@ public:
     {
     }
 
-    // Throws HttpError 404 for an unknown class or method; the handler's errors pass on after
-    // the transaction was rolled back.
+    // Runs the post for the signed-in operator. Throws HttpError 404 for an unknown class or
+    // method, AttributionError before anything runs when a row names someone else; the
+    // handler's errors pass on after the transaction was rolled back.
     business::ParamRows call(const std::string& className, const std::string& methodName,
-                             const business::ParamRows& params);
+                             const business::ParamRows& params, const auth::Operator* user);
 
 private:
     db::Connection writer_;

@@ -1,5 +1,9 @@
 #include "server/http/EmbeddedServer.h"
 
+#include "server/auth/Accounts.h"
+#include "server/auth/Secrets.h"
+#include "server/auth/SessionStore.h"
+#include "server/auth/SignInGuard.h"
 #include "server/business/BusinessRegistry.h"
 #include "server/db/Database.h"
 #include "server/db/Seed.h"
@@ -9,6 +13,7 @@
 #include "server/http/QueryEndpoint.h"
 #include "server/query/QueryServlet.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace travo::server {
@@ -21,8 +26,11 @@ struct ServerParts {
         : businessServlet(std::move(writer), registry),
           queryServlet(options.dbFile, {options.statementTimeout, options.maxRowsPerAnswer}),
           parser(http::RequestLimits{}), queryEndpoint(queryServlet, parser),
-          businessEndpoint(businessServlet, parser),
-          httpServer(queryEndpoint, businessEndpoint, parser.limits())
+          businessEndpoint(businessServlet, parser), sessions(options.sessionIdleTimeout),
+          guard(auth::SignInGuard::Limits{}),
+          sessionEndpoint(options.dbFile, sessions, guard, parser),
+          httpServer(queryEndpoint, businessEndpoint, sessionEndpoint, parser.limits(),
+                     options.requireSignIn)
     {
     }
 
@@ -34,6 +42,9 @@ struct ServerParts {
     http::RequestParser parser;
     http::QueryEndpoint queryEndpoint;
     http::BusinessEndpoint businessEndpoint;
+    auth::SessionStore sessions;
+    auth::SignInGuard guard;
+    http::SessionEndpoint sessionEndpoint;
     http::HttpServer httpServer;
 };
 
@@ -53,8 +64,14 @@ int EmbeddedServer::start()
         throw std::runtime_error("unknown seed \"" + options_.seed + "\" (demo, large or none)");
     try {
         db::Connection writer = db::openWritable(options_.dbFile);
-        if (options_.seed != "none" && db::isEmptyDatabase(writer))
+        if (options_.seed != "none" && db::isEmptyDatabase(writer)) {
             db::seedDatabase(writer, options_.seed);
+            if (options_.seed == "demo") {
+                seededDemoPassword_ =
+                    options_.demoPassword.empty() ? auth::randomPassword() : options_.demoPassword;
+                auth::setMissingPasswords(writer, seededDemoPassword_);
+            }
+        }
         auto parts = std::make_unique<detail::ServerParts>(std::move(writer), options_);
         business::registerBusinessMethods(parts->registry);
         port_ = parts->httpServer.start(options_.host, options_.port);
@@ -73,6 +90,24 @@ void EmbeddedServer::stop()
         parts_->httpServer.stop();
         parts_.reset();
     }
+}
+
+std::string EmbeddedServer::openSession(const std::string& userCode)
+{
+    if (!parts_)
+        throw std::runtime_error("server not started");
+    db::Connection connection = db::openReadOnly(options_.dbFile);
+    std::optional<auth::Operator> user = auth::findOperator(connection, userCode);
+    if (!user)
+        throw std::runtime_error("no enabled user with the code " + userCode);
+    return parts_->sessions.open(*user);
+}
+
+std::string EmbeddedServer::openSession(const auth::Operator& user)
+{
+    if (!parts_)
+        throw std::runtime_error("server not started");
+    return parts_->sessions.open(user);
 }
 
 std::string EmbeddedServer::url() const

@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 
+namespace travo::auth {
+struct Operator;
+}
 namespace travo::business {
 class BusinessRegistry;
 }
@@ -28,6 +31,10 @@ public:
         int port = 0; // 0: any free port
         std::chrono::milliseconds statementTimeout{10000};
         std::size_t maxRowsPerAnswer = 100000;
+        bool requireSignIn = false; // servlet calls need a session token
+        std::chrono::seconds sessionIdleTimeout{30 * 60};
+        // The demo operators' password when the demo seed runs; empty: a random one.
+        std::string demoPassword;
     };
 
     explicit EmbeddedServer(Options options);
@@ -41,9 +48,20 @@ public:
     void stop();
     std::string url() const; // "http://HOST:PORT"
 
+    // The password the demo seed gave its operators at this start; empty when nothing was
+    // seeded (it is shown once, never stored in the clear).
+    const std::string& seededDemoPassword() const { return seededDemoPassword_; }
+
+    // A session opened in-process, without a password: for the host that embeds this server
+    // and signs its own operator in, and for tests. Throws std::runtime_error for a user code
+    // without a live user.
+    std::string openSession(const std::string& userCode);
+    std::string openSession(const auth::Operator& user);
+
 private:
     Options options_;
     int port_ = 0;
+    std::string seededDemoPassword_;
     std::unique_ptr<detail::ServerParts> parts_;
 };
 

@@ -1,5 +1,6 @@
 #include "server/http/HttpServer.h"
 
+#include "server/business/ActingUser.h"
 #include "server/business/BusinessRegistry.h"
 #include "server/db/Connection.h"
 #include "server/http/HttpError.h"
@@ -8,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 
 namespace travo::http {
@@ -37,6 +39,8 @@ void writeCurrentException(httplib::Response& response)
         writeError(response, 400, error.what());
     } catch (const query::QueryError& error) {
         writeError(response, 422, error.what());
+    } catch (const business::AttributionError& error) {
+        writeError(response, 403, error.what());
     } catch (const business::BusinessError& error) {
         writeError(response, 422, error.what());
     } catch (const db::DbError& error) {
@@ -51,8 +55,10 @@ void writeCurrentException(httplib::Response& response)
 } // namespace
 
 HttpServer::HttpServer(QueryEndpoint& queryEndpoint, BusinessEndpoint& businessEndpoint,
-                       const RequestLimits& limits)
-    : queryEndpoint_(queryEndpoint), businessEndpoint_(businessEndpoint)
+                       SessionEndpoint& sessionEndpoint, const RequestLimits& limits,
+                       bool requireSignIn)
+    : queryEndpoint_(queryEndpoint), businessEndpoint_(businessEndpoint),
+      sessionEndpoint_(sessionEndpoint), requireSignIn_(requireSignIn)
 {
     configure(limits);
 }
@@ -73,13 +79,32 @@ void HttpServer::configure(const RequestLimits& limits)
     server_.set_payload_max_length(limits.maxBodyBytes);
 
     server_.Post("/VelmoraSelectServlet", [this](const auto& request, auto& response) {
-        serve(request, response,
-              [this](const std::string& body) { return queryEndpoint_.handle(body); });
+        serve(request, response, [this](const std::string& body, const auth::Operator*) {
+            return queryEndpoint_.handle(body);
+        });
     });
     server_.Post("/VelmoraServlet", [this](const auto& request, auto& response) {
-        serve(request, response,
-              [this](const std::string& body) { return businessEndpoint_.handle(body); });
+        serve(request, response, [this](const std::string& body, const auth::Operator* user) {
+            return businessEndpoint_.handle(body, user);
+        });
     });
+    server_.Post("/session", [this](const httplib::Request& request, httplib::Response& response) {
+        try {
+            response.set_content(sessionEndpoint_.signIn(request.body, request.remote_addr), kJson);
+            response.status = 200;
+        } catch (...) {
+            writeCurrentException(response);
+        }
+    });
+    server_.Delete("/session",
+                   [this](const httplib::Request& request, httplib::Response& response) {
+                       try {
+                           sessionEndpoint_.signOut(request.get_header_value("Authorization"));
+                           response.status = 204;
+                       } catch (...) {
+                           writeCurrentException(response);
+                       }
+                   });
 
     // Failures that httplib answers itself (no such route, oversized body) get the envelope
     // too; answers that already carry one are left alone.
@@ -106,11 +131,16 @@ void HttpServer::configure(const RequestLimits& limits)
         });
 }
 
-void HttpServer::serve(const httplib::Request& request, httplib::Response& response,
-                       const std::function<std::string(const std::string&)>& endpoint)
+void HttpServer::serve(
+    const httplib::Request& request, httplib::Response& response,
+    const std::function<std::string(const std::string&, const auth::Operator*)>& endpoint)
 {
     try {
-        response.set_content(endpoint(request.body), kJson);
+        const std::string authorization = request.get_header_value("Authorization");
+        std::optional<auth::Operator> user;
+        if (requireSignIn_ || !authorization.empty())
+            user = sessionEndpoint_.requireOperator(authorization);
+        response.set_content(endpoint(request.body, user ? &*user : nullptr), kJson);
         response.status = 200;
     } catch (...) {
         writeCurrentException(response);

@@ -3,6 +3,7 @@
 #include "server/http/BusinessEndpoint.h"
 #include "server/http/QueryEndpoint.h"
 #include "server/http/RequestParser.h"
+#include "server/http/SessionEndpoint.h"
 
 #include <httplib.h>
 
@@ -17,7 +18,7 @@ namespace travo::http {
 class HttpServer {
 public:
     HttpServer(QueryEndpoint& queryEndpoint, BusinessEndpoint& businessEndpoint,
-               const RequestLimits& limits);
+               SessionEndpoint& sessionEndpoint, const RequestLimits& limits, bool requireSignIn);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -28,12 +29,15 @@ public:
 
 private:
     void configure(const RequestLimits& limits);
-    void serve(const httplib::Request& request, httplib::Response& response,
-               const std::function<std::string(const std::string&)>& endpoint);
+    void serve(
+        const httplib::Request& request, httplib::Response& response,
+        const std::function<std::string(const std::string&, const auth::Operator*)>& endpoint);
 
     httplib::Server server_;
     QueryEndpoint& queryEndpoint_;
     BusinessEndpoint& businessEndpoint_;
+    SessionEndpoint& sessionEndpoint_;
+    bool requireSignIn_;
     std::thread thread_;
 };
 

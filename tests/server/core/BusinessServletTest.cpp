@@ -59,21 +59,21 @@ protected:
 TEST_F(BusinessServletTest, AFailingMethodLeavesNothingBehind)
 {
     ParamRows results =
-        servlet.call("test.Orgs", "add", {{{"ORG_NAME", "a"}}, {{"ORG_NAME", "b"}}});
+        servlet.call("test.Orgs", "add", {{{"ORG_NAME", "a"}}, {{"ORG_NAME", "b"}}}, nullptr);
     ASSERT_EQ(results.size(), 2u);
     EXPECT_NE(results[0][1].second, results[1][1].second);
     EXPECT_EQ(organisations(), 2);
 
-    EXPECT_THROW(
-        servlet.call("test.Orgs", "add", {{{"ORG_NAME", "c"}}, {{"ORG_NAME", "d"}, {"FAIL", "1"}}}),
-        business::BusinessError);
+    EXPECT_THROW(servlet.call("test.Orgs", "add",
+                              {{{"ORG_NAME", "c"}}, {{"ORG_NAME", "d"}, {"FAIL", "1"}}}, nullptr),
+                 business::BusinessError);
     EXPECT_EQ(organisations(), 2);
 }
 
 TEST_F(BusinessServletTest, UnknownClassesAndMethodsAreNamed)
 {
     try {
-        servlet.call("test.Orgs", "remove", {});
+        servlet.call("test.Orgs", "remove", {}, nullptr);
         FAIL() << "no error";
     } catch (const http::HttpError& error) {
         EXPECT_EQ(error.status(), 404);
@@ -92,7 +92,8 @@ TEST_F(BusinessServletTest, ConcurrentPostsAndQueriesNeverMeetABusyDatabase)
             for (int i = 0; i < 40; ++i) {
                 try {
                     servlet.call("test.Orgs", "add",
-                                 {{{"ORG_NAME", std::to_string(t) + "-" + std::to_string(i)}}});
+                                 {{{"ORG_NAME", std::to_string(t) + "-" + std::to_string(i)}}},
+                                 nullptr);
                     reader.run({"SELECT COUNT(*) AS N FROM BAS_ORG", 0, 0});
                 } catch (const std::exception&) {
                     ++failures;

@@ -1,0 +1,76 @@
+#include "server/auth/Accounts.h"
+
+#include "server/auth/Secrets.h"
+#include "server/db/ChangeLog.h"
+#include "server/db/Connection.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace travo::auth {
+
+namespace {
+
+std::string column(db::Statement& statement, int index)
+{
+    return statement.isNull(index) ? std::string() : statement.text(index);
+}
+
+void storeHash(db::Connection& connection, const std::string& userId, const std::string& hash)
+{
+    db::Statement store(
+        connection, "INSERT INTO SYS_ACCOUNT (USER_ID, PASSWORD_HASH, LAST_UPDATE)"
+                    " VALUES (?1, ?2, ?3) ON CONFLICT (USER_ID) DO UPDATE SET"
+                    " PASSWORD_HASH = excluded.PASSWORD_HASH, LAST_UPDATE = excluded.LAST_UPDATE");
+    store.bind(1, userId).bind(2, hash).bind(3, db::currentDateTime());
+    store.run();
+}
+
+} // namespace
+
+std::optional<Operator> findOperator(db::Connection& connection, const std::string& userCode)
+{
+    db::Statement find(connection,
+                       "SELECT U.USER_ID, U.USER_CODE, U.USER_NAME, U.ORG_ID, O.ORG_ABBR,"
+                       " O.ORG_NAME FROM USR_USER U LEFT JOIN BAS_ORG O ON O.ORG_ID = U.ORG_ID"
+                       " WHERE U.USER_CODE = ?1 AND U.ENABLE_FLAG = '1'"
+                       " AND COALESCE(U.LAST_OPERATE, '1') <> 'D'");
+    find.bind(1, userCode);
+    if (!find.step())
+        return std::nullopt;
+    return Operator{column(find, 0), column(find, 1), column(find, 2),
+                    column(find, 3), column(find, 4), column(find, 5)};
+}
+
+std::string passwordHash(db::Connection& connection, const std::string& userId)
+{
+    db::Statement find(connection, "SELECT PASSWORD_HASH FROM SYS_ACCOUNT WHERE USER_ID = ?1");
+    find.bind(1, userId);
+    return find.step() ? column(find, 0) : std::string();
+}
+
+void setPassword(db::Connection& connection, const std::string& userCode,
+                 const std::string& password)
+{
+    std::optional<Operator> user = findOperator(connection, userCode);
+    if (!user)
+        throw std::runtime_error("no enabled user with the code " + userCode);
+    storeHash(connection, user->userId, hashPassword(password));
+}
+
+int setMissingPasswords(db::Connection& connection, const std::string& password)
+{
+    // They share the password, so they share its hash: the slow function runs once.
+    const std::string hash = hashPassword(password);
+    db::Statement users(connection, "SELECT USER_ID FROM USR_USER WHERE ENABLE_FLAG = '1'"
+                                    " AND COALESCE(LAST_OPERATE, '1') <> 'D'"
+                                    " AND USER_ID NOT IN (SELECT USER_ID FROM SYS_ACCOUNT)");
+    std::vector<std::string> ids;
+    while (users.step())
+        ids.push_back(users.text(0));
+    for (const std::string& id : ids)
+        storeHash(connection, id, hash);
+    return static_cast<int>(ids.size());
+}
+
+} // namespace travo::auth

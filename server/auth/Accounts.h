@@ -1,0 +1,29 @@
+#pragma once
+
+#include "server/auth/Operator.h"
+
+#include <optional>
+#include <string>
+
+namespace travo::db {
+class Connection;
+}
+
+namespace travo::auth {
+
+// The live, enabled user with that code and the organisation it works for.
+std::optional<Operator> findOperator(db::Connection& connection, const std::string& userCode);
+
+// The stored password hash of a user; empty when none was ever set.
+std::string passwordHash(db::Connection& connection, const std::string& userId);
+
+// Stores the hash of a new password for the user with that code; throws std::runtime_error
+// when there is no such user.
+void setPassword(db::Connection& connection, const std::string& userCode,
+                 const std::string& password);
+
+// Gives every live user without a password this one (the demo's operators); returns their
+// number.
+int setMissingPasswords(db::Connection& connection, const std::string& password);
+
+} // namespace travo::auth
