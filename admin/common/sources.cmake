@@ -3,6 +3,7 @@ set(TRAVO_COMMON_UNITS
   data/ClientDataSet data/FieldValue data/FilterExpression data/DataSetFile data/DataSetOperate
   data/GridColumnList data/DataSetModel data/DataSetTreeModel data/MasterDetailTreeModel
   data/CellFormat
+  data/DataSetGroupModel views/GroupedGridView views/ButtonEdit
   views/DataGridView views/TreeListView views/MasterDetailView views/DataSetDelegate
   views/FixedRowHeightDelegate views/ItemHeightDelegate views/PageGuide views/ImageComboBox
   views/DateEdit views/GridFunctions views/FixedBand
@@ -11,6 +12,7 @@ set(TRAVO_COMMON_UNITS
   forms/BaseForm forms/BaseDialog forms/ActionTable forms/RecordForm forms/SearchPage
   forms/SkinTitle forms/FormWidgets forms/MessageBoxes forms/ErrorReporting forms/MrgUpdateLog
   forms/UpdateLog forms/UpdateLogLayout forms/TreeCodeBox
+  forms/LogFieldPane
   look/DataModule look/ImageList look/TreeLineStyle)
 set(TRAVO_COMMON_HEADERS data/GridColumn.h views/ViewSettings.h views/DataSetView.h
   data/DataSetItemModel.h)

@@ -19,7 +19,7 @@
 
 SearchPage::SearchPage(const Declaration& decl, QWidget* parent)
     : QWidget(parent), m_dataSet(decl.dataSet), m_statement(decl.statement),
-      m_queryType(decl.queryType), m_canQuery(decl.canQuery)
+      m_queryType(decl.queryType), m_canQuery(decl.canQuery), m_checkEveryPage(decl.checkEveryPage)
 {
     m_query = NamedAction(decl.queryName, QStringLiteral("查询"), this);
     m_topBar = new QWidget(this);
@@ -29,12 +29,18 @@ SearchPage::SearchPage(const Declaration& decl, QWidget* parent)
     m_filters->addStretch(0);
     m_filters->addWidget(ActionButton(m_query, m_topBar));
 
-    m_grid = new DataGridView(this);
-    m_grid->setObjectName(QLatin1String(decl.gridName));
-    m_grid->setDataSet(m_dataSet, decl.columns);
-    m_grid->setRowHeight(20);
-    m_grid->setHeaderHeight(22);
-    m_grid->setColumnAutoWidth(true);
+    if (decl.view) {
+        m_view = decl.view;
+        m_view->setParent(this);
+    } else {
+        m_grid = new DataGridView(this);
+        m_grid->setObjectName(QLatin1String(decl.gridName));
+        m_grid->setDataSet(m_dataSet, decl.columns);
+        m_grid->setRowHeight(20);
+        m_grid->setHeaderHeight(22);
+        m_grid->setColumnAutoWidth(true);
+        m_view = m_grid;
+    }
     m_pager = new TPageGuide(this);
     m_pager->setObjectName(QLatin1String(decl.pagerName));
     m_pager->Reset();
@@ -44,15 +50,17 @@ SearchPage::SearchPage(const Declaration& decl, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_topBar);
-    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_view, 1);
     layout->addWidget(m_pager);
 
     connect(m_query, &QAction::triggered, this, Guarded([this] {
-                if (!m_canQuery || m_canQuery())
+                if (m_checkEveryPage || !m_canQuery || m_canQuery())
                     m_pager->QueryFirstPage();
             }));
-    connect(m_pager, &TPageGuide::OnChangePage, this,
-            Guarded([this](int pageNum, int pageSize) { loadPage(pageNum, pageSize); }));
+    connect(m_pager, &TPageGuide::OnChangePage, this, Guarded([this](int pageNum, int pageSize) {
+                if (!m_checkEveryPage || !m_canQuery || m_canQuery())
+                    loadPage(pageNum, pageSize);
+            }));
     connect(m_pager, &TPageGuide::OnSelectAll, this, Guarded([this](bool checked) {
                 MarkAllRows(*m_dataSet, checked, QStringLiteral("SELECTED"), QStringLiteral("1"),
                             QStringLiteral("0"));
@@ -124,9 +132,7 @@ void SearchPage::afterQuery()
     m_query->setEnabled(true);
     // Runs while a failed query unwinds: nothing may escape from here.
     RunGuarded([this] {
-        QWidget* target = m_focusWhenNone && m_pager->RecordCount() < 1
-                              ? m_focusWhenNone
-                              : static_cast<QWidget*>(m_grid);
+        QWidget* target = m_focusWhenNone && m_pager->RecordCount() < 1 ? m_focusWhenNone : m_view;
         if (target->isVisible() && target->isEnabled())
             target->setFocus();
         if (m_afterQuery)

@@ -41,6 +41,11 @@ public:
         bool showSelectAll = false; // the pager's box ticks SELECTED on every loaded row
         // The query button asks this first; false stops it (the check shows its message).
         std::function<bool()> canQuery = {};
+        // The check guards every page the pager asks for instead (the button's first too).
+        bool checkEveryPage = false;
+        // A view of the window's own over the data set (a grouped grid, say), shown in place
+        // of the grid; the window binds it. grid() is then nullptr and columns go unused.
+        QWidget* view = nullptr;
     };
 
     SearchPage(const Declaration& decl, QWidget* parent);
@@ -59,6 +64,7 @@ public:
 
     QWidget* topBar() const { return m_topBar; }
     DataGridView* grid() const { return m_grid; }
+    QWidget* view() const { return m_view; }
     TPageGuide* pager() const { return m_pager; }
     QAction* queryAction() const { return m_query; }
     ClientDataSet* dataSet() const { return m_dataSet; }
@@ -85,11 +91,13 @@ private:
     std::function<QString()> m_statement;
     int m_queryType;
     std::function<bool()> m_canQuery;
+    bool m_checkEveryPage = false;
     int m_loadedPage = 0;
     QWidget* m_topBar = nullptr;
     QHBoxLayout* m_filters = nullptr;
     QAction* m_query = nullptr;
     DataGridView* m_grid = nullptr;
+    QWidget* m_view = nullptr; // the grid or the window's own view
     TPageGuide* m_pager = nullptr;
     QWidget* m_focusWhenNone = nullptr;
     std::function<void()> m_afterQuery;

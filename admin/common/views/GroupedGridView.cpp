@@ -1,0 +1,64 @@
+#include "admin/common/views/GroupedGridView.h"
+
+#include "admin/common/views/FixedRowHeightDelegate.h"
+#include "admin/common/views/ViewSettings.h"
+
+GroupedGridView::GroupedGridView(QWidget* parent) : DataSetView(parent)
+{
+    setUniformRowHeights(true);
+    setRootIsDecorated(true);
+    setItemsExpandable(true);
+    setItemDelegate(new FixedRowHeightDelegate(
+        [this](int column) { return m_model ? m_model->column(column) : nullptr; }, &m_rowHeight,
+        this));
+}
+
+void GroupedGridView::setDataSet(ClientDataSet* dataSet, const QString& groupField,
+                                 const QString& groupCaption, QList<GridColumn> columns)
+{
+    adoptModel(new DataSetGroupModel(dataSet, groupField, groupCaption, std::move(columns), this));
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                const int row = m_model->rowForIndex(current);
+                if (row >= 0)
+                    moveDataSetTo(row);
+            });
+    // Opened before the cursor is shown again and the columns fitted to the rows.
+    connect(m_model, &QAbstractItemModel::modelReset, this, &GroupedGridView::openGroups);
+    followModel(dataSet);
+    openGroups();
+}
+
+DataSetGroupModel* GroupedGridView::groupModel() const { return m_model; }
+
+void GroupedGridView::setRowHeight(int pixels)
+{
+    m_rowHeight = pixels;
+    doItemsLayout();
+}
+
+void GroupedGridView::openGroups()
+{
+    for (int group = 0; group < m_model->groupCount(); ++group) {
+        setFirstColumnSpanned(group, {}, true);
+        expand(m_model->index(group, 0));
+    }
+}
+
+void GroupedGridView::applyColumnLayout()
+{
+    if (!m_model)
+        return;
+    ViewSettings::applyColumns(this, header(), m_model->columns());
+}
+
+void GroupedGridView::showDataSetRow(int row)
+{
+    const QModelIndex target = m_model->indexForRow(row, qMax(0, currentIndex().column()));
+    if (!target.isValid()) {
+        selectionModel()->clear();
+    } else if (m_model->rowForIndex(currentIndex()) != row) {
+        setCurrentIndex(target);
+        scrollTo(target);
+    }
+}
