@@ -1,0 +1,147 @@
+#include "admin/stock/FrmStockOrgSet.h"
+
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/forms/ActionTable.h"
+#include "admin/common/forms/FormWidgets.h"
+#include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/forms/SearchPage.h"
+#include "admin/common/look/DataModule.h"
+#include "admin/common/server/BusinessPost.h"
+#include "admin/common/server/RunParam.h"
+#include "admin/common/server/SqlText.h"
+#include "admin/common/views/GroupedGridView.h"
+#include "admin/common/views/PageGuide.h"
+#include "admin/stock/FrmStockOrgSetAdd.h"
+#include "admin/stock/StockFields.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace S = StockField;
+
+namespace {
+
+const QString kOwnerName = QStringLiteral("OWNER_ORGName");
+
+// The hidden owner column is the grouping column; "序号" has no field, its text is the row's
+// place in the loaded page.
+QList<GridColumn> settingColumns()
+{
+    return {GridColumn::text(QStringLiteral("序号"), {}).setFocusable(false),
+            GridColumn::text(QStringLiteral("允许查看机构"), QStringLiteral("ORG_Name")),
+            GridColumn::imageCombo(QStringLiteral("库存开放标志"), S::ShowQty,
+                                   {{QStringLiteral("0"), QStringLiteral("有或无"), {}},
+                                    {QStringLiteral("1"), QStringLiteral("数值"), {}}}),
+            GridColumn::text(QStringLiteral("本机构"), kOwnerName).setVisible(false)};
+}
+
+} // namespace
+
+TFrmStockOrgSet::TFrmStockOrgSet(QWidget* parent) : TFrmBaseForm(parent)
+{
+    setFormCaption(QStringLiteral("库存机构开放维护"));
+    buildUi();
+    ApplyUniformStyle(this);
+    Search->pager()->Reset();
+    RefreshActions();
+}
+
+TFrmStockOrgSet::~TFrmStockOrgSet() = default;
+
+QString TFrmStockOrgSet::SettingsSql(const QString& info)
+{
+    QString sql = QStringLiteral(
+        " select a.org_name as Owner_OrgName, b.org_name, c.*  from bas_org a,      bas_org b,"
+        "    stk_org_set c where a.org_id = c.owner_orgid  and b.org_id = c.org_id  and "
+        "c.last_operate <> 'D' ");
+    const QString text = info.trimmed();
+    if (!text.isEmpty())
+        sql += QStringLiteral(" and ")
+               + BuildFuzzyCondition(QStringLiteral("a.org_code,a.org_name, a.org_name_py,"
+                                                    "b.org_code,b.org_name,b.org_name_py"),
+                                     text);
+    return sql + QStringLiteral(" order by a.org_name, b.org_name ");
+}
+
+void TFrmStockOrgSet::buildActions()
+{
+    Actions = new ActionTable(this);
+    ActAdd = Actions->add({"ActAdd", QStringLiteral("新增(&A)"), [this] { ActAddExecute(); }});
+    ActDel = Actions->add(
+        {"ActDel", QStringLiteral("删除(&D)"), [this] { ActDelExecute(); }, cdsStkOrgSet});
+    ActClose = Actions->add({"ActClose", QStringLiteral("关闭(&C)"), [this] { close(); }});
+}
+
+void TFrmStockOrgSet::buildUi()
+{
+    cdsStkOrgSet = new ClientDataSet(this);
+    cdsStkOrgSet->setObjectName(QStringLiteral("cdsStkOrgSet"));
+    buildActions();
+
+    GridOrgSetView = new GroupedGridView;
+    GridOrgSetView->setObjectName(QStringLiteral("GridOrgSetView"));
+    GridOrgSetView->setReadOnly(true);
+    GridOrgSetView->setDataSet(cdsStkOrgSet, kOwnerName, QStringLiteral("本机构"),
+                               settingColumns());
+    GridOrgSetView->groupModel()->setDisplayText(0,
+                                                 [](int row) { return QString::number(row + 1); });
+    GridOrgSetView->setRowHeight(20);
+    GridOrgSetView->setHeaderHeight(22);
+
+    Search = new SearchPage({.dataSet = cdsStkOrgSet,
+                             .columns = {},
+                             .statement = [this] { return SettingsSql(edInfo->text()); },
+                             .queryName = "ActQuery",
+                             .view = GridOrgSetView},
+                            nullptr);
+    edInfo = Search->addTextFilter(QStringLiteral("允许查看机构"), "edInfo", 150, 3);
+    Search->setQueryStretch(1);
+    ActQuery = Search->queryAction();
+    ActQuery->setText(QStringLiteral("查询(&Q)"));
+    Search->topBar()
+        ->findChild<QPushButton*>(QStringLiteral("BtnActQuery"))
+        ->setText(ActQuery->text());
+    Search->setAfterQuery([this] { RefreshActions(); });
+    QWidget* buttonOwner = Search;
+    Search->addButtonBar({ActionButton(ActAdd, buttonOwner), ActionButton(ActDel, buttonOwner)},
+                         {ActionButton(ActClose, buttonOwner)});
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->addTab(Search, QStringLiteral("库存机构开放维护"));
+    PageControl->tabBar()->hide();
+    contentLayout()->addWidget(PageControl, 1);
+}
+
+void TFrmStockOrgSet::RefreshActions() { Actions->refresh(); }
+
+void TFrmStockOrgSet::ActAddExecute()
+{
+    TFrmStockOrgSetAdd dialog(this);
+    if (dialog.exec() == QDialog::Accepted)
+        Search->query(); // from the first page, with the search text as it stands
+    RefreshActions();
+}
+
+void TFrmStockOrgSet::ActDelExecute()
+{
+    if (!AskYesNo(QStringLiteral("确定要删除该条记录吗？"), false, QStringLiteral("提示")))
+        return;
+    const auto refresh = qScopeGuard([this] { RefreshActions(); });
+    BusinessPost post(S::kStockClass, S::kStockMethod, {AuditField::LogUserId});
+    post.addRow({{S::OwnerOrgId, cdsStkOrgSet->asString(S::OwnerOrgId)},
+                 {S::OrgId, cdsStkOrgSet->asString(S::OrgId)},
+                 {S::LastOperate, QStringLiteral("D")},
+                 {S::LastUser, RunParam.OrgName}, // the organisation, as the server keeps it
+                 {S::ShowQty, cdsStkOrgSet->asString(S::ShowQty)}});
+    // The total on the pager is left as it is; the next query corrects it.
+    if (post.send().succeeded())
+        cdsStkOrgSet->deleteCurrent();
+    else
+        ShowInfoBox(QStringLiteral("删除失败！"), QStringLiteral("提示"));
+}

@@ -1,0 +1,80 @@
+// Shows the stock-open add dialog over the demo database in the states that matter and
+// saves a picture of each:
+//   xvfb-run -a -s '-screen 0 1280x800x24' stock_dialog_shots /tmp/shots
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/data/DataSetModel.h"
+#include "admin/common/look/DataModule.h"
+#include "admin/common/server/RunParam.h"
+#include "admin/common/server/SoapCtrl.h"
+#include "admin/common/views/ButtonEdit.h"
+#include "admin/common/views/DataGridView.h"
+#include "admin/common/views/PageGuide.h"
+#include "admin/stock/FrmStockOrgSetAdd.h"
+#include "tests/support/SoapCtrlSession.h"
+#include "tests/support/TestServer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+void shoot(QWidget& dialog, const QString& folder, const QString& name)
+{
+    QTest::qWait(300);
+    const QString file = folder + '/' + name + ".png";
+    dialog.grab().save(file);
+    std::printf("%s %dx%d\n", qPrintable(file), dialog.width(), dialog.height());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots");
+    QDir().mkpath(folder);
+    QTemporaryDir appFolder;
+    if (!Data_Module)
+        Data_Module = new TData_Module;
+    Data_Module->SetAppFolderForTests(appFolder.path());
+    travo::test::TestServer server("demo");
+    const SoapCtrlSession session(server.url());
+    RunParam.UserId = QStringLiteral("1000");
+    RunParam.UserName = QStringLiteral("营运管理员");
+    RunParam.OrgName = QStringLiteral("营运平台");
+
+    // The owner with the most live settings of the demo.
+    ClientDataSet owner;
+    SoapCtrl->SQLQuery(QStringLiteral("select a.org_id, a.org_name from bas_org a, stk_org_set c "
+                                      "where a.org_id = c.owner_orgid and c.last_operate <> 'D' "
+                                      "order by a.org_id"),
+                       0, 0, &owner, 2);
+
+    TFrmStockOrgSetAdd dialog;
+    dialog.show();
+    shoot(dialog, folder, "stock_add_empty");
+
+    dialog.findChild<ButtonEdit*>(QStringLiteral("edOwnerOrg"))
+        ->setText(owner.asString(QStringLiteral("ORG_NAME")));
+    dialog.OwnerOrgName = owner.asString(QStringLiteral("ORG_NAME"));
+    dialog.OwnerOrgId = owner.asString(QStringLiteral("ORG_ID"));
+    dialog.findChild<QPushButton*>(QStringLiteral("BtnQuery"))->click();
+    auto* grid = dialog.findChild<DataGridView*>(QStringLiteral("GridOrgView"));
+    DataSetModel* model = grid->dataModel();
+    for (int row : {0, 2})
+        if (row < model->rowCount())
+            model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+    shoot(dialog, folder, "stock_add_candidates");
+
+    dialog.findChild<TPageGuide*>(QStringLiteral("PageGuide1"))->selectAllBox()->click();
+    shoot(dialog, folder, "stock_add_select_all");
+    return 0;
+}
