@@ -152,8 +152,10 @@ TEST_F(TraBuyCatalogWindow, PagesWithoutOrganisationsOrStoresSendOnlyWhatTheyNee
     EXPECT_EQ(cdsCatalog->recordCount(), 0);
     EXPECT_FALSE(cdsUser->active());
 
-    query("rjyy"); // by the name's letters, any case
+    edOrg->setText("rjyy"); // by the name's letters, any case, with Enter in the filter
+    QTest::keyClick(edOrg, Qt::Key_Return);
     EXPECT_EQ(cdsOrg->recordCount(), 1);
+    EXPECT_EQ(cdsOrg->asString("BUY_ORGID"), "O2");
 
     query("没有这家");
     EXPECT_EQ(cdsOrg->recordCount(), 0);
