@@ -118,13 +118,18 @@ ParamRow publishNotice(db::Connection& connection, const ParamReader& row)
     return okRow({{"ID", id}});
 }
 
-// The announcement list has no deletion filter, so deleting removes the row.
+// The announcement list has no deletion filter, so deleting removes the row. As with
+// writing and publishing, only a member of the announcement's group may delete it.
 ParamRow deleteNotice(db::Connection& connection, const ParamReader& row)
 {
     std::string id = row.requiredText("ID");
-    if (execute(connection, "DELETE FROM SYS_AFFICHE WHERE ID = ?1", {id}) == 0)
+    std::optional<std::string> unionId = storedUnion(connection, id);
+    if (!unionId)
         refuse("no such announcement");
-    logChange(connection, row.audit(), kTable, id, {}, db::ChangeKind::Delete);
+    AuditUser user = row.audit();
+    checkMember(connection, user.userId, *unionId);
+    execute(connection, "DELETE FROM SYS_AFFICHE WHERE ID = ?1", {id});
+    logChange(connection, user, kTable, id, {}, db::ChangeKind::Delete);
     return okRow({{"ID", id}});
 }
 

@@ -35,6 +35,11 @@ ParamRow publishRow(const std::string& id, const std::string& userId = "U1")
             {"LAST_USER_ID", userId}};
 }
 
+ParamRow deleteRow(const std::string& id, const std::string& userId = "U1")
+{
+    return {{"ID", id}, {"LAST_USER", "张三"}, {"LAST_USER_ID", userId}};
+}
+
 const char* const kNew = "SELECT START_DATE || '|' || COALESCE(END_DATE, '-') || '|'"
                          " || ENABLE_FLAG || CREATE_USER FROM SYS_AFFICHE WHERE ID NOT IN"
                          " ('N1', 'N2')";
@@ -104,13 +109,25 @@ TEST(NoticManager, AnnouncementsAreWrittenByMembersOfTheirGroupOnly)
              {"0"},
              kN1,
              "春节放假通知0-"},
-            {"deleting removes the row",
+            {"deleting without a user",
              "deleteNotic",
              {{{"ID", "N1"}}},
+             {"0"},
+             "SELECT COUNT(*) FROM SYS_AFFICHE",
+             "2"},
+            {"deleting by a user outside the group",
+             "deleteNotic",
+             {deleteRow("N1", "U6")},
+             {"0"},
+             "SELECT COUNT(*) FROM SYS_AFFICHE",
+             "2"},
+            {"deleting removes the row",
+             "deleteNotic",
+             {deleteRow("N1")},
              {"1"},
              "SELECT COUNT(*) FROM SYS_AFFICHE",
              "1"},
-            {"deleting an unknown one", "deleteNotic", {{{"ID", "N9"}}}, {"0"}, "", ""},
+            {"deleting an unknown one", "deleteNotic", {deleteRow("N9")}, {"0"}, "", ""},
         });
 }
 
@@ -132,9 +149,9 @@ TEST(NoticManager, NewAnnouncementIsListedForItsGroupsMembersWithItsLog)
     EXPECT_EQ(list[0]["ENABLE_FLAG"], "1");
     EXPECT_EQ(list[0]["CHECK_USER"], "张三");
     EXPECT_EQ(list[0]["UNION_NAME"], "北京采购联盟");
-    server.post(kClass, "deleteNotic", {{{"ID", id}}});
+    server.post(kClass, "deleteNotic", {deleteRow(id)});
     EXPECT_EQ(server.changeLog("SYS_AFFICHE", id),
-              (std::vector<LogRow>{{"", "张三", "1"}, {"", "张三", "3"}, {"", "", "6"}}));
+              (std::vector<LogRow>{{"", "张三", "1"}, {"", "张三", "3"}, {"", "张三", "6"}}));
 }
 
 } // namespace
