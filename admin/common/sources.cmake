@@ -12,6 +12,7 @@ set(TRAVO_COMMON_UNITS
   forms/BaseForm forms/BaseDialog forms/ActionTable forms/RecordForm forms/SearchPage
   forms/SkinTitle forms/FormWidgets forms/MessageBoxes forms/ErrorReporting forms/MrgUpdateLog
   forms/UpdateLog forms/UpdateLogLayout forms/TreeCodeBox
+  forms/LogFieldPane
   look/DataModule look/ImageList look/TreeLineStyle)
 set(TRAVO_COMMON_HEADERS data/GridColumn.h views/ViewSettings.h views/DataSetView.h
   data/DataSetItemModel.h)

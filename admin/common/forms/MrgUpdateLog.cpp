@@ -2,11 +2,14 @@
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/forms/ErrorReporting.h"
+#include "admin/common/forms/LogFieldPane.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
+#include "admin/common/views/DataGridView.h"
 
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 TFrmMrgUpdateLog::TFrmMrgUpdateLog(QWidget* parent) : TBaseDialog(parent)
 {
@@ -30,11 +33,15 @@ void TFrmMrgUpdateLog::buildUi()
     cdsLog = page.log;
     PageControl = page.PageControl;
     GridLogView = page.GridLogView;
+    PaneFields = new TLogFieldPane(cdsLog, GridLogView->parentWidget());
+    page.pageLayout->addWidget(PaneFields);
     BtnClose = FinishUpdateLogLayout(this, PageControl);
 }
 
 void TFrmMrgUpdateLog::FormShow()
 {
+    PaneFields->SetFieldColumns(FieldColumns);
+    PaneFields->SetFieldCaptions(FieldCaptions);
     if (TableName.isEmpty() || KeyId1.isEmpty() || KeyId2.isEmpty())
         return;
     cdsLog->close();

@@ -4,12 +4,14 @@
 #include "admin/common/forms/UpdateLogLayout.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 
 class ClientDataSet;
 class QPushButton;
 class QTabWidget;
 class DataGridView;
+class TLogFieldPane;
 
 // Read-only history of one record with a two-part key, unpaged. It loads on show, and only
 // when all three inputs are set.
@@ -23,6 +25,11 @@ public:
     QString KeyId1;
     QString KeyId2;
 
+    // Optional: how the changed fields under the log are captioned and shown, from the
+    // opener's grid columns, or (field, caption) pairs; else by field name.
+    QList<GridColumn> FieldColumns;
+    QList<QPair<QString, QString>> FieldCaptions;
+
     static QString LogSql(const QString& tableName, const QString& keyId1, const QString& keyId2);
 
 private:
@@ -33,4 +40,5 @@ private:
     QTabWidget* PageControl = nullptr;
     DataGridView* GridLogView = nullptr;
     QPushButton* BtnClose = nullptr;
+    TLogFieldPane* PaneFields = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/forms/ErrorReporting.h"
+#include "admin/common/forms/LogFieldPane.h"
 #include "admin/common/forms/UpdateLogLayout.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/SoapCtrl.h"
@@ -41,6 +42,8 @@ void TFrmUpdateLog::buildUi()
     PageGuide1->setObjectName(QStringLiteral("PageGuide1"));
     PageGuide1->SetShowSelectAll(false);
     page.pageLayout->addWidget(PageGuide1);
+    PaneFields = new TLogFieldPane(Cds_log, GridLogView->parentWidget());
+    page.pageLayout->addWidget(PaneFields);
 
     BtnClose = FinishUpdateLogLayout(this, PageControl);
     connect(PageGuide1, &TPageGuide::OnChangePage, this,
@@ -53,8 +56,11 @@ void TFrmUpdateLog::buildUi()
 void TFrmUpdateLog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        PaneFields->SetFieldColumns(FieldColumns);
+        PaneFields->SetFieldCaptions(FieldCaptions);
         PageGuide1->QueryFirstPage();
+    }
 }
 
 bool TFrmUpdateLog::eventFilter(QObject* watched, QEvent* event)

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "admin/common/data/GridColumn.h"
+
 #include <QDialog>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class ClientDataSet;
 class QPushButton;
 class QTabWidget;
 class DataGridView;
+class TLogFieldPane;
 class TPageGuide;
 
 // Read-only history of one record with a one-part key, paged, newest change first.
@@ -18,6 +23,11 @@ public:
 
     QString TableName;
     QString KeyId1;
+
+    // Optional: how the changed fields under the log are captioned and shown, from the
+    // opener's grid columns, or (field, caption) pairs; else by field name.
+    QList<GridColumn> FieldColumns;
+    QList<QPair<QString, QString>> FieldCaptions;
 
     static QString LogSql(const QString& tableName, const QString& keyId1);
 
@@ -34,4 +44,5 @@ private:
     DataGridView* GridLogView = nullptr;
     TPageGuide* PageGuide1 = nullptr;
     QPushButton* BtnClose = nullptr;
+    TLogFieldPane* PaneFields = nullptr;
 };

@@ -13,6 +13,7 @@ set(ui_test_sources
   ${CMAKE_CURRENT_LIST_DIR}/UniformStyleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RegionCacheTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModalDriverTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RealServerTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/RealServerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LogFieldPaneTest.cpp)
 travo_gtest(test_admin_common SOURCES ${ui_test_sources}
   LIBS TravoLibAdmin travo_qt_test_main travo_ui_test_support travo_test_server)
