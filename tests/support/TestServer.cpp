@@ -76,6 +76,26 @@ TestServer::~TestServer()
 
 std::string TestServer::url() const { return server_->url(); }
 
+const auth::Operator& TestServer::testOperator()
+{
+    static const auth::Operator user{"U1", "u1", "张三", "O1", "第一医院", "第一医院"};
+    return user;
+}
+
+const std::string& TestServer::token()
+{
+    if (token_.empty())
+        token_ = signIn(testOperator());
+    return token_;
+}
+
+std::string TestServer::signIn(const auth::Operator& user) { return server_->openSession(user); }
+
+std::string TestServer::signedInUrl(const auth::Operator& user)
+{
+    return "http://:" + signIn(user) + "@127.0.0.1:" + std::to_string(port_);
+}
+
 void TestServer::exec(const std::string& sql)
 {
     db::Connection connection = db::openWritable(dbFile_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/auth/Operator.h"
 #include "server/http/EmbeddedServer.h"
 
 #include <chrono>
@@ -27,6 +28,14 @@ public:
     TestServer& operator=(const TestServer&) = delete;
 
     std::string url() const; // "http://127.0.0.1:PORT"
+
+    // The operator the server tests act as, and a session token for them (opened once).
+    static const auth::Operator& testOperator();
+    const std::string& token();
+    // A new session for that operator, and the address that carries its token the way the
+    // host hands it to the library: "http://:TOKEN@127.0.0.1:PORT".
+    std::string signIn(const auth::Operator& user);
+    std::string signedInUrl(const auth::Operator& user);
     int port() const { return port_; }
     const std::string& dbFile() const { return dbFile_; }
 
@@ -38,6 +47,7 @@ private:
     std::string directory_;
     std::string dbFile_;
     int port_ = 0;
+    std::string token_;
     std::unique_ptr<server::EmbeddedServer> server_;
 };
 

@@ -23,11 +23,23 @@ void WindowFixture::SetUp()
     } catch (const std::exception& error) {
         FAIL() << "fixture rows: " << error.what();
     }
-    session = std::make_unique<SoapCtrlSession>(server->url());
     RunParam.UserId = QStringLiteral("U001");
     RunParam.UserName = QStringLiteral("张三");
+    session = std::make_unique<SoapCtrlSession>(runParamAddress());
     boxes = std::make_unique<MessageBoxRecorder>();
 }
+
+QString WindowFixture::runParamAddress()
+{
+    const auto text = [](const QString& value) { return value.toStdString(); };
+    const travo::auth::Operator user{text(RunParam.UserId),   text(RunParam.UserCode),
+                                     text(RunParam.UserName), text(RunParam.OrgId),
+                                     text(RunParam.OrgAbbr),  text(RunParam.OrgName)};
+    (void)user;
+    return QString::fromStdString(server->url());
+}
+
+void WindowFixture::signInAsRunParam() { useServer(runParamAddress()); }
 
 void WindowFixture::TearDown()
 {

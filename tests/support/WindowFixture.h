@@ -55,6 +55,10 @@ protected:
     static QStringList storedRows(const QString& sql);
     // Points the library at another server (a scripted one) for the rest of the test.
     static void useServer(const QString& address) { SoapCtrlSession::use(address); }
+    // Signs the library in again as the operator RunParam now names: a test that changes
+    // RunParam's user or organisation calls it, since the server attributes posts to the
+    // session's operator.
+    void signInAsRunParam();
 
     // The child of that object name and type; a test failure when there is none.
     template <class T> static T* child(const QWidget* form, const char* name)
@@ -73,6 +77,8 @@ protected:
     QTemporaryDir appFolder;
 
 private:
+    QString runParamAddress(); // a new session for RunParam's operator, in the address
+
     std::string m_fixtureSql;
 };
 

@@ -45,9 +45,12 @@ void HttpTransport::setServerAddress(const QString& address)
     m_address = address.trimmed();
     while (m_address.endsWith('/'))
         m_address.chop(1);
-    const QUrl url(m_address);
+    QUrl url(m_address);
     m_origin.clear();
     m_pathPrefix.clear();
+    m_token = url.password(QUrl::FullyDecoded).toStdString();
+    url.setUserInfo({});
+    m_shownAddress = m_token.empty() ? m_address : url.toString();
     if (url.isValid() && !url.host().isEmpty()) {
         QString origin = url.scheme().isEmpty() ? QStringLiteral("http") : url.scheme();
         origin += QStringLiteral("://") + url.host();
@@ -78,20 +81,29 @@ httplib::Client& HttpTransport::client()
         m_client->set_connection_timeout(std::chrono::milliseconds(m_connectMs));
         m_client->set_read_timeout(std::chrono::milliseconds(m_readMs));
         m_client->set_write_timeout(std::chrono::milliseconds(m_readMs));
+        if (!m_token.empty())
+            m_client->set_bearer_token_auth(m_token.c_str());
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+        m_client->enable_server_certificate_verification(true);
+        const QByteArray caFile = qgetenv("TRAVO_CA_FILE");
+        if (!caFile.isEmpty())
+            m_client->set_ca_cert_path(caFile.constData());
+#endif
     }
     return *m_client;
 }
 
 QString HttpTransport::describeTarget(const QString& servlet) const
 {
-    return m_address + '/' + servlet;
+    return m_shownAddress + '/' + servlet;
 }
 
 std::string HttpTransport::post(const QString& servlet, const std::string& jsonBody)
 {
     const QString target = describeTarget(servlet);
     if (m_origin.empty())
-        throw ServerError(QStringLiteral("无法连接服务器：服务器地址“%1”无效。").arg(m_address));
+        throw ServerError(
+            QStringLiteral("无法连接服务器：服务器地址“%1”无效。").arg(m_shownAddress));
 
     const std::string path = m_pathPrefix + '/' + servlet.toStdString();
     auto result = client().Post(path.c_str(), jsonBody, "application/json");

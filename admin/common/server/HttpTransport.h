@@ -18,7 +18,10 @@ public:
     HttpTransport(const HttpTransport&) = delete;
     HttpTransport& operator=(const HttpTransport&) = delete;
 
-    // "http://host:port" optionally followed by a path prefix; a trailing "/" is ignored.
+    // "http://host:port" or "https://host:port", optionally followed by a path prefix; a
+    // trailing "/" is ignored. A session token rides in the address's credentials
+    // ("http://:TOKEN@host:port"): it goes into every call's Authorization header and into no
+    // message. An https server's certificate is verified (a private CA: TRAVO_CA_FILE).
     void setServerAddress(const QString& address);
     QString serverAddress() const { return m_address; }
     void setTimeouts(int connectMs, int readMs);
@@ -34,7 +37,9 @@ private:
     httplib::Client& client();
     QString describeTarget(const QString& servlet) const;
 
-    QString m_address;
+    QString m_address; // as given, token included
+    QString m_shownAddress; // without credentials, for messages
+    std::string m_token;
     std::string m_origin; // scheme://host:port
     std::string m_pathPrefix; // "" or "/prefix"
     int m_connectMs = 5000;

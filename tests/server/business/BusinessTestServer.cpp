@@ -11,10 +11,34 @@ namespace travo::test {
 
 namespace {
 
-std::pair<std::string, int> splitUrl(const std::string& url)
+struct Address {
+    std::string host;
+    int port = 0;
+    std::string token;
+};
+
+// "http://[:TOKEN@]HOST:PORT"
+Address splitUrl(const std::string& url)
 {
-    auto colon = url.rfind(':');
-    return {url.substr(7, colon - 7), std::stoi(url.substr(colon + 1))};
+    std::string rest = url.substr(7);
+    Address address;
+    if (auto at = rest.find('@'); at != std::string::npos) {
+        address.token = rest.substr(1, at - 1);
+        rest = rest.substr(at + 1);
+    }
+    auto colon = rest.rfind(':');
+    address.host = rest.substr(0, colon);
+    address.port = std::stoi(rest.substr(colon + 1));
+    return address;
+}
+
+httplib::Client clientFor(const Address& address)
+{
+    httplib::Client client(address.host, address.port);
+    client.set_tcp_nodelay(true);
+    if (!address.token.empty())
+        client.set_bearer_token_auth(address.token);
+    return client;
 }
 
 PostAnswer readAnswer(const httplib::Result& result)
@@ -53,9 +77,7 @@ nlohmann::json encodeParams(const business::ParamRows& params)
 
 PostAnswer send(const std::string& url, const std::string& path, const std::string& body)
 {
-    auto [host, port] = splitUrl(url);
-    httplib::Client client(host, port);
-    client.set_tcp_nodelay(true);
+    httplib::Client client = clientFor(splitUrl(url));
     client.set_read_timeout(30, 0);
     return readAnswer(client.Post(path.c_str(), body, "application/json"));
 }
@@ -88,6 +110,7 @@ PostAnswer postTo(const std::string& url, const std::string& className,
 
 BusinessTestServer::BusinessTestServer(Data data)
     : server_(data == Data::Demo ? "demo" : "none"),
+      url_(server_.url()),
       reader_(std::make_unique<db::Connection>(db::openWritable(server_.dbFile())))
 {
     if (data == Data::Fixture)
@@ -127,8 +150,7 @@ PostAnswer BusinessTestServer::postJson(const std::string& body)
 
 nlohmann::json BusinessTestServer::query(const std::string& sql)
 {
-    auto [host, port] = splitUrl(url());
-    httplib::Client client(host, port);
+    httplib::Client client = clientFor(splitUrl(url()));
     nlohmann::json body = {{"sql", sql}, {"pageNum", 0}, {"pageSize", 0}, {"queryType", 1}};
     auto result = client.Post("/VelmoraSelectServlet", body.dump(), "application/json");
     if (!result)

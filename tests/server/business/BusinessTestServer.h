@@ -42,7 +42,8 @@ public:
     explicit BusinessTestServer(Data data = Data::Fixture);
     ~BusinessTestServer();
 
-    std::string url() const { return server_.url(); }
+    // The address with the test operator's session token: "http://:TOKEN@127.0.0.1:PORT".
+    const std::string& url() const { return url_; }
     std::filesystem::path dbFile() const { return server_.dbFile(); }
 
     void exec(const std::string& sql);
@@ -60,6 +61,7 @@ public:
 
 private:
     TestServer server_;
+    std::string url_;
     std::unique_ptr<db::Connection> reader_;
 };
 

@@ -21,7 +21,7 @@ std::string fileBytes(const std::string& path)
 TEST(ReadOnlyGuard, WriteAttemptsAreRefusedAndLeaveTheFileUnchanged)
 {
     TestServer server("demo");
-    ServerClient client(server.port());
+    ServerClient client(server.port(), server.token());
     // A first query opens the reading connections, so the comparison starts from a quiet file.
     ASSERT_EQ(client.query("SELECT COUNT(*) AS N FROM BAS_ORG").status, 200);
     std::string before = fileBytes(server.dbFile()) + fileBytes(server.dbFile() + "-wal");
@@ -92,7 +92,7 @@ TEST(ReadOnlyGuard, LikeIsCaseSensitiveAsInOracle)
 {
     TestServer server;
     server.exec("INSERT INTO BAS_ORG (ORG_ID, ORG_NAME_PY) VALUES ('1', 'ABC'), ('2', 'abc');");
-    JsonReply reply = ServerClient(server.port())
+    JsonReply reply = ServerClient(server.port(), server.token())
                           .query("SELECT ORG_ID FROM BAS_ORG WHERE ORG_NAME_PY LIKE 'AB%'");
     ASSERT_EQ(reply.status, 200) << reply.text;
     EXPECT_EQ(reply.body["rows"], nlohmann::json::parse(R"([["1"]])"));

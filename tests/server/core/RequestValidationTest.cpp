@@ -27,7 +27,7 @@ const std::string kBusiness = "/VelmoraServlet";
 TEST(RequestValidation, MalformedRequestsAreAnsweredWithTheirProblem)
 {
     TestServer server;
-    ServerClient client(server.port());
+    ServerClient client(server.port(), server.token());
     // Query bodies around a statement that is fine on its own.
     auto query = [](const std::string& fields) {
         return R"({"sql": "SELECT ORG_ID FROM BAS_ORG", )" + fields + "}";
@@ -75,7 +75,7 @@ TEST(RequestValidation, MalformedRequestsAreAnsweredWithTheirProblem)
 TEST(RequestValidation, UnknownRoutesAndMethodsAreNamedInA404)
 {
     TestServer server;
-    ServerClient client(server.port());
+    ServerClient client(server.port(), server.token());
     JsonReply unknownMethod = client.post(
         kBusiness,
         R"({"className": "com.no.Such", "methodName": "doIt", "params": [[["A", "1"]]]})");

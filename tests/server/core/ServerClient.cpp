@@ -25,12 +25,16 @@ JsonReply ServerClient::post(const std::string& path, const std::string& body) c
 {
     httplib::Client client("127.0.0.1", port_);
     client.set_tcp_nodelay(true);
+    if (!token_.empty())
+        client.set_bearer_token_auth(token_);
     return toReply(client.Post(path.c_str(), body, "application/json"));
 }
 
 JsonReply ServerClient::get(const std::string& path) const
 {
     httplib::Client client("127.0.0.1", port_);
+    if (!token_.empty())
+        client.set_bearer_token_auth(token_);
     return toReply(client.Get(path.c_str()));
 }
 

@@ -12,10 +12,13 @@ struct JsonReply {
     std::string text;
 };
 
-// Plain HTTP posts to a server on localhost, as the workbench's transport sends them.
+// Plain HTTP posts to a server on localhost, as the workbench's transport sends them, with
+// the session token when one is given.
 class ServerClient {
 public:
-    explicit ServerClient(int port) : port_(port) { }
+    explicit ServerClient(int port, std::string token = {}) : port_(port), token_(std::move(token))
+    {
+    }
 
     JsonReply post(const std::string& path, const std::string& body) const;
     JsonReply get(const std::string& path) const;
@@ -23,6 +26,7 @@ public:
 
 private:
     int port_;
+    std::string token_;
 };
 
 } // namespace travo::test
