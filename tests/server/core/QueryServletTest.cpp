@@ -36,7 +36,7 @@ protected:
     }
 
     TestServer server;
-    ServerClient client{server.port()};
+    ServerClient client{server.port(), server.token()};
 };
 
 TEST_F(PagingTest, PagesAreSlicesOfTheOrderedStatementWithTheWholeTotal)
@@ -80,13 +80,41 @@ TEST_F(PagingTest, PagesOfAStatementWithoutOrderTogetherHoldEveryRowOnce)
     EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()).size(), 23u);
 }
 
+TEST_F(PagingTest, TotalsCountTheRowsOuterJoinsGiveWhetherTheyRepeatRowsOrNot)
+{
+    server.exec("INSERT INTO USR_USER (USER_ID, ORG_ID) VALUES ('U1', 'O01'), ('U2', 'O01'),"
+                " ('U3', 'O02');");
+    struct Case {
+        const char* sql;
+        int total;
+    };
+    // Users repeat their organisation; the same organisation by its key never does.
+    for (Case c : {Case{"SELECT A.ORG_ID, B.USER_ID FROM BAS_ORG A, USR_USER B"
+                        " WHERE A.ORG_ID = B.ORG_ID(+) ORDER BY A.ORG_ID, B.USER_ID",
+                        24},
+                   Case{"SELECT B.USER_ID, A.ORG_NAME FROM USR_USER B, BAS_ORG A"
+                        " WHERE B.ORG_ID = A.ORG_ID(+) ORDER BY B.USER_ID",
+                        3}}) {
+        JsonReply all = client.query(c.sql, 0, 0);
+        ASSERT_EQ(all.status, 200) << all.text;
+        JsonReply page = client.query(c.sql, 2, 2);
+        ASSERT_EQ(page.status, 200) << page.text;
+        EXPECT_EQ(all.body["total"], c.total) << c.sql;
+        EXPECT_EQ(page.body["total"], c.total) << c.sql;
+        json expected = json::array({all.body["rows"][2], all.body["rows"][3]});
+        if (c.total == 3)
+            expected = json::array({all.body["rows"][2]});
+        EXPECT_EQ(page.body["rows"], expected) << c.sql;
+    }
+}
+
 TEST(QueryColumns, NamesTypesAndValuesFollowTheDeclarationsAndTheValues)
 {
     TestServer server;
     server.exec("INSERT INTO TRA_ORDER (ORD_ID, ORD_DATE, ITEM_COUNT, ITEM_MONEY, ORD_REMARK)"
                 " VALUES ('X1', '2026-12-01 08:30:00', 3, 12.5, NULL),"
                 "        ('X2', '2026-12-02', 4, 7, 'late');");
-    ServerClient client(server.port());
+    ServerClient client(server.port(), server.token());
     JsonReply reply = client.query(
         "SELECT A.ORD_ID, A.ORD_DATE, A.ITEM_COUNT, A.ITEM_MONEY, A.ORD_REMARK,"
         " '0' AS SELECTED, NVL(A.ITEM_COUNT, 0) + 1 AS next_count, A.ITEM_MONEY * 2 AS DOUBLED"
@@ -110,7 +138,7 @@ TEST(QueryColumns, RepeatedNamesGetSuffixes)
 {
     TestServer server;
     server.exec("INSERT INTO BAS_ORG (ORG_ID, ORG_NAME) VALUES ('1', 'A');");
-    JsonReply reply = ServerClient(server.port())
+    JsonReply reply = ServerClient(server.port(), server.token())
                           .query("SELECT A.ORG_NAME, B.ORG_NAME, A.ORG_ID FROM BAS_ORG A, BAS_ORG B"
                                  " WHERE A.ORG_ID = B.ORG_ID");
     ASSERT_EQ(reply.status, 200) << reply.text;
@@ -125,7 +153,7 @@ TEST(QueryLimits, ARunawayStatementIsStoppedAndTheServerGoesOn)
     options.seed = "demo";
     options.statementTimeout = std::chrono::milliseconds(300);
     TestServer server(options);
-    ServerClient client(server.port());
+    ServerClient client(server.port(), server.token());
     auto started = std::chrono::steady_clock::now();
     JsonReply reply =
         client.query("SELECT COUNT(*) AS N FROM BAS_REGION A, BAS_REGION B, BAS_REGION C", 0, 0);
@@ -142,7 +170,7 @@ TEST(QueryLimits, AnAnswerLargerThanTheCapIsRefusedNotCut)
     options.seed = "demo";
     options.maxRowsPerAnswer = 100;
     TestServer server(options);
-    ServerClient client(server.port());
+    ServerClient client(server.port(), server.token());
     const std::string sql = "SELECT REGION_ID FROM BAS_REGION ORDER BY REGION_CODE";
 
     JsonReply all = client.query(sql, 0, 0);
