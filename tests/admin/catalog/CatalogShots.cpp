@@ -1,12 +1,16 @@
 // Shows the drug-store dialogs over the demo database and saves a picture of each:
 //   xvfb-run -a -s '-screen 0 1280x800x24' catalog_dialog_shots /tmp/shots
+#include "admin/catalog/FrmTraBuyCatalog.h"
 #include "admin/catalog/FrmTraBuyCatalogEdit.h"
 #include "admin/catalog/FrmTraBuyCatalogUser.h"
+#include "admin/common/data/ClientDataSet.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/RunParam.h"
+#include "admin/common/views/MasterDetailView.h"
 #include "tests/support/SoapCtrlSession.h"
 #include "tests/support/TestServer.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
@@ -66,6 +70,21 @@ int main(int argc, char** argv)
     users.show();
     users.findChild<QTabWidget*>(QStringLiteral("PageControl"))->setCurrentIndex(1);
     shoot(users, folder, "catalog_users_unassigned");
+
+    // The window with a store row focused: its edit and delete actions are enabled.
+    TFrmTraBuyCatalog window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(1000, 560);
+    window.show();
+    window.findChild<QAction*>(QStringLiteral("ActionQuery"))->trigger();
+    window.findChild<QAction*>(QStringLiteral("ActionFullExpand"))->trigger();
+    auto* grid = window.findChild<MasterDetailView*>(QStringLiteral("Grid"));
+    auto* stores = window.findChild<ClientDataSet*>(QStringLiteral("cdsCatalog"));
+    const QList<ClientDataSet::Bookmark> store =
+        stores->matchingRows({stores->fieldIndex(QStringLiteral("CATALOG_ID"))}, {"1007"});
+    if (!store.isEmpty())
+        grid->setCurrentIndex(grid->levelsModel()->indexOf(1, store.first()));
+    shoot(window, folder, "catalog_window_store");
 
     QTranslator qtTranslator;
     if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"),
