@@ -27,6 +27,7 @@ void seedDemoAnnouncements(DemoWorld& world)
         "药品质量抽检结果公示",
     };
     const DemoUser& admin = world.users.front();
+    // Every fifth announcement runs without an end date.
     for (int n = 0; n < 32; ++n) {
         const DemoGroup& group = world.groups[static_cast<std::size_t>(n) % world.groups.size()];
         std::string id = world.newId("SYS_AFFICHE");
@@ -36,7 +37,8 @@ void seedDemoAnnouncements(DemoWorld& world)
         std::string checked = published ? world.dateTime(std::max(0, daysAgo - 1), 0) : "";
         std::string title = kTitles[static_cast<std::size_t>(n) % kTitles.size()];
         notices.insert({id, "1", title, title + "。请各成员单位相互转告，按时执行。", group.id,
-                        world.dateTime(daysAgo, 0), world.dateTime(daysAgo - 30, 0),
+                        world.dateTime(daysAgo, 0),
+                        n % 5 == 4 ? std::string() : world.dateTime(daysAgo - 30, 0),
                         random.chance(40) ? "1" : "0", random.chance(60) ? "1" : "0",
                         random.chance(60) ? "1" : "0", published ? "1" : "0", admin.name, created,
                         published ? admin.name : "", checked, admin.name, admin.id, created, "1"});
