@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -32,17 +33,18 @@ const QString kSelected = QStringLiteral("selected");
 
 QList<GridColumn> candidateColumns()
 {
-    return {GridColumn::checkBox(QStringLiteral("选择"), kSelected).setEditable().canEditStyle(),
-            GridColumn::text(QStringLiteral("机构编码"), QStringLiteral("ORG_CODE"))
-                .setFocusable(false),
-            GridColumn::text(QStringLiteral("机构名称"), QStringLiteral("ORG_NAME"))
-                .setFocusable(false)};
+    return {
+        GridColumn::checkBox(QStringLiteral("选择"), kSelected, 40).setEditable().canEditStyle(),
+        GridColumn::text(QStringLiteral("机构编码"), QStringLiteral("ORG_CODE"), 80)
+            .setFocusable(false),
+        GridColumn::text(QStringLiteral("机构名称"), QStringLiteral("ORG_NAME"))
+            .setFocusable(false)};
 }
 
 } // namespace
 
 TFrmStockOrgSetAdd::TFrmStockOrgSetAdd(QWidget* parent)
-    : TBaseDialog(parent, QStringLiteral("新增库存开放机构"), QSize(620, 460))
+    : TBaseDialog(parent, QStringLiteral("新增库存开放机构"), QSize(700, 460))
 {
     buildUi();
 }
@@ -72,6 +74,10 @@ QString TFrmStockOrgSetAdd::CandidateSql(const QString& ownerOrgId, const QStrin
 
 void TFrmStockOrgSetAdd::buildUi()
 {
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
     cdsStkOrg = new ClientDataSet(this);
     cdsStkOrg->setObjectName(QStringLiteral("cdsStkOrg"));
 
@@ -124,6 +130,7 @@ QWidget* TFrmStockOrgSetAdd::buildOwnerBar()
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 6, 8, 0);
     row->addWidget(new QLabel(QStringLiteral("本机构"), bar));
+    edOwnerOrg->setMinimumWidth(260);
     row->addWidget(edOwnerOrg, 3);
     row->addSpacing(16);
     row->addWidget(types);
