@@ -376,4 +376,34 @@ TEST_F(SysAfficheTest, ChangeLogOfTheCurrentAnnouncement)
         }));
 }
 
+TEST_F(SysAfficheTest, DeletingTheOnlyRowOfTheLastPageGoesBackAPage)
+{
+    open();
+    pager->SetPageSize(2);
+    queryAll();
+    ASSERT_EQ(ids(), (QStringList{"A1", "A2"}));
+    pager->nextButton()->click();
+    ASSERT_EQ(ids(), (QStringList{"A3"}));
+
+    MessageBoxRecorder answers({true});
+    action(window.get(), "ActionDelete")->trigger();
+    EXPECT_EQ(pager->RecordCount(), 2);
+    EXPECT_EQ(pager->PageNum(), 1);
+    EXPECT_EQ(ids(), (QStringList{"A1", "A2"}));
+    EXPECT_EQ(recordActions(), (QList<bool>{true, true, true, true}));
+}
+
+TEST_F(SysAfficheTest, ServerDownDuringAQueryReachesTheErrorDisplayAndQueryingStaysPossible)
+{
+    open();
+    queryAll();
+    ASSERT_EQ(ids().size(), 3);
+    server.reset();
+    query();
+    ASSERT_EQ(boxes->count(), 1);
+    EXPECT_EQ(MessageKindName(boxes->last().kind), std::string("error"));
+    EXPECT_TRUE(action(window.get(), "ActionQuery")->isEnabled());
+    EXPECT_TRUE(enabled("ActionNew"));
+}
+
 } // namespace
