@@ -1,0 +1,95 @@
+// Shows the group users window and its add dialog over the demo database and saves pictures:
+//   xvfb-run -a -s '-screen 0 1280x1024x24' users_dialog_shots /tmp/users-shots
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/data/DataSetModel.h"
+#include "admin/common/look/DataModule.h"
+#include "admin/common/server/RunParam.h"
+#include "admin/common/views/DataGridView.h"
+#include "admin/common/views/ImageComboBox.h"
+#include "admin/common/views/TreeListView.h"
+#include "admin/users/FrmUniUser.h"
+#include "admin/users/FrmUniUserAdd.h"
+#include "tests/support/SoapCtrlSession.h"
+#include "tests/support/TestServer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+
+void shoot(QWidget& widget, const QString& folder, const QString& name)
+{
+    widget.show();
+    QTest::qWait(300);
+    const QString file = folder + '/' + name + ".png";
+    widget.grab().save(file);
+    std::printf("%s %dx%d\n", qPrintable(file), widget.width(), widget.height());
+}
+
+void tickRows(TFrmUniUserAdd& dialog, int count)
+{
+    DataSetModel* model = dialog.findChild<DataGridView*>("GridQueryView")->dataModel();
+    for (int row = 0; row < count; ++row)
+        model->setData(model->index(row * 2, 0), Qt::Checked, Qt::CheckStateRole);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/users-shots");
+    QDir().mkpath(folder);
+    QTemporaryDir appFolder;
+    if (!Data_Module)
+        Data_Module = new TData_Module;
+    Data_Module->SetAppFolderForTests(appFolder.path());
+    travo::test::TestServer server("demo");
+    const SoapCtrlSession session(server.url());
+    RunParam.UserId = QStringLiteral("1000");
+    RunParam.UserName = QStringLiteral("系统管理员");
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+
+    TFrmUniUser window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    shoot(window, folder, "users_window_empty");
+    window.findChild<QAction*>(QStringLiteral("ActionQuery"))->trigger();
+    auto* cdsUnion = window.findChild<ClientDataSet*>(QStringLiteral("cdsUnion"));
+    cdsUnion->locate(QStringLiteral("UNION_CODE"), {QStringLiteral("000102")});
+    shoot(window, folder, "users_window");
+
+    TFrmUniUserAdd add(&window);
+    add.UnionId = cdsUnion->asString(QStringLiteral("UNION_ID"));
+    add.UnionName = cdsUnion->asString(QStringLiteral("UNION_NAME"));
+    add.UserDataSet = window.findChild<ClientDataSet*>(QStringLiteral("cdsUser"));
+    add.show();
+    add.findChild<QPushButton*>(QStringLiteral("BtnQuery"))->click();
+    tickRows(add, 3);
+    shoot(add, folder, "user_add");
+    add.findChild<QLineEdit*>(QStringLiteral("edOrg"))->setText(QStringLiteral("医院"));
+    add.findChild<ImageComboBox*>(QStringLiteral("edType"))->setValue(QStringLiteral("4"));
+    add.findChild<QPushButton*>(QStringLiteral("BtnQuery"))->click();
+    shoot(add, folder, "user_add_hospitals");
+    add.hide();
+
+    QMessageBox question(QMessageBox::Question, QStringLiteral("提示"),
+                         QStringLiteral("确定将用户“") + QStringLiteral("王芳")
+                             + QStringLiteral("”移出“") + add.UnionName + QStringLiteral("”吗？"),
+                         QMessageBox::Yes | QMessageBox::No);
+    shoot(question, folder, "remove_question");
+    return 0;
+}
