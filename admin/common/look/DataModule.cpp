@@ -162,7 +162,8 @@ QList<QIcon> buildStatePictures()
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return {};
-    return {checkBoxPicture(false), checkBoxPicture(true), enabledPicture(), disabledPicture(),
+    // The windows draw their positive state (启用, 已发布) with 3, a pending one with 2.
+    return {checkBoxPicture(false), checkBoxPicture(true), disabledPicture(), enabledPicture(),
             deletedPicture()};
 }
 

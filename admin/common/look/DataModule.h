@@ -91,8 +91,8 @@ public:
     const EditorStyle EditStyle;
     const LabelItemStyle Label1Repository;
 
-    // 0 unchecked box, 1 checked box, 2 enabled (green tick), 3 disabled (grey circle),
-    // 4 deleted (red cross); 16x16.
+    // 0 unchecked box, 1 checked box, 2 disabled or pending (grey circle), 3 enabled (green
+    // tick), 4 deleted or refused (red cross); 16x16.
     const ImageList StateImages;
     // 1 pixel wide, no pictures: for image combos that have no pictures of their own.
     const ImageList EmptyImage;
