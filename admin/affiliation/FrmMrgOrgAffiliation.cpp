@@ -122,7 +122,9 @@ void TFrmMrgOrgAffiliation::buildUi()
     top->addWidget(new QLabel(QStringLiteral("机构名称"), page));
     top->addWidget(edInfo, 1);
     top->addStretch(1);
-    top->addWidget(ActionButton(ActionQuery, page));
+    QPushButton* BtnQuery = ActionButton(ActionQuery, page);
+    BtnQuery->setObjectName(QStringLiteral("BtnQuery"));
+    top->addWidget(BtnQuery);
 
     LabelCout = new QLabel(QStringLiteral("共有：0条记录。"), page);
     LabelCout->setObjectName(QStringLiteral("LabelCout"));
