@@ -13,7 +13,8 @@ set(TRAVO_COMMON_UNITS
   forms/SkinTitle forms/FormWidgets forms/MessageBoxes forms/ErrorReporting forms/MrgUpdateLog
   forms/UpdateLog forms/UpdateLogLayout forms/TreeCodeBox
   forms/LogFieldPane
-  look/DataModule look/ImageList look/TreeLineStyle)
+  look/DataModule look/ImageList look/TreeLineStyle
+  views/ListExport views/ListLayout)
 set(TRAVO_COMMON_HEADERS data/GridColumn.h views/ViewSettings.h views/DataSetView.h
   data/DataSetItemModel.h)
 
@@ -25,3 +26,7 @@ endforeach()
 foreach(header ${TRAVO_COMMON_HEADERS})
   list(APPEND TRAVO_COMMON_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${header})
 endforeach()
+
+# Lists are exported to .xlsx through Debian's libxlsxwriter.
+pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET GLOBAL xlsxwriter)
+set(TRAVO_COMMON_LIBS PkgConfig::XLSXWRITER)

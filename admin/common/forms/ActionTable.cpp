@@ -2,6 +2,7 @@
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/forms/ErrorReporting.h"
+#include "admin/common/views/ListExport.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -77,6 +78,7 @@ void AttachContextMenu(QWidget* view, QMenu* menu)
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(view, &QWidget::customContextMenuRequested, menu, [view, menu](QPoint at) {
         auto* area = qobject_cast<QAbstractScrollArea*>(view);
+        ListExport::extendMenu(view, menu); // the list's export and layout entries
         menu->popup((area ? area->viewport() : view)->mapToGlobal(at));
     });
 }

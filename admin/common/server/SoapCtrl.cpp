@@ -3,6 +3,7 @@
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/FieldValue.h"
 #include "admin/common/server/HttpTransport.h"
+#include "admin/common/views/ListExport.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -274,6 +275,10 @@ int TSoapCtrl::SQLQuery(const QString& sql, int pageNum, int pageSize, ClientDat
     if (target) {
         try {
             target->loadRows(fields, std::move(rows));
+            // an export fetches a paged list again with the statement that filled it
+            target->setProperty(ListExport::QuerySqlProperty, sql);
+            target->setProperty(ListExport::QueryTypeProperty, queryType);
+            target->setProperty(ListExport::QueryPageSizeProperty, pageSize);
         } catch (const DataSetError& e) {
             malformed(e.message()); // e.g. a repeated column name
         }

@@ -2,6 +2,8 @@
 
 #include "admin/common/data/DataSetModel.h"
 #include "admin/common/views/DataSetDelegate.h"
+#include "admin/common/views/ListExport.h"
+#include "admin/common/views/ListLayout.h"
 #include "admin/common/views/ViewSettings.h"
 
 DataGridView::DataGridView(QWidget* parent) : DataSetView(parent)
@@ -9,6 +11,14 @@ DataGridView::DataGridView(QWidget* parent) : DataSetView(parent)
     verticalHeader()->hide();
     setItemDelegate(new DataSetDelegate(
         [this](int column) { return m_model ? m_model->column(column) : nullptr; }, this));
+    ListExport::install(this);
+    ListLayout::install(
+        this, horizontalHeader(),
+        [this](int column) {
+            const GridColumn* c = m_model ? m_model->column(column) : nullptr;
+            return c ? c->field : QString();
+        },
+        [this] { applyColumnLayout(); });
 }
 
 void DataGridView::setDataSet(ClientDataSet* dataSet, QList<GridColumn> columns)
@@ -34,6 +44,7 @@ void DataGridView::applyColumnLayout()
 {
     if (!m_model)
         return;
+    const ListLayout::Fit fit(this); // the operator's widths go over the declared ones
     ViewSettings::applyColumns(this, horizontalHeader(), m_model->columns());
 }
 

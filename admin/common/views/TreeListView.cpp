@@ -2,6 +2,8 @@
 
 #include "admin/common/data/DataSetTreeModel.h"
 #include "admin/common/views/FixedRowHeightDelegate.h"
+#include "admin/common/views/ListExport.h"
+#include "admin/common/views/ListLayout.h"
 #include "admin/common/views/ViewSettings.h"
 
 TreeListView::TreeListView(QWidget* parent) : DataSetView(parent)
@@ -10,6 +12,14 @@ TreeListView::TreeListView(QWidget* parent) : DataSetView(parent)
     setItemDelegate(new FixedRowHeightDelegate(
         [this](int column) { return m_model ? m_model->column(column) : nullptr; }, &m_rowHeight,
         this));
+    ListExport::install(this);
+    ListLayout::install(
+        this, header(),
+        [this](int column) {
+            const GridColumn* c = m_model ? m_model->column(column) : nullptr;
+            return c ? c->field : QString();
+        },
+        [this] { applyColumnLayout(); });
 }
 
 void TreeListView::setDataSet(ClientDataSet* dataSet, const QString& keyField,
@@ -26,8 +36,10 @@ void TreeListView::setDataSet(ClientDataSet* dataSet, const QString& keyField,
             &TreeListView::rememberExpanded);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TreeListView::restoreExpanded);
     connect(this, &QTreeView::expanded, m_model, [this] {
-        if (!m_restoring) // an opened branch may show longer cells; nothing shrinks
-            ViewSettings::fitColumns(this, header(), m_model->columns(), true);
+        if (m_restoring) // an opened branch may show longer cells; nothing shrinks
+            return;
+        const ListLayout::Fit fit(this);
+        ViewSettings::fitColumns(this, header(), m_model->columns(), true);
     });
     followModel(dataSet);
 }
@@ -44,6 +56,7 @@ void TreeListView::applyColumnLayout()
 {
     if (!m_model)
         return;
+    const ListLayout::Fit fit(this); // the operator's widths go over the declared ones
     ViewSettings::applyVisibility(this, m_model->columns());
     updateTreePosition(); // the branch column's hint includes the indentation
     ViewSettings::fitColumns(this, header(), m_model->columns());

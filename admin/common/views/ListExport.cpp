@@ -1,0 +1,470 @@
+#include "admin/common/views/ListExport.h"
+
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/data/DataSetModel.h"
+#include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/server/ServerError.h"
+#include "admin/common/server/SoapCtrl.h"
+#include "admin/common/views/DataGridView.h"
+#include "admin/common/views/ListLayout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QTableView>
+#include <QTemporaryFile>
+#include <QTreeView>
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace ListExport {
+namespace {
+
+constexpr const char* kExportName = "ActExportList";
+constexpr const char* kResetName = "ActResetLayout";
+constexpr int kFetchPageSize = 1000; // rows per request when a paged list is fetched again
+constexpr int kProgressStep = 200;
+
+std::function<QString()>& fileChooser()
+{
+    static std::function<QString()> chooser;
+    return chooser;
+}
+
+std::function<void(QProgressDialog*, int)>& progressObserver()
+{
+    static std::function<void(QProgressDialog*, int)> observer;
+    return observer;
+}
+
+QString csvField(const QString& text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"'))
+        && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// Writes the rows into the open temporary file; the caller renames or drops it.
+Outcome writeCsv(QFile& file, const QStringList& captions, const NextRow& next,
+                 const Progress& progress)
+{
+    Outcome out;
+    QByteArray buffer("\xEF\xBB\xBF");
+    auto line = [&buffer](const QStringList& fields) {
+        QString text;
+        for (int i = 0; i < fields.size(); ++i) {
+            if (i)
+                text += QLatin1Char(',');
+            text += csvField(fields[i]);
+        }
+        buffer += text.toUtf8();
+        buffer += "\r\n";
+    };
+    line(captions);
+    QStringList row;
+    while (next(row)) {
+        line(row);
+        ++out.rows;
+        if (buffer.size() > (1 << 20)) {
+            if (file.write(buffer) != buffer.size()) {
+                out.error = file.errorString();
+                return out;
+            }
+            buffer.clear();
+        }
+        if (progress && out.rows % kProgressStep == 0 && !progress(out.rows)) {
+            out.result = Result::Cancelled;
+            return out;
+        }
+    }
+    if (file.write(buffer) != buffer.size() || !file.flush()) {
+        out.error = file.errorString();
+        return out;
+    }
+    out.result = Result::Written;
+    return out;
+}
+
+Outcome writeXlsx(const QString& tempName, const QStringList& captions, const NextRow& next,
+                  const Progress& progress, const QList<int>& widths)
+{
+    Outcome out;
+    const QByteArray name = QFile::encodeName(tempName);
+    QByteArray tmpdir = QFile::encodeName(QFileInfo(tempName).absolutePath());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE; // rows go to disk as they come
+    options.tmpdir = tmpdir.data();
+    lxw_workbook* book = workbook_new_opt(name.constData(), &options);
+    if (!book) {
+        out.error = QStringLiteral("无法创建文件");
+        return out;
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    for (int c = 0; c < widths.size() && c < captions.size(); ++c)
+        worksheet_set_column(sheet, c, c, qBound(4, widths[c], 80), nullptr);
+    auto writeRow = [sheet](int r, const QStringList& fields, lxw_format* format) {
+        for (int c = 0; c < fields.size(); ++c) {
+            if (fields[c].isEmpty())
+                continue;
+            const QByteArray text = fields[c].toUtf8();
+            if (worksheet_write_string(sheet, r, c, text.constData(), format) != LXW_NO_ERROR)
+                return false;
+        }
+        return true;
+    };
+    bool ok = writeRow(0, captions, bold);
+    QStringList row;
+    while (ok && next(row)) {
+        if (out.rows + 1 >= LXW_ROW_MAX) {
+            out.error = QStringLiteral("行数超出 Excel 工作表的上限，请导出为 .csv");
+            ok = false;
+            break;
+        }
+        ok = writeRow(out.rows + 1, row, nullptr);
+        ++out.rows;
+        if (progress && out.rows % kProgressStep == 0 && !progress(out.rows)) {
+            out.result = Result::Cancelled;
+            lxw_workbook_free(book);
+            return out;
+        }
+    }
+    if (!ok) {
+        if (out.error.isEmpty())
+            out.error = QStringLiteral("写入失败");
+        lxw_workbook_free(book);
+        return out;
+    }
+    const lxw_error closed = workbook_close(book);
+    if (closed != LXW_NO_ERROR) {
+        out.error = QString::fromUtf8(lxw_strerror(closed));
+        return out;
+    }
+    out.result = Result::Written;
+    return out;
+}
+
+QHeaderView* columnHeader(const QAbstractItemView* view)
+{
+    if (auto* table = qobject_cast<const QTableView*>(view))
+        return table->horizontalHeader();
+    if (auto* tree = qobject_cast<const QTreeView*>(view))
+        return tree->header();
+    return nullptr;
+}
+
+QString cellText(const QAbstractItemModel* model, const QModelIndex& index)
+{
+    const QVariant check = model->data(index, Qt::CheckStateRole);
+    if (check.isValid())
+        return check.toInt() == Qt::Checked ? QStringLiteral("是") : QStringLiteral("否");
+    return model->data(index, Qt::DisplayRole).toString();
+}
+
+void collectRows(const QAbstractItemModel* model, const QModelIndex& parent,
+                 QList<QModelIndex>& rows)
+{
+    const int count = model->rowCount(parent);
+    for (int r = 0; r < count; ++r) {
+        const QModelIndex row = model->index(r, 0, parent);
+        rows << row;
+        collectRows(model, row, rows); // collapsed branches too: the whole list
+    }
+}
+
+// The statement a paged list was filled with, when the server paged it.
+struct PagedSource {
+    QString sql;
+    int queryType = 2;
+};
+
+std::optional<PagedSource> pagedSource(const QAbstractItemView* view)
+{
+    auto* grid = qobject_cast<const DataGridView*>(view);
+    ClientDataSet* ds = grid ? grid->dataSet() : nullptr;
+    if (!ds || ds->property(QueryPageSizeProperty).toInt() <= 0)
+        return std::nullopt;
+    return PagedSource{ds->property(QuerySqlProperty).toString(),
+                       ds->property(QueryTypeProperty).toInt()};
+}
+
+void removeMenuEntries(QMenu* menu, const QList<QAction*>& added)
+{
+    for (QAction* action : added)
+        if (action)
+            menu->removeAction(action);
+}
+
+// A list without a pop-up menu of its window's still offers the kit's entries.
+class DefaultMenu : public QObject {
+public:
+    DefaultMenu(QAbstractItemView* view) : QObject(view), m_view(view)
+    {
+        view->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::ContextMenu
+            || m_view->contextMenuPolicy() != Qt::DefaultContextMenu)
+            return false;
+        auto* menu = new QMenu(m_view);
+        menu->setObjectName(QStringLiteral("ListMenu"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addActions(viewActions(m_view));
+        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+
+private:
+    QAbstractItemView* m_view;
+};
+
+} // namespace
+
+Outcome writeFile(const QString& path, const QStringList& captions, const NextRow& next,
+                  const Progress& progress, const QList<int>& widths)
+{
+    Outcome out;
+    const QFileInfo target(path);
+    const bool xlsx = target.suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0;
+    if (!xlsx && target.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0) {
+        out.error = QStringLiteral("请选择 .xlsx 或 .csv 文件");
+        return out;
+    }
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName()
+                        + QStringLiteral(".XXXXXX"));
+    if (!temp.open()) {
+        out.error = QStringLiteral("无法写入文件夹“%1”：%2")
+                        .arg(QDir::toNativeSeparators(target.absolutePath()), temp.errorString());
+        return out;
+    }
+    try {
+        if (xlsx) {
+            temp.close();
+            out = writeXlsx(temp.fileName(), captions, next, progress, widths);
+        } else {
+            out = writeCsv(temp, captions, next, progress);
+            temp.close();
+        }
+    } catch (const ServerError& e) {
+        out = Outcome{Result::Failed, e.message(), out.rows};
+    } catch (const DataSetError& e) {
+        out = Outcome{Result::Failed, e.message(), out.rows};
+    } catch (const std::exception& e) {
+        out = Outcome{Result::Failed, QString::fromLocal8Bit(e.what()), out.rows};
+    }
+    if (out.result != Result::Written)
+        return out; // the temporary file goes with temp
+    // rename() replaces an older file in one step
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(),
+                    QFile::encodeName(target.absoluteFilePath()).constData())
+        != 0) {
+        out.result = Result::Failed;
+        out.error = QStringLiteral("无法替换文件“%1”").arg(QDir::toNativeSeparators(path));
+        return out;
+    }
+    temp.setAutoRemove(false);
+    return out;
+}
+
+void install(QAbstractItemView* view)
+{
+    auto* exportAction = new QAction(QStringLiteral("导出…"), view);
+    exportAction->setObjectName(QLatin1String(kExportName));
+    exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    exportAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(exportAction, &QAction::triggered, view, [view] { exportWithDialog(view); });
+    auto* resetAction = new QAction(QStringLiteral("恢复默认列宽"), view);
+    resetAction->setObjectName(QLatin1String(kResetName));
+    QObject::connect(resetAction, &QAction::triggered, view, [view] {
+        if (ListLayout* layout = ListLayout::of(view))
+            layout->resetToDeclared();
+    });
+    view->addAction(exportAction);
+    view->addAction(resetAction);
+    new DefaultMenu(view);
+}
+
+QList<QAction*> viewActions(const QWidget* view)
+{
+    QList<QAction*> found;
+    for (const char* name : {kExportName, kResetName})
+        if (auto* action =
+                view->findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+            found << action;
+    return found;
+}
+
+void extendMenu(QWidget* view, QMenu* menu)
+{
+    const QList<QAction*> entries = viewActions(view);
+    if (entries.isEmpty() || menu->actions().contains(entries.first()))
+        return;
+    QList<QPointer<QAction>> added;
+    if (!menu->isEmpty())
+        added << menu->addSeparator();
+    for (QAction* action : entries) {
+        menu->addAction(action);
+        added << action;
+    }
+    // The window's own menu is as it declared it once it closes.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(menu, &QMenu::aboutToHide, menu, [menu, added, connection] {
+        QObject::disconnect(*connection);
+        QList<QAction*> actions;
+        for (const QPointer<QAction>& a : added)
+            actions << a.data();
+        removeMenuEntries(menu, actions);
+        for (const QPointer<QAction>& a : added)
+            if (a && a->isSeparator() && a->parent() == menu)
+                a->deleteLater();
+    });
+}
+
+Outcome exportView(QAbstractItemView* view, const QString& path, QWidget* parent)
+{
+    QAbstractItemModel* model = view->model();
+    QHeaderView* header = columnHeader(view);
+    if (!model || !header)
+        return Outcome{Result::Failed, QStringLiteral("列表尚未打开"), 0};
+    QList<int> columns;
+    QStringList captions;
+    QList<int> widths;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical))
+            continue;
+        columns << logical;
+        captions << model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+        widths << header->sectionSize(logical) / 7;
+    }
+
+    QProgressDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("导出"));
+    dialog.setLabelText(QStringLiteral("正在导出“%1”…").arg(QFileInfo(path).fileName()));
+    dialog.setCancelButtonText(QStringLiteral("取消"));
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(0);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setMinimumWidth(360);
+
+    // Rows come from the loaded view, or page by page from the server.
+    NextRow next;
+    QList<QModelIndex> rows;
+    int at = 0;
+    const std::optional<PagedSource> paged = pagedSource(view);
+    ClientDataSet page;
+    std::unique_ptr<DataSetModel> pageModel;
+    int pageNum = 0;
+    int total = -1;
+    int fetched = 0;
+    if (paged) {
+        auto* grid = static_cast<DataGridView*>(view);
+        const QList<GridColumn> declared = grid->dataModel()->columns();
+        next = [&, declared](QStringList& row) {
+            if (!pageModel || at >= pageModel->rowCount()) {
+                if (total >= 0 && fetched >= total)
+                    return false;
+                pageModel.reset();
+                total = SoapCtrl->SQLQuery(paged->sql, ++pageNum, kFetchPageSize, &page,
+                                           paged->queryType);
+                dialog.setMaximum(qMax(total, 1));
+                pageModel = std::make_unique<DataSetModel>(&page, declared);
+                at = 0;
+                fetched += pageModel->rowCount();
+                if (pageModel->rowCount() == 0)
+                    return false;
+            }
+            row.clear();
+            for (int c : columns)
+                row << cellText(pageModel.get(), pageModel->index(at, c));
+            ++at;
+            return true;
+        };
+    } else {
+        collectRows(model, {}, rows);
+        dialog.setMaximum(qMax(int(rows.size()), 1));
+        next = [&](QStringList& row) {
+            if (at >= rows.size())
+                return false;
+            row.clear();
+            const QModelIndex first = rows[at++];
+            for (int c : columns)
+                row << cellText(model, first.siblingAtColumn(c));
+            return true;
+        };
+    }
+    dialog.show();
+    QCoreApplication::processEvents();
+    const Progress progress = [&dialog](int done) {
+        dialog.setValue(qMin(done, dialog.maximum()));
+        QCoreApplication::processEvents(); // keep painting while rows go out
+        if (progressObserver())
+            progressObserver()(&dialog, done);
+        return !dialog.wasCanceled();
+    };
+    Outcome out = writeFile(path, captions, next, progress, widths);
+    dialog.close();
+    return out;
+}
+
+void exportWithDialog(QAbstractItemView* view)
+{
+    QString path;
+    if (fileChooser()) {
+        path = fileChooser()();
+    } else {
+        QFileDialog dialog(view->window(), QStringLiteral("导出列表"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilters(
+            {QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("CSV 文件（UTF-8）(*.csv)")});
+        dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+        QObject::connect(
+            &dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+                dialog.setDefaultSuffix(f.contains(QLatin1String("csv")) ? QStringLiteral("csv")
+                                                                         : QStringLiteral("xlsx"));
+            });
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().first();
+    }
+    if (path.isEmpty())
+        return;
+    const Outcome out = exportView(view, path, view->window());
+    if (out.result == Result::Written)
+        ShowInfoBox(
+            QStringLiteral("已导出%1行到“%2”。").arg(out.rows).arg(QDir::toNativeSeparators(path)));
+    else if (out.result == Result::Failed)
+        ShowErrorBox(QStringLiteral("导出失败：%1").arg(out.error));
+}
+
+void setFileChooserForTests(std::function<QString()> chooser)
+{
+    fileChooser() = std::move(chooser);
+}
+
+void setProgressObserverForTests(std::function<void(QProgressDialog*, int)> observer)
+{
+    progressObserver() = std::move(observer);
+}
+
+} // namespace ListExport

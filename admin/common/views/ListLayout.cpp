@@ -1,0 +1,217 @@
+#include "admin/common/views/ListLayout.h"
+
+#include "admin/common/look/DataModule.h"
+#include "admin/common/server/RunParam.h"
+
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace {
+
+constexpr int kMinWidth = 8;
+constexpr int kMaxWidth = 4000;
+
+QString pathName(const QObject* object)
+{
+    return object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
+                                          : object->objectName();
+}
+
+} // namespace
+
+ListLayout::ListLayout(QAbstractItemView* view, QHeaderView* header, FieldOf fieldOf,
+                       std::function<void()> relayout)
+    : QObject(view), m_view(view), m_header(header), m_fieldOf(std::move(fieldOf)),
+      m_relayout(std::move(relayout))
+{
+    setObjectName(QStringLiteral("ListLayout"));
+    connect(header, &QHeaderView::sectionResized, this, &ListLayout::onResized);
+    connect(header, &QHeaderView::sectionMoved, this, &ListLayout::onMoved);
+    view->installEventFilter(this);
+}
+
+ListLayout::~ListLayout()
+{
+    if (m_dirty)
+        save();
+}
+
+ListLayout* ListLayout::install(QAbstractItemView* view, QHeaderView* header, FieldOf fieldOf,
+                                std::function<void()> relayout)
+{
+    return new ListLayout(view, header, std::move(fieldOf), std::move(relayout));
+}
+
+ListLayout* ListLayout::of(const QObject* view)
+{
+    return view ? view->findChild<ListLayout*>(QStringLiteral("ListLayout"),
+                                               Qt::FindDirectChildrenOnly)
+                : nullptr;
+}
+
+ListLayout::Fit::Fit(const QObject* view) : m_layout(of(view))
+{
+    if (m_layout)
+        ++m_layout->m_fitting;
+}
+
+ListLayout::Fit::~Fit()
+{
+    if (!m_layout)
+        return;
+    if (--m_layout->m_fitting == 0 && m_layout->m_loaded)
+        m_layout->applyUser();
+}
+
+QString ListLayout::settingsFile()
+{
+    const QString folder = Data_Module ? Data_Module->AppFolder()
+                                       : QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    QString user = RunParam.UserId.isEmpty() ? RunParam.UserCode : RunParam.UserId;
+    user.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")));
+    if (user.isEmpty())
+        user = QStringLiteral("default");
+    return folder + QStringLiteral("TravoData/layout-") + user + QStringLiteral(".ini");
+}
+
+QString ListLayout::settingsKey() const
+{
+    QStringList names;
+    const QWidget* top = m_view->window();
+    names << pathName(top) << pathName(m_view);
+    return names.join(QLatin1Char('/'));
+}
+
+bool ListLayout::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view) {
+        if (event->type() == QEvent::Show && !m_loaded)
+            load();
+        else if (event->type() == QEvent::Hide && m_dirty)
+            save();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ListLayout::load()
+{
+    m_loaded = true;
+    m_key = settingsKey();
+    m_widths.clear();
+    m_order.clear();
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        return; // a damaged file: the declared layout
+    settings.beginGroup(m_key);
+    const QStringList widths = settings.value(QStringLiteral("widths"))
+                                   .toString()
+                                   .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& item : widths) {
+        const int colon = item.lastIndexOf(QLatin1Char(':'));
+        bool ok = false;
+        const int width = colon > 0 ? item.mid(colon + 1).toInt(&ok) : 0;
+        if (ok && width >= kMinWidth && width <= kMaxWidth)
+            m_widths.insert(item.left(colon), width);
+    }
+    m_order = settings.value(QStringLiteral("order"))
+                  .toString()
+                  .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    applyUser();
+}
+
+void ListLayout::save()
+{
+    if (m_key.isEmpty())
+        m_key = settingsKey();
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    settings.beginGroup(m_key);
+    if (m_widths.isEmpty() && m_order.isEmpty()) {
+        settings.remove(QString());
+    } else {
+        QStringList widths;
+        for (auto it = m_widths.cbegin(); it != m_widths.cend(); ++it)
+            widths << it.key() + QLatin1Char(':') + QString::number(it.value());
+        widths.sort();
+        settings.setValue(QStringLiteral("widths"), widths.join(QLatin1Char(',')));
+        settings.setValue(QStringLiteral("order"), m_order.join(QLatin1Char(',')));
+    }
+    settings.endGroup();
+    settings.sync();
+    m_dirty = false;
+}
+
+void ListLayout::applyUser()
+{
+    if (m_widths.isEmpty() && m_order.isEmpty())
+        return;
+    ++m_fitting;
+    const int count = m_header->count();
+    int position = 0;
+    for (const QString& field : std::as_const(m_order)) {
+        for (int logical = 0; logical < count; ++logical) {
+            if (m_fieldOf(logical) != field)
+                continue;
+            const int from = m_header->visualIndex(logical);
+            if (from != position)
+                m_header->moveSection(from, position);
+            ++position;
+            break;
+        }
+    }
+    for (int logical = 0; logical < count; ++logical) {
+        const auto it = m_widths.constFind(m_fieldOf(logical));
+        if (it != m_widths.cend() && !m_header->isSectionHidden(logical))
+            m_header->resizeSection(logical, it.value());
+    }
+    --m_fitting;
+}
+
+void ListLayout::onResized(int logical, int, int newSize)
+{
+    if (m_fitting || !m_loaded || newSize <= 0)
+        return;
+    // the stretched last column follows the view's width, not the operator
+    if (m_header->stretchLastSection()) {
+        int last = m_header->count() - 1;
+        while (last > 0 && m_header->isSectionHidden(m_header->logicalIndex(last)))
+            --last;
+        if (m_header->visualIndex(logical) == last)
+            return;
+    }
+    const QString field = m_fieldOf(logical);
+    if (field.isEmpty())
+        return;
+    m_widths.insert(field, newSize);
+    m_dirty = true;
+}
+
+void ListLayout::onMoved()
+{
+    if (m_fitting || !m_loaded)
+        return;
+    m_order.clear();
+    for (int visual = 0; visual < m_header->count(); ++visual)
+        m_order << m_fieldOf(m_header->logicalIndex(visual));
+    m_dirty = true;
+}
+
+void ListLayout::resetToDeclared()
+{
+    m_widths.clear();
+    m_order.clear();
+    m_dirty = true;
+    save();
+    ++m_fitting;
+    for (int logical = 0; logical < m_header->count(); ++logical) {
+        const int from = m_header->visualIndex(logical);
+        if (from != logical)
+            m_header->moveSection(from, logical);
+    }
+    --m_fitting;
+    if (m_relayout)
+        m_relayout();
+}
