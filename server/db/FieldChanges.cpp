@@ -16,6 +16,7 @@ namespace travo::db {
 namespace {
 
 constexpr const char* kStage = "TRAVO_FIELD_STAGE";
+constexpr const char* kColumns = "TRAVO_FIELD_COLUMNS";
 constexpr const char* kRecordingFunction = "travo_recording_fields";
 
 std::atomic<bool> recordingEnabled{true};
@@ -118,54 +119,35 @@ std::vector<std::string> columnsOf(Connection& connection, const std::string& ta
     return columns;
 }
 
-// One row per listed column: (F name, O old value, N new value); either side may be absent.
-std::string valueRows(const std::vector<std::string>& columns, bool withOld, bool withNew)
+// The listed columns of one side of the row as a JSON array, which keeps each value's type.
+std::string rowArray(const std::vector<std::string>& columns, const char* side)
 {
-    std::string rows;
-    for (const std::string& column : columns) {
-        rows += rows.empty() ? "SELECT " : " UNION ALL SELECT ";
-        rows += quotedText(upper(column)) + " AS F";
-        rows += withOld ? ", OLD." + quotedName(column) : std::string(", NULL");
-        rows += " AS O";
-        rows += withNew ? ", NEW." + quotedName(column) : std::string(", NULL");
-        rows += " AS N";
-    }
-    return rows;
+    std::string array = "json_array(";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        array += (i ? ", " : "") + std::string(side) + "." + quotedName(columns[i]);
+    return array + ")";
 }
 
-// Rows turning deleted on this update: their unchanged old values are staged too.
-std::string softDeleteCondition(const std::vector<std::string>& columns)
+std::string namesArray(const std::vector<std::string>& columns)
 {
-    std::string condition;
-    for (const std::string& column : columns) {
-        const std::string name = upper(column);
-        if (name != "LAST_OPERATE" && name != "ENABLE_FLAG")
-            continue;
-        condition += condition.empty() ? "" : " OR ";
-        condition +=
-            "(NEW." + quotedName(column) + " IS 'D' AND OLD." + quotedName(column) + " IS NOT 'D')";
-    }
-    return condition.empty() ? "0" : "(" + condition + ")";
+    std::string array = "json_array(";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        array += (i ? ", " : "") + quotedText(upper(columns[i]));
+    return array + ")";
 }
 
+// One cheap INSERT per written row; the two sides are compared when the change is logged.
 std::string triggerSql(const std::string& table, const std::vector<std::string>& columns,
                        const std::string& event)
 {
-    const std::string name = quotedName("travo_fields_" + table + "_" + event);
     const bool isInsert = event == "insert";
     const bool isDelete = event == "delete";
-    std::string where;
-    if (isInsert)
-        where = "N IS NOT NULL";
-    else if (isDelete)
-        where = "O IS NOT NULL";
-    else
-        where = "O IS NOT N OR (" + softDeleteCondition(columns) + " AND O IS NOT NULL)";
-    return "CREATE TEMP TRIGGER " + name + " AFTER " + upper(event) + " ON main."
-           + quotedName(table) + " WHEN " + kRecordingFunction + "() BEGIN INSERT INTO " + kStage
-           + " (TABLE_NAME, ROW_ID, FIELD_NAME, OLD_VALUE, NEW_VALUE) SELECT "
-           + quotedText(upper(table)) + ", " + (isDelete ? "OLD" : "NEW") + ".rowid, F, O, N FROM ("
-           + valueRows(columns, !isInsert, !isDelete) + ") WHERE " + where + "; END;";
+    return "CREATE TEMP TRIGGER " + quotedName("travo_fields_" + table + "_" + event) + " AFTER "
+           + upper(event) + " ON main." + quotedName(table) + " WHEN " + kRecordingFunction
+           + "() BEGIN INSERT INTO " + kStage + " (TABLE_NAME, ROW_ID, OLD_ROW, NEW_ROW) VALUES ("
+           + quotedText(upper(table)) + ", " + (isDelete ? "OLD" : "NEW") + ".rowid, "
+           + (isInsert ? std::string("NULL") : rowArray(columns, "OLD")) + ", "
+           + (isDelete ? std::string("NULL") : rowArray(columns, "NEW")) + "); END;";
 }
 
 bool isStaging(Connection& connection)
@@ -182,8 +164,8 @@ void installStaging(Connection& connection)
 {
     std::string sql = std::string("CREATE TEMP TABLE ") + kStage
                       + " (SEQ INTEGER PRIMARY KEY, TABLE_NAME TEXT NOT NULL,"
-                        " ROW_ID INTEGER NOT NULL, FIELD_NAME TEXT NOT NULL, OLD_VALUE,"
-                        " NEW_VALUE);";
+                        " ROW_ID INTEGER NOT NULL, OLD_ROW TEXT, NEW_ROW TEXT); CREATE TEMP TABLE "
+                      + kColumns + " (TABLE_NAME TEXT PRIMARY KEY, COLUMNS TEXT NOT NULL);";
     std::vector<std::string> tables;
     {
         Statement list(connection, "SELECT name FROM main.sqlite_master WHERE type = 'table'"
@@ -202,6 +184,8 @@ void installStaging(Connection& connection)
         }
         if (listed.empty())
             continue;
+        sql += std::string("INSERT INTO ") + kColumns + " VALUES (" + quotedText(upper(table))
+               + ", " + namesArray(listed) + ");";
         for (const char* event : {"insert", "update", "delete"})
             sql += triggerSql(table, listed, event);
     }
@@ -262,24 +246,22 @@ void fileStagedFields(Connection& connection, const std::string& tableName, std:
         return;
     const std::int64_t rowId = first.integer(0);
     // A row written twice in one change (insert, then update) shows its first old value and
-    // its last new one; what ends where it began is no change.
+    // its last new one; what ends where it began is no change, except that a soft delete
+    // lists the old values it keeps.
     const std::string stage = std::string("temp.") + kStage;
     Statement file(connection,
-                   "INSERT INTO SYS_UPDATE_LOG_FIELD (LOG_ID, FIELD_NO, FIELD_NAME, OLD_VALUE,"
-                   " NEW_VALUE) SELECT ?1, ROW_NUMBER() OVER (ORDER BY FIRST_SEQ), FIELD_NAME,"
-                   " OLD_VALUE, NEW_VALUE FROM (SELECT s.FIELD_NAME, MIN(s.SEQ) AS FIRST_SEQ,"
-                   " (SELECT a.OLD_VALUE FROM "
+                   std::string("INSERT INTO SYS_UPDATE_LOG_FIELD (LOG_ID, FIELD_NO, FIELD_NAME,"
+                               " OLD_VALUE, NEW_VALUE) SELECT ?1, ROW_NUMBER() OVER (ORDER BY"
+                               " c.key), c.value, o.value, n.value FROM temp.")
+                       + kColumns
+                       + " t, json_each(t.COLUMNS) c LEFT JOIN json_each((SELECT OLD_ROW FROM "
                        + stage
-                       + " a WHERE a.TABLE_NAME = ?2 AND a.ROW_ID = ?3"
-                         " AND a.FIELD_NAME = s.FIELD_NAME ORDER BY a.SEQ LIMIT 1) AS OLD_VALUE,"
-                         " (SELECT b.NEW_VALUE FROM "
+                       + " WHERE TABLE_NAME = ?2 AND ROW_ID = ?3 ORDER BY SEQ LIMIT 1)) o"
+                         " ON o.key = c.key LEFT JOIN json_each((SELECT NEW_ROW FROM "
                        + stage
-                       + " b WHERE b.TABLE_NAME = ?2 AND b.ROW_ID = ?3"
-                         " AND b.FIELD_NAME = s.FIELD_NAME ORDER BY b.SEQ DESC LIMIT 1)"
-                         " AS NEW_VALUE FROM "
-                       + stage
-                       + " s WHERE s.TABLE_NAME = ?2 AND s.ROW_ID = ?3 GROUP BY s.FIELD_NAME)"
-                         " WHERE OLD_VALUE IS NOT NEW_VALUE OR ?4");
+                       + " WHERE TABLE_NAME = ?2 AND ROW_ID = ?3 ORDER BY SEQ DESC LIMIT 1)) n"
+                         " ON n.key = c.key WHERE t.TABLE_NAME = ?2 AND (o.value IS NOT n.value"
+                         " OR (?4 AND o.value IS NOT NULL))");
     file.bind(1, logId);
     file.bind(2, table);
     file.bind(3, rowId);

@@ -151,7 +151,7 @@ TEST(ChangeLogFields, PerRowPostsListAcceptedRowsAndFailedAllOrNothingPostsNothi
     const std::string priceId = prices.value(0, "PRICE_ID");
     EXPECT_EQ(loggedSince(server, before),
               priceId + " 1:PRICE_ID:->" + priceId
-                  + ",UNION_ID:->G1,SALE_ORGID:->O2,PRODUCT_ID:->P1,SEND_ORGID:->O2,"
+                  + ",UNION_ID:->G1,SALE_ORGID:->O2,SEND_ORGID:->O2,PRODUCT_ID:->P1,"
                     "COST_PRICE:->12.5,LAST_OPERATE:->1");
     const std::int64_t fields = server.count("SELECT COUNT(*) FROM SYS_UPDATE_LOG_FIELD");
     runSteps(server, {
