@@ -32,8 +32,8 @@ const QString kOwnerName = QStringLiteral("OWNER_ORGName");
 // place in the loaded page.
 QList<GridColumn> settingColumns()
 {
-    return {GridColumn::text(QStringLiteral("序号"), {}).setFocusable(false),
-            GridColumn::text(QStringLiteral("允许查看机构"), QStringLiteral("ORG_Name")),
+    return {GridColumn::text(QStringLiteral("序号"), {}, 60).setFocusable(false),
+            GridColumn::text(QStringLiteral("允许查看机构"), QStringLiteral("ORG_Name"), 200),
             GridColumn::imageCombo(QStringLiteral("库存开放标志"), S::ShowQty,
                                    {{QStringLiteral("0"), QStringLiteral("有或无"), {}},
                                     {QStringLiteral("1"), QStringLiteral("数值"), {}}}),
