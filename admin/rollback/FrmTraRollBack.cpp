@@ -87,7 +87,7 @@ QList<GridColumn> returnFixedBand()
             textColumn("卖方机构", "SALE_NAME"),
             numberColumn("供应价", "HIT_PRICE", ",0.00;;"),
             GridColumn::imageCombo(QStringLiteral("状态"), QStringLiteral("CONFIRM_FLAG"),
-                                   kConfirmStates)};
+                                   kConfirmStates, 56)};
 }
 
 QList<GridColumn> receiveScrollingBand()

@@ -10,19 +10,40 @@
 
 namespace {
 
-// The width the band's columns ask for, as the grid fits them, plus its frame and scroll bar.
-int bandWidth(DataGridView* band, const QList<GridColumn>& columns)
+// The width a grid's shown columns ask for, as the grid fits them.
+int contentWidth(DataGridView* view)
 {
-    const QAbstractItemView* cells = band;
-    QHeaderView* header = band->horizontalHeader();
+    const QAbstractItemView* cells = view;
+    QHeaderView* header = view->horizontalHeader();
+    const QList<GridColumn>& columns = view->dataModel()->columns();
     int width = 0;
     for (int i = 0; i < columns.size(); ++i) {
-        if (!columns[i].visible || band->isColumnHidden(i))
+        if (!columns[i].visible || view->isColumnHidden(i))
             continue;
         const int content = qMax(header->sectionSizeHint(i), cells->sizeHintForColumn(i));
         width += qMax(columns[i].width, qMin(content, ViewSettings::ColumnWidthCap));
     }
-    return width + band->verticalScrollBar()->sizeHint().width() + 2 * band->frameWidth();
+    return width;
+}
+
+// The scrolling band fills its part only when its columns fit; otherwise its last column
+// keeps its width and the band scrolls.
+void fitScrollingBand(DataGridView* grid)
+{
+    QHeaderView* header = grid->horizontalHeader();
+    const bool fits = contentWidth(grid) <= grid->viewport()->width();
+    header->setStretchLastSection(fits);
+    if (fits)
+        return;
+    const QAbstractItemView* cells = grid;
+    const QList<GridColumn>& columns = grid->dataModel()->columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!columns[i].visible || grid->isColumnHidden(i))
+            continue;
+        const int content = qMax(header->sectionSizeHint(i), cells->sizeHintForColumn(i));
+        grid->setColumnWidth(i,
+                             qMax(columns[i].width, qMin(content, ViewSettings::ColumnWidthCap)));
+    }
 }
 
 } // namespace
@@ -59,7 +80,11 @@ DataGridView* AttachFixedRightBand(DataGridView* grid, const QList<GridColumn>& 
     QObject::connect(band->verticalScrollBar(), &QScrollBar::valueChanged,
                      grid->verticalScrollBar(), &QScrollBar::setValue);
 
-    const auto fit = [band, columns] { band->setFixedWidth(bandWidth(band, columns)); };
+    const auto fit = [grid, band] {
+        band->setFixedWidth(contentWidth(band) + band->verticalScrollBar()->sizeHint().width()
+                            + 2 * band->frameWidth());
+        fitScrollingBand(grid);
+    };
     QObject::connect(band->model(), &QAbstractItemModel::modelReset, band, fit);
     QObject::connect(band->model(), &QAbstractItemModel::rowsRemoved, band, fit);
     fit();
