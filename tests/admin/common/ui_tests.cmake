@@ -14,6 +14,15 @@ set(ui_test_sources
   ${CMAKE_CURRENT_LIST_DIR}/RegionCacheTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModalDriverTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RealServerTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/LogFieldPaneTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/LogFieldPaneTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListExportTest.cpp)
 travo_gtest(test_admin_common SOURCES ${ui_test_sources}
   LIBS TravoLibAdmin travo_qt_test_main travo_ui_test_support travo_test_server)
+# The export test reads the workbooks back with zlib.
+target_link_libraries(test_admin_common PRIVATE z)
+
+# Pictures of the list export: pop-up menu, progress dialog, the file read back (not a test).
+add_executable(export_shots ${CMAKE_CURRENT_LIST_DIR}/ExportShots.cpp)
+target_include_directories(export_shots PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(export_shots PRIVATE
+  TravoLibAdmin travo_test_server travo_ui_test_support Qt6::Test)

@@ -1,0 +1,427 @@
+// Exporting a whole list (paged ones fetched again from the server), the export's pop-up
+// entries and shortcut, and the operator's column layout kept between sessions.
+
+#include "admin/common/views/ListExport.h"
+#include "TestDataModule.h"
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/data/DataSetModel.h"
+#include "admin/common/forms/ActionTable.h"
+#include "admin/common/forms/SearchPage.h"
+#include "admin/common/server/RunParam.h"
+#include "admin/common/views/DataGridView.h"
+#include "admin/common/views/ListLayout.h"
+#include "admin/common/views/PageGuide.h"
+#include "admin/common/views/TreeListView.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/SoapCtrlSession.h"
+#include "tests/support/TestServer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kRegions = 10000;
+
+// Just enough of a zip reader for the one sheet of an exported workbook.
+QByteArray zipEntry(const QByteArray& zip, const QString& name)
+{
+    auto u16 = [&zip](qsizetype at) {
+        return quint16(uchar(zip[at])) | quint16(uchar(zip[at + 1])) << 8;
+    };
+    auto u32 = [&](qsizetype at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+    const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0)
+        return {};
+    const int entries = u16(end + 10);
+    qsizetype at = u32(end + 16);
+    for (int i = 0; i < entries; ++i) {
+        const int method = u16(at + 10);
+        const quint32 packed = u32(at + 20);
+        const quint32 size = u32(at + 24);
+        const int nameLength = u16(at + 28);
+        const int extra = u16(at + 30);
+        const int comment = u16(at + 32);
+        const quint32 local = u32(at + 42);
+        const QString entryName = QString::fromUtf8(zip.mid(at + 46, nameLength));
+        at += 46 + nameLength + extra + comment;
+        if (entryName != name)
+            continue;
+        const qsizetype data = local + 30 + u16(local + 26) + u16(local + 28);
+        if (method == 0)
+            return zip.mid(data, size);
+        QByteArray out(size, Qt::Uninitialized);
+        z_stream z{};
+        inflateInit2(&z, -MAX_WBITS);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zip.constData() + data));
+        z.avail_in = packed;
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = size;
+        inflate(&z, Z_FINISH);
+        inflateEnd(&z);
+        return out;
+    }
+    return {};
+}
+
+QString xmlText(QString text)
+{
+    return text.replace("&lt;", "<")
+        .replace("&gt;", ">")
+        .replace("&quot;", "\"")
+        .replace("&amp;", "&");
+}
+
+// The sheet's rows as texts (inline or shared strings), empty cells as "".
+QList<QStringList> readXlsx(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray zip = file.readAll();
+    const QString sheet = QString::fromUtf8(zipEntry(zip, "xl/worksheets/sheet1.xml"));
+    QStringList shared;
+    const QString strings = QString::fromUtf8(zipEntry(zip, "xl/sharedStrings.xml"));
+    static const QRegularExpression si("<si>.*?<t[^>]*>(.*?)</t>.*?</si>");
+    for (auto it = si.globalMatch(strings); it.hasNext();)
+        shared << xmlText(it.next().captured(1));
+    QList<QStringList> rows;
+    static const QRegularExpression rowRe("<row [^>]*>(.*?)</row>");
+    static const QRegularExpression cellRe(
+        "<c r=\"([A-Z]+)\\d+\"([^>]*)>(?:<v>(.*?)</v>|<is><t[^>]*>(.*?)</t></is>)</c>");
+    for (auto r = rowRe.globalMatch(sheet); r.hasNext();) {
+        QStringList row;
+        for (auto c = cellRe.globalMatch(r.next().captured(1)); c.hasNext();) {
+            const auto cell = c.next();
+            int column = 0;
+            for (QChar ch : cell.captured(1))
+                column = column * 26 + (ch.unicode() - 'A' + 1);
+            while (row.size() < column - 1)
+                row << QString();
+            row << (cell.captured(2).contains("t=\"s\"") ? shared.value(cell.captured(3).toInt())
+                                                         : xmlText(cell.captured(4)));
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+QList<QStringList> readCsv(const QString& path, bool* bom = nullptr)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    if (bom)
+        *bom = bytes.startsWith("\xEF\xBB\xBF");
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QList<QStringList> rows;
+    for (const QString& line : QString::fromUtf8(bytes).split("\r\n", Qt::SkipEmptyParts)) {
+        QStringList row;
+        QString field;
+        bool quoted = false;
+        for (int i = 0; i < line.size(); ++i) {
+            const QChar ch = line[i];
+            if (quoted && ch == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (ch == '"') {
+                quoted = !quoted;
+            } else if (ch == ',' && !quoted) {
+                row << field;
+                field.clear();
+            } else {
+                field += ch;
+            }
+        }
+        rows << (row << field);
+    }
+    return rows;
+}
+
+// Ten thousand regions R00001..; every third domestic, levels 1..3, names with a comma now
+// and then; the search pages them by 20.
+class ListExportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestDataModule().SetAppFolderForTests(settingsFolder.path());
+        RunParam.UserId = "U001";
+        server = std::make_unique<travo::test::TestServer>();
+        server->exec("DELETE FROM BAS_REGION;"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                     + std::to_string(kRegions)
+                     + ") INSERT INTO BAS_REGION (REGION_ID, REGION_CODE, PARENT_ID, "
+                       "REGION_NAME, FULL_NAME, REGION_LEVEL, CHINA_FLAG, LAST_OPERATE) "
+                       "SELECT printf('R%05d', i), printf('%05d', i), '-1', "
+                       "CASE WHEN i % 7 = 0 THEN '区,' || i ELSE '地区' || i END, '', "
+                       "i % 3 + 1, CASE WHEN i % 3 = 0 THEN '1' ELSE '0' END, '1' FROM n");
+        session = std::make_unique<SoapCtrlSession>(server->url());
+        openWindow();
+    }
+    void TearDown() override
+    {
+        ListExport::setProgressObserverForTests({});
+        ListExport::setFileChooserForTests({});
+        window.reset();
+        session.reset();
+        server.reset();
+        Data_Module->SetAppFolderForTests({});
+        RunParam.UserId.clear();
+    }
+    void openWindow()
+    {
+        window = std::make_unique<QWidget>();
+        window->setObjectName("FrmRegions");
+        window->resize(700, 400);
+        search = new SearchPage(
+            {.dataSet = &rows,
+             .columns = {GridColumn::text("编号", "REGION_ID").setVisible(false),
+                         GridColumn::text("编码", "REGION_CODE"),
+                         GridColumn::text("名称", "REGION_NAME"),
+                         GridColumn::imageCombo(
+                             "级别", "REGION_LEVEL",
+                             {{"1", "省", {}}, {"2", "市", {}}, {"3", "县", {}}}),
+                         GridColumn::checkBox("国内", "CHINA_FLAG")},
+             .statement =
+                 [] {
+                     return QString("SELECT REGION_ID, REGION_CODE, REGION_NAME, REGION_LEVEL, "
+                                    "CHINA_FLAG FROM BAS_REGION ORDER BY REGION_CODE");
+                 }},
+            window.get());
+        window->show();
+        search->query();
+    }
+    DataGridView* grid() const { return search->grid(); }
+    QHeaderView* header() const { return grid()->horizontalHeader(); }
+    // The grid's rows as it shows them, shown columns in their order.
+    QList<QStringList> shownRows() const
+    {
+        QList<QStringList> out;
+        const auto* model = grid()->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList row;
+            for (int v = 0; v < header()->count(); ++v) {
+                const int c = header()->logicalIndex(v);
+                if (header()->isSectionHidden(c))
+                    continue;
+                const QVariant check = model->data(model->index(r, c), Qt::CheckStateRole);
+                row << (check.isValid() ? (check.toInt() == Qt::Checked ? "是" : "否")
+                                        : model->data(model->index(r, c)).toString());
+            }
+            out << row;
+        }
+        return out;
+    }
+    QStringList folderFiles() const
+    {
+        return QDir(exportFolder.path()).entryList(QDir::Files | QDir::Hidden);
+    }
+
+    QTemporaryDir settingsFolder;
+    QTemporaryDir exportFolder;
+    std::unique_ptr<travo::test::TestServer> server;
+    std::unique_ptr<SoapCtrlSession> session;
+    std::unique_ptr<QWidget> window;
+    ClientDataSet rows;
+    SearchPage* search = nullptr;
+};
+
+TEST_F(ListExportTest, PagedListExportsEveryRowWithTheTextsTheGridShows)
+{
+    header()->moveSection(header()->visualIndex(3), 1); // 级别 first, as an operator drags it
+    ASSERT_EQ(rows.recordCount(), search->pager()->PageSize());
+    const QList<QStringList> firstPage = shownRows();
+    const QStringList captions{"级别", "编码", "名称", "国内"};
+
+    for (const char* name : {"regions.csv", "regions.xlsx"}) {
+        SCOPED_TRACE(name);
+        const QString path = exportFolder.filePath(name);
+        bool dialogShown = false;
+        ListExport::setProgressObserverForTests(
+            [&](QProgressDialog* dialog, int) { dialogShown = dialog->isVisible(); });
+        const ListExport::Outcome out = ListExport::exportView(grid(), path, window.get());
+        ASSERT_EQ(out.result, ListExport::Result::Written) << out.error.toStdString();
+        EXPECT_EQ(out.rows, kRegions);
+        EXPECT_TRUE(dialogShown);
+
+        bool bom = false;
+        const QList<QStringList> file =
+            QString(name).endsWith(".csv") ? readCsv(path, &bom) : readXlsx(path);
+        if (QString(name).endsWith(".csv")) {
+            EXPECT_TRUE(bom);
+        }
+        ASSERT_EQ(file.size(), kRegions + 1);
+        EXPECT_EQ(file[0], captions);
+        EXPECT_EQ(file.mid(1, firstPage.size()), firstPage);
+        EXPECT_EQ(file[7], (QStringList{"市", "00007", "区,7", "否"}));
+        EXPECT_EQ(file[kRegions], (QStringList{"市", "10000", "地区10000", "否"}));
+        EXPECT_EQ(file[9999], (QStringList{"省", "09999", "地区9999", "是"}));
+    }
+    EXPECT_EQ(folderFiles(), (QStringList{"regions.csv", "regions.xlsx"}));
+    EXPECT_EQ(rows.recordCount(), firstPage.size()) << "the window's page stays as it was";
+}
+
+TEST_F(ListExportTest, CancelledOrFailedExportLeavesNoHalfFileAndKeepsAnOlderOne)
+{
+    const QString older = exportFolder.filePath("older.csv");
+    {
+        QFile file(older);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("before");
+    }
+    for (const char* name : {"cancelled.xlsx", "cancelled.csv", "older.csv"}) {
+        SCOPED_TRACE(name);
+        ListExport::setProgressObserverForTests([](QProgressDialog* dialog, int done) {
+            if (done >= 1000)
+                dialog->cancel();
+        });
+        const ListExport::Outcome out =
+            ListExport::exportView(grid(), exportFolder.filePath(name), window.get());
+        EXPECT_EQ(out.result, ListExport::Result::Cancelled);
+    }
+    EXPECT_EQ(folderFiles(), QStringList{"older.csv"});
+    QFile kept(older);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "before");
+
+    ListExport::setProgressObserverForTests({});
+    server.reset(); // the server goes away while the pages are fetched
+    const ListExport::Outcome failed =
+        ListExport::exportView(grid(), exportFolder.filePath("down.xlsx"), window.get());
+    EXPECT_EQ(failed.result, ListExport::Result::Failed);
+    EXPECT_FALSE(failed.error.isEmpty());
+    EXPECT_EQ(folderFiles(), QStringList{"older.csv"});
+
+    const ListExport::Outcome badName =
+        ListExport::exportView(grid(), exportFolder.filePath("list.txt"), window.get());
+    EXPECT_EQ(badName.result, ListExport::Result::Failed);
+    EXPECT_EQ(folderFiles(), QStringList{"older.csv"});
+}
+
+TEST_F(ListExportTest, PopupMenuGainsTheEntriesWhileOpenAndCtrlEExports)
+{
+    QMenu menu(window.get());
+    QAction own("审核", &menu);
+    menu.addAction(&own);
+    AttachContextMenu(grid(), &menu);
+    emit grid()->customContextMenuRequested(QPoint(5, 5));
+    ASSERT_TRUE(menu.isVisible());
+    QStringList shown;
+    for (QAction* a : menu.actions())
+        shown << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(shown, (QStringList{"审核", "-", "导出…", "恢复默认列宽"}));
+    menu.hide();
+    EXPECT_EQ(menu.actions(), QList<QAction*>{&own}) << "the window's menu is its own again";
+
+    // A tree without a menu of its window's offers the two entries alone.
+    TreeListView tree(window.get());
+    tree.show();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), tree.mapToGlobal(QPoint()));
+    QApplication::sendEvent(tree.viewport(), &event);
+    auto* listMenu = tree.findChild<QMenu*>("ListMenu");
+    ASSERT_NE(listMenu, nullptr);
+    EXPECT_EQ(listMenu->actions().size(), 2);
+    listMenu->close();
+
+    const QString path = exportFolder.filePath("shortcut.csv");
+    ListExport::setFileChooserForTests([path] { return path; });
+    MessageBoxRecorder boxes;
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.contains("10000")) << boxes.last().text.toStdString();
+    EXPECT_EQ(readCsv(path).size(), kRegions + 1);
+}
+
+TEST_F(ListExportTest, TreeExportsCollapsedBranchesToo)
+{
+    ClientDataSet nodes;
+    nodes.loadRows(
+        {{"ID", FieldType::String, 10},
+         {"PARENT", FieldType::String, 10},
+         {"NAME", FieldType::String, 20}},
+        {{"1", "-1", "总部"}, {"2", "1", "分部"}, {"3", "2", "门店"}, {"4", "-1", "二部"}});
+    TreeListView tree(window.get());
+    tree.setDataSet(&nodes, "ID", "PARENT", "-1",
+                    {GridColumn::text("名称", "NAME"), GridColumn::text("编号", "ID")});
+    tree.collapseAll();
+    const QString path = exportFolder.filePath("tree.csv");
+    ASSERT_EQ(ListExport::exportView(&tree, path, window.get()).result,
+              ListExport::Result::Written);
+    EXPECT_EQ(readCsv(path),
+              (QList<QStringList>{
+                  {"名称", "编号"}, {"总部", "1"}, {"分部", "2"}, {"门店", "3"}, {"二部", "4"}}));
+}
+
+TEST_F(ListExportTest, OperatorsWidthsAndOrderComeBackPerUserAndResetToTheDeclaredLayout)
+{
+    const int declaredName = header()->sectionSize(2);
+    header()->resizeSection(2, declaredName + 77);
+    header()->moveSection(header()->visualIndex(4), 1);
+    window.reset(); // the window closes
+
+    openWindow(); // the next session
+    EXPECT_EQ(header()->sectionSize(2), declaredName + 77);
+    EXPECT_EQ(header()->visualIndex(4), 1);
+    search->query(); // a reload lays the columns out again, the operator's way
+    EXPECT_EQ(header()->sectionSize(2), declaredName + 77);
+
+    RunParam.UserId = "U002"; // another operator keeps the declared layout
+    window.reset();
+    openWindow();
+    EXPECT_EQ(header()->sectionSize(2), declaredName);
+    EXPECT_EQ(header()->visualIndex(4), 4);
+
+    RunParam.UserId = "U001";
+    window.reset();
+    openWindow();
+    ASSERT_EQ(header()->sectionSize(2), declaredName + 77);
+    QAction* reset = grid()->findChild<QAction*>("ActResetLayout");
+    ASSERT_NE(reset, nullptr);
+    EXPECT_EQ(reset->text(), "恢复默认列宽");
+    reset->trigger();
+    EXPECT_EQ(header()->sectionSize(2), declaredName);
+    EXPECT_EQ(header()->visualIndex(4), 4);
+    window.reset();
+    openWindow();
+    EXPECT_EQ(header()->sectionSize(2), declaredName);
+}
+
+TEST_F(ListExportTest, DamagedSettingsFileGivesTheDeclaredLayout)
+{
+    const int declaredName = header()->sectionSize(2);
+    window.reset();
+    for (const QByteArray& junk :
+         {QByteArray("\x00\xff\x13garbage[[[=\n\xfe", 15),
+          QByteArray("[FrmRegions]\nGridQueryView\\widths=REGION_NAME:abc,REGION_CODE:-5,"
+                     "REGION_NAME:99999\nGridQueryView\\order=NO_SUCH,,\n")}) {
+        QDir().mkpath(QFileInfo(ListLayout::settingsFile()).absolutePath());
+        QFile file(ListLayout::settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(junk);
+        file.close();
+        openWindow();
+        EXPECT_EQ(header()->sectionSize(2), declaredName);
+        EXPECT_EQ(header()->visualIndex(2), 2);
+        window.reset();
+    }
+}
+
+} // namespace
