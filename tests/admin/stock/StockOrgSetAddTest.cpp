@@ -4,6 +4,8 @@
 #include "tests/admin/stock/StockFixture.h"
 
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/server/RunParam.h"
+#include "admin/common/server/SoapCtrl.h"
 #include "admin/common/views/ButtonEdit.h"
 #include "admin/common/views/PageGuide.h"
 #include "admin/stock/FrmStockOrgSetAdd.h"
@@ -273,6 +275,44 @@ TEST_F(StockOrgSetAdd, AServerDownAtQueryReachesTheErrorDisplayAndTheQueryComesB
     EXPECT_EQ(boxes->last().kind, MessageKind::Error);
     EXPECT_TRUE(child<QPushButton>(&dialog, "BtnQuery")->isEnabled());
     EXPECT_TRUE(dialog.isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The demo keeps a member of its first group that has left the platform: the dialog offers it
+// to the group's owners and the server refuses to save it.
+TEST(StockOrgSetAddOnDemo, OffersAMemberThatLeftThePlatformAndItsSaveIsRefused)
+{
+    travo::test::TestServer server("demo");
+    const SoapCtrlSession session(server.url());
+    MessageBoxRecorder boxes;
+    RunParam.UserId = QStringLiteral("1000");
+    RunParam.OrgName = QStringLiteral("营运平台");
+    ClientDataSet left;
+    SoapCtrl->SQLQuery("select u.org_id, o.org_id as owner_id from uni_org u, bas_org b, "
+                       "stk_org_set s, uni_org o where b.org_id = u.org_id and b.last_operate = "
+                       "'D' and u.last_operate <> 'D' and o.union_id = u.union_id and o.org_id = "
+                       "s.owner_orgid and o.last_operate <> 'D' order by o.org_id",
+                       0, 0, &left, 2);
+    ASSERT_FALSE(left.isEmpty());
+    const QString gone = left.asString("ORG_ID");
+    TFrmStockOrgSetAdd dialog;
+    dialog.show();
+    dialog.findChild<ButtonEdit*>("edOwnerOrg")->setText("demo owner");
+    dialog.OwnerOrgId = left.asString("OWNER_ID");
+    auto* rows = dialog.findChild<ClientDataSet*>("cdsStkOrg");
+    auto* pager = dialog.findChild<TPageGuide*>("PageGuide1");
+    dialog.findChild<QPushButton*>("BtnQuery")->click();
+    while (!rows->locate("ORG_ID", {gone}) && pager->PageNum() < pager->PageCount())
+        pager->nextButton()->click();
+    ASSERT_TRUE(rows->locate("ORG_ID", {gone}));
+    rows->edit();
+    rows->setValue("selected", "1");
+    rows->post();
+    dialog.findChild<QPushButton*>("cxButton1")->click();
+    EXPECT_EQ(OnlyBox(boxes), "info|保存失败！|提示");
 }
 
 } // namespace
