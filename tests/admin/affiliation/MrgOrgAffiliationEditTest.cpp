@@ -112,6 +112,29 @@ TEST_F(AffiliationEditTest, TheCodeBoxTakesDigitsOnlyAndRejectsPastedLettersOnLe
     save(dialog);
     EXPECT_EQ(OnlyBox(*boxes), QStringLiteral("info|请输入 2 位编码！|提示"));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM BAS_ORG_AFFILIATION WHERE ORG_ID = 'O20'"), "0");
+
+    // Four digits at the top level.
+    TFrmMrgOrgAffiliationEdit top;
+    openInsert(top, {}, {});
+    EXPECT_EQ(top.windowTitle(), QStringLiteral("机构从属维护"));
+    QLineEdit* topCode = box(top, "edTREE_CODE");
+    topCode->setFocus();
+    topCode->clear();
+    QTest::keyClicks(topCode, QStringLiteral("12x345"));
+    EXPECT_EQ(topCode->text(), QStringLiteral("1234"));
+}
+
+TEST_F(AffiliationEditTest, EnterMovesOnLikeTabAndNeverSaves)
+{
+    TFrmMrgOrgAffiliationEdit dialog;
+    openInsert(dialog, QStringLiteral("O1"), QStringLiteral("0001"));
+    dialog.ChosenOrgId = QStringLiteral("O20");
+    auto* BtnSave = child<QPushButton>(&dialog, "BtnSave");
+    BtnSave->setFocus();
+    QTest::keyClick(BtnSave, Qt::Key_Return);
+    EXPECT_TRUE(child<QPushButton>(&dialog, "BtnClose")->hasFocus());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM BAS_ORG_AFFILIATION WHERE ORG_ID = 'O20'"), "0");
 }
 
 TEST_F(AffiliationEditTest, SaveChecksCodeLengthThenOrganisationAndPostsNothing)

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -81,6 +82,8 @@ protected:
 TEST_F(AffiliationWindowTest, StartsEmptyAndQueryFillsTheWholeTreeWithLiveNodesOnly)
 {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("机构从属关系"));
+    EXPECT_EQ(child<QTabWidget>(window.get(), "PageControl")->tabText(0),
+              QStringLiteral("集团管理"));
     EXPECT_EQ(count(), QStringLiteral("共有：0条记录。"));
     EXPECT_EQ(window->focusWidget(), edInfo);
     EXPECT_TRUE(enabled("ActionNew"));
