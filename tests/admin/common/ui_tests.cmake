@@ -21,6 +21,12 @@ travo_gtest(test_admin_common SOURCES ${ui_test_sources}
 # The export test reads the workbooks back with zlib.
 target_link_libraries(test_admin_common PRIVATE z)
 
+# Pictures of both change-log viewers with their changed fields (not a test).
+add_executable(logfield_shots ${CMAKE_CURRENT_LIST_DIR}/LogFieldShots.cpp)
+target_include_directories(logfield_shots PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(logfield_shots PRIVATE
+  TravoLibAdmin travo_test_server travo_ui_test_support Qt6::Test GTest::gtest)
+
 # Pictures of the list export: pop-up menu, progress dialog, the file read back (not a test).
 add_executable(export_shots ${CMAKE_CURRENT_LIST_DIR}/ExportShots.cpp)
 target_include_directories(export_shots PRIVATE ${PROJECT_SOURCE_DIR})
