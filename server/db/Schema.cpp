@@ -447,14 +447,6 @@ CREATE INDEX IDX_PRC_PRODUCT_LIVE
     ON PRC_UNI_PRICE_PRODUCT (UNION_ID, SALE_ORGID, PRODUCT_ID, LAST_OPERATE);
 )SQL";
 
-// The announcement list reads its groups' announcements by creation date, and the change-log
-// viewer one record's changes newest first: each finds its rows in their order in an index.
-const char* const kAfficheIndexes = R"SQL(
-CREATE INDEX IDX_SYS_AFFICHE_UNION_CREATED ON SYS_AFFICHE (UNION_ID, CREATE_DATE);
-DROP INDEX IDX_SYS_AFFICHE_UNION;
-CREATE INDEX IDX_SYS_UPDATE_LOG_KEY_DATE ON SYS_UPDATE_LOG (TABLE_NAME, KEY_ID1, OPTION_DATE);
-)SQL";
-
 // The user picker counts every enabled user of the live organisations: with the enabled flag
 // and the key beside the organisation the count never visits the users' table rows.
 const char* const kCoveringUserOrgIndex = R"SQL(
@@ -515,7 +507,6 @@ const std::vector<Migration>& schemaMigrations()
         {5, "users by organisation with the enabled flag", kCoveringUserOrgIndex},
         {6, "returns by their last change", kReturnUpdateIndex},
         {7, "organisation names beside their keys", kOrgIdNameIndex},
-        {11, "announcements by group and creation date, change logs by date", kAfficheIndexes},
         {11, "announcements by group and creation date, change logs by date", kAfficheIndexes},
         {12, "changed fields of the change log", kUpdateLogFields},
         {13, "operator accounts", kAccounts},
