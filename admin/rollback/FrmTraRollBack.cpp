@@ -16,6 +16,7 @@
 #include "admin/common/views/PageGuide.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDate>
 #include <QEvent>
 #include <QLineEdit>
@@ -401,9 +402,14 @@ QWidget* TFrmTraRollBack::buildReturnPage()
 
 QWidget* TFrmTraRollBack::buildReceivePage()
 {
+    // This page leaves the focus where it was: the page's own move is undone after the query.
+    const auto statement = [this] {
+        m_receiveFocus = QApplication::focusWidget();
+        return ReceiveSql();
+    };
     SearchReceive =
-        new SearchPage({cdsReceive, receiveScrollingBand(), [this] { return ReceiveSql(); },
-                        "cxGridDBBandedTableView1", "PageGuide3", "ActionBuyerReceiveQuery"},
+        new SearchPage({cdsReceive, receiveScrollingBand(), statement, "cxGridDBBandedTableView1",
+                        "PageGuide3", "ActionBuyerReceiveQuery"},
                        nullptr);
     SearchReceive->setObjectName(QStringLiteral("tsBuyerReceive"));
     edCode2 = SearchReceive->addTextFilter(QStringLiteral("订 单 号"), "edCode2", 0, 1);
@@ -421,7 +427,11 @@ QWidget* TFrmTraRollBack::buildReceivePage()
     DataGridView* band =
         AttachFixedRightBand(cxGridDBBandedTableView1, receiveFixedBand(), "GridReceiveBand1");
     band->setReadOnly(true);
-    SearchReceive->setAfterQuery([this] { RefreshActions(); });
+    SearchReceive->setAfterQuery([this] {
+        if (m_receiveFocus)
+            m_receiveFocus->setFocus();
+        RefreshActions();
+    });
 
     PopupMenu3 = ActionMenu(this, "PopupMenu3", {ActionBuyerReceiveRollBark});
     AttachContextMenu(cxGridDBBandedTableView1, PopupMenu3);

@@ -2,6 +2,7 @@
 
 #include "admin/common/forms/BaseForm.h"
 
+#include <QPointer>
 #include <QString>
 
 class ActionTable;
@@ -84,6 +85,7 @@ private:
     QLineEdit* edOrg2 = nullptr;
     DataGridView* cxGridDBBandedTableView1 = nullptr;
     QMenu* PopupMenu3 = nullptr;
+    QPointer<QWidget> m_receiveFocus; // where the focus was when the receipt query started
 
     QAction* ActionBuyerOrderQuery = nullptr;
     QAction* ActionBuyerOrderRollBack = nullptr;

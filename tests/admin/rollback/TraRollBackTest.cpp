@@ -12,6 +12,7 @@
 #include "tests/support/ScriptedServer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDate>
 #include <QLineEdit>
 #include <QMenu>
@@ -92,13 +93,20 @@ TEST_F(RollBackWindowTest, OpensEmptyOnTheOrderPageWithLastWeekAndRollbacksDisab
 TEST_F(RollBackWindowTest, EnterInAnyFilterRunsTheActivePagesQuery)
 {
     pages->setCurrentIndex(1);
+    QApplication::setActiveWindow(window.get());
+    child<QLineEdit>(window.get(), "edOrgInfo2")->setFocus();
     QTest::keyClick(child<QLineEdit>(window.get(), "edOrgInfo2"), Qt::Key_Return);
     EXPECT_EQ(PageGuide2->RecordCount(), 3);
+    EXPECT_EQ(QApplication::focusWidget(), child<DataGridView>(window.get(), "GridReturnView"));
     EXPECT_FALSE(cdsBuyerOrder->active());
 
+    // The receipt page leaves the focus in the filter; the others move it to their grid.
     pages->setCurrentIndex(2);
-    QTest::keyClick(child<DateEdit>(window.get(), "dtReceiveDateTo"), Qt::Key_Enter);
+    auto* receiptDate = child<DateEdit>(window.get(), "dtReceiveDateTo");
+    receiptDate->setFocus();
+    QTest::keyClick(receiptDate, Qt::Key_Enter);
     EXPECT_EQ(PageGuide3->RecordCount(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), receiptDate);
 
     pages->setCurrentIndex(1);
     child<ImageComboBox>(window.get(), "cbState")->setValue("2");
