@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -37,6 +38,7 @@ constexpr const char* kExportName = "ActExportList";
 constexpr const char* kResetName = "ActResetLayout";
 constexpr int kFetchPageSize = 1000; // rows per request when a paged list is fetched again
 constexpr int kProgressStep = 200;
+constexpr int kRepaintMs = 50; // the dialog moves and the window repaints this often
 
 std::function<QString()>& fileChooser()
 {
@@ -274,6 +276,11 @@ Outcome writeFile(const QString& path, const QStringList& captions, const NextRo
     }
     if (out.result != Result::Written)
         return out; // the temporary file goes with temp
+    // the temporary file is private; the list gets what an older file had, else the usual
+    const QFileDevice::Permissions usual = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                           | QFileDevice::ReadUser | QFileDevice::WriteUser
+                                           | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QFile::setPermissions(temp.fileName(), target.exists() ? target.permissions() : usual);
     // rename() replaces an older file in one step
     if (std::rename(QFile::encodeName(temp.fileName()).constData(),
                     QFile::encodeName(target.absoluteFilePath()).constData())
@@ -416,7 +423,12 @@ Outcome exportView(QAbstractItemView* view, const QString& path, QWidget* parent
     }
     dialog.show();
     QCoreApplication::processEvents();
-    const Progress progress = [&dialog](int done) {
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
+    const Progress progress = [&dialog, &sinceRepaint](int done) {
+        if (sinceRepaint.elapsed() < kRepaintMs && !progressObserver())
+            return true;
+        sinceRepaint.restart();
         dialog.setValue(qMin(done, dialog.maximum()));
         QCoreApplication::processEvents(); // keep painting while rows go out
         if (progressObserver())

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QProgressDialog>
@@ -258,6 +259,8 @@ TEST_F(ListExportTest, PagedListExportsEveryRowWithTheTextsTheGridShows)
         ASSERT_EQ(out.result, ListExport::Result::Written) << out.error.toStdString();
         EXPECT_EQ(out.rows, kRegions);
         EXPECT_TRUE(dialogShown);
+        EXPECT_TRUE(QFileInfo(path).permissions() & QFileDevice::ReadOther)
+            << "not left private as the temporary file was";
 
         bool bom = false;
         const QList<QStringList> file =
