@@ -1,5 +1,7 @@
 #include "host/DemoServer.h"
 
+#include "host/SessionClient.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -39,6 +41,7 @@ bool DemoServer::start(const QString& dbFile, QString* error)
         options.seed = "demo";
         options.host = "127.0.0.1";
         options.port = 0;
+        options.demoPassword = qEnvironmentVariable("TRAVO_DEMO_PASSWORD").toStdString();
         impl_->server = std::make_unique<travo::server::EmbeddedServer>(options);
         impl_->server->start();
         url_ = QString::fromStdString(impl_->server->url());
@@ -55,6 +58,44 @@ bool DemoServer::start(const QString& dbFile, QString* error)
         *error = QStringLiteral("此版本不含内置服务器，请用 --server URL 指定服务器。");
     return false;
 #endif
+}
+
+QString DemoServer::signIn(const QString& userCode, HostOperator* signedIn, QString* error)
+{
+#ifdef TRAVO_DEMO_SERVER
+    if (!impl_->server)
+        return {};
+    try {
+        const auto session = impl_->server->signInLocally(userCode.toStdString());
+        const auto text = [](const std::string& value) { return QString::fromStdString(value); };
+        signedIn->userId = text(session.user.userId);
+        signedIn->userCode = text(session.user.userCode);
+        signedIn->userName = text(session.user.userName);
+        signedIn->orgId = text(session.user.orgId);
+        signedIn->orgAbbr = text(session.user.orgAbbr);
+        signedIn->orgName = text(session.user.orgName);
+        return addressWithToken(url_, QString::fromStdString(session.token));
+    } catch (const std::exception& failure) {
+        if (error)
+            *error = QStringLiteral("内置服务器无法登录用户 %1：%2")
+                         .arg(userCode, QString::fromUtf8(failure.what()));
+        return {};
+    }
+#else
+    (void)userCode;
+    (void)signedIn;
+    (void)error;
+    return {};
+#endif
+}
+
+QString DemoServer::seededDemoPassword() const
+{
+#ifdef TRAVO_DEMO_SERVER
+    if (impl_->server)
+        return QString::fromStdString(impl_->server->seededDemoPassword());
+#endif
+    return {};
 }
 
 void DemoServer::stop()

@@ -6,6 +6,8 @@
 #include "host/HostApplication.h"
 #include "host/HostOptions.h"
 #include "host/HostWindow.h"
+#include "host/SessionClient.h"
+#include "host/SignInDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,17 +24,41 @@ namespace {
 
 constexpr int ScreenshotDelayMs = 800;
 
-// The server address for the library: the one given, or the embedded server's.
-QString serverAddress(const HostOptions& options, DemoServer& demoServer, QString* error)
+// Where the library works and as whom. A server given by address asks the operator to sign in
+// (false when they cancel); the embedded server signs the configured operator in by itself.
+struct ServerSession {
+    QString address; // for the library: the server's, with the session token as credentials
+    QString remoteUrl; // the server given by address, for signing out
+    QString token;
+    HostOperator signedIn;
+};
+
+bool openServerSession(const HostOptions& options, DemoServer& demoServer, ServerSession* session,
+                       QString* error)
 {
-    if (!options.serverUrl.isEmpty())
-        return options.serverUrl;
+    session->signedIn = options.signedIn;
+    if (!options.serverUrl.isEmpty()) {
+        SignInDialog dialog(options.serverUrl, options.signedIn.userCode);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        const HostOperator configured = session->signedIn;
+        session->signedIn = dialog.result().signedIn;
+        session->signedIn.pinCode = configured.pinCode;
+        session->signedIn.caType = configured.caType;
+        session->remoteUrl = options.serverUrl;
+        session->token = dialog.result().token;
+        session->address = addressWithToken(options.serverUrl, session->token);
+        return true;
+    }
     if (!demoServer.start(options.dbFile, error))
-        return {};
+        return true; // the window opens and shows why nothing works
     std::printf("embedded server on %s (%s)\n", qPrintable(demoServer.url()),
                 qPrintable(options.dbFile));
+    if (const QString password = demoServer.seededDemoPassword(); !password.isEmpty())
+        std::printf("demo operators' password (shown once): %s\n", qPrintable(password));
     std::fflush(stdout);
-    return demoServer.url();
+    session->address = demoServer.signIn(options.signedIn.userCode, &session->signedIn, error);
+    return true;
 }
 
 // A visible button whose object name or caption (without its '&') is `name`, else a tab.
@@ -84,8 +110,11 @@ void scheduleScreenshot(HostWindow& window, const QString& file, QStringList cli
 {
     QTimer::singleShot(ScreenshotDelayMs, &window, [&window, file, clicks]() mutable {
         if (!clicks.isEmpty()) {
-            clickNamed(window, clicks.takeFirst());
+            const QString name = clicks.takeFirst();
+            // The next step is due before the click, which may not return while its dialog is
+            // open.
             scheduleScreenshot(window, file, clicks);
+            clickNamed(window, name);
             return;
         }
         QCoreApplication::exit(saveScreenshot(window, file) ? 0 : 1);
@@ -107,7 +136,9 @@ int main(int argc, char** argv)
 
     DemoServer demoServer;
     QString serverError;
-    const QString address = serverAddress(options, demoServer, &serverError);
+    ServerSession session;
+    if (!openServerSession(options, demoServer, &session, &serverError))
+        return 0; // sign-in cancelled
 
     AdminLibrary library;
     const QString libraryPath =
@@ -118,8 +149,8 @@ int main(int argc, char** argv)
             QMessageBox::critical(nullptr, QStringLiteral("错误"), library.errorString());
         return 1;
     }
-    library.init(&app, QGuiApplication::primaryScreen(), address.toUtf8(),
-                 encodeRunParams(options.signedIn));
+    library.init(&app, QGuiApplication::primaryScreen(), session.address.toUtf8(),
+                 encodeRunParams(session.signedIn));
 
     int result = 0;
     {
@@ -136,5 +167,6 @@ int main(int argc, char** argv)
         result = app.exec();
     }
     library.unload();
+    signOutOfServer(session.remoteUrl, session.token);
     return result;
 }

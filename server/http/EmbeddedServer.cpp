@@ -27,7 +27,7 @@ struct ServerParts {
           queryServlet(options.dbFile, {options.statementTimeout, options.maxRowsPerAnswer}),
           parser(http::RequestLimits{}), queryEndpoint(queryServlet, parser),
           businessEndpoint(businessServlet, parser), sessions(options.sessionIdleTimeout),
-          guard(auth::SignInGuard::Limits{}),
+          guard(options.signInLimits),
           sessionEndpoint(options.dbFile, sessions, guard, parser),
           httpServer(queryEndpoint, businessEndpoint, sessionEndpoint, parser.limits(),
                      options.requireSignIn)
@@ -92,7 +92,7 @@ void EmbeddedServer::stop()
     }
 }
 
-std::string EmbeddedServer::openSession(const std::string& userCode)
+EmbeddedServer::LocalSession EmbeddedServer::signInLocally(const std::string& userCode)
 {
     if (!parts_)
         throw std::runtime_error("server not started");
@@ -100,7 +100,7 @@ std::string EmbeddedServer::openSession(const std::string& userCode)
     std::optional<auth::Operator> user = auth::findOperator(connection, userCode);
     if (!user)
         throw std::runtime_error("no enabled user with the code " + userCode);
-    return parts_->sessions.open(*user);
+    return {parts_->sessions.open(*user), *user};
 }
 
 std::string EmbeddedServer::openSession(const auth::Operator& user)

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "server/auth/Operator.h"
+#include "server/auth/SignInGuard.h"
+
 #include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
 
-namespace travo::auth {
-struct Operator;
-}
 namespace travo::business {
 class BusinessRegistry;
 }
@@ -33,6 +33,7 @@ public:
         std::size_t maxRowsPerAnswer = 100000;
         bool requireSignIn = false; // servlet calls need a session token
         std::chrono::seconds sessionIdleTimeout{30 * 60};
+        auth::SignInGuard::Limits signInLimits{};
         // The demo operators' password when the demo seed runs; empty: a random one.
         std::string demoPassword;
     };
@@ -52,10 +53,14 @@ public:
     // seeded (it is shown once, never stored in the clear).
     const std::string& seededDemoPassword() const { return seededDemoPassword_; }
 
-    // A session opened in-process, without a password: for the host that embeds this server
-    // and signs its own operator in, and for tests. Throws std::runtime_error for a user code
-    // without a live user.
-    std::string openSession(const std::string& userCode);
+    // Sessions opened in-process, without a password: for the host that embeds this server and
+    // signs its own operator in (nothing outside the process can ask for one), and for tests.
+    struct LocalSession {
+        std::string token;
+        auth::Operator user;
+    };
+    // Throws std::runtime_error for a user code without a live user.
+    LocalSession signInLocally(const std::string& userCode);
     std::string openSession(const auth::Operator& user);
 
 private:
