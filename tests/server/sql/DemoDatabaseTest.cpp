@@ -170,6 +170,10 @@ void compare(SqliteTestDb& db, const DemoCase& c)
     std::vector<std::string> ansiNames;
     Rows expected = db.query(c.ansi, &ansiNames);
     Rows actual = db.query(translation.sql);
+    // A pager's total: the count statement counts exactly the rows the statement gives.
+    const Rows counted = db.query(translation.countSql);
+    EXPECT_EQ(counted.at(0).at(0).value_or(""), std::to_string(actual.size()))
+        << translation.countSql;
     ansiNames = upperNames(ansiNames);
     ASSERT_EQ(translation.columnLabels.size(), ansiNames.size()) << translation.sql;
     std::vector<std::string> unique = ansiNames;
