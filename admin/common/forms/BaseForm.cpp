@@ -4,6 +4,7 @@
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/SkinTitle.h"
 #include "admin/common/look/DataModule.h"
+#include "admin/common/views/ListLayout.h"
 
 #include <QEvent>
 #include <QShowEvent>
@@ -15,6 +16,7 @@ TFrmBaseForm::TFrmBaseForm(QWidget* parent, Lifetime lifetime) : QWidget(parent)
     if (lifetime == Lifetime::DeleteOnClose)
         setAttribute(Qt::WA_DeleteOnClose);
     resize(622, 400);
+    ListLayout::keepSplitters(this); // where the operator left them, next time too
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);

@@ -7,8 +7,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSplitter>
 
 namespace {
 
@@ -21,7 +23,65 @@ QString pathName(const QObject* object)
                                           : object->objectName();
 }
 
+QString windowKey(const QWidget* window) { return pathName(window) + QStringLiteral("/splitters"); }
+
+class SplitterKeeper : public QObject {
+public:
+    explicit SplitterKeeper(QWidget* window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_window)
+            return false;
+        if (event->type() == QEvent::Show && !m_restored)
+            restore();
+        else if (event->type() == QEvent::Hide && !m_moved.isEmpty())
+            save();
+        return false;
+    }
+
+private:
+    void restore()
+    {
+        m_restored = true;
+        QSettings settings(ListLayout::settingsFile(), QSettings::IniFormat);
+        const bool readable = settings.status() == QSettings::NoError;
+        settings.beginGroup(windowKey(m_window));
+        for (QSplitter* splitter : m_window->findChildren<QSplitter*>()) {
+            if (splitter->objectName().isEmpty())
+                continue;
+            const QByteArray state =
+                readable ? settings.value(splitter->objectName()).toByteArray() : QByteArray();
+            if (!state.isEmpty())
+                splitter->restoreState(state); // a damaged state changes nothing
+            connect(splitter, &QSplitter::splitterMoved, this, [this, splitter] {
+                if (!m_moved.contains(splitter))
+                    m_moved << splitter;
+            });
+        }
+    }
+    void save()
+    {
+        QSettings settings(ListLayout::settingsFile(), QSettings::IniFormat);
+        settings.beginGroup(windowKey(m_window));
+        for (const QPointer<QSplitter>& splitter : std::as_const(m_moved))
+            if (splitter)
+                settings.setValue(splitter->objectName(), splitter->saveState());
+        m_moved.clear();
+    }
+
+    QWidget* m_window;
+    bool m_restored = false;
+    QList<QPointer<QSplitter>> m_moved;
+};
+
 } // namespace
+
+void ListLayout::keepSplitters(QWidget* window) { new SplitterKeeper(window); }
 
 ListLayout::ListLayout(QAbstractItemView* view, QHeaderView* header, FieldOf fieldOf,
                        std::function<void()> relayout)

@@ -22,6 +22,9 @@ public:
     static ListLayout* install(QAbstractItemView* view, QHeaderView* header, FieldOf fieldOf,
                                std::function<void()> relayout);
     static ListLayout* of(const QObject* view);
+    // Keeps where the operator left window's named splitters, in the same file: put back when
+    // the window is first shown, kept when it is hidden.
+    static void keepSplitters(QWidget* window);
 
     // Wraps the view's declared layout: what happens inside is not the operator's doing,
     // and the operator's layout is laid over it at the end.

@@ -6,6 +6,7 @@
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetModel.h"
 #include "admin/common/forms/ActionTable.h"
+#include "admin/common/forms/BaseForm.h"
 #include "admin/common/forms/SearchPage.h"
 #include "admin/common/server/RunParam.h"
 #include "admin/common/views/DataGridView.h"
@@ -25,8 +26,11 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -425,6 +429,43 @@ TEST_F(ListExportTest, DamagedSettingsFileGivesTheDeclaredLayout)
         EXPECT_EQ(header()->visualIndex(2), 2);
         window.reset();
     }
+}
+
+TEST(WindowSplitters, PositionsOfAWindowComeBackAndAJunkStateIsIgnored)
+{
+    QTemporaryDir settingsFolder;
+    TestDataModule().SetAppFolderForTests(settingsFolder.path());
+    RunParam.UserId = "U001";
+    auto open = [](std::function<void(QSplitter*)> act) {
+        TFrmBaseForm form(nullptr, TFrmBaseForm::Lifetime::OwnedByOpener);
+        form.setObjectName("FrmSplit");
+        form.resize(600, 400);
+        auto* splitter = new QSplitter(&form);
+        splitter->setObjectName("Splitter1");
+        splitter->addWidget(new QWidget);
+        splitter->addWidget(new QWidget);
+        form.layout()->addWidget(splitter);
+        form.show();
+        QCoreApplication::processEvents();
+        act(splitter);
+        form.hide();
+    };
+    QList<int> declared;
+    open([&](QSplitter* s) { declared = s->sizes(); });
+    QList<int> moved;
+    open([&](QSplitter* s) {
+        s->setSizes({120, declared[0] + declared[1] - 120});
+        moved = s->sizes();
+        emit s->splitterMoved(120, 1); // as a drag of the handle does
+    });
+    ASSERT_NE(moved, declared);
+    open([&](QSplitter* s) { EXPECT_EQ(s->sizes(), moved); });
+
+    QSettings(ListLayout::settingsFile(), QSettings::IniFormat)
+        .setValue("FrmSplit/splitters/Splitter1", QByteArray("\x01junk"));
+    open([&](QSplitter* s) { EXPECT_EQ(s->sizes(), declared); });
+    Data_Module->SetAppFolderForTests({});
+    RunParam.UserId.clear();
 }
 
 } // namespace
