@@ -55,9 +55,17 @@ travo::server::EmbeddedServer& server()
     return *instance;
 }
 
+const std::string& benchToken()
+{
+    static const std::string token =
+        server().openSession({"1000", "admin", "系统管理员", "1000", "", ""});
+    return token;
+}
+
 void runOverHttp(benchmark::State& state, const std::string& sql)
 {
     httplib::Client client(server().url());
+    client.set_bearer_token_auth(benchToken());
     client.set_tcp_nodelay(true);
     client.set_read_timeout(120);
     nlohmann::json request = {{"sql", sql}, {"pageNum", 1}, {"pageSize", 50}, {"queryType", 2}};

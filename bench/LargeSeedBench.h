@@ -19,6 +19,9 @@ const std::string& largeDatabase();
 // An embedded server over largeDatabase(), started once.
 travo::server::EmbeddedServer& server();
 
+// A session on server() for the benchmarks' HTTP clients (Authorization: Bearer ...).
+const std::string& benchToken();
+
 // Page 1 of 50 with its exact total through the query servlet; "total" is reported.
 void runOverHttp(benchmark::State& state, const std::string& sql);
 

@@ -33,6 +33,7 @@ const std::string kHandRows =
 void BM_TreeAll_Http(benchmark::State& state)
 {
     httplib::Client client(server().url());
+    client.set_bearer_token_auth(benchToken());
     client.set_tcp_nodelay(true);
     client.set_read_timeout(120);
     const nlohmann::json request = {

@@ -29,6 +29,7 @@ public:
         port_ = server_->start();
         travo::db::Connection db = travo::db::openReadOnly(dbFile_.string());
         orgId_ = firstValue(db, "SELECT ORG_ID FROM BAS_ORG WHERE LAST_OPERATE <> 'D' LIMIT 1");
+        token_ = server_->openSession({"bench", "bench", "bench", orgId_, "", ""});
     }
     ~DemoServer()
     {
@@ -38,6 +39,7 @@ public:
     }
 
     int port() const { return port_; }
+    const std::string& token() const { return token_; }
     const std::string& orgId() const { return orgId_; }
 
 private:
@@ -52,6 +54,7 @@ private:
     std::unique_ptr<travo::server::EmbeddedServer> server_;
     int port_ = 0;
     std::string orgId_;
+    std::string token_;
 };
 
 DemoServer& demo()
@@ -63,6 +66,7 @@ DemoServer& demo()
 void postLoop(benchmark::State& state, const nlohmann::json& body)
 {
     httplib::Client client("127.0.0.1", demo().port());
+    client.set_bearer_token_auth(demo().token());
     client.set_tcp_nodelay(true);
     client.set_keep_alive(true);
     std::string text = body.dump();

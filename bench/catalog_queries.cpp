@@ -109,6 +109,7 @@ void report(benchmark::State& state, const PageFigures& f)
 void BM_CatalogPage_Http(benchmark::State& state)
 {
     httplib::Client client(server().url());
+    client.set_bearer_token_auth(benchToken());
     client.set_tcp_nodelay(true);
     client.set_read_timeout(120);
     PageFigures f;

@@ -36,6 +36,7 @@ public:
                                        " ORDER BY ORG_ID LIMIT 9");
         while (query.step())
             orgIds_.push_back(query.text(0));
+        token_ = server_->openSession({"bench", "bench", "bench", orgId(0), "", ""});
     }
     ~DemoServer()
     {
@@ -45,6 +46,7 @@ public:
     }
 
     int port() const { return port_; }
+    const std::string& token() const { return token_; }
     // Organisation i of the first nine (wrapping).
     const std::string& orgId(std::size_t i) const { return orgIds_.at(i % orgIds_.size()); }
 
@@ -53,6 +55,7 @@ private:
     std::unique_ptr<travo::server::EmbeddedServer> server_;
     int port_ = 0;
     std::vector<std::string> orgIds_;
+    std::string token_;
 };
 
 DemoServer& demo()
@@ -77,6 +80,7 @@ void postLoop(benchmark::State& state, const nlohmann::json& first, const nlohma
 {
     travo::db::setFieldRecordingEnabled(state.range(0) != 0);
     httplib::Client client("127.0.0.1", demo().port());
+    client.set_bearer_token_auth(demo().token());
     client.set_tcp_nodelay(true);
     client.set_keep_alive(true);
     const std::string bodies[] = {first.dump(), second.dump()};

@@ -72,6 +72,7 @@ void BM_OrgSearch_Sqlite(benchmark::State& state)
 void BM_QueryAndFirstRules_Http(benchmark::State& state)
 {
     httplib::Client client(server().url());
+    client.set_bearer_token_auth(benchToken());
     client.set_tcp_nodelay(true);
     client.set_read_timeout(120);
     const std::string page = nlohmann::json{

@@ -12,12 +12,9 @@ struct OperatorOption {
 };
 
 const OperatorOption operatorOptions[] = {
-    {"user-id", "Signed-in user id (UserId).", &HostOperator::userId},
-    {"user-code", "Signed-in user code (UserCode).", &HostOperator::userCode},
-    {"user-name", "Signed-in user name (UserName).", &HostOperator::userName},
-    {"org-id", "Organisation id (OrgId).", &HostOperator::orgId},
-    {"org-abbr", "Organisation short name (OrgAbbr).", &HostOperator::orgAbbr},
-    {"org-name", "Organisation name (OrgName).", &HostOperator::orgName},
+    // Who the operator is comes from the server at sign-in; only the code is chosen here.
+    {"user-code", "User code to sign in (the embedded server signs it in by itself).",
+     &HostOperator::userCode},
     {"pin-code", "PIN code (PinCode).", &HostOperator::pinCode},
     {"ca-type", "Certificate type (CaType).", &HostOperator::caType},
 };

@@ -16,6 +16,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: travo-server --db FILE [--seed demo|large|none] [--host ADDRESS] [--port N]\n"
+    "                    [--insecure-http]   (needed to serve beyond loopback)\n"
     "       travo-server --db FILE --set-password USER_CODE   (the password is read from stdin)\n"
     "The demo seed's operators get the password in TRAVO_DEMO_PASSWORD, else a random one,\n"
     "printed once when the demo database is created.\n";
@@ -23,7 +24,13 @@ constexpr const char* kUsage =
 struct Arguments {
     travo::server::EmbeddedServer::Options options;
     std::string setPasswordFor; // --set-password: store a password and exit
+    bool insecureHttp = false; // plain HTTP on an address other machines can reach
 };
+
+bool isLoopback(const std::string& host)
+{
+    return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+}
 
 std::optional<Arguments> parseArguments(int argc, char** argv)
 {
@@ -31,6 +38,10 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
     travo::server::EmbeddedServer::Options& options = arguments.options;
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
+        if (flag == "--insecure-http") {
+            arguments.insecureHttp = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return std::nullopt;
         std::string value = argv[++i];
@@ -54,6 +65,14 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
     }
     if (options.dbFile.empty())
         return std::nullopt;
+    // Passwords and tokens must not cross a network in the clear; this server speaks plain
+    // HTTP only, so only loopback unless the operator says so.
+    if (!isLoopback(options.host) && !arguments.insecureHttp) {
+        std::cerr << "travo-server: refusing plain HTTP on " << options.host
+                  << " (passwords and session tokens would cross the network in the clear);"
+                     " bind to 127.0.0.1 behind a TLS proxy, or pass --insecure-http\n";
+        return std::nullopt;
+    }
     if (const char* demoPassword = std::getenv("TRAVO_DEMO_PASSWORD"))
         options.demoPassword = demoPassword;
     return arguments;

@@ -27,10 +27,8 @@ struct ServerParts {
           queryServlet(options.dbFile, {options.statementTimeout, options.maxRowsPerAnswer}),
           parser(http::RequestLimits{}), queryEndpoint(queryServlet, parser),
           businessEndpoint(businessServlet, parser), sessions(options.sessionIdleTimeout),
-          guard(options.signInLimits),
-          sessionEndpoint(options.dbFile, sessions, guard, parser),
-          httpServer(queryEndpoint, businessEndpoint, sessionEndpoint, parser.limits(),
-                     options.requireSignIn)
+          guard(options.signInLimits), sessionEndpoint(options.dbFile, sessions, guard, parser),
+          httpServer(queryEndpoint, businessEndpoint, sessionEndpoint, parser.limits())
     {
     }
 

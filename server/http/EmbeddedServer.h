@@ -31,7 +31,6 @@ public:
         int port = 0; // 0: any free port
         std::chrono::milliseconds statementTimeout{10000};
         std::size_t maxRowsPerAnswer = 100000;
-        bool requireSignIn = false; // servlet calls need a session token
         std::chrono::seconds sessionIdleTimeout{30 * 60};
         auth::SignInGuard::Limits signInLimits{};
         // The demo operators' password when the demo seed runs; empty: a random one.

@@ -55,10 +55,9 @@ void writeCurrentException(httplib::Response& response)
 } // namespace
 
 HttpServer::HttpServer(QueryEndpoint& queryEndpoint, BusinessEndpoint& businessEndpoint,
-                       SessionEndpoint& sessionEndpoint, const RequestLimits& limits,
-                       bool requireSignIn)
+                       SessionEndpoint& sessionEndpoint, const RequestLimits& limits)
     : queryEndpoint_(queryEndpoint), businessEndpoint_(businessEndpoint),
-      sessionEndpoint_(sessionEndpoint), requireSignIn_(requireSignIn)
+      sessionEndpoint_(sessionEndpoint)
 {
     configure(limits);
 }
@@ -79,13 +78,13 @@ void HttpServer::configure(const RequestLimits& limits)
     server_.set_payload_max_length(limits.maxBodyBytes);
 
     server_.Post("/VelmoraSelectServlet", [this](const auto& request, auto& response) {
-        serve(request, response, [this](const std::string& body, const auth::Operator*) {
+        serve(request, response, [this](const std::string& body, const auth::Operator&) {
             return queryEndpoint_.handle(body);
         });
     });
     server_.Post("/VelmoraServlet", [this](const auto& request, auto& response) {
-        serve(request, response, [this](const std::string& body, const auth::Operator* user) {
-            return businessEndpoint_.handle(body, user);
+        serve(request, response, [this](const std::string& body, const auth::Operator& user) {
+            return businessEndpoint_.handle(body, &user);
         });
     });
     server_.Post("/session", [this](const httplib::Request& request, httplib::Response& response) {
@@ -133,14 +132,13 @@ void HttpServer::configure(const RequestLimits& limits)
 
 void HttpServer::serve(
     const httplib::Request& request, httplib::Response& response,
-    const std::function<std::string(const std::string&, const auth::Operator*)>& endpoint)
+    const std::function<std::string(const std::string&, const auth::Operator&)>& endpoint)
 {
     try {
-        const std::string authorization = request.get_header_value("Authorization");
-        std::optional<auth::Operator> user;
-        if (requireSignIn_ || !authorization.empty())
-            user = sessionEndpoint_.requireOperator(authorization);
-        response.set_content(endpoint(request.body, user ? &*user : nullptr), kJson);
+        // Nothing runs for a caller without a live session.
+        const auth::Operator user =
+            sessionEndpoint_.requireOperator(request.get_header_value("Authorization"));
+        response.set_content(endpoint(request.body, user), kJson);
         response.status = 200;
     } catch (...) {
         writeCurrentException(response);

@@ -18,7 +18,7 @@ namespace travo::http {
 class HttpServer {
 public:
     HttpServer(QueryEndpoint& queryEndpoint, BusinessEndpoint& businessEndpoint,
-               SessionEndpoint& sessionEndpoint, const RequestLimits& limits, bool requireSignIn);
+               SessionEndpoint& sessionEndpoint, const RequestLimits& limits);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -31,13 +31,12 @@ private:
     void configure(const RequestLimits& limits);
     void serve(
         const httplib::Request& request, httplib::Response& response,
-        const std::function<std::string(const std::string&, const auth::Operator*)>& endpoint);
+        const std::function<std::string(const std::string&, const auth::Operator&)>& endpoint);
 
     httplib::Server server_;
     QueryEndpoint& queryEndpoint_;
     BusinessEndpoint& businessEndpoint_;
     SessionEndpoint& sessionEndpoint_;
-    bool requireSignIn_;
     std::thread thread_;
 };
 

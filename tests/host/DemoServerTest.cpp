@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #ifdef TRAVO_HAS_EMBEDDED_SERVER
@@ -48,22 +49,30 @@ TEST(DemoServer, StartsOnANewFileInANewFolderAndAnswers)
     EXPECT_TRUE(server.url().startsWith("http://127.0.0.1:")) << server.url().toStdString();
     EXPECT_TRUE(QFileInfo::exists(dbFile));
 #ifdef TRAVO_HAS_EMBEDDED_SERVER
-    httplib::Client client(server.url().toStdString());
-    const auto answer = client.Post("/VelmoraSelectServlet", "{", "application/json");
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->status, 400);
+    httplib::Client anonymous(server.url().toStdString());
+    const auto refused = anonymous.Post("/VelmoraSelectServlet", "{}", "application/json");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 401) << "nothing runs before signing in";
 
-    // The host's default operator is one the demo data knows.
-    const HostOperator op = demoOperator();
-    const auto users = queryRows(client, "SELECT U.USER_CODE, U.USER_NAME, O.ORG_ID, O.ORG_ABBR, "
-                                         "O.ORG_NAME FROM USR_USER U, BAS_ORG O WHERE "
-                                         "U.ORG_ID = O.ORG_ID AND U.USER_ID = '"
-                                             + op.userId.toStdString() + "'");
+    // The host's default operator is one the demo data knows; the server's record of it
+    // becomes the run parameters, and the address carries the session for the library.
+    const HostOperator configured = demoOperator();
+    HostOperator signedIn;
+    const QString address = server.signIn(configured.userCode, &signedIn, &error);
+    ASSERT_FALSE(address.isEmpty()) << error.toStdString();
+    EXPECT_EQ(signedIn.userId, configured.userId);
+    EXPECT_EQ(signedIn.userName, configured.userName);
+    EXPECT_EQ(signedIn.orgId, configured.orgId);
+    EXPECT_EQ(signedIn.orgAbbr, configured.orgAbbr);
+    EXPECT_EQ(signedIn.orgName, configured.orgName);
+    const QUrl url(address);
+    httplib::Client client(url.host().toStdString(), url.port());
+    client.set_bearer_token_auth(url.password().toStdString());
+    const auto users = queryRows(client, "SELECT USER_NAME FROM USR_USER WHERE USER_ID = '"
+                                             + configured.userId.toStdString() + "'");
     ASSERT_EQ(users.size(), 1u);
-    EXPECT_EQ(users[0],
-              (std::vector<std::string>{op.userCode.toStdString(), op.userName.toStdString(),
-                                        op.orgId.toStdString(), op.orgAbbr.toStdString(),
-                                        op.orgName.toStdString()}));
+    EXPECT_EQ(users[0][0], configured.userName.toStdString());
+    EXPECT_TRUE(server.signIn(QStringLiteral("no-such-user"), &signedIn, &error).isEmpty());
 #endif
     server.stop();
     EXPECT_TRUE(server.url().isEmpty());

@@ -16,18 +16,18 @@ TEST(HostOptions, DefaultsToTheDemoOperatorAndTheEmbeddedServer)
 
 TEST(HostOptions, OperatorOptionsReplaceOnlyTheirFields)
 {
-    const HostOptions options = parseHostOptions(
-        {"travo-host", "--server", "http://127.0.0.1:9", "--user-id", "U77", "--org-name", "某医院",
-         "--ca-type", "2", "--open", "营运管理－公告管理", "--db", "/tmp/x.db"});
+    const HostOptions options =
+        parseHostOptions({"travo-host", "--server", "http://127.0.0.1:9", "--user-code", "u77",
+                          "--ca-type", "2", "--open", "营运管理－公告管理", "--db", "/tmp/x.db"});
     ASSERT_TRUE(options.ok) << options.error.toStdString();
     EXPECT_EQ(options.serverUrl, "http://127.0.0.1:9");
     EXPECT_EQ(options.dbFile, "/tmp/x.db");
     EXPECT_EQ(options.openFormName, QStringLiteral("营运管理－公告管理"));
-    EXPECT_EQ(options.signedIn.userId, "U77");
-    EXPECT_EQ(options.signedIn.orgName, QStringLiteral("某医院"));
+    EXPECT_EQ(options.signedIn.userCode, "u77");
     EXPECT_EQ(options.signedIn.caType, "2");
     EXPECT_EQ(options.signedIn.userName, demoOperator().userName);
-    EXPECT_EQ(options.signedIn.userCode, demoOperator().userCode);
+    EXPECT_FALSE(parseHostOptions({"travo-host", "--user-name", "x"}).ok)
+        << "the name is the server's record, not an option";
 }
 
 TEST(HostOptions, UnknownOptionIsAnError)

@@ -63,7 +63,6 @@ TestServer::TestServer(const Options& options)
     serverOptions.port = 0;
     serverOptions.statementTimeout = options.statementTimeout;
     serverOptions.maxRowsPerAnswer = options.maxRowsPerAnswer;
-    serverOptions.requireSignIn = options.requireSignIn;
     serverOptions.sessionIdleTimeout = options.sessionIdleTimeout;
     serverOptions.signInLimits = options.signInLimits;
     server_ = std::make_unique<server::EmbeddedServer>(serverOptions);

@@ -18,7 +18,6 @@ public:
         std::string seed = "none"; // "none" or "demo"
         std::chrono::milliseconds statementTimeout{10000};
         std::size_t maxRowsPerAnswer = 100000;
-        bool requireSignIn = false;
         std::chrono::seconds sessionIdleTimeout{30 * 60};
         auth::SignInGuard::Limits signInLimits{};
     };

@@ -35,8 +35,7 @@ QString WindowFixture::runParamAddress()
     const travo::auth::Operator user{text(RunParam.UserId),   text(RunParam.UserCode),
                                      text(RunParam.UserName), text(RunParam.OrgId),
                                      text(RunParam.OrgAbbr),  text(RunParam.OrgName)};
-    (void)user;
-    return QString::fromStdString(server->url());
+    return QString::fromStdString(server->signedInUrl(user));
 }
 
 void WindowFixture::signInAsRunParam() { useServer(runParamAddress()); }

@@ -44,7 +44,7 @@ int main(int argc, char** argv)
         Data_Module = new TData_Module;
     Data_Module->SetAppFolderForTests(appFolder.path());
     travo::test::TestServer server("demo");
-    const SoapCtrlSession session(server.url());
+    const SoapCtrlSession session(server.signedInUrl(travo::test::TestServer::testOperator()));
     RunParam.UserId = QStringLiteral("1000");
     RunParam.UserName = QStringLiteral("系统管理员");
 

@@ -175,7 +175,8 @@ protected:
                        "SELECT printf('R%05d', i), printf('%05d', i), '-1', "
                        "CASE WHEN i % 7 = 0 THEN '区,' || i ELSE '地区' || i END, '', "
                        "i % 3 + 1, CASE WHEN i % 3 = 0 THEN '1' ELSE '0' END, '1' FROM n");
-        session = std::make_unique<SoapCtrlSession>(server->url());
+        session = std::make_unique<SoapCtrlSession>(
+            server->signedInUrl(travo::test::TestServer::testOperator()));
         openWindow();
     }
     void TearDown() override

@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,8 +21,25 @@ protected:
 
     void SetUp() override
     {
-        soap.SetServletURL(QString::fromStdString(server->url()), "VelmoraSelectServlet",
-                           "VelmoraServlet", "VelmoraServlet");
+        soap.SetServletURL(signedInAddress(), "VelmoraSelectServlet", "VelmoraServlet",
+                           "VelmoraServlet");
+    }
+
+    static QString signedInAddress()
+    {
+        return QString::fromStdString(server->signedInUrl(travo::test::TestServer::testOperator()));
+    }
+    // The message of the error the statement raises; empty when it runs.
+    QString failureOf(const QString& address, const QString& sql)
+    {
+        soap.SetServletURL(address, "VelmoraSelectServlet", "VelmoraServlet", "VelmoraServlet");
+        ClientDataSet rows;
+        try {
+            soap.SQLQuery(sql, 0, 0, &rows, 2);
+        } catch (const ServerError& error) {
+            return error.message();
+        }
+        return {};
     }
 
     static std::unique_ptr<travo::test::TestServer> server;
@@ -69,6 +87,22 @@ TEST_F(RealServer, RefusalsCarryTheServersMessage)
     EXPECT_EQ(soap.ResultList->Count(), 0);
 }
 
+TEST_F(RealServer, TheSessionTokenRidesInTheHeaderAndNeverInAMessage)
+{
+    const QString address = signedInAddress();
+    const QString token = QUrl(address).password();
+    ASSERT_FALSE(token.isEmpty());
+    EXPECT_TRUE(failureOf(address, "SELECT COUNT(*) FROM BAS_ORG").isEmpty());
+    EXPECT_EQ(failureOf(QString::fromStdString(server->url()), "SELECT COUNT(*) FROM BAS_ORG"),
+              QStringLiteral("未登录或登录已超时，请重新登录"));
+    const QString badStatement = failureOf(address, "SELECT * FROM NO_SUCH_TABLE");
+    EXPECT_FALSE(badStatement.isEmpty());
+    EXPECT_FALSE(badStatement.contains(token));
+    const QString down = failureOf("http://:" + token + "@127.0.0.1:1", "SELECT 1 FROM DUAL");
+    EXPECT_TRUE(down.contains("127.0.0.1:1")) << down.toStdString();
+    EXPECT_FALSE(down.contains(token)) << down.toStdString();
+}
+
 TEST_F(RealServer, RegionCacheFromTheRealServer)
 {
     QTemporaryDir folder;
@@ -76,7 +110,7 @@ TEST_F(RealServer, RegionCacheFromTheRealServer)
     ClientDataSet first;
     ClientDataSet fromFile;
     {
-        const SoapCtrlSession session(server->url());
+        const SoapCtrlSession session(signedInAddress());
         Data_Module->LoadRegionCache(&first, false);
         Data_Module->LoadRegionCache(&fromFile, false);
     }

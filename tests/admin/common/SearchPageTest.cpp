@@ -27,7 +27,8 @@ protected:
     {
         server = std::make_unique<travo::test::TestServer>();
         seed();
-        session = std::make_unique<SoapCtrlSession>(server->url());
+        session = std::make_unique<SoapCtrlSession>(
+            server->signedInUrl(travo::test::TestServer::testOperator()));
         window.resize(400, 300);
         search = new SearchPage({.dataSet = &rows,
                                  .columns = {GridColumn::text("编码", "REGION_CODE")},

@@ -19,7 +19,7 @@ protected:
     static void SetUpTestSuite()
     {
         server = new travo::test::TestServer("demo");
-        session = new SoapCtrlSession(server->url());
+        session = new SoapCtrlSession(server->signedInUrl(travo::test::TestServer::testOperator()));
     }
     static void TearDownTestSuite()
     {

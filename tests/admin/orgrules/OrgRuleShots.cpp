@@ -65,7 +65,7 @@ int main(int argc, char** argv)
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
     travo::test::TestServer server("demo");
-    const SoapCtrlSession session(server.url());
+    const SoapCtrlSession session(server.signedInUrl(travo::test::TestServer::testOperator()));
     RunParam.UserId = QStringLiteral("1000");
     RunParam.UserName = QStringLiteral("系统管理员");
 

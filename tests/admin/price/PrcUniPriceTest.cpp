@@ -35,6 +35,7 @@ protected:
     {
         PriceFixture::SetUp();
         RunParam.UserCode = QStringLiteral("Z003");
+        signInAsRunParam();
     }
     void TearDown() override
     {

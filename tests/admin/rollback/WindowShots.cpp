@@ -48,7 +48,7 @@ int main(int argc, char** argv)
         Data_Module = new TData_Module;
     Data_Module->SetAppFolderForTests(appFolder.path());
     travo::test::TestServer server("demo");
-    const SoapCtrlSession session(server.url());
+    const SoapCtrlSession session(server.signedInUrl(travo::test::TestServer::testOperator()));
     RunParam.UserId = QStringLiteral("U001");
     RunParam.UserName = QStringLiteral("张三");
 

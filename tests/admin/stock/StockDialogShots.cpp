@@ -46,7 +46,7 @@ int main(int argc, char** argv)
         Data_Module = new TData_Module;
     Data_Module->SetAppFolderForTests(appFolder.path());
     travo::test::TestServer server("demo");
-    const SoapCtrlSession session(server.url());
+    const SoapCtrlSession session(server.signedInUrl(travo::test::TestServer::testOperator()));
     RunParam.UserId = QStringLiteral("1000");
     RunParam.UserName = QStringLiteral("营运管理员");
     RunParam.OrgName = QStringLiteral("营运平台");

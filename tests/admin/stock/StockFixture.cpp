@@ -55,6 +55,7 @@ void StockFixture::SetUp()
 {
     WindowFixture::SetUp();
     RunParam.OrgName = QStringLiteral("营运管理中心");
+    signInAsRunParam(); // deletions name the organisation as LAST_USER
 }
 
 QStringList StockFixture::shownSettings(const GroupedGridView* view)

@@ -286,7 +286,8 @@ namespace {
 TEST(StockOrgSetAddOnDemo, OffersAMemberThatLeftThePlatformAndItsSaveIsRefused)
 {
     travo::test::TestServer server("demo");
-    const SoapCtrlSession session(server.url());
+    const SoapCtrlSession session(
+        server.signedInUrl({"1000", "admin", "系统管理员", "", "", "营运平台"}));
     MessageBoxRecorder boxes;
     RunParam.UserId = QStringLiteral("1000");
     RunParam.OrgName = QStringLiteral("营运平台");

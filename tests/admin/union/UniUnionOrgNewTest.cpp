@@ -296,7 +296,7 @@ TEST_F(UniUnionOrgNewPost, PostsOneRowPerTickedOrganisationAndMapsTheAnswer)
                  {"0", "info|保存失败！|提示", false},
                  {"-1", "info|保存失败！|提示", false},
                  {"9", "info|保存失败！|提示", false}};
-    const QString realServer = QString::fromStdString(server->url());
+    const QString realServer = SoapCtrl->ServerAddress();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         useServer(realServer);

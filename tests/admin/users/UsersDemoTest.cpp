@@ -24,7 +24,11 @@ protected:
         delete demo;
         demo = nullptr;
     }
-    void SetUp() override { session = std::make_unique<SoapCtrlSession>(demo->url()); }
+    void SetUp() override
+    {
+        session = std::make_unique<SoapCtrlSession>(
+            demo->signedInUrl(travo::test::TestServer::testOperator()));
+    }
 
     // The rows a window statement gives through the library's server access.
     static int rowsOf(const QString& sql, int* total = nullptr)

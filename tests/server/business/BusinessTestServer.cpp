@@ -110,7 +110,7 @@ PostAnswer postTo(const std::string& url, const std::string& className,
 
 BusinessTestServer::BusinessTestServer(Data data)
     : server_(data == Data::Demo ? "demo" : "none"),
-      url_(server_.url()),
+      url_("http://:" + server_.token() + "@127.0.0.1:" + std::to_string(server_.port())),
       reader_(std::make_unique<db::Connection>(db::openWritable(server_.dbFile())))
 {
     if (data == Data::Fixture)
@@ -135,6 +135,11 @@ std::int64_t BusinessTestServer::count(const std::string& sql)
     db::Statement statement(*reader_, sql);
     statement.step();
     return statement.integer(0);
+}
+
+void BusinessTestServer::signInAs(const auth::Operator& user)
+{
+    url_ = "http://:" + server_.signIn(user) + "@127.0.0.1:" + std::to_string(server_.port());
 }
 
 PostAnswer BusinessTestServer::post(const std::string& className, const std::string& methodName,

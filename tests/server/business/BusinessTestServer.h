@@ -44,6 +44,8 @@ public:
 
     // The address with the test operator's session token: "http://:TOKEN@127.0.0.1:PORT".
     const std::string& url() const { return url_; }
+    // Posts from now on as another operator.
+    void signInAs(const auth::Operator& user);
     std::filesystem::path dbFile() const { return server_.dbFile(); }
 
     void exec(const std::string& sql);

@@ -1,9 +1,12 @@
 #include "BusinessTestServer.h"
 #include "MixedPosts.h"
 #include "PlatformFixture.h"
+#include "server/auth/Accounts.h"
 #include "server/db/Database.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <csignal>
@@ -91,6 +94,18 @@ TEST(BusinessLoad, EightClientsLoseNothingAndShareNoKey)
     expectEveryAnsweredKeyStored(db, outcomes);
 }
 
+// Signs in over HTTP; the address with the session token ("http://:TOKEN@HOST:PORT"), or "".
+std::string signIn(const std::string& url, const std::string& userCode, const std::string& password)
+{
+    httplib::Client client(url);
+    nlohmann::json body = {{"userCode", userCode}, {"password", password}};
+    auto reply = client.Post("/session", body.dump(), "application/json");
+    if (!reply || reply->status != 200)
+        return {};
+    const std::string token = nlohmann::json::parse(reply->body)["token"];
+    return "http://:" + token + "@" + url.substr(std::string("http://").size());
+}
+
 // travo-server as a child process on a free port; SIGKILL at the end if still running.
 class ServerProcess {
 public:
@@ -148,12 +163,15 @@ TEST(BusinessLoad, KilledServerLeavesASoundDatabaseWithEveryAnsweredPost)
     {
         travo::db::Connection db = travo::db::openWritable(dbFile);
         travo::test::loadPlatformFixture(db);
+        travo::auth::setPassword(db, "u1", "load-test");
     }
     ServerProcess server(dbFile);
+    const std::string signedIn = signIn(server.url(), "u1", "load-test");
+    ASSERT_FALSE(signedIn.empty());
     std::atomic<bool> stop{false};
     std::atomic<int> answeredOk{0};
-    auto clients = std::async(std::launch::async,
-                              [&] { return runClients(server.url(), 400, stop, answeredOk); });
+    auto clients =
+        std::async(std::launch::async, [&] { return runClients(signedIn, 400, stop, answeredOk); });
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (answeredOk < 600 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

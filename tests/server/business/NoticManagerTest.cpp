@@ -7,6 +7,11 @@ namespace {
 
 const std::string kClass = "com.notic.NoticManager";
 
+// A user of another group's organisation, signed in for the refusals.
+const auth::Operator kOutsider{"U6", "u6", "孙八", "O2", "", ""};
+
+std::string nameOf(const std::string& userId) { return userId == "U6" ? "孙八" : "张三"; }
+
 ParamRow noticeRow(const std::string& id, const std::string& start, const std::string& end,
                    const std::string& title, const std::string& unionId = "G1",
                    const std::string& userId = "U1")
@@ -22,7 +27,7 @@ ParamRow noticeRow(const std::string& id, const std::string& start, const std::s
             {"SALER_FLAG", "0"},
             {"BUYER_FLAG", "1"},
             {"LAST_USER_ID", userId},
-            {"LAST_USER", "张三"},
+            {"LAST_USER", nameOf(userId)},
             {"ENABLE_FLAG", "0"}};
 }
 
@@ -30,14 +35,14 @@ ParamRow publishRow(const std::string& id, const std::string& userId = "U1")
 {
     return {{"ID", id},
             {"ENABLE_FLAG", "1"},
-            {"CHECK_USER", "张三"},
-            {"LAST_USER", "张三"},
+            {"CHECK_USER", nameOf(userId)},
+            {"LAST_USER", nameOf(userId)},
             {"LAST_USER_ID", userId}};
 }
 
 ParamRow deleteRow(const std::string& id, const std::string& userId = "U1")
 {
-    return {{"ID", id}, {"LAST_USER", "张三"}, {"LAST_USER_ID", userId}};
+    return {{"ID", id}, {"LAST_USER", nameOf(userId)}, {"LAST_USER_ID", userId}};
 }
 
 const char* const kNew = "SELECT START_DATE || '|' || COALESCE(END_DATE, '-') || '|'"
@@ -88,7 +93,9 @@ TEST(NoticManager, AnnouncementsAreWrittenByMembersOfTheirGroupOnly)
              {noticeRow("", "2026-12-18", "", "通知", "G1", "U6")},
              {"0"},
              kNew,
-             "<no row>"},
+             "<no row>",
+             {},
+             kOutsider},
             {"moving an announcement into one's group from another",
              "insertUpdateNotic",
              {noticeRow("N2", "2026-12-18", "", "通知")},
@@ -108,19 +115,31 @@ TEST(NoticManager, AnnouncementsAreWrittenByMembersOfTheirGroupOnly)
              {publishRow("N1", "U6")},
              {"0"},
              kN1,
-             "春节放假通知0-"},
-            {"deleting without a user",
+             "春节放假通知0-",
+             {},
+             kOutsider},
+            {"deleting without naming a user is the signed-in member's delete",
+             "deleteNotic",
+             {{{"ID", "N1"}}},
+             {"1"},
+             "SELECT COUNT(*) FROM SYS_AFFICHE",
+             "1"},
+            {"deleting without naming a user, signed in outside the group",
              "deleteNotic",
              {{{"ID", "N1"}}},
              {"0"},
              "SELECT COUNT(*) FROM SYS_AFFICHE",
-             "2"},
+             "2",
+             {},
+             kOutsider},
             {"deleting by a user outside the group",
              "deleteNotic",
              {deleteRow("N1", "U6")},
              {"0"},
              "SELECT COUNT(*) FROM SYS_AFFICHE",
-             "2"},
+             "2",
+             {},
+             kOutsider},
             {"deleting removes the row",
              "deleteNotic",
              {deleteRow("N1")},

@@ -17,6 +17,8 @@ void runCases(const std::string& className, const std::vector<PostCase>& cases)
         BusinessTestServer server;
         if (!c.setupSql.empty())
             server.exec(c.setupSql);
+        if (c.signedIn.userId != TestServer::testOperator().userId)
+            server.signInAs(c.signedIn);
         PostAnswer answer = server.post(className, c.method, c.rows);
         ASSERT_EQ(answer.status, 200) << answer.error;
         EXPECT_EQ(answer.codes(), c.codes);

@@ -19,6 +19,7 @@ struct PostCase {
     std::string checkSql;
     std::string expected;
     std::string setupSql = {}; // run on the fixture before the post
+    auth::Operator signedIn = TestServer::testOperator(); // who makes the post
 };
 
 // The check query most cases read: expr over the rows of source (a table, optionally with

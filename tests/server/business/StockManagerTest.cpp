@@ -61,12 +61,13 @@ TEST(StockManager, SettingsAreCreatedRevivedAndDeletedAllOrNothing)
                      });
 }
 
-TEST(StockManager, ChangeLogCarriesTheOrganisationNamePostedAsLastUser)
+TEST(StockManager, RowKeepsTheOrganisationNamePostedAsLastUserAndTheLogTheOperator)
 {
     BusinessTestServer server;
     server.post(kClass, "stockOrgManager", {settingRow("O2", "O1", "1", "1")});
-    EXPECT_EQ(server.changeLog("STK_ORG_SET", "O2"),
-              (std::vector<LogRow>{{"O1", "第一医院", "1"}}));
+    EXPECT_EQ(server.text("SELECT LAST_USER FROM STK_ORG_SET WHERE OWNER_ORGID = 'O2'"),
+              "第一医院");
+    EXPECT_EQ(server.changeLog("STK_ORG_SET", "O2"), (std::vector<LogRow>{{"O1", "张三", "1"}}));
 }
 
 } // namespace

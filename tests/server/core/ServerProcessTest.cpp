@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <spawn.h>
@@ -98,8 +99,19 @@ private:
     FILE* output_ = nullptr;
 };
 
+// The demo operators' password is a setting the server reads at first start.
+const char* const kDemoPassword = "demo-setting-1";
+
+std::string signIn(int port, const std::string& userCode, const std::string& password)
+{
+    nlohmann::json body = {{"userCode", userCode}, {"password", password}};
+    JsonReply reply = ServerClient(port).post("/session", body.dump());
+    return reply.status == 200 ? reply.body["token"].get<std::string>() : std::string();
+}
+
 TEST(ServerProcess, PrintsOneListeningLineServesAndStopsCleanlyOnSigtermAndSigint)
 {
+    setenv("TRAVO_DEMO_PASSWORD", kDemoPassword, 1);
     std::string directory = (fs::temp_directory_path() / "travo-proc-XXXXXX").string();
     ASSERT_NE(mkdtemp(directory.data()), nullptr);
     std::string db = directory + "/platform.db";
@@ -111,7 +123,8 @@ TEST(ServerProcess, PrintsOneListeningLineServesAndStopsCleanlyOnSigtermAndSigin
         ASSERT_TRUE(
             std::regex_match(line, match, std::regex(R"(listening on http://127\.0\.0\.1:(\d+))")))
             << line;
-        ServerClient client(std::stoi(match[1]));
+        const int port = std::stoi(match[1]);
+        ServerClient client(port, signIn(port, "admin", kDemoPassword));
         JsonReply reply = client.query("SELECT COUNT(*) AS N FROM BAS_ORG");
         ASSERT_EQ(reply.status, 200) << reply.text;
         EXPECT_EQ(reply.body["rows"][0][0], 303);
@@ -124,6 +137,22 @@ TEST(ServerProcess, PrintsOneListeningLineServesAndStopsCleanlyOnSigtermAndSigin
         EXPECT_FALSE(fs::exists(db + "-wal"));
         EXPECT_TRUE(fs::exists(db));
     }
+
+    // A new password comes on standard input, never on the command line.
+    const std::string command =
+        std::string(TRAVO_SERVER_BINARY) + " --db " + db + " --set-password admin >/dev/null";
+    FILE* input = popen(command.c_str(), "w");
+    ASSERT_NE(input, nullptr);
+    std::fputs("changed-pass-2\n", input);
+    EXPECT_EQ(pclose(input), 0);
+    ServerProcess server({"--db", db, "--port", "0"});
+    std::smatch match;
+    const std::string line = server.readLine();
+    ASSERT_TRUE(std::regex_match(line, match, std::regex(R"(listening on http://[^:]+:(\d+))")));
+    EXPECT_TRUE(signIn(std::stoi(match[1]), "admin", kDemoPassword).empty());
+    EXPECT_FALSE(signIn(std::stoi(match[1]), "admin", "changed-pass-2").empty());
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.waitForExit(std::chrono::seconds(10)), 0);
     fs::remove_all(directory);
 }
 
@@ -133,6 +162,7 @@ TEST(ServerProcess, WrongArgumentsAreRefused)
                                                {"--db"},
                                                {"--db", "x.db", "--port", "http"},
                                                {"--db", "x.db", "--seed", "huge"},
+                                               {"--db", "x.db", "--host", "0.0.0.0"},
                                                {"--verbose", "1"}}) {
         ServerProcess server(arguments);
         EXPECT_NE(server.waitForExit(std::chrono::seconds(10)), 0);

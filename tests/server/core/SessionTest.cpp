@@ -29,13 +29,9 @@ INSERT INTO BAS_PRODUCT (PRODUCT_ID, PRODUCT_NAME, ENABLE_FLAG, LAST_OPERATE) VA
   ('P1', '阿莫西林胶囊', '1', '1'), ('P2', '布洛芬片', '1', '1'), ('P3', '甲硝唑片', '1', '1');
 )SQL";
 
-// A server that requires sign-in, over the small platform above; u1..u3 have passwords.
+// A server over the small platform above; u1..u3 have passwords.
 struct SignedServer {
-    explicit SignedServer(TestServer::Options options = {})
-        : server([&] {
-              options.requireSignIn = true;
-              return options;
-          }())
+    explicit SignedServer(TestServer::Options options = {}) : server(options)
     {
         server.exec(kPlatform);
         db::Connection writer = db::openWritable(server.dbFile());
