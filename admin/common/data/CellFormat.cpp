@@ -63,7 +63,9 @@ QString formatNumber(double value, const QString& format)
     if (value < 0 && sections.size() > 1 && !sections[1].isEmpty())
         return applySection(parseSection(sections[1]), std::fabs(value));
     const QString text = applySection(positive, std::fabs(value));
-    const bool showsNonZero = text.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    // Compiled once: every currency cell of every painted row comes here.
+    static const QRegularExpression nonZeroDigit(QStringLiteral("[1-9]"));
+    const bool showsNonZero = text.contains(nonZeroDigit);
     return value < 0 && showsNonZero ? QStringLiteral("-") + text : text;
 }
 
