@@ -317,5 +317,6 @@ void TFrmSysAffiche::ActionLogExecute()
     TFrmUpdateLog log(this);
     log.TableName = QStringLiteral("SYS_AFFICHE");
     log.KeyId1 = cdsMaster->asString(kId);
+    log.FieldColumns = afficheColumns(); // changed fields under the list's captions and formats
     log.exec();
 }
