@@ -7,7 +7,7 @@
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/RunParam.h"
 #include "admin/common/views/MasterDetailView.h"
-#include "tests/support/SoapCtrlSession.h"
+#include "tests/support/ShotSession.h"
 #include "tests/support/TestServer.h"
 
 #include <QAction>
@@ -40,15 +40,8 @@ void shoot(QWidget& dialog, const QString& folder, const QString& name)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString folder =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots");
-    QDir().mkpath(folder);
-    QTemporaryDir appFolder;
-    if (!Data_Module)
-        Data_Module = new TData_Module;
-    Data_Module->SetAppFolderForTests(appFolder.path());
-    travo::test::TestServer server("demo");
-    const SoapCtrlSession session(server.signedInUrl(travo::test::TestServer::testOperator()));
+    ShotSession shots(argc, argv);
+    const QString& folder = shots.folder();
     RunParam.UserId = QStringLiteral("U001");
     RunParam.UserName = QStringLiteral("张三");
 
@@ -86,10 +79,6 @@ int main(int argc, char** argv)
         grid->setCurrentIndex(grid->levelsModel()->indexOf(1, store.first()));
     shoot(window, folder, "catalog_window_store");
 
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
     QMessageBox question(QMessageBox::Question, QStringLiteral("提示"),
                          QStringLiteral("确定删除“郑州医科大学附属医院”的“急诊药房”吗？ "),
                          QMessageBox::Yes | QMessageBox::No);

@@ -9,7 +9,7 @@
 #include "admin/common/views/ListExport.h"
 #include "admin/library/LibraryTypes.h"
 #include "admin/union/FrmUniUnion.h"
-#include "tests/support/SoapCtrlSession.h"
+#include "tests/support/ShotSession.h"
 #include "tests/support/TestServer.h"
 
 #include <QAction>
@@ -41,15 +41,9 @@ void saveScreen(const QRect& area, const QString& file)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString folder =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots");
-    QDir().mkpath(folder);
-    QTemporaryDir appFolder;
-    if (!Data_Module)
-        Data_Module = new TData_Module;
-    Data_Module->SetAppFolderForTests(appFolder.path());
-    travo::test::TestServer server("demo");
-    const SoapCtrlSession session(server.signedInUrl(travo::test::TestServer::testOperator()));
+    ShotSession shots(argc, argv);
+    const QString& folder = shots.folder();
+    travo::test::TestServer& server = shots.server();
     RunParam.UserId = QStringLiteral("U001");
     RunParam.UserName = QStringLiteral("张三");
 

@@ -7,7 +7,7 @@
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/library/LibraryTypes.h"
-#include "tests/support/SoapCtrlSession.h"
+#include "tests/support/ShotSession.h"
 #include "tests/support/TestServer.h"
 
 #include <QApplication>
@@ -62,15 +62,8 @@ void shoot(QDialog& viewer, const QString& folder, const QString& name, const ch
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString folder =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots");
-    QDir().mkpath(folder);
-    QTemporaryDir appFolder;
-    if (!Data_Module)
-        Data_Module = new TData_Module;
-    Data_Module->SetAppFolderForTests(appFolder.path());
-    travo::test::TestServer server("demo");
-    const SoapCtrlSession session(server.signedInUrl(travo::test::TestServer::testOperator()));
+    ShotSession shots(argc, argv);
+    const QString& folder = shots.folder();
     RunParam.UserId = QStringLiteral("U001");
     RunParam.UserName = QStringLiteral("张三");
 

@@ -6,7 +6,7 @@
 #include "admin/common/server/RunParam.h"
 #include "admin/common/views/DataGridView.h"
 #include "admin/orgrules/FrmOrgRuleSet.h"
-#include "tests/support/SoapCtrlSession.h"
+#include "tests/support/ShotSession.h"
 #include "tests/support/TestServer.h"
 
 #include <QAction>
@@ -53,19 +53,8 @@ void clickOrg(TFrmOrgRuleSet& window, const QString& orgName)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString folder =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/orgrules-shots");
-    QDir().mkpath(folder);
-    QTemporaryDir appFolder;
-    if (!Data_Module)
-        Data_Module = new TData_Module;
-    Data_Module->SetAppFolderForTests(appFolder.path());
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
-    travo::test::TestServer server("demo");
-    const SoapCtrlSession session(server.signedInUrl(travo::test::TestServer::testOperator()));
+    ShotSession shots(argc, argv, "demo", QStringLiteral("/tmp/orgrules-shots"));
+    const QString& folder = shots.folder();
     RunParam.UserId = QStringLiteral("1000");
     RunParam.UserName = QStringLiteral("系统管理员");
 

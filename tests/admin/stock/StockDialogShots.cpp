@@ -10,7 +10,7 @@
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/PageGuide.h"
 #include "admin/stock/FrmStockOrgSetAdd.h"
-#include "tests/support/SoapCtrlSession.h"
+#include "tests/support/ShotSession.h"
 #include "tests/support/TestServer.h"
 
 #include <QApplication>
@@ -38,15 +38,8 @@ void shoot(QWidget& dialog, const QString& folder, const QString& name)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString folder =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots");
-    QDir().mkpath(folder);
-    QTemporaryDir appFolder;
-    if (!Data_Module)
-        Data_Module = new TData_Module;
-    Data_Module->SetAppFolderForTests(appFolder.path());
-    travo::test::TestServer server("demo");
-    const SoapCtrlSession session(server.signedInUrl(travo::test::TestServer::testOperator()));
+    ShotSession shots(argc, argv);
+    const QString& folder = shots.folder();
     RunParam.UserId = QStringLiteral("1000");
     RunParam.UserName = QStringLiteral("营运管理员");
     RunParam.OrgName = QStringLiteral("营运平台");

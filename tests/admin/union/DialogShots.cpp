@@ -1,6 +1,7 @@
 // Shows each group dialog over the fixture database and saves a picture of it:
 //   xvfb-run -a -s '-screen 0 1280x800x24' union_dialog_shots /tmp/shots
 #include "tests/admin/union/DialogFixture.h"
+#include "tests/support/ShotSession.h"
 
 #include "admin/common/data/DataSetModel.h"
 #include "admin/common/look/DataModule.h"
@@ -61,16 +62,9 @@ void shoot(QWidget& dialog, const QString& folder, const QString& name)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString folder =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots");
-    QDir().mkpath(folder);
-    QTemporaryDir appFolder;
-    if (!Data_Module)
-        Data_Module = new TData_Module;
-    Data_Module->SetAppFolderForTests(appFolder.path());
-    travo::test::TestServer server("none");
-    server.exec(DialogFixtureSql());
-    const SoapCtrlSession session(server.signedInUrl(travo::test::TestServer::testOperator()));
+    ShotSession shots(argc, argv, "none");
+    const QString& folder = shots.folder();
+    shots.server().exec(DialogFixtureSql());
     RunParam.UserId = QStringLiteral("U001");
     RunParam.UserName = QStringLiteral("张三");
 
@@ -122,7 +116,7 @@ int main(int argc, char** argv)
     rules.UnionId = QStringLiteral("U1");
     shoot(rules, folder, "rule_configure");
 
-    server.exec(kProducts);
+    shots.server().exec(kProducts);
     TFrmUniProduct products;
     products.UnionId = QStringLiteral("U1");
     products.show();
@@ -138,10 +132,6 @@ int main(int argc, char** argv)
     shoot(window, folder, "union_window");
 
     // A question as the operator sees it, in the host's language.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
     QMessageBox question(QMessageBox::Question, QStringLiteral("提示"),
                          QStringLiteral("是否真的要删除该数据？"),
                          QMessageBox::Yes | QMessageBox::No);

@@ -9,7 +9,7 @@
 #include "admin/common/views/TreeListView.h"
 #include "admin/users/FrmUniUser.h"
 #include "admin/users/FrmUniUserAdd.h"
-#include "tests/support/SoapCtrlSession.h"
+#include "tests/support/ShotSession.h"
 #include "tests/support/TestServer.h"
 
 #include <QAction>
@@ -48,21 +48,10 @@ void tickRows(TFrmUniUserAdd& dialog, int count)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString folder =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/users-shots");
-    QDir().mkpath(folder);
-    QTemporaryDir appFolder;
-    if (!Data_Module)
-        Data_Module = new TData_Module;
-    Data_Module->SetAppFolderForTests(appFolder.path());
-    travo::test::TestServer server("demo");
-    const SoapCtrlSession session(server.signedInUrl(travo::test::TestServer::testOperator()));
+    ShotSession shots(argc, argv, "demo", QStringLiteral("/tmp/users-shots"));
+    const QString& folder = shots.folder();
     RunParam.UserId = QStringLiteral("1000");
     RunParam.UserName = QStringLiteral("系统管理员");
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
 
     TFrmUniUser window;
     window.setAttribute(Qt::WA_DeleteOnClose, false);
