@@ -5,8 +5,6 @@ set(TRAVO_LIBRARY_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/LibraryTypes.h
   ${CMAKE_CURRENT_LIST_DIR}/FormRegistryCtrl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormRegistryCtrl.h
-  ${CMAKE_CURRENT_LIST_DIR}/PlaceholderForm.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PlaceholderForm.h
   ${CMAKE_CURRENT_LIST_DIR}/AdminForms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AdminForms.h
 )

@@ -6,6 +6,8 @@ namespace travo::auth {
 
 namespace {
 
+constexpr std::size_t kPruneAbove = 10000;
+
 std::string userKey(const std::string& userCode) { return "user:" + userCode; }
 std::string addressKey(const std::string& address) { return "addr:" + address; }
 
@@ -47,6 +49,12 @@ void SignInGuard::failed(const std::string& userCode, const std::string& address
 {
     std::lock_guard lock(mutex_);
     const Clock::time_point now = Clock::now();
+    // Guesses over many made-up codes must not grow the table without end: forgiven
+    // records go once it is large.
+    if (records_.size() > kPruneAbove)
+        std::erase_if(records_, [&](const auto& entry) {
+            return now - entry.second.last > limits_.lockout;
+        });
     for (const std::string& key : {userKey(userCode), addressKey(address)}) {
         Record& entry = record(key, now);
         ++entry.failures;

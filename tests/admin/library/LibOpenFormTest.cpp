@@ -4,7 +4,7 @@
 #include "admin/common/forms/SkinTitle.h"
 #include "admin/library/FormRegistryCtrl.h"
 #include "admin/library/LibraryExports.h"
-#include "admin/library/PlaceholderForm.h"
+#include "tests/admin/library/PlaceholderForm.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,5 +1,5 @@
 #pragma once
-// Stands in for a window that is not built yet, so the form list is complete.
+// A stand-in window for the registry and LibOpenForm tests: a caption and its class name.
 
 #include "admin/common/forms/BaseForm.h"
 

@@ -1,4 +1,4 @@
-#include "admin/library/PlaceholderForm.h"
+#include "tests/admin/library/PlaceholderForm.h"
 
 #include "admin/common/look/DataModule.h"
 #include "admin/library/FormRegistryCtrl.h"
