@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -43,9 +42,58 @@ QString applySection(const NumberSection& s, double magnitude)
 {
     if (!s.hasDigits)
         return s.prefix + s.suffix;
+    if (!s.grouping) // the C locale without separators writes what QString::number does
+        return s.prefix + QString::number(magnitude, 'f', s.decimals) + s.suffix;
     QLocale c = QLocale::c();
-    c.setNumberOptions(s.grouping ? QLocale::NumberOptions() : QLocale::OmitGroupSeparator);
+    c.setNumberOptions(QLocale::NumberOptions());
     return s.prefix + c.toString(magnitude, 'f', s.decimals) + s.suffix;
+}
+
+struct ParsedFormat {
+    QString format;
+    QList<NumberSection> sections;
+    QList<bool> given; // the section is present and not empty
+};
+
+// Lists format whole columns with one format: the last one parsed is kept.
+const ParsedFormat& parsedFormat(const QString& format)
+{
+    static ParsedFormat last;
+    if (last.sections.isEmpty() || last.format != format) {
+        last.format = format;
+        last.sections.clear();
+        last.given.clear();
+        for (const QString& section : format.split(';')) {
+            last.sections << parseSection(section);
+            last.given << !section.isEmpty();
+        }
+    }
+    return last;
+}
+
+bool showsNonZeroDigit(const QString& text)
+{
+    for (QChar c : text)
+        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+            return true;
+    return false;
+}
+
+// The date part of FieldValue::toText, without its printf for each cell.
+QString dateText(const QVariant& value)
+{
+    const QDate d = value.toDateTime().date();
+    const int year = d.year();
+    if (!d.isValid() || year < 0 || year > 9999)
+        return FieldValue::toText(value).left(10);
+    const char16_t text[10] = {
+        char16_t(u'0' + year / 1000),       char16_t(u'0' + year / 100 % 10),
+        char16_t(u'0' + year / 10 % 10),    char16_t(u'0' + year % 10),
+        u'-',
+        char16_t(u'0' + d.month() / 10),    char16_t(u'0' + d.month() % 10),
+        u'-',
+        char16_t(u'0' + d.day() / 10),      char16_t(u'0' + d.day() % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 } // namespace
@@ -56,17 +104,13 @@ QString formatNumber(double value, const QString& format)
 {
     if (format.isEmpty())
         return QString::number(value, 'g', 15);
-    const QStringList sections = format.split(';');
-    const NumberSection positive = parseSection(sections.value(0));
-    if (value == 0 && sections.size() > 2 && !sections[2].isEmpty())
-        return applySection(parseSection(sections[2]), 0);
-    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty())
-        return applySection(parseSection(sections[1]), std::fabs(value));
-    const QString text = applySection(positive, std::fabs(value));
-    // Compiled once: every currency cell of every painted row comes here.
-    static const QRegularExpression nonZeroDigit(QStringLiteral("[1-9]"));
-    const bool showsNonZero = text.contains(nonZeroDigit);
-    return value < 0 && showsNonZero ? QStringLiteral("-") + text : text;
+    const ParsedFormat& parsed = parsedFormat(format);
+    if (value == 0 && parsed.sections.size() > 2 && parsed.given[2])
+        return applySection(parsed.sections[2], 0);
+    if (value < 0 && parsed.sections.size() > 1 && parsed.given[1])
+        return applySection(parsed.sections[1], std::fabs(value));
+    const QString text = applySection(parsed.sections[0], std::fabs(value));
+    return value < 0 && showsNonZeroDigit(text) ? QStringLiteral("-") + text : text;
 }
 
 QString displayText(const GridColumn& column, const QVariant& value)
@@ -84,7 +128,7 @@ QString displayText(const GridColumn& column, const QVariant& value)
     }
     case GridColumn::Kind::Date:
         if (value.typeId() == QMetaType::QDateTime)
-            return FieldValue::toText(value).left(10);
+            return dateText(value);
         break;
     case GridColumn::Kind::Currency: {
         bool ok = false;
@@ -105,6 +149,13 @@ bool isChecked(const GridColumn& column, const QVariant& value)
     return value.isValid() && !value.isNull() && FieldValue::toText(value) == column.checkedValue;
 }
 
+QString exportText(const GridColumn& column, const QVariant& value)
+{
+    if (column.kind == GridColumn::Kind::CheckBox)
+        return isChecked(column, value) ? QStringLiteral("是") : QStringLiteral("否");
+    return displayText(column, value);
+}
+
 QVariant roleData(const GridColumn& column, const QVariant& value, int role, bool cellHints)
 {
     switch (role) {
@@ -112,6 +163,8 @@ QVariant roleData(const GridColumn& column, const QVariant& value, int role, boo
         const QString text = displayText(column, value);
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
+    case ExportTextRole:
+        return exportText(column, value);
     case Qt::EditRole:
         if (value.typeId() == QMetaType::QDateTime) { // editors work in local time
             const QDateTime dt = value.toDateTime();

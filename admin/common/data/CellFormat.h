@@ -7,11 +7,15 @@
 // How a declared column shows a stored value; shared by the table and tree models.
 namespace CellFormat {
 
+// A cell's text as a list export writes it (check boxes as 是/否), in one model call.
+inline constexpr int ExportTextRole = Qt::UserRole + 0x100;
+
 // Delphi-style number format: "0.00", ",0.00", "¥,0.00", "#,##0.00;-#,##0.00;''".
 QString formatNumber(double value, const QString& format);
 
 QString displayText(const GridColumn& column, const QVariant& value);
 bool isChecked(const GridColumn& column, const QVariant& value);
+QString exportText(const GridColumn& column, const QVariant& value);
 
 // The value of a model role for a cell; cellHints adds the text as tool tip.
 QVariant roleData(const GridColumn& column, const QVariant& value, int role, bool cellHints);

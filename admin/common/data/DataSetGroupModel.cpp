@@ -181,7 +181,8 @@ QVariant DataSetGroupModel::data(const QModelIndex& index, int role) const
         return {};
     const int row = int(index.internalId());
     const auto text = m_displayTexts.constFind(index.column());
-    if (text != m_displayTexts.cend() && (role == Qt::DisplayRole || role == Qt::EditRole))
+    if (text != m_displayTexts.cend()
+        && (role == Qt::DisplayRole || role == Qt::EditRole || role == CellFormat::ExportTextRole))
         return (*text)(row);
     return cellData(row, index.column(), role);
 }

@@ -1,5 +1,6 @@
 #include "admin/common/views/ListExport.h"
 
+#include "admin/common/data/CellFormat.h"
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetModel.h"
 #include "admin/common/forms/MessageBoxes.h"
@@ -52,50 +53,75 @@ std::function<void(QProgressDialog*, int)>& progressObserver()
     return observer;
 }
 
-QString csvField(const QString& text)
+bool needsQuotes(const QString& text)
 {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"'))
-        && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u',' || u == u'"' || u == u'\n' || u == u'\r')
+            return true;
+    }
+    return false;
 }
 
-// Writes the rows into the open temporary file; the caller renames or drops it.
+void appendCsvField(QString& line, const QString& text)
+{
+    if (!needsQuotes(text)) {
+        line += text;
+        return;
+    }
+    line += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            line += c;
+        line += c;
+    }
+    line += QLatin1Char('"');
+}
+
+// Writes the rows into the open temporary file; the caller renames or drops it. Lines
+// gather as text and go out as UTF-8 in large pieces.
 Outcome writeCsv(QFile& file, const QStringList& captions, const NextRow& next,
                  const Progress& progress)
 {
+    constexpr qsizetype kChunkChars = 1 << 18;
     Outcome out;
-    QByteArray buffer("\xEF\xBB\xBF");
-    auto line = [&buffer](const QStringList& fields) {
-        QString text;
-        for (int i = 0; i < fields.size(); ++i) {
+    QString pending;
+    pending.reserve(kChunkChars + 4096);
+    auto line = [&pending](const QStringList& fields) {
+        for (qsizetype i = 0; i < fields.size(); ++i) {
             if (i)
-                text += QLatin1Char(',');
-            text += csvField(fields[i]);
+                pending += QLatin1Char(',');
+            appendCsvField(pending, fields[i]);
         }
-        buffer += text.toUtf8();
-        buffer += "\r\n";
+        pending += QLatin1String("\r\n");
     };
+    auto flush = [&file, &pending, &out] {
+        const QByteArray bytes = pending.toUtf8();
+        pending.resize(0); // keeps its room
+        if (file.write(bytes) == bytes.size())
+            return true;
+        out.error = file.errorString();
+        return false;
+    };
+    if (file.write("\xEF\xBB\xBF") != 3) {
+        out.error = file.errorString();
+        return out;
+    }
     line(captions);
     QStringList row;
     while (next(row)) {
         line(row);
         ++out.rows;
-        if (buffer.size() > (1 << 20)) {
-            if (file.write(buffer) != buffer.size()) {
-                out.error = file.errorString();
-                return out;
-            }
-            buffer.clear();
-        }
+        if (pending.size() > kChunkChars && !flush())
+            return out;
         if (progress && out.rows % kProgressStep == 0 && !progress(out.rows)) {
             out.result = Result::Cancelled;
             return out;
         }
     }
-    if (file.write(buffer) != buffer.size() || !file.flush()) {
+    if (!flush())
+        return out;
+    if (!file.flush()) {
         out.error = file.errorString();
         return out;
     }
@@ -174,6 +200,10 @@ QHeaderView* columnHeader(const QAbstractItemView* view)
 
 QString cellText(const QAbstractItemModel* model, const QModelIndex& index)
 {
+    // The kit's models answer in one call; other models through what they show.
+    const QVariant text = model->data(index, CellFormat::ExportTextRole);
+    if (text.typeId() == QMetaType::QString)
+        return text.toString();
     const QVariant check = model->data(index, Qt::CheckStateRole);
     if (check.isValid())
         return check.toInt() == Qt::Checked ? QStringLiteral("是") : QStringLiteral("否");

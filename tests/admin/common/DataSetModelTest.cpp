@@ -4,6 +4,7 @@
 #include "admin/common/data/DataSetModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QDateTime>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -77,11 +78,39 @@ TEST(DataSetModel, NumberFormats)
         {0, "0.00;-0.00;'零'", "零"},
         {-2, "0.00;(0.00)", "(2.00)"},
         {3, "0", "3"},
+        {-0.001, "0.00", "0.00"}, // rounds to zero: no minus
+        {-1.5, "0.00", "-1.50"},
+        {1234.5, ",0.00", "1,234.50"}, // back to a format seen before
     };
     for (const auto& [value, format, expected] : cases)
         EXPECT_EQ(CellFormat::formatNumber(value, QString::fromUtf8(format)),
                   QString::fromUtf8(expected))
             << format;
+}
+
+// What an export writes is what the cell shows, check boxes as 是/否.
+TEST(DataSetModel, ExportTextIsTheShownText)
+{
+    const GridColumn date = GridColumn::ofKind(GridColumn::Kind::Date, "日期", "D");
+    const GridColumn check = GridColumn::checkBox("启用", "F");
+    const GridColumn price = GridColumn::ofKind(GridColumn::Kind::Currency, "价", "P");
+    const std::tuple<GridColumn, QVariant, const char*> cases[] = {
+        {date, QDateTime(QDate(2026, 3, 9), QTime(23, 59, 59)), "2026-03-09"},
+        {date, QDateTime(QDate(999, 12, 31), QTime(8, 0)), "0999-12-31"},
+        {date, QVariant(), ""},
+        {check, "1", "是"},
+        {check, "0", "否"},
+        {check, QVariant(), "否"},
+        {price, 12.5, "12.50"},
+    };
+    for (const auto& [column, value, expected] : cases) {
+        EXPECT_EQ(CellFormat::exportText(column, value), QString::fromUtf8(expected))
+            << value.toString().toStdString();
+        EXPECT_EQ(CellFormat::roleData(column, value, CellFormat::ExportTextRole, false),
+                  QString::fromUtf8(expected));
+        if (column.kind != GridColumn::Kind::CheckBox)
+            EXPECT_EQ(CellFormat::displayText(column, value), QString::fromUtf8(expected));
+    }
 }
 
 TEST(DataSetModel, CheckBoxEditWritesCheckedAndUncheckedTexts)
