@@ -7,5 +7,9 @@ bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 chmod 0700 "$XDG_RUNTIME_DIR"
+# The PostgreSQL variants of the server tests run against a throw-away cluster.
+pg_cluster="$PWD/scripts/pg-cluster.sh"
+eval "$(bash "$pg_cluster" start)"
+trap 'bash "$pg_cluster" stop "$TRAVO_PG_CLUSTER_DIR"' EXIT
 cd "${TRAVO_BUILD_DIR:-build}"
 ctest --output-on-failure -j "${TRAVO_JOBS:-$(nproc)}" --timeout 600

@@ -2,6 +2,7 @@
 
 #include "server/sql/CountStatement.h"
 #include "server/sql/Parser.h"
+#include "server/sql/PostgresGenerator.h"
 #include "server/sql/QueryRewriter.h"
 #include "server/sql/SqliteGenerator.h"
 
@@ -14,19 +15,40 @@ SqlError::SqlError(std::size_t position, const std::string& message)
 
 std::size_t SqlError::position() const { return position_; }
 
-Translation translateToSqlite(std::string_view oracleSql, const Catalog& catalog)
+namespace {
+
+template <typename Generator>
+Translation translate(std::string_view oracleSql, const Catalog& catalog,
+                      void (*adapt)(Select&) = nullptr, const char* countAlias = "")
 {
     Parser parser(oracleSql);
     std::unique_ptr<Select> select = parser.parseStatement();
     QueryRewriter(oracleSql, catalog).rewrite(*select);
+    if (adapt)
+        adapt(*select);
     Translation translation;
-    translation.sql = SqliteGenerator().generate(*select);
+    translation.sql = Generator().generate(*select);
     translation.columnLabels.reserve(select->items.size());
     for (const SelectItem& item : select->items)
         translation.columnLabels.push_back(item.label);
     reduceToCount(*select, catalog);
-    translation.countSql = "SELECT COUNT(*) FROM (" + SqliteGenerator().generate(*select) + ")";
+    translation.countSql =
+        "SELECT COUNT(*) FROM (" + Generator().generate(*select) + ")" + countAlias;
     return translation;
+}
+
+} // namespace
+
+Translation translateToSqlite(std::string_view oracleSql, const Catalog& catalog)
+{
+    return translate<SqliteGenerator>(oracleSql, catalog);
+}
+
+Translation translateToPostgres(std::string_view oracleSql, const Catalog& catalog)
+{
+    return translate<PostgresGenerator>(oracleSql, catalog, &makeConversionsExplicit,
+                                        // PostgreSQL wants every subquery in FROM named.
+                                        " AS n");
 }
 
 } // namespace travo::sql

@@ -35,7 +35,7 @@ public:
 };
 
 struct Translation {
-    std::string sql; // SQLite text, one SELECT statement
+    std::string sql; // the target dialect's text, one SELECT statement
     // Result column names: upper-cased, aliases as given but upper-cased, `*`/`A.*` expanded
     // via the catalog, repeated names suffixed _1, _2 ...
     std::vector<std::string> columnLabels;
@@ -46,5 +46,7 @@ struct Translation {
 
 // Throws SqlError. The catalog is needed for `*`, `A.*` and unqualified marked columns.
 Translation translateToSqlite(std::string_view oracleSql, const Catalog& catalog);
+// The same rewritten tree printed for PostgreSQL, with the same labels and count.
+Translation translateToPostgres(std::string_view oracleSql, const Catalog& catalog);
 
 } // namespace travo::sql

@@ -1,6 +1,6 @@
 // The Oracle value, ordering and naming rules the translator relies on, each shown on data.
 
-#include "tests/server/sql/SqliteTestDb.h"
+#include "tests/server/sql/BackendTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +16,26 @@ std::string column(const Rows& rows)
     return text;
 }
 
-class OracleSemanticsTest : public ::testing::Test {
+class OracleSemanticsTest : public BackendTest {
 protected:
     void SetUp() override
     {
-        db.exec("CREATE TABLE D (ID INTEGER, F TEXT, G TEXT, NAME TEXT, DT TEXT);"
-                "INSERT INTO D VALUES (1, '1', '1', 'Abc', '2011-10-01 00:00:00'),"
-                " (2, '2', NULL, 'abc', '2011-10-31 23:59:59'),"
-                " (3, NULL, NULL, 'a*b', '2011-11-01 00:00:00'),"
-                " (4, '3', '4', 'a_b', NULL);"
-                "CREATE TABLE CODES (CODE TEXT, PARENT_ID TEXT);"
-                "INSERT INTO CODES VALUES ('0003', NULL), ('0012', NULL), ('000101', '7');");
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        db->exec("CREATE TABLE D (ID INTEGER, F TEXT, G TEXT, NAME TEXT, DT TEXT);"
+                 "INSERT INTO D VALUES (1, '1', '1', 'Abc', '2011-10-01 00:00:00'),"
+                 " (2, '2', NULL, 'abc', '2011-10-31 23:59:59'),"
+                 " (3, NULL, NULL, 'a*b', '2011-11-01 00:00:00'),"
+                 " (4, '3', '4', 'a_b', NULL);"
+                 "CREATE TABLE CODES (CODE TEXT, PARENT_ID TEXT);"
+                 "INSERT INTO CODES VALUES ('0003', NULL), ('0012', NULL), ('000101', '7');");
     }
 
-    std::string run(const std::string& oracle) { return column(db.queryOracle(oracle)); }
-
-    SqliteTestDb db;
+    std::string run(const std::string& oracle) { return column(db->queryOracle(oracle)); }
 };
+
+TRAVO_ON_BOTH_BACKENDS(OracleSemanticsTest);
 
 struct ValueCase {
     const char* what;
@@ -40,7 +43,7 @@ struct ValueCase {
     const char* values;
 };
 
-TEST_F(OracleSemanticsTest, ValuesAsOracleComputesThem)
+TEST_P(OracleSemanticsTest, ValuesAsOracleComputesThem)
 {
     const ValueCase cases[] = {
         {"DECODE matches NULL with NULL and has no default",
@@ -67,6 +70,18 @@ TEST_F(OracleSemanticsTest, ValuesAsOracleComputesThem)
         {"_ matches one character; ESCAPE makes it literal",
          "SELECT NAME FROM D WHERE NAME LIKE 'a\\_b' ESCAPE '\\'", "a_b"},
         {"NOT LIKE", "SELECT ID FROM D WHERE NAME NOT LIKE 'a%' ORDER BY ID", "1"},
+        {"a backslash is a plain character without ESCAPE",
+         "SELECT NAME FROM D WHERE NAME LIKE 'a\\_b'", ""},
+        {"LIKE reads a number as its text", "SELECT ID FROM D WHERE ID LIKE '3%'", "3"},
+        {"a number compared with a text column", "SELECT ID FROM D WHERE F = 2", "2"},
+        {"arithmetic on a text column", "SELECT F * 2 FROM D WHERE ID = 4", "6"},
+        {"|| turns numbers into text", "SELECT ID || '-' || F FROM D ORDER BY ID",
+         "1-1,2-2,3-,4-3"},
+        {"NVL of a text column with a number default", "SELECT NVL(F, 0) FROM D ORDER BY ID",
+         "1,2,0,3"},
+        {"AVG of whole numbers", "SELECT AVG(ID) FROM D", "2.5"},
+        {"DECODE with number results beside a text column",
+         "SELECT DECODE(F, '1', 10, F) FROM D ORDER BY ID", "10,2,NULL,3"},
         {"MAX of a text code plus one is a number",
          "SELECT NVL(MAX(CODE)+1,'1') AS CODE FROM CODES WHERE PARENT_ID IS NULL", "13"},
         {"no code yet gives the default, converted to a number as NVL does",
@@ -103,54 +118,52 @@ TEST_F(OracleSemanticsTest, ValuesAsOracleComputesThem)
         SCOPED_TRACE(c.what);
         std::string sql;
         try {
-            sql = translateToSqlite(c.oracle, db).sql;
-            EXPECT_EQ(column(db.query(sql)), c.values) << sql;
+            sql = db->translate(c.oracle).sql;
+            EXPECT_EQ(column(db->query(sql)), c.values) << sql;
         } catch (const std::exception& error) {
             ADD_FAILURE() << error.what() << " / " << sql;
         }
     }
 }
 
-TEST_F(OracleSemanticsTest, LikeWithAColumnPatternNeedsCaseSensitiveLike)
+TEST_P(OracleSemanticsTest, LikeWithAColumnPatternNeedsCaseSensitiveLike)
 {
-    db.exec("PRAGMA case_sensitive_like = 1");
+    if (onSqlite())
+        db->exec("PRAGMA case_sensitive_like = 1");
     EXPECT_EQ(run("SELECT A.ID FROM D A, D B WHERE B.ID = 1 AND A.NAME LIKE B.NAME"), "1");
 }
 
-TEST_F(OracleSemanticsTest, LabelsAreUpperCaseUniqueAndExpandStars)
+TEST_P(OracleSemanticsTest, LabelsAreUpperCaseUniqueAndExpandStars)
 {
-    db.exec("CREATE TABLE ORG (ORG_ID TEXT, ORG_NAME TEXT)");
-    Translation t = translateToSqlite(
+    db->exec("CREATE TABLE ORG (ORG_ID TEXT, ORG_NAME TEXT)");
+    Translation t = db->translate(
         "select a.*, b.org_name, '0' as Selected, nvl(a.org_id, 'x'), b.org_name Org_Name_1 "
-        "from org a, org b",
-        db);
+        "from org a, org b");
     std::vector<std::string> expected = {"ORG_ID",   "ORG_NAME",          "ORG_NAME_2",
                                          "SELECTED", "NVL(A.ORG_ID,'X')", "ORG_NAME_1"};
     EXPECT_EQ(t.columnLabels, expected);
     std::vector<std::string> names;
-    db.query(t.sql, &names);
+    db->query(t.sql, &names);
     EXPECT_EQ(names, expected) << t.sql;
 }
 
-TEST_F(OracleSemanticsTest, StarOverASubqueryUsesItsColumns)
+TEST_P(OracleSemanticsTest, StarOverASubqueryUsesItsColumns)
 {
-    Translation t = translateToSqlite(
-        "SELECT A.* FROM (SELECT ID, F AS FLAG FROM D) A WHERE 1=1 ORDER BY A.ID DESC", db);
+    Translation t = db->translate(
+        "SELECT A.* FROM (SELECT ID, F AS FLAG FROM D) A WHERE 1=1 ORDER BY A.ID DESC");
     EXPECT_EQ(t.columnLabels, (std::vector<std::string>{"ID", "FLAG"}));
-    EXPECT_EQ(column(db.query(t.sql)), "4,3,2,1");
+    EXPECT_EQ(column(db->query(t.sql)), "4,3,2,1");
 }
 
-TEST_F(OracleSemanticsTest, ToDateFoldsIntoTheStoredForm)
+TEST_P(OracleSemanticsTest, ToDateFoldsIntoTheStoredForm)
 {
-    Translation t = translateToSqlite(
-        "SELECT ID FROM D WHERE DT >= to_date('2011-10-20 06:29:32','yyyy-mm-dd HH24:MI:SS')", db);
+    Translation t = db->translate(
+        "SELECT ID FROM D WHERE DT >= to_date('2011-10-20 06:29:32','yyyy-mm-dd HH24:MI:SS')");
     EXPECT_NE(t.sql.find("'2011-10-20 06:29:32'"), std::string::npos) << t.sql;
-    EXPECT_THROW(translateToSqlite("SELECT ID FROM D WHERE DT >= "
-                                   "to_date('2011-02-30 00:00:00','yyyy-mm-dd HH24:MI:SS')",
-                                   db),
+    EXPECT_THROW(db->translate("SELECT ID FROM D WHERE DT >= "
+                               "to_date('2011-02-30 00:00:00','yyyy-mm-dd HH24:MI:SS')"),
                  SqlError);
-    EXPECT_THROW(translateToSqlite("SELECT ID FROM D WHERE DT >= to_date(F,'yyyy-mm-dd')", db),
-                 SqlError);
+    EXPECT_THROW(db->translate("SELECT ID FROM D WHERE DT >= to_date(F,'yyyy-mm-dd')"), SqlError);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Oracle's (+) joins on data: the cases that break naive rewrites (table order taken from
 // predicate order, a table emitted twice, unmarked conditions moved into ON).
 
+#include "tests/server/sql/BackendTest.h"
 #include "tests/server/sql/SqliteTestDb.h"
 
 #include <gtest/gtest.h>
@@ -21,28 +22,40 @@ std::string format(const Rows& rows)
     return text;
 }
 
+// Tables whose join rows show each rewrite's mistakes.
+const char* const kTables = "CREATE TABLE T1 (A INTEGER, B INTEGER);"
+                            "INSERT INTO T1 VALUES (1, 10), (2, 20), (3, 30);"
+                            "CREATE TABLE T2 (B INTEGER, C INTEGER);"
+                            "INSERT INTO T2 VALUES (20, 200), (30, 300), (40, 400);"
+                            "CREATE TABLE A (ID INTEGER);"
+                            "INSERT INTO A VALUES (1), (2), (3);"
+                            "CREATE TABLE B (ID INTEGER, ID2 INTEGER, K TEXT);"
+                            "INSERT INTO B VALUES (1, 1, 'x'), (2, 5, 'y');"
+                            "CREATE TABLE C (ID INTEGER, K TEXT);"
+                            "INSERT INTO C VALUES (1, 'x'), (9, 'z');"
+                            "CREATE TABLE T_A (USER_ID TEXT, NAME TEXT);"
+                            "INSERT INTO T_A VALUES ('u1', 'Ann');"
+                            "CREATE TABLE T_B (USER_ID TEXT);"
+                            "INSERT INTO T_B VALUES ('u1'), ('u2');";
+
 class OuterJoinTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        db.exec("CREATE TABLE T1 (A INTEGER, B INTEGER);"
-                "INSERT INTO T1 VALUES (1, 10), (2, 20), (3, 30);"
-                "CREATE TABLE T2 (B INTEGER, C INTEGER);"
-                "INSERT INTO T2 VALUES (20, 200), (30, 300), (40, 400);"
-                "CREATE TABLE A (ID INTEGER);"
-                "INSERT INTO A VALUES (1), (2), (3);"
-                "CREATE TABLE B (ID INTEGER, ID2 INTEGER, K TEXT);"
-                "INSERT INTO B VALUES (1, 1, 'x'), (2, 5, 'y');"
-                "CREATE TABLE C (ID INTEGER, K TEXT);"
-                "INSERT INTO C VALUES (1, 'x'), (9, 'z');"
-                "CREATE TABLE T_A (USER_ID TEXT, NAME TEXT);"
-                "INSERT INTO T_A VALUES ('u1', 'Ann');"
-                "CREATE TABLE T_B (USER_ID TEXT);"
-                "INSERT INTO T_B VALUES ('u1'), ('u2');");
-    }
+    void SetUp() override { db.exec(kTables); }
 
     SqliteTestDb db;
 };
+
+class OuterJoinOnData : public BackendTest {
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (!IsSkipped())
+            db->exec(kTables);
+    }
+};
+
+TRAVO_ON_BOTH_BACKENDS(OuterJoinOnData);
 
 struct JoinCase {
     const char* what;
@@ -50,7 +63,7 @@ struct JoinCase {
     const char* rows;
 };
 
-TEST_F(OuterJoinTest, ReturnsTheRowsOracleReturns)
+TEST_P(OuterJoinOnData, ReturnsTheRowsOracleReturns)
 {
     const JoinCase cases[] = {
         {"markers on two columns of the optional table",
@@ -93,9 +106,11 @@ TEST_F(OuterJoinTest, ReturnsTheRowsOracleReturns)
     };
     for (const JoinCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Translation t = translateToSqlite(c.oracle, db);
-        EXPECT_EQ(format(db.query(t.sql)), c.rows) << t.sql;
-        EXPECT_EQ(t.sql.find("CROSS JOIN"), std::string::npos) << t.sql;
+        Translation t = db->translate(c.oracle);
+        EXPECT_EQ(format(db->query(t.sql)), c.rows) << t.sql;
+        if (onSqlite()) {
+            EXPECT_EQ(t.sql.find("CROSS JOIN"), std::string::npos) << t.sql;
+        }
     }
 }
 

@@ -58,9 +58,9 @@ Rows SqliteTestDb::query(const std::string& sql, std::vector<std::string>* names
     return rows;
 }
 
-Rows SqliteTestDb::queryOracle(std::string_view oracleSql)
+Translation SqliteTestDb::translate(std::string_view oracleSql) const
 {
-    return query(translateToSqlite(oracleSql, *this).sql);
+    return translateToSqlite(oracleSql, *this);
 }
 
 std::optional<std::vector<std::string>> SqliteTestDb::columns(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/sql/Translator.h"
+#include "tests/server/sql/TestDb.h"
 
 #include <optional>
 #include <string>
@@ -11,12 +11,8 @@ struct sqlite3;
 
 namespace travo::sql::test {
 
-using Value = std::optional<std::string>;
-using Row = std::vector<Value>;
-using Rows = std::vector<Row>;
-
 // An in-memory SQLite database whose tables also serve as the translator's catalog.
-class SqliteTestDb : public Catalog {
+class SqliteTestDb : public TestDb {
 public:
     SqliteTestDb(); // in memory
     explicit SqliteTestDb(const std::string& path); // an existing file, read-only
@@ -24,10 +20,9 @@ public:
     SqliteTestDb(const SqliteTestDb&) = delete;
     SqliteTestDb& operator=(const SqliteTestDb&) = delete;
 
-    void exec(const std::string& sql);
-    Rows query(const std::string& sql, std::vector<std::string>* names = nullptr);
-    // Translates Oracle text and runs it.
-    Rows queryOracle(std::string_view oracleSql);
+    void exec(const std::string& sql) override;
+    Rows query(const std::string& sql, std::vector<std::string>* names = nullptr) override;
+    Translation translate(std::string_view oracleSql) const override;
 
     std::optional<std::vector<std::string>> columns(
         const std::string& upperTableName) const override;

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# A throw-away PostgreSQL cluster for the tests and benchmarks.
+#   pg-cluster.sh start [FOLDER]   initialises and starts one on a free local port; prints
+#                                   export lines (TRAVO_TEST_PG_URI, TRAVO_PG_CLUSTER_DIR)
+#   pg-cluster.sh stop FOLDER      stops it and removes the folder
+# PostgreSQL refuses to run as root, so as root the cluster runs as the system user travo-pg.
+set -euo pipefail
+
+PG_USER=travo-pg
+SUPERUSER=travo
+DATABASE=travo_test
+
+pg_bin() {
+  local dir
+  dir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+  if [ -z "$dir" ] || [ ! -x "$dir/initdb" ]; then
+    echo "pg-cluster: no PostgreSQL server found (install the postgresql package)" >&2
+    exit 1
+  fi
+  echo "$dir"
+}
+
+# Runs a command as the cluster's owner: travo-pg when we are root, else ourselves.
+as_owner() {
+  if [ "$(id -u)" -eq 0 ]; then
+    runuser -u "$PG_USER" -- "$@"
+  else
+    "$@"
+  fi
+}
+
+ensure_owner() {
+  [ "$(id -u)" -eq 0 ] || return 0
+  if ! id "$PG_USER" >/dev/null 2>&1; then
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$PG_USER"
+  fi
+}
+
+port_in_use() {
+  (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+start() {
+  local folder=${1:-}
+  local bin
+  bin=$(pg_bin)
+  ensure_owner
+  if [ -z "$folder" ]; then
+    folder=$(mktemp -d /tmp/travo-pg.XXXXXX)
+  fi
+  mkdir -p "$folder/socket"
+  [ "$(id -u)" -eq 0 ] && chown -R "$PG_USER" "$folder"
+  chmod 0700 "$folder"
+  as_owner "$bin/initdb" -D "$folder/data" -U "$SUPERUSER" --auth=trust -E UTF8 --locale=C \
+    >"$folder/initdb.log" 2>&1 || { cat "$folder/initdb.log" >&2; exit 1; }
+  local port started=""
+  for _ in 1 2 3 4 5 6 7 8; do
+    port=$(( 20000 + RANDOM % 40000 ))
+    port_in_use "$port" && continue
+    # A cluster for tests: no fsync (nothing here must survive the machine), commits still
+    # wait for the write-ahead log, so a killed client or server loses nothing answered.
+    if as_owner "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 \
+      -o "-p $port -k $folder/socket -c listen_addresses=127.0.0.1 -c max_connections=400 -c fsync=off -c full_page_writes=off" \
+      start >/dev/null; then
+      started=1
+      break
+    fi
+  done
+  if [ -z "$started" ]; then
+    cat "$folder/server.log" >&2 || true
+    echo "pg-cluster: could not start PostgreSQL" >&2
+    exit 1
+  fi
+  as_owner "$bin/createdb" -h 127.0.0.1 -p "$port" -U "$SUPERUSER" "$DATABASE"
+  echo "export TRAVO_PG_CLUSTER_DIR=$folder"
+  echo "export TRAVO_TEST_PG_URI=postgresql://$SUPERUSER@127.0.0.1:$port/$DATABASE"
+}
+
+stop() {
+  local folder=${1:?pg-cluster.sh stop FOLDER}
+  local bin
+  bin=$(pg_bin)
+  if [ -d "$folder/data" ]; then
+    as_owner "$bin/pg_ctl" -D "$folder/data" -m fast -w stop >/dev/null 2>&1 || true
+  fi
+  case "$folder" in
+    /tmp/travo-pg.*) rm -rf "$folder" ;;
+  esac
+}
+
+case "${1:-}" in
+  start) start "${2:-}" ;;
+  stop) stop "${2:-}" ;;
+  *) echo "usage: pg-cluster.sh start [FOLDER] | stop FOLDER" >&2; exit 2 ;;
+esac

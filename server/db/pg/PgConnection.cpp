@@ -1,0 +1,240 @@
+#include "server/db/pg/PgConnection.h"
+
+#include "server/db/Connection.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace travo::db::pg {
+
+namespace {
+
+// The SQLite code the callers already tell apart.
+int codeFor(const char* sqlState)
+{
+    if (!sqlState)
+        return SQLITE_IOERR; // no answer from the server at all
+    if (std::strncmp(sqlState, "23", 2) == 0)
+        return SQLITE_CONSTRAINT;
+    if (std::strcmp(sqlState, "40001") == 0 || std::strcmp(sqlState, "40P01") == 0)
+        return SQLITE_BUSY;
+    if (std::strcmp(sqlState, "57014") == 0)
+        return SQLITE_INTERRUPT; // statement_timeout or a cancel
+    if (std::strncmp(sqlState, "08", 2) == 0 || std::strncmp(sqlState, "57P", 3) == 0)
+        return SQLITE_IOERR;
+    return SQLITE_ERROR;
+}
+
+std::string trimmed(std::string message)
+{
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+        message.pop_back();
+    return message;
+}
+
+} // namespace
+
+bool isPostgresUri(const std::string& target)
+{
+    return target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0;
+}
+
+std::string numberedParameters(std::string_view sql)
+{
+    std::string out;
+    out.reserve(sql.size() + 16);
+    int highest = 0;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        char c = sql[i];
+        if (c == '\'' || c == '"') {
+            std::size_t end = sql.find(c, i + 1);
+            end = end == std::string_view::npos ? sql.size() - 1 : end;
+            out.append(sql.substr(i, end - i + 1));
+            i = end;
+            continue;
+        }
+        if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+            std::size_t end = sql.find('\n', i);
+            end = end == std::string_view::npos ? sql.size() - 1 : end;
+            out.append(sql.substr(i, end - i + 1));
+            i = end;
+            continue;
+        }
+        if (c != '?') {
+            out += c;
+            continue;
+        }
+        int number = 0;
+        std::size_t j = i + 1;
+        while (j < sql.size() && sql[j] >= '0' && sql[j] <= '9')
+            number = number * 10 + (sql[j++] - '0');
+        if (j == i + 1)
+            number = highest + 1;
+        highest = std::max(highest, number);
+        out += '$' + std::to_string(number);
+        i = j - 1;
+    }
+    return out;
+}
+
+PgConnection::PgConnection(const std::string& uri) : uri_(uri)
+{
+    conn_ = PQconnectdb(uri.c_str());
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        std::string message = trimmed(PQerrorMessage(conn_));
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw DbError(SQLITE_CANTOPEN, "cannot connect to PostgreSQL: " + message);
+    }
+    exec("SET client_min_messages = warning");
+}
+
+PgConnection::~PgConnection()
+{
+    if (conn_)
+        PQfinish(conn_);
+}
+
+std::string PgConnection::lastError() const { return trimmed(PQerrorMessage(conn_)); }
+
+std::string PgConnection::nextStatementName() { return "travo_" + std::to_string(++statements_); }
+
+void PgConnection::ensureConnected()
+{
+    if (PQstatus(conn_) == CONNECTION_OK)
+        return;
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK)
+        throw DbError(SQLITE_IOERR, "the PostgreSQL server cannot be reached: " + lastError());
+    PQclear(PQexec(conn_, "SET client_min_messages = warning"));
+}
+
+void PgConnection::check(pg_result* result, const std::string& what)
+{
+    ExecStatusType status = PQresultStatus(result);
+    if (result && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK))
+        return;
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    std::string message = trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
+    if (message.empty())
+        message = lastError();
+    int code = codeFor(state);
+    if (PQstatus(conn_) != CONNECTION_OK)
+        code = SQLITE_IOERR;
+    PQclear(result);
+    throw DbError(code, message.empty() ? what + " failed" : message);
+}
+
+void PgConnection::exec(const std::string& sql)
+{
+    ensureConnected();
+    PGresult* result = PQexec(conn_, sql.c_str());
+    check(result, "statement");
+    const char* tuples = PQcmdTuples(result);
+    changes_ = tuples && *tuples ? std::strtoll(tuples, nullptr, 10) : 0;
+    PQclear(result);
+}
+
+PgStatement::PgStatement(PgConnection& connection, std::string_view sql)
+    : connection_(connection), name_(connection.nextStatementName())
+{
+    connection_.ensureConnected();
+    std::string text = numberedParameters(sql);
+    connection_.check(PQprepare(connection_.handle(), name_.c_str(), text.c_str(), 0, nullptr),
+                      "prepare");
+    PGresult* description = PQdescribePrepared(connection_.handle(), name_.c_str());
+    connection_.check(description, "describe");
+    parameters_ = PQnparams(description);
+    columns_ = PQnfields(description);
+    PQclear(description);
+    values_.resize(std::size_t(parameters_));
+}
+
+PgStatement::~PgStatement()
+{
+    PQclear(result_);
+    if (PQstatus(connection_.handle()) == CONNECTION_OK
+        && PQtransactionStatus(connection_.handle()) != PQTRANS_INERROR)
+        PQclear(PQexec(connection_.handle(), ("DEALLOCATE " + name_).c_str()));
+}
+
+void PgStatement::bind(int index, std::optional<std::string> value)
+{
+    if (index < 1 || index > parameters_)
+        throw DbError(SQLITE_RANGE, "parameter " + std::to_string(index) + " out of range");
+    values_[std::size_t(index - 1)] = std::move(value);
+}
+
+void PgStatement::execute()
+{
+    std::vector<const char*> values;
+    for (const auto& value : values_)
+        values.push_back(value ? value->c_str() : nullptr);
+    PQclear(result_);
+    result_ = PQexecPrepared(connection_.handle(), name_.c_str(), parameters_, values.data(),
+                             nullptr, nullptr, 0);
+    PGresult* answer = result_;
+    result_ = nullptr;
+    connection_.check(answer, "statement");
+    result_ = answer;
+    const char* tuples = PQcmdTuples(result_);
+    connection_.setChanges(tuples && *tuples ? std::strtoll(tuples, nullptr, 10) : 0);
+    executed_ = true;
+    row_ = -1;
+}
+
+bool PgStatement::step()
+{
+    if (!executed_)
+        execute();
+    if (row_ + 1 < PQntuples(result_)) {
+        ++row_;
+        return true;
+    }
+    row_ = PQntuples(result_);
+    return false;
+}
+
+void PgStatement::reset()
+{
+    PQclear(result_);
+    result_ = nullptr;
+    executed_ = false;
+    row_ = -1;
+    for (auto& value : values_)
+        value.reset();
+}
+
+bool PgStatement::isNull(int column) const
+{
+    return !result_ || row_ < 0 || PQgetisnull(result_, row_, column);
+}
+
+std::string PgStatement::text(int column) const
+{
+    if (isNull(column))
+        return {};
+    return std::string(PQgetvalue(result_, row_, column),
+                       std::size_t(PQgetlength(result_, row_, column)));
+}
+
+std::int64_t PgStatement::integer(int column) const
+{
+    if (isNull(column))
+        return 0;
+    const char* value = PQgetvalue(result_, row_, column);
+    // SQLite reads a decimal text as its whole part; so does strtod then the cast.
+    if (std::strpbrk(value, ".eE"))
+        return static_cast<std::int64_t>(std::strtod(value, nullptr));
+    return std::strtoll(value, nullptr, 10);
+}
+
+double PgStatement::real(int column) const
+{
+    return isNull(column) ? 0.0 : std::strtod(PQgetvalue(result_, row_, column), nullptr);
+}
+
+} // namespace travo::db::pg

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace travo::db::pg {
+
+// A libpq connection URI (postgresql://USER@HOST:PORT/DBNAME) rather than a file path.
+bool isPostgresUri(const std::string& target);
+
+// SQLite's parameter marks (?, ?N) as PostgreSQL's ($N), outside literals and quoted names.
+std::string numberedParameters(std::string_view sql);
+
+// One libpq connection. Errors throw db::DbError with a SQLite-like code (constraint, busy for
+// serialization failures and deadlocks, error otherwise) and PostgreSQL's message. A
+// connection lost to the server is re-established before the next statement.
+class PgConnection {
+public:
+    explicit PgConnection(const std::string& uri);
+    ~PgConnection();
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    pg_conn* handle() const { return conn_; }
+    const std::string& uri() const { return uri_; }
+
+    void exec(const std::string& sql);
+    std::int64_t changes() const { return changes_; }
+    void setChanges(std::int64_t changes) { changes_ = changes; }
+    std::string lastError() const;
+    std::string nextStatementName();
+    // Reconnects when the server went away; throws when it is still unreachable.
+    void ensureConnected();
+    // Throws DbError for a failed result (and clears it).
+    void check(pg_result* result, const std::string& what);
+
+private:
+    pg_conn* conn_ = nullptr;
+    std::string uri_;
+    std::int64_t changes_ = 0;
+    std::uint64_t statements_ = 0;
+};
+
+// One server-side prepared statement; values are sent as text and typed by PostgreSQL from
+// where they stand, as SQLite's affinity would take them.
+class PgStatement {
+public:
+    PgStatement(PgConnection& connection, std::string_view sql);
+    ~PgStatement();
+    PgStatement(const PgStatement&) = delete;
+    PgStatement& operator=(const PgStatement&) = delete;
+
+    void bind(int index, std::optional<std::string> value);
+    bool step();
+    void reset();
+
+    int columnCount() const { return columns_; }
+    bool isNull(int column) const;
+    std::string text(int column) const;
+    std::int64_t integer(int column) const;
+    double real(int column) const;
+    // The current answer (valid after a step that gave a row).
+    pg_result* result() const { return result_; }
+
+private:
+    void execute();
+
+    PgConnection& connection_;
+    std::string name_;
+    int parameters_ = 0;
+    int columns_ = 0;
+    std::vector<std::optional<std::string>> values_;
+    pg_result* result_ = nullptr;
+    bool executed_ = false;
+    int row_ = -1;
+};
+
+} // namespace travo::db::pg

@@ -1,0 +1,226 @@
+#include "server/sql/PostgresGenerator.h"
+
+#include "server/sql/Translator.h"
+
+#include <stdexcept>
+
+namespace travo::sql {
+
+namespace {
+
+std::size_t utf8Length(const std::string& text, std::size_t i)
+{
+    auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return std::min(length, text.size() - i);
+}
+
+// PostgreSQL reads any character after the escape as itself; Oracle allows only %, _ and the
+// escape there.
+void checkEscapes(const std::string& pattern, const std::string& escape, std::size_t position)
+{
+    for (std::size_t i = 0; i < pattern.size();) {
+        std::size_t length = utf8Length(pattern, i);
+        std::string piece = pattern.substr(i, length);
+        i += length;
+        if (piece != escape)
+            continue;
+        if (i >= pattern.size())
+            throw SqlError(position, "ORA-01424: the LIKE pattern ends with its escape character");
+        std::size_t next = utf8Length(pattern, i);
+        std::string escaped = pattern.substr(i, next);
+        i += next;
+        if (escaped != "%" && escaped != "_" && escaped != escape)
+            throw SqlError(position, "ORA-01424: the escape character must come before %, _ or "
+                                     "itself");
+    }
+}
+
+bool isText(const Expr& e)
+{
+    return e.kind == ExprKind::String
+           || (e.kind == ExprKind::Cast && as<CastExpr>(e)->target == CastType::Text);
+}
+
+} // namespace
+
+void PostgresGenerator::writeSelectItem(const SelectItem& item)
+{
+    writeExpr(*item.expr);
+    // A subquery's columns are named as the outer block refers to them; the statement's own
+    // keep the label's case, for the answer.
+    const std::vector<SelectItem>& outer = top_->items;
+    if (outer.empty() || &item < &outer.front() || &item > &outer.back()) {
+        out_ += " AS ";
+        writeName(item.label);
+        return;
+    }
+    out_ += " AS \"";
+    for (char c : item.label) {
+        out_ += c;
+        if (c == '"')
+            out_ += '"';
+    }
+    out_ += '"';
+}
+
+void PostgresGenerator::writeFrom(const Select& select)
+{
+    // A comma binds weaker than JOIN in PostgreSQL, so an ON could not see the tables before
+    // the comma; CROSS JOIN keeps the joins in FROM order as Oracle and SQLite read them.
+    bool anyOuter = false;
+    for (const FromItem& item : select.from)
+        anyOuter = anyOuter || item.join == JoinKind::LeftJoin;
+    for (std::size_t i = 0; i < select.from.size(); ++i) {
+        const FromItem& item = select.from[i];
+        if (i > 0)
+            out_ += item.join == JoinKind::LeftJoin ? " LEFT JOIN "
+                    : anyOuter                      ? " CROSS JOIN "
+                                                    : ", ";
+        writeFromItem(item);
+        if (item.join == JoinKind::LeftJoin) {
+            out_ += " ON ";
+            writeExpr(*item.on);
+        }
+    }
+}
+
+void PostgresGenerator::writeOrderItem(const OrderItem& item)
+{
+    writeExpr(*item.expr);
+    if (item.descending)
+        out_ += " DESC";
+    out_ += item.nullsFirst.value_or(item.descending) ? " NULLS FIRST" : " NULLS LAST";
+}
+
+void PostgresGenerator::writeName(const std::string& name)
+{
+    out_ += '"';
+    for (char c : name) {
+        if (c == '"')
+            out_ += '"';
+        out_ += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    }
+    out_ += '"';
+}
+
+void PostgresGenerator::writeColumn(const ColumnRef& column)
+{
+    if (!column.qualifier.empty()) {
+        writeName(column.qualifier);
+        out_ += '.';
+    }
+    writeName(column.name);
+}
+
+void PostgresGenerator::writeLike(const LikeExpr& like)
+{
+    std::string escape;
+    if (like.escape) {
+        if (like.escape->kind != ExprKind::String)
+            throw SqlError(like.escape->position, "the LIKE escape must be a constant");
+        escape = as<StringLiteral>(*like.escape)->value;
+        if (escape.empty() || utf8Length(escape, 0) != escape.size())
+            throw SqlError(like.escape->position, "ORA-01425: the LIKE escape must be one "
+                                                  "character");
+        if (like.pattern->kind == ExprKind::String)
+            checkEscapes(as<StringLiteral>(*like.pattern)->value, escape, like.pattern->position);
+    }
+    // Oracle compares the text of any value; PostgreSQL's LIKE takes text only.
+    if (isText(*like.operand)) {
+        writeExpr(*like.operand, comparisonLevel + 1);
+    } else {
+        out_ += "CAST(";
+        writeExpr(*like.operand);
+        out_ += " AS TEXT)";
+    }
+    out_ += like.negated ? " NOT LIKE " : " LIKE ";
+    writeExpr(*like.pattern, comparisonLevel + 1);
+    // Without ESCAPE PostgreSQL would take the backslash as one; Oracle has none.
+    out_ += " ESCAPE ";
+    writeString(escape);
+}
+
+void PostgresGenerator::writeCast(const CastExpr& cast)
+{
+    switch (cast.target) {
+    case CastType::Text:
+        out_ += "CAST(";
+        writeExpr(*cast.operand);
+        out_ += " AS TEXT)";
+        return;
+    case CastType::FixedText:
+        // CHAR(n) pads with blanks to n characters; rpad also cuts, as the SQLite form does.
+        out_ += "rpad(CAST(";
+        writeExpr(*cast.operand);
+        out_ += " AS TEXT), " + std::to_string(cast.precision.value_or(1)) + ")";
+        return;
+    case CastType::Numeric:
+        out_ += "CAST(";
+        writeExpr(*cast.operand);
+        out_ += " AS NUMERIC)";
+        return;
+    case CastType::Integer:
+        // round() of a numeric rounds half away from zero, as Oracle does; of a double it
+        // would round half to even.
+        out_ += "CAST(round(CAST(";
+        writeExpr(*cast.operand);
+        out_ += " AS NUMERIC)) AS BIGINT)";
+        return;
+    case CastType::Real:
+        if (cast.scale) {
+            out_ += "CAST(round(CAST(";
+            writeExpr(*cast.operand);
+            out_ += " AS NUMERIC), " + std::to_string(*cast.scale) + ") AS DOUBLE PRECISION)";
+        } else {
+            out_ += "CAST(";
+            writeExpr(*cast.operand);
+            out_ += " AS DOUBLE PRECISION)";
+        }
+        return;
+    }
+}
+
+void PostgresGenerator::writeRowNumber(const Expr& e)
+{
+    if (e.kind == ExprKind::RowNum)
+        throw std::logic_error("ROWNUM reached the PostgreSQL generator unrewritten");
+    out_ += "row_number() OVER ()";
+}
+
+const char* PostgresGenerator::binaryOperator(BinaryOp op) const
+{
+    if (op == BinaryOp::IsSame)
+        return " IS NOT DISTINCT FROM ";
+    return SqlWriter::binaryOperator(op);
+}
+
+int PostgresGenerator::binaryPrecedence(BinaryOp op) const
+{
+    switch (op) {
+    case BinaryOp::Or:
+        return 1;
+    case BinaryOp::And:
+        return 2;
+    case BinaryOp::Equal:
+    case BinaryOp::NotEqual:
+    case BinaryOp::IsSame:
+    case BinaryOp::Less:
+    case BinaryOp::LessEqual:
+    case BinaryOp::Greater:
+    case BinaryOp::GreaterEqual:
+        return comparisonLevel;
+    case BinaryOp::Concat:
+        // PostgreSQL's || binds weaker than + and *.
+        return 6;
+    case BinaryOp::Add:
+    case BinaryOp::Subtract:
+        return 7;
+    case BinaryOp::Multiply:
+    case BinaryOp::Divide:
+        return 8;
+    }
+    return 0;
+}
+
+} // namespace travo::sql
