@@ -14,6 +14,7 @@
 #include "admin/common/server/RunParam.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
+#include "admin/common/views/ListExport.h"
 #include "admin/common/views/MasterDetailView.h"
 #include "admin/common/views/PageGuide.h"
 
@@ -213,6 +214,13 @@ QWidget* TFrmTraBuyCatalog::buildGrid(QWidget* page)
     Grid->setLevels({{cdsOrg, orgColumns(), {}, {}},
                      {cdsCatalog, catalogColumns(), F::BuyOrgId, F::BuyOrgId},
                      {cdsUser, userColumns(), F::CatalogId, F::CatalogId}});
+    // An export fetches every page with its drug stores and users.
+    Grid->setLevelStatement(CatalogLevel, [](const ClientDataSet& orgs) {
+        return CatalogSql(QuotedKeyList(orgs, F::BuyOrgId));
+    });
+    Grid->setLevelStatement(UserLevel, [](const ClientDataSet& catalogs) {
+        return UserSql(QuotedKeyList(catalogs, F::CatalogId));
+    });
     Grid->setRowHeight(21);
     Grid->setHeaderHeight(22);
     Grid->setTextElideMode(Qt::ElideRight);
@@ -357,8 +365,10 @@ void TFrmTraBuyCatalog::GridContextPopup(const QPoint& at)
 {
     const QModelIndex index = Grid->indexAt(at);
     MasterDetailTreeModel* model = Grid->levelsModel();
-    if (!index.isValid() || model->isCaptionRow(index))
+    if (!index.isValid() || model->isCaptionRow(index)) {
+        ListExport::popupEntries(Grid, Grid->viewport()->mapToGlobal(at)); // export, layout
         return;
+    }
     Grid->setCurrentIndex(index);
     QMenu* menu = nullptr;
     switch (model->levelOf(index)) {
@@ -372,6 +382,7 @@ void TFrmTraBuyCatalog::GridContextPopup(const QPoint& at)
         menu = PopupUser;
         break;
     }
+    ListExport::extendMenu(Grid, menu);
     menu->popup(Grid->viewport()->mapToGlobal(at));
 }
 

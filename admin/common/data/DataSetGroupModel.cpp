@@ -210,3 +210,11 @@ QVariant DataSetGroupModel::headerData(int section, Qt::Orientation orientation,
     }
     return QAbstractItemModel::headerData(section, orientation, role);
 }
+
+std::unique_ptr<QAbstractItemModel> DataSetGroupModel::likeOver(ClientDataSet* rows) const
+{
+    auto model =
+        std::make_unique<DataSetGroupModel>(rows, m_groupField, m_groupCaption, columns());
+    model->m_displayTexts = m_displayTexts;
+    return model;
+}

@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <functional>
+#include <memory>
 
 // A grid grouped by one field, as the classic grid shows its grouping column: one group row
 // per value of the field, in the order the data set first holds it, and under it the
@@ -26,6 +27,8 @@ public:
     // rather than reading a field.
     void setDisplayText(int column, std::function<QString(int row)> text);
 
+    // A model laid out like this one over other rows: a page fetched again for an export.
+    std::unique_ptr<QAbstractItemModel> likeOver(ClientDataSet* rows) const;
     int groupCount() const { return int(m_groups.size()); }
     QString groupValue(int group) const; // "" out of range
     bool isGroupRow(const QModelIndex& index) const;

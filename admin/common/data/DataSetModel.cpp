@@ -143,3 +143,8 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
     }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
+
+std::unique_ptr<QAbstractItemModel> DataSetModel::likeOver(ClientDataSet* rows) const
+{
+    return std::make_unique<DataSetModel>(rows, columns());
+}

@@ -5,6 +5,8 @@
 
 #include <QAbstractTableModel>
 
+#include <memory>
+
 // A table over a ClientDataSet: one row per visible data-set row, one column per
 // declared GridColumn. Edits go through the data set (edit, setValue, post), so a
 // ticked check box stores the column's checked text. Row changes of the data set
@@ -16,6 +18,8 @@ public:
     explicit DataSetModel(ClientDataSet* dataSet, QList<GridColumn> columns = {},
                           QObject* parent = nullptr);
 
+    // A model laid out like this one over other rows: a page fetched again for an export.
+    std::unique_ptr<QAbstractItemModel> likeOver(ClientDataSet* rows) const;
     int currentRow() const; // the data set's cursor, -1 when empty
     QModelIndex currentIndex(int column = 0) const; // invalid when empty
     void setColumns(QList<GridColumn> columns);

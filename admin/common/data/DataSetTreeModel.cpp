@@ -228,3 +228,9 @@ QVariant DataSetTreeModel::headerData(int section, Qt::Orientation orientation, 
         return m_columns[section].caption;
     return QAbstractItemModel::headerData(section, orientation, role);
 }
+
+std::unique_ptr<QAbstractItemModel> DataSetTreeModel::likeOver(ClientDataSet* rows) const
+{
+    return std::make_unique<DataSetTreeModel>(rows, m_keyField, m_parentField, m_rootValue,
+                                              columns());
+}

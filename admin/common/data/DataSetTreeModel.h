@@ -5,6 +5,8 @@
 
 #include <QAbstractItemModel>
 
+#include <memory>
+
 // A tree over a ClientDataSet: each visible row is a node, placed under the row whose key
 // field equals its parent field. A row whose parent is empty, equals the root value, or is
 // not among the loaded keys is a top-level node; so is the first row met of a parent cycle
@@ -19,6 +21,8 @@ public:
                      const QString& rootValue, QList<GridColumn> columns,
                      QObject* parent = nullptr);
 
+    // A model laid out like this one over other rows: a page fetched again for an export.
+    std::unique_ptr<QAbstractItemModel> likeOver(ClientDataSet* rows) const;
     void setColumns(QList<GridColumn> columns);
     void setReadOnly(bool on);
 

@@ -2,7 +2,6 @@
 
 #include "admin/common/data/DataSetModel.h"
 #include "admin/common/views/DataSetDelegate.h"
-#include "admin/common/views/ListExport.h"
 #include "admin/common/views/ListLayout.h"
 #include "admin/common/views/ViewSettings.h"
 
@@ -11,14 +10,6 @@ DataGridView::DataGridView(QWidget* parent) : DataSetView(parent)
     verticalHeader()->hide();
     setItemDelegate(new DataSetDelegate(
         [this](int column) { return m_model ? m_model->column(column) : nullptr; }, this));
-    ListExport::install(this);
-    ListLayout::install(
-        this, horizontalHeader(),
-        [this](int column) {
-            const GridColumn* c = m_model ? m_model->column(column) : nullptr;
-            return c ? c->field : QString();
-        },
-        [this] { applyColumnLayout(); });
 }
 
 void DataGridView::setDataSet(ClientDataSet* dataSet, QList<GridColumn> columns)

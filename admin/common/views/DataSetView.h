@@ -1,6 +1,8 @@
 #pragma once
 
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/views/ListExport.h"
+#include "admin/common/views/ListLayout.h"
 #include "admin/common/views/ViewSettings.h"
 
 #include <QKeyEvent>
@@ -10,7 +12,8 @@
 #include <type_traits>
 
 // What grids and tree lists over one ClientDataSet share: the model they own, the classic
-// one-line options, columns found by field, and the cursor kept in step both ways. View is
+// one-line options, columns found by field, the cursor kept in step both ways, and the
+// export and the operator's column layout (columns matched by field). View is
 // the Qt view, Model the data-set model (DataSetModel or DataSetTreeModel), Self the final
 // class, which declares the signals enterPressed and dataSetError.
 template <class View, class Model, class Self> class DataSetView : public View {
@@ -21,6 +24,19 @@ public:
         columnHeader()->setHighlightSections(false);
         setWholeRowSelection(true);
         setReadOnly(false);
+        ListExport::install(this);
+        ListExport::setPagedList(this, [this] {
+            return ListExport::PagedList{dataSet(), [this](ClientDataSet& page) {
+                                             return m_model->likeOver(&page);
+                                         }};
+        });
+        ListLayout::install(
+            this, columnHeader(),
+            [this](int column) {
+                const GridColumn* c = m_model ? m_model->column(column) : nullptr;
+                return c ? c->field : QString();
+            },
+            [this] { applyColumnLayout(); });
     }
 
     ClientDataSet* dataSet() const { return m_model ? m_model->dataSet() : nullptr; }

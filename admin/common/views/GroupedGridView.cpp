@@ -1,6 +1,8 @@
 #include "admin/common/views/GroupedGridView.h"
 
 #include "admin/common/views/FixedRowHeightDelegate.h"
+#include "admin/common/views/ListExport.h"
+#include "admin/common/views/ListLayout.h"
 #include "admin/common/views/ViewSettings.h"
 
 GroupedGridView::GroupedGridView(QWidget* parent) : DataSetView(parent)
@@ -11,6 +13,11 @@ GroupedGridView::GroupedGridView(QWidget* parent) : DataSetView(parent)
     setItemDelegate(new FixedRowHeightDelegate(
         [this](int column) { return m_model ? m_model->column(column) : nullptr; }, &m_rowHeight,
         this));
+    // Groups span the whole list, so a paged one is fetched whole before it is written.
+    ListExport::setPagedList(this, [this] {
+        return ListExport::PagedList{
+            dataSet(), [this](ClientDataSet& rows) { return m_model->likeOver(&rows); }, true};
+    });
 }
 
 void GroupedGridView::setDataSet(ClientDataSet* dataSet, const QString& groupField,
@@ -25,8 +32,8 @@ void GroupedGridView::setDataSet(ClientDataSet* dataSet, const QString& groupFie
             });
     // Opened before the cursor is shown again and the columns fitted to the rows.
     connect(m_model, &QAbstractItemModel::modelReset, this, &GroupedGridView::openGroups);
+    openGroups(); // the first fit too measures open groups, as every later one does
     followModel(dataSet);
-    openGroups();
 }
 
 DataSetGroupModel* GroupedGridView::groupModel() const { return m_model; }
@@ -49,6 +56,7 @@ void GroupedGridView::applyColumnLayout()
 {
     if (!m_model)
         return;
+    const ListLayout::Fit fit(this); // the operator's widths go over the declared ones
     ViewSettings::applyColumns(this, header(), m_model->columns());
 }
 

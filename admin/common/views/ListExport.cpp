@@ -6,7 +6,6 @@
 #include "admin/common/forms/MessageBoxes.h"
 #include "admin/common/server/ServerError.h"
 #include "admin/common/server/SoapCtrl.h"
-#include "admin/common/views/DataGridView.h"
 #include "admin/common/views/ListLayout.h"
 
 #include <QAction>
@@ -225,16 +224,83 @@ void collectRows(const QAbstractItemModel* model, const QModelIndex& parent,
 struct PagedSource {
     QString sql;
     int queryType = 2;
+    PagedList list;
+};
+
+class PagedListSource : public QObject {
+public:
+    PagedListSource(QObject* view, std::function<PagedList()> source)
+        : QObject(view), source(std::move(source))
+    {
+        setObjectName(QStringLiteral("PagedListSource"));
+    }
+    std::function<PagedList()> source;
 };
 
 std::optional<PagedSource> pagedSource(const QAbstractItemView* view)
 {
-    auto* grid = qobject_cast<const DataGridView*>(view);
-    ClientDataSet* ds = grid ? grid->dataSet() : nullptr;
-    if (!ds || ds->property(QueryPageSizeProperty).toInt() <= 0)
+    auto* holder = view->findChild<PagedListSource*>(QStringLiteral("PagedListSource"),
+                                                     Qt::FindDirectChildrenOnly);
+    PagedList list = holder ? holder->source() : PagedList{};
+    ClientDataSet* ds = list.pages;
+    if (!ds || !list.modelOver || ds->property(QueryPageSizeProperty).toInt() <= 0)
         return std::nullopt;
     return PagedSource{ds->property(QuerySqlProperty).toString(),
-                       ds->property(QueryTypeProperty).toInt()};
+                       ds->property(QueryTypeProperty).toInt(), std::move(list)};
+}
+
+QStringList rowTexts(const QAbstractItemModel* model, const QModelIndex& first,
+                     const QList<int>& columns)
+{
+    QStringList row;
+    row.reserve(columns.size());
+    for (int c : columns)
+        row << cellText(model, first.siblingAtColumn(c));
+    return row;
+}
+
+// Every page of a paged list into whole, with the dialog moving; an outcome when the
+// operator cancelled or a page failed.
+std::optional<Outcome> fetchAll(const PagedSource& paged, ClientDataSet& whole,
+                                QProgressDialog& dialog)
+{
+    const QString label = dialog.labelText();
+    dialog.setLabelText(QStringLiteral("正在读取列表…"));
+    QList<QVariantList> rows;
+    QList<FieldDef> fields;
+    ClientDataSet page;
+    try {
+        for (int pageNum = 1;; ++pageNum) {
+            const int total =
+                SoapCtrl->SQLQuery(paged.sql, pageNum, kFetchPageSize, &page, paged.queryType);
+            fields = page.fields();
+            const int count = page.recordCount();
+            for (int r = 0; r < count; ++r) {
+                QVariantList values;
+                values.reserve(fields.size());
+                for (int f = 0; f < fields.size(); ++f)
+                    values << page.valueAt(r, f);
+                rows << std::move(values);
+            }
+            dialog.setMaximum(qMax(total, 1));
+            dialog.setValue(qMin(int(rows.size()), dialog.maximum()));
+            QCoreApplication::processEvents();
+            if (progressObserver())
+                progressObserver()(&dialog, int(rows.size()));
+            if (dialog.wasCanceled())
+                return Outcome{Result::Cancelled, {}, 0};
+            if (count == 0 || rows.size() >= total)
+                break;
+        }
+    } catch (const ServerError& e) {
+        return Outcome{Result::Failed, e.message(), 0};
+    } catch (const DataSetError& e) {
+        return Outcome{Result::Failed, e.message(), 0};
+    }
+    whole.loadRows(fields, std::move(rows));
+    dialog.setLabelText(label);
+    dialog.setValue(0);
+    return std::nullopt;
 }
 
 void removeMenuEntries(QMenu* menu, const QList<QAction*>& added)
@@ -258,11 +324,7 @@ protected:
         if (event->type() != QEvent::ContextMenu
             || m_view->contextMenuPolicy() != Qt::DefaultContextMenu)
             return false;
-        auto* menu = new QMenu(m_view);
-        menu->setObjectName(QStringLiteral("ListMenu"));
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->addActions(viewActions(m_view));
-        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        popupEntries(m_view, static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
     }
 
@@ -377,6 +439,15 @@ void extendMenu(QWidget* view, QMenu* menu)
     });
 }
 
+void popupEntries(QAbstractItemView* view, const QPoint& globalPos)
+{
+    auto* menu = new QMenu(view);
+    menu->setObjectName(QStringLiteral("ListMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addActions(viewActions(view));
+    menu->popup(globalPos);
+}
+
 Outcome exportView(QAbstractItemView* view, const QString& path, QWidget* parent)
 {
     QAbstractItemModel* model = view->model();
@@ -409,45 +480,53 @@ Outcome exportView(QAbstractItemView* view, const QString& path, QWidget* parent
     NextRow next;
     QList<QModelIndex> rows;
     int at = 0;
+    int topDone = 0; // top-level rows written, which the dialog counts
     const std::optional<PagedSource> paged = pagedSource(view);
     ClientDataSet page;
-    std::unique_ptr<DataSetModel> pageModel;
+    std::unique_ptr<QAbstractItemModel> pageModel;
     int pageNum = 0;
     int total = -1;
     int fetched = 0;
-    if (paged) {
-        auto* grid = static_cast<DataGridView*>(view);
-        const QList<GridColumn> declared = grid->dataModel()->columns();
-        next = [&, declared](QStringList& row) {
-            if (!pageModel || at >= pageModel->rowCount()) {
+    const auto take = [&](const QAbstractItemModel* from, QStringList& row) {
+        const QModelIndex first = rows[at++];
+        row = rowTexts(from, first, columns);
+        if (!first.parent().isValid())
+            ++topDone;
+    };
+    if (paged && paged->list.whole) {
+        dialog.show();
+        if (std::optional<Outcome> stopped = fetchAll(*paged, page, dialog))
+            return *stopped;
+        pageModel = paged->list.modelOver(page);
+        model = pageModel.get();
+    }
+    if (paged && !paged->list.whole) {
+        next = [&](QStringList& row) {
+            while (!pageModel || at >= rows.size()) {
                 if (total >= 0 && fetched >= total)
                     return false;
                 pageModel.reset();
                 total = SoapCtrl->SQLQuery(paged->sql, ++pageNum, kFetchPageSize, &page,
                                            paged->queryType);
                 dialog.setMaximum(qMax(total, 1));
-                pageModel = std::make_unique<DataSetModel>(&page, declared);
-                at = 0;
-                fetched += pageModel->rowCount();
-                if (pageModel->rowCount() == 0)
+                if (page.recordCount() == 0)
                     return false;
+                fetched += page.recordCount();
+                pageModel = paged->list.modelOver(page);
+                rows.clear();
+                collectRows(pageModel.get(), {}, rows);
+                at = 0;
             }
-            row.clear();
-            for (int c : columns)
-                row << cellText(pageModel.get(), pageModel->index(at, c));
-            ++at;
+            take(pageModel.get(), row);
             return true;
         };
     } else {
         collectRows(model, {}, rows);
-        dialog.setMaximum(qMax(int(rows.size()), 1));
+        dialog.setMaximum(qMax(int(model->rowCount()), 1));
         next = [&](QStringList& row) {
             if (at >= rows.size())
                 return false;
-            row.clear();
-            const QModelIndex first = rows[at++];
-            for (int c : columns)
-                row << cellText(model, first.siblingAtColumn(c));
+            take(model, row);
             return true;
         };
     }
@@ -455,11 +534,11 @@ Outcome exportView(QAbstractItemView* view, const QString& path, QWidget* parent
     QCoreApplication::processEvents();
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
-    const Progress progress = [&dialog, &sinceRepaint](int done) {
+    const Progress progress = [&dialog, &sinceRepaint, &topDone](int done) {
         if (sinceRepaint.elapsed() < kRepaintMs && !progressObserver())
             return true;
         sinceRepaint.restart();
-        dialog.setValue(qMin(done, dialog.maximum()));
+        dialog.setValue(qMin(topDone, dialog.maximum()));
         QCoreApplication::processEvents(); // keep painting while rows go out
         if (progressObserver())
             progressObserver()(&dialog, done);
@@ -497,6 +576,13 @@ void exportWithDialog(QAbstractItemView* view)
             QStringLiteral("已导出%1行到“%2”。").arg(out.rows).arg(QDir::toNativeSeparators(path)));
     else if (out.result == Result::Failed)
         ShowErrorBox(QStringLiteral("导出失败：%1").arg(out.error));
+}
+
+void setPagedList(QAbstractItemView* view, std::function<PagedList()> source)
+{
+    delete view->findChild<PagedListSource*>(QStringLiteral("PagedListSource"),
+                                             Qt::FindDirectChildrenOnly);
+    new PagedListSource(view, std::move(source));
 }
 
 void setFileChooserForTests(std::function<QString()> chooser)

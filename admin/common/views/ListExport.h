@@ -5,10 +5,14 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class ClientDataSet;
+class QAbstractItemModel;
 class QAbstractItemView;
 class QAction;
 class QMenu;
+class QPoint;
 class QProgressDialog;
 class QWidget;
 
@@ -44,6 +48,19 @@ using Progress = std::function<bool(int done)>;
 Outcome writeFile(const QString& path, const QStringList& captions, const NextRow& next,
                   const Progress& progress = {}, const QList<int>& widths = {});
 
+// A list the server pages: the data set its pages fill, and a model laid out like the
+// view's over the rows of a page fetched again (fetching whatever else it shows with them).
+// Whole: the model needs every row at once (groups over the whole list), so all pages are
+// fetched before the file is written.
+struct PagedList {
+    ClientDataSet* pages = nullptr;
+    std::function<std::unique_ptr<QAbstractItemModel>(ClientDataSet& page)> modelOver;
+    bool whole = false;
+};
+// How view finds its paged list when an export starts; without one, or when its data set
+// was not paged, the export writes the rows the view holds.
+void setPagedList(QAbstractItemView* view, std::function<PagedList()> source);
+
 // The kit's views call this once: "导出…" (Ctrl+E while the list has the focus) and
 // "恢复默认列宽" become the view's actions and join its pop-up menu when it opens.
 void install(QAbstractItemView* view);
@@ -51,6 +68,8 @@ void install(QAbstractItemView* view);
 QList<QAction*> viewActions(const QWidget* view);
 // Adds view's entries to menu until it closes; AttachContextMenu calls it before showing.
 void extendMenu(QWidget* view, QMenu* menu);
+// A menu of only view's entries, for a place where its window offers none.
+void popupEntries(QAbstractItemView* view, const QPoint& globalPos);
 
 // Exports view to path with a progress dialog over parent; no questions, no messages.
 Outcome exportView(QAbstractItemView* view, const QString& path, QWidget* parent);

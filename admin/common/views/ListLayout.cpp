@@ -161,6 +161,9 @@ void ListLayout::load()
 {
     m_loaded = true;
     m_key = settingsKey();
+    if (!m_relayout)
+        for (int logical = 0; logical < m_header->count(); ++logical)
+            m_declaredWidths << m_header->sectionSize(logical);
     m_widths.clear();
     m_order.clear();
     QSettings settings(settingsFile(), QSettings::IniFormat);
@@ -271,6 +274,10 @@ void ListLayout::resetToDeclared()
         if (from != logical)
             m_header->moveSection(from, logical);
     }
+    for (int logical = 0; logical < m_declaredWidths.size() && logical < m_header->count();
+         ++logical)
+        if (m_declaredWidths[logical] > 0)
+            m_header->resizeSection(logical, m_declaredWidths[logical]);
     --m_fitting;
     if (m_relayout)
         m_relayout();

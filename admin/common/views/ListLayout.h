@@ -18,7 +18,8 @@ class ListLayout : public QObject {
 public:
     using FieldOf = std::function<QString(int column)>;
 
-    // The view's own layout step runs inside a Fit; relayout runs that step.
+    // The view's own layout step runs inside a Fit; relayout runs that step. Without one, the
+    // widths the list has when first shown are its declared layout.
     static ListLayout* install(QAbstractItemView* view, QHeaderView* header, FieldOf fieldOf,
                                std::function<void()> relayout);
     static ListLayout* of(const QObject* view);
@@ -68,4 +69,5 @@ private:
     QString m_key;
     QHash<QString, int> m_widths; // field -> pixels
     QStringList m_order; // fields, shown order
+    QList<int> m_declaredWidths; // by column, when there is no relayout step
 };

@@ -1,9 +1,37 @@
 #include "admin/common/views/MasterDetailView.h"
 
+#include "admin/common/server/SoapCtrl.h"
 #include "admin/common/views/FixedRowHeightDelegate.h"
+#include "admin/common/views/ListExport.h"
+#include "admin/common/views/ListLayout.h"
 #include "admin/common/views/ViewSettings.h"
 
 #include <QKeyEvent>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The chain over a page fetched again for an export; it owns the levels below, each
+// fetched with its statement for the rows above.
+class FetchedChainModel : public MasterDetailTreeModel {
+public:
+    FetchedChainModel(QList<DetailLevel> levels, std::vector<std::unique_ptr<ClientDataSet>> own)
+        : MasterDetailTreeModel(std::move(levels)), m_own(std::move(own))
+    {
+    }
+    ~FetchedChainModel() override
+    {
+        for (const auto& ds : m_own) // they go after this model's part
+            ds->disconnect(this);
+    }
+
+private:
+    std::vector<std::unique_ptr<ClientDataSet>> m_own;
+};
+
+} // namespace
 
 MasterDetailView::MasterDetailView(QWidget* parent) : QTreeView(parent)
 {
@@ -11,6 +39,24 @@ MasterDetailView::MasterDetailView(QWidget* parent) : QTreeView(parent)
     ViewSettings::setWholeRowSelection(this, true);
     ViewSettings::setReadOnly(this, true);
     setItemDelegate(new FixedRowHeightDelegate([](int) { return nullptr; }, &m_rowHeight, this));
+    ListExport::install(this);
+    ListExport::setPagedList(this, [this] {
+        if (!fetchable())
+            return ListExport::PagedList{};
+        return ListExport::PagedList{m_model->level(0).dataSet, [this](ClientDataSet& page) {
+                                         return fetchedChain(page);
+                                     }};
+    });
+    // The header shows the top level's columns; the window's widths are the declared ones.
+    ListLayout::install(
+        this, header(),
+        [this](int column) {
+            return m_model && m_model->levelCount() > 0
+                           && column < m_model->level(0).columns.size()
+                       ? m_model->level(0).columns[column].field
+                       : QString();
+        },
+        {});
 }
 
 void MasterDetailView::setLevels(QList<DetailLevel> levels)
@@ -33,6 +79,40 @@ void MasterDetailView::setLevels(QList<DetailLevel> levels)
 }
 
 MasterDetailTreeModel* MasterDetailView::levelsModel() const { return m_model; }
+
+void MasterDetailView::setLevelStatement(int level, LevelStatement statement, int queryType)
+{
+    m_refetch.insert(level, {std::move(statement), queryType});
+}
+
+bool MasterDetailView::fetchable() const
+{
+    if (!m_model || m_model->levelCount() == 0)
+        return false;
+    for (int i = 1; i < m_model->levelCount(); ++i)
+        if (!m_refetch.value(i).statement || m_model->level(i).masterFields.isEmpty())
+            return false;
+    return true;
+}
+
+std::unique_ptr<QAbstractItemModel> MasterDetailView::fetchedChain(ClientDataSet& page) const
+{
+    QList<DetailLevel> levels{m_model->level(0)};
+    levels[0].dataSet = &page;
+    std::vector<std::unique_ptr<ClientDataSet>> own;
+    for (int i = 1; i < m_model->levelCount(); ++i) {
+        const Refetch& refetch = m_refetch[i];
+        DetailLevel level = m_model->level(i);
+        own.push_back(std::make_unique<ClientDataSet>());
+        const ClientDataSet* above = levels.last().dataSet;
+        if (above->active() && above->recordCount() > 0)
+            SoapCtrl->SQLQuery(refetch.statement(*above), 0, 0, own.back().get(),
+                               refetch.queryType);
+        level.dataSet = own.back().get();
+        levels << level;
+    }
+    return std::make_unique<FetchedChainModel>(std::move(levels), std::move(own));
+}
 
 void MasterDetailView::setHeaderHeight(int pixels)
 {

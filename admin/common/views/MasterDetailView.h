@@ -2,8 +2,12 @@
 
 #include "admin/common/data/MasterDetailTreeModel.h"
 
+#include <QHash>
 #include <QSet>
 #include <QTreeView>
+
+#include <functional>
+#include <memory>
 
 // A master-detail chain shown as one expandable grid (see MasterDetailTreeModel). Choosing a
 // row makes it and its masters current in their data sets; moving a data set's cursor in
@@ -16,6 +20,12 @@ public:
 
     void setLevels(QList<DetailLevel> levels);
     MasterDetailTreeModel* levelsModel() const;
+
+    // A level's rows for the given rows of the level above. With one for every level below
+    // the top (and their link fields declared), an export of a paged chain fetches every
+    // page with its details; otherwise it writes the loaded rows.
+    using LevelStatement = std::function<QString(const ClientDataSet& masters)>;
+    void setLevelStatement(int level, LevelStatement statement, int queryType = 2);
 
     void setHeaderHeight(int pixels);
     void setRowHeight(int pixels);
@@ -37,7 +47,15 @@ private:
     void onViewCurrentChanged(const QModelIndex& current);
     void followLevel(int level);
 
+    struct Refetch {
+        LevelStatement statement;
+        int queryType = 2;
+    };
+    bool fetchable() const;
+    std::unique_ptr<QAbstractItemModel> fetchedChain(ClientDataSet& page) const;
+
     MasterDetailTreeModel* m_model = nullptr;
+    QHash<int, Refetch> m_refetch;
     QSet<QPair<int, ClientDataSet::Bookmark>> m_expanded;
     QPair<int, ClientDataSet::Bookmark> m_current{-1, 0};
     bool m_syncing = false;

@@ -2,7 +2,6 @@
 
 #include "admin/common/data/DataSetTreeModel.h"
 #include "admin/common/views/FixedRowHeightDelegate.h"
-#include "admin/common/views/ListExport.h"
 #include "admin/common/views/ListLayout.h"
 #include "admin/common/views/ViewSettings.h"
 
@@ -12,14 +11,6 @@ TreeListView::TreeListView(QWidget* parent) : DataSetView(parent)
     setItemDelegate(new FixedRowHeightDelegate(
         [this](int column) { return m_model ? m_model->column(column) : nullptr; }, &m_rowHeight,
         this));
-    ListExport::install(this);
-    ListLayout::install(
-        this, header(),
-        [this](int column) {
-            const GridColumn* c = m_model ? m_model->column(column) : nullptr;
-            return c ? c->field : QString();
-        },
-        [this] { applyColumnLayout(); });
 }
 
 void TreeListView::setDataSet(ClientDataSet* dataSet, const QString& keyField,

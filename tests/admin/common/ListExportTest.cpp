@@ -9,8 +9,12 @@
 #include "admin/common/forms/BaseForm.h"
 #include "admin/common/forms/SearchPage.h"
 #include "admin/common/server/RunParam.h"
+#include "admin/common/server/SoapCtrl.h"
+#include "admin/common/server/SqlText.h"
 #include "admin/common/views/DataGridView.h"
+#include "admin/common/views/GroupedGridView.h"
 #include "admin/common/views/ListLayout.h"
+#include "admin/common/views/MasterDetailView.h"
 #include "admin/common/views/PageGuide.h"
 #include "admin/common/views/TreeListView.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -429,6 +433,202 @@ TEST_F(ListExportTest, DamagedSettingsFileGivesTheDeclaredLayout)
         EXPECT_EQ(header()->sectionSize(2), declaredName);
         EXPECT_EQ(header()->visualIndex(2), 2);
         window.reset();
+    }
+}
+
+// The grouped grid of a paged search: fetched whole, so each value has one group row.
+TEST_F(ListExportTest, PagedGroupedListIsFetchedWholeWithOneGroupRowPerValue)
+{
+    QWidget box;
+    box.setObjectName("FrmGroups");
+    ClientDataSet grouped;
+    auto* view = new GroupedGridView;
+    view->setObjectName("GridGroups");
+    view->setReadOnly(true);
+    view->setDataSet(&grouped, "REGION_LEVEL", "级别",
+                     {GridColumn::text("序号", "REGION_ID"), GridColumn::text("编码", "REGION_CODE"),
+                      GridColumn::checkBox("国内", "CHINA_FLAG")});
+    view->groupModel()->setDisplayText(0, [](int row) { return QString::number(row + 1); });
+    auto* page = new SearchPage({.dataSet = &grouped,
+                                 .columns = {},
+                                 .statement =
+                                     [] {
+                                         return QString("SELECT REGION_ID, REGION_CODE, "
+                                                        "REGION_LEVEL, CHINA_FLAG FROM BAS_REGION "
+                                                        "ORDER BY REGION_CODE");
+                                     },
+                                 .view = view},
+                                &box);
+    (new QVBoxLayout(&box))->addWidget(page);
+    box.show();
+    page->query();
+    ASSERT_EQ(grouped.recordCount(), page->pager()->PageSize());
+
+    const QString path = exportFolder.filePath("groups.csv");
+    const ListExport::Outcome out = ListExport::exportView(view, path, &box);
+    ASSERT_EQ(out.result, ListExport::Result::Written) << out.error.toStdString();
+    const QList<QStringList> file = readCsv(path);
+    ASSERT_EQ(file.size(), 1 + 3 + kRegions);
+    EXPECT_EQ(file[0], (QStringList{"序号", "编码", "国内"}));
+    EXPECT_EQ(file[1], (QStringList{"级别 : 2", "", ""}));
+    EXPECT_EQ(file[2], (QStringList{"1", "00001", "否"}));
+    EXPECT_EQ(file[3], (QStringList{"4", "00004", "否"}));
+    QStringList groupRows;
+    for (const QStringList& row : file)
+        if (row.first().startsWith("级别"))
+            groupRows << row.first();
+    EXPECT_EQ(groupRows, (QStringList{"级别 : 2", "级别 : 3", "级别 : 1"}));
+    EXPECT_EQ(file.last(), (QStringList{"9999", "09999", "是"}));
+    EXPECT_EQ(grouped.recordCount(), page->pager()->PageSize()) << "the window keeps its page";
+
+    ListExport::setProgressObserverForTests([](QProgressDialog* dialog, int done) {
+        if (done >= 1000)
+            dialog->cancel();
+    });
+    EXPECT_EQ(ListExport::exportView(view, exportFolder.filePath("stop.csv"), &box).result,
+              ListExport::Result::Cancelled);
+    EXPECT_EQ(folderFiles(), QStringList{"groups.csv"});
+}
+
+// Top regions paged by 20 with their one sub-region each, as the drug-store window shows
+// organisations with their drug stores.
+class ChainExportTest : public ListExportTest {
+protected:
+    void SetUp() override
+    {
+        ListExportTest::SetUp();
+        server->exec("UPDATE BAS_REGION SET PARENT_ID = printf('R%05d', "
+                     "CAST(substr(REGION_ID, 2) AS INTEGER) - 1) WHERE REGION_LEVEL = 2");
+        chainWindow.setObjectName("FrmChain");
+        chainWindow.resize(600, 400);
+        chain = new MasterDetailView(&chainWindow);
+        chain->setObjectName("GridChain");
+        chain->setLevels({{&tops,
+                           {GridColumn::text("名称", "REGION_NAME"),
+                            GridColumn::text("编号", "REGION_ID")},
+                           {},
+                           {}},
+                          {&subs,
+                           {GridColumn::text("下级", "SUB_NAME"), GridColumn::text("下级编号", "SUB_ID")},
+                           "REGION_ID",
+                           "PARENT_ID"}});
+        chain->setColumnWidth(0, 150);
+        (new QVBoxLayout(&chainWindow))->addWidget(chain);
+        SoapCtrl->SQLQuery("SELECT REGION_ID, REGION_NAME FROM BAS_REGION WHERE REGION_LEVEL = 1 "
+                           "ORDER BY REGION_CODE",
+                           1, 20, &tops, 2);
+        SoapCtrl->SQLQuery(subSql(tops), 0, 0, &subs, 2);
+        chainWindow.show();
+    }
+    void TearDown() override
+    {
+        delete chain;
+        ListExportTest::TearDown();
+    }
+    static QString subSql(const ClientDataSet& masters)
+    {
+        QStringList keys;
+        for (int r = 0; r < masters.recordCount(); ++r)
+            keys << QuotedStr(masters.valueAt(r, masters.fieldIndex("REGION_ID")).toString());
+        return "SELECT REGION_ID AS SUB_ID, PARENT_ID, REGION_NAME AS SUB_NAME FROM BAS_REGION "
+               "WHERE PARENT_ID IN ("
+               + keys.join(',') + ") ORDER BY REGION_CODE";
+    }
+
+    QWidget chainWindow;
+    ClientDataSet tops;
+    ClientDataSet subs;
+    MasterDetailView* chain = nullptr;
+};
+
+TEST_F(ChainExportTest, PagedChainIsFetchedPageByPageWithItsDetailsOrTheLoadedRowsWithout)
+{
+    const QString loaded = exportFolder.filePath("loaded.csv");
+    ASSERT_EQ(ListExport::exportView(chain, loaded, &chainWindow).result,
+              ListExport::Result::Written);
+    EXPECT_EQ(readCsv(loaded).size(), 1 + 20 * 3) << "no statement: the loaded rows";
+
+    chain->setLevelStatement(1, &ChainExportTest::subSql);
+    const QString path = exportFolder.filePath("chain.xlsx");
+    const ListExport::Outcome out = ListExport::exportView(chain, path, &chainWindow);
+    ASSERT_EQ(out.result, ListExport::Result::Written) << out.error.toStdString();
+    const QList<QStringList> file = readXlsx(path);
+    const int topCount = kRegions / 3;
+    ASSERT_EQ(file.size(), 1 + topCount * 3);
+    EXPECT_EQ(file.mid(0, 4), (QList<QStringList>{{"名称", "编号"},
+                                                  {"地区3", "R00003"},
+                                                  {"下级", "下级编号"},
+                                                  {"地区4", "R00004"}}));
+    EXPECT_EQ(file.mid(4, 3),
+              (QList<QStringList>{{"地区6", "R00006"}, {"下级", "下级编号"}, {"区,7", "R00007"}}));
+    EXPECT_EQ(file.last(), (QStringList{"地区10000", "R10000"}));
+    EXPECT_EQ(tops.recordCount(), 20) << "the window keeps its page";
+}
+
+// The master-detail and grouped views keep the operator's widths like the grids do, and
+// offer the list's entries in a pop-up menu of their own.
+TEST_F(ChainExportTest, MasterDetailAndGroupedViewsKeepWidthsAndOfferTheEntries)
+{
+    struct Case {
+        const char* name;
+        std::function<QAbstractItemView*(QWidget*)> open;
+    };
+    ClientDataSet grouped;
+    grouped.loadRows({{"KIND"}, {"NAME"}}, {{"甲", "一"}, {"乙", "二"}, {"甲", "三"}});
+    const Case cases[] = {
+        {"chain",
+         [this](QWidget* w) {
+             auto* view = new MasterDetailView(w);
+             view->setLevels({{&tops,
+                               {GridColumn::text("名称", "REGION_NAME"),
+                                GridColumn::text("编号", "REGION_ID")},
+                               {},
+                               {}}});
+             view->setColumnWidth(0, 150);
+             return view;
+         }},
+        {"grouped",
+         [&grouped](QWidget* w) {
+             auto* view = new GroupedGridView(w);
+             view->setDataSet(&grouped, "KIND", "类别",
+                              {GridColumn::text("名称", "NAME"), GridColumn::text("类别", "KIND")});
+             return view;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto open = [&c](std::unique_ptr<QWidget>& window) {
+            window = std::make_unique<QWidget>();
+            window->setObjectName(QString("Frm_") + c.name);
+            window->resize(600, 300);
+            QAbstractItemView* view = c.open(window.get());
+            view->setObjectName("List");
+            (new QVBoxLayout(window.get()))->addWidget(view);
+            window->show();
+            return static_cast<QTreeView*>(view);
+        };
+        std::unique_ptr<QWidget> window;
+        QTreeView* view = open(window);
+        const int declared = view->header()->sectionSize(0);
+        view->header()->resizeSection(0, declared + 55);
+        window.reset();
+
+        view = open(window);
+        EXPECT_EQ(view->header()->sectionSize(0), declared + 55);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5));
+        QApplication::sendEvent(view->viewport(), &event);
+        auto* menu = view->findChild<QMenu*>("ListMenu");
+        ASSERT_NE(menu, nullptr);
+        QStringList entries;
+        for (QAction* a : menu->actions())
+            entries << a->text();
+        EXPECT_EQ(entries, (QStringList{"导出…", "恢复默认列宽"}));
+        menu->close();
+        view->findChild<QAction*>("ActResetLayout")->trigger();
+        EXPECT_EQ(view->header()->sectionSize(0), declared);
+        window.reset();
+        view = open(window);
+        EXPECT_EQ(view->header()->sectionSize(0), declared);
     }
 }
 
