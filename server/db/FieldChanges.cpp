@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace travo::db {
@@ -16,14 +17,34 @@ namespace travo::db {
 namespace {
 
 constexpr const char* kStage = "TRAVO_FIELD_STAGE";
-constexpr const char* kColumns = "TRAVO_FIELD_COLUMNS";
 constexpr const char* kRecordingFunction = "travo_recording_fields";
 
 std::atomic<bool> recordingEnabled{true};
 
-// How deep the open FieldRecording scopes of one connection are; the triggers' WHEN reads it.
+// Per connection: how deep its open FieldRecording scopes are (the triggers' WHEN reads it)
+// and the recording's own statements, prepared once and reused by every post.
 struct RecordingState {
     int depth = 0;
+    // Per recorded table: its listed columns as a JSON array of names, in table order.
+    std::map<std::string, std::string> columns;
+    std::optional<Statement> stagingCheck;
+    std::optional<Statement> firstStaged;
+    std::optional<Statement> lastStaged;
+    std::optional<Statement> changedFields;
+    std::optional<Statement> fileField;
+    std::optional<Statement> dropStaged;
+    std::optional<Statement> clearStage;
+
+    void dropStatements()
+    {
+        stagingCheck.reset();
+        firstStaged.reset();
+        lastStaged.reset();
+        changedFields.reset();
+        fileField.reset();
+        dropStaged.reset();
+        clearStage.reset();
+    }
 };
 
 std::mutex statesMutex;
@@ -48,6 +69,14 @@ void isRecording(sqlite3_context* context, int, sqlite3_value**)
     sqlite3_result_int(context, state->depth > 0 ? 1 : 0);
 }
 
+// A closing connection waits for its open statements; the kept ones go first so it closes.
+int finalizeOnClose(unsigned event, void* data, void*, void*)
+{
+    if (event == SQLITE_TRACE_CLOSE)
+        static_cast<RecordingState*>(data)->dropStatements();
+    return 0;
+}
+
 RecordingState* findState(sqlite3* handle)
 {
     std::lock_guard lock(statesMutex);
@@ -65,10 +94,37 @@ RecordingState& stateOf(Connection& connection)
                                         state.get(), &isRecording, nullptr, nullptr, &forgetState);
     if (rc != SQLITE_OK)
         throw DbError(rc, connection.lastError());
-    std::lock_guard lock(statesMutex);
-    states[connection.handle()] = state.get();
-    return *state.release();
+    RecordingState& kept = *state;
+    {
+        std::lock_guard lock(statesMutex);
+        states[connection.handle()] = state.release();
+    }
+    sqlite3_trace_v2(connection.handle(), SQLITE_TRACE_CLOSE, &finalizeOnClose, &kept);
+    // The staged rows never need a disk; where the setting cannot change any more (an open
+    // transaction already using temporary storage), they stay where they are.
+    try {
+        connection.exec("PRAGMA temp_store = MEMORY");
+    } catch (const DbError&) {
+    }
+    return kept;
 }
+
+// Prepared on first use, reset after each use so that it holds nothing open between posts.
+class KeptStatement {
+public:
+    KeptStatement(std::optional<Statement>& slot, Connection& connection, const std::string& sql)
+        : statement_(slot ? *slot : slot.emplace(connection, sql))
+    {
+    }
+    ~KeptStatement() { statement_.reset(); }
+    KeptStatement(const KeptStatement&) = delete;
+    KeptStatement& operator=(const KeptStatement&) = delete;
+    Statement* operator->() { return &statement_; }
+    Statement& operator*() { return statement_; }
+
+private:
+    Statement& statement_;
+};
 
 std::string quotedName(const std::string& name)
 {
@@ -130,10 +186,14 @@ std::string rowArray(const std::vector<std::string>& columns, const char* side)
 
 std::string namesArray(const std::vector<std::string>& columns)
 {
-    std::string array = "json_array(";
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        array += (i ? ", " : "") + quotedText(upper(columns[i]));
-    return array + ")";
+    std::string array = "[";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        array += i ? ",\"" : "\"";
+        for (char c : upper(columns[i]))
+            array += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+        array += '"';
+    }
+    return array + "]";
 }
 
 // One cheap INSERT per written row; the two sides are compared when the change is logged.
@@ -150,22 +210,26 @@ std::string triggerSql(const std::string& table, const std::vector<std::string>&
            + (isDelete ? std::string("NULL") : rowArray(columns, "NEW")) + "); END;";
 }
 
-bool isStaging(Connection& connection)
+bool isStaging(Connection& connection, RecordingState& state)
 {
-    Statement query(connection, "SELECT 1 FROM sqlite_temp_master WHERE type = 'table'"
-                                " AND name = 'TRAVO_FIELD_STAGE'");
-    return query.step();
+    KeptStatement query(state.stagingCheck, connection,
+                        std::string("SELECT 1 FROM sqlite_temp_master WHERE type = 'table'"
+                                    " AND name = '")
+                            + kStage + "'");
+    return query->step();
 }
 
 // Built from the tables as they stand, so later migrations' tables and columns are covered.
 // Inside the post's transaction: a rolled-back first post takes them along and the next one
 // builds them again.
-void installStaging(Connection& connection)
+void installStaging(Connection& connection, RecordingState& state)
 {
+    // Statements kept from staging tables a rollback took away are prepared anew.
+    state.dropStatements();
+    state.columns.clear();
     std::string sql = std::string("CREATE TEMP TABLE ") + kStage
                       + " (SEQ INTEGER PRIMARY KEY, TABLE_NAME TEXT NOT NULL,"
-                        " ROW_ID INTEGER NOT NULL, OLD_ROW TEXT, NEW_ROW TEXT); CREATE TEMP TABLE "
-                      + kColumns + " (TABLE_NAME TEXT PRIMARY KEY, COLUMNS TEXT NOT NULL);";
+                        " ROW_ID INTEGER NOT NULL, OLD_ROW TEXT, NEW_ROW TEXT);";
     std::vector<std::string> tables;
     {
         Statement list(connection, "SELECT name FROM main.sqlite_master WHERE type = 'table'"
@@ -184,8 +248,7 @@ void installStaging(Connection& connection)
         }
         if (listed.empty())
             continue;
-        sql += std::string("INSERT INTO ") + kColumns + " VALUES (" + quotedText(upper(table))
-               + ", " + namesArray(listed) + ");";
+        state.columns[upper(table)] = namesArray(listed);
         for (const char* event : {"insert", "update", "delete"})
             sql += triggerSql(table, listed, event);
     }
@@ -211,8 +274,8 @@ FieldRecording::FieldRecording(Connection& connection) : connection_(connection)
     if (!fieldRecordingEnabled())
         return;
     RecordingState& state = stateOf(connection);
-    if (state.depth == 0 && !isStaging(connection))
-        installStaging(connection);
+    if (state.depth == 0 && !isStaging(connection, state))
+        installStaging(connection, state);
     ++state.depth;
     active_ = true;
 }
@@ -226,11 +289,49 @@ FieldRecording::~FieldRecording()
         return;
     try {
         // Fields of changes nobody logged go with the post.
-        connection_.exec(std::string("DELETE FROM temp.") + kStage);
+        KeptStatement clear(state->clearStage, connection_,
+                            std::string("DELETE FROM temp.") + kStage);
+        clear->run();
     } catch (...) {
         // The transaction ends right after; a failure here leaves nothing that lasts.
     }
 }
+
+namespace {
+
+// A row written twice in one change (insert, then update) shows its first old value and its
+// last new one; what ends where it began is no change, except that a soft delete lists the
+// old values it keeps. json_extract parses each side once per statement; json_each yields
+// the columns in table order.
+void fileRow(Connection& connection, RecordingState& state, const std::string& columns,
+             const Statement& oldRow, const Statement& newRow, std::int64_t logId, ChangeKind kind)
+{
+    KeptStatement changed(
+        state.changedFields, connection,
+        "SELECT NAME, OLD_VALUE, NEW_VALUE FROM (SELECT value AS NAME, json_extract(?1, '$['"
+        " || key || ']') AS OLD_VALUE, json_extract(?2, '$[' || key || ']') AS NEW_VALUE FROM"
+        " json_each(?3)) WHERE OLD_VALUE IS NOT NEW_VALUE OR (?4 AND OLD_VALUE IS NOT NULL)");
+    sqlite3_bind_value(changed->handle(), 1, sqlite3_column_value(oldRow.handle(), 0));
+    sqlite3_bind_value(changed->handle(), 2, sqlite3_column_value(newRow.handle(), 0));
+    changed->bind(3, columns);
+    changed->bind(4, kind == ChangeKind::SoftDelete ? 1 : 0);
+    KeptStatement file(state.fileField, connection,
+                       "INSERT INTO SYS_UPDATE_LOG_FIELD (LOG_ID, FIELD_NO, FIELD_NAME, OLD_VALUE,"
+                       " NEW_VALUE) VALUES (?1, ?2, ?3, ?4, ?5)");
+    std::int64_t fieldNo = 0;
+    while (changed->step()) {
+        file->bind(1, logId);
+        file->bind(2, ++fieldNo);
+        // The values go over as they are, so each keeps its stored type.
+        for (int column = 0; column < 3; ++column)
+            sqlite3_bind_value(file->handle(), column + 3,
+                               sqlite3_column_value(changed->handle(), column));
+        file->run();
+        file->reset();
+    }
+}
+
+} // namespace
 
 void fileStagedFields(Connection& connection, const std::string& tableName, std::int64_t logId,
                       ChangeKind kind)
@@ -239,38 +340,28 @@ void fileStagedFields(Connection& connection, const std::string& tableName, std:
     if (!state || state->depth == 0)
         return;
     const std::string table = upper(tableName);
-    Statement first(connection, std::string("SELECT ROW_ID FROM temp.") + kStage
-                                    + " WHERE TABLE_NAME = ?1 ORDER BY SEQ LIMIT 1");
-    first.bind(1, table);
-    if (!first.step())
-        return;
-    const std::int64_t rowId = first.integer(0);
-    // A row written twice in one change (insert, then update) shows its first old value and
-    // its last new one; what ends where it began is no change, except that a soft delete
-    // lists the old values it keeps.
     const std::string stage = std::string("temp.") + kStage;
-    Statement file(connection,
-                   std::string("INSERT INTO SYS_UPDATE_LOG_FIELD (LOG_ID, FIELD_NO, FIELD_NAME,"
-                               " OLD_VALUE, NEW_VALUE) SELECT ?1, ROW_NUMBER() OVER (ORDER BY"
-                               " c.key), c.value, o.value, n.value FROM temp.")
-                       + kColumns
-                       + " t, json_each(t.COLUMNS) c LEFT JOIN json_each((SELECT OLD_ROW FROM "
-                       + stage
-                       + " WHERE TABLE_NAME = ?2 AND ROW_ID = ?3 ORDER BY SEQ LIMIT 1)) o"
-                         " ON o.key = c.key LEFT JOIN json_each((SELECT NEW_ROW FROM "
-                       + stage
-                       + " WHERE TABLE_NAME = ?2 AND ROW_ID = ?3 ORDER BY SEQ DESC LIMIT 1)) n"
-                         " ON n.key = c.key WHERE t.TABLE_NAME = ?2 AND (o.value IS NOT n.value"
-                         " OR (?4 AND o.value IS NOT NULL))");
-    file.bind(1, logId);
-    file.bind(2, table);
-    file.bind(3, rowId);
-    file.bind(4, kind == ChangeKind::SoftDelete ? 1 : 0);
-    file.run();
-    Statement drop(connection, "DELETE FROM " + stage + " WHERE TABLE_NAME = ?1 AND ROW_ID = ?2");
-    drop.bind(1, table);
-    drop.bind(2, rowId);
-    drop.run();
+    KeptStatement first(state->firstStaged, connection,
+                        "SELECT OLD_ROW, ROW_ID FROM " + stage
+                            + " WHERE TABLE_NAME = ?1 ORDER BY SEQ LIMIT 1");
+    first->bind(1, table);
+    if (!first->step())
+        return;
+    const std::int64_t rowId = first->integer(1);
+    KeptStatement last(state->lastStaged, connection,
+                       "SELECT NEW_ROW FROM " + stage
+                           + " WHERE TABLE_NAME = ?1 AND ROW_ID = ?2 ORDER BY SEQ DESC LIMIT 1");
+    last->bind(1, table);
+    last->bind(2, rowId);
+    last->step();
+    auto columns = state->columns.find(table);
+    if (columns != state->columns.end())
+        fileRow(connection, *state, columns->second, *first, *last, logId, kind);
+    KeptStatement drop(state->dropStaged, connection,
+                       "DELETE FROM " + stage + " WHERE TABLE_NAME = ?1 AND ROW_ID = ?2");
+    drop->bind(1, table);
+    drop->bind(2, rowId);
+    drop->run();
 }
 
 } // namespace travo::db

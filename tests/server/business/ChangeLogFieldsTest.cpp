@@ -1,10 +1,13 @@
 #include "PostCases.h"
 
 #include "server/db/ChangeLog.h"
+#include "server/db/Connection.h"
+#include "server/db/Database.h"
 #include "server/db/FieldChanges.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
 namespace travo::test {
@@ -284,6 +287,48 @@ TEST(ChangeLogFields, QueryServletReadsTheFieldsAndRecordingCanBeSwitchedOff)
     server.post(kUnion, "insert_update_UniUnion", {unionRow("G1", "0001", "北京联盟二")});
     db::setFieldRecordingEnabled(true);
     EXPECT_EQ(loggedSince(server, before), "G1 2:");
+}
+
+TEST(ChangeLogFields, AFailedFirstPostTakesItsStagingAlongAndTheNextPostRecordsAgain)
+{
+    BusinessTestServer server;
+    runSteps(server, {
+                         {"com.business.stock.StockManager",
+                          "stockOrgManager",
+                          {stockRow("O1", "1", "1"), stockRow("O2", "1", "1")},
+                          {"0"},
+                          ""},
+                         {kUnion,
+                          "insert_update_UniUnion",
+                          {unionRow("G1", "0001", "北京联盟")},
+                          {"1"},
+                          "G1 2:UNION_NAME:北京采购联盟>北京联盟,UNION_TYPE:->3,REGION_ID:->R1"},
+                     });
+}
+
+// The recording keeps statements on its connection; closing must still end the connection
+// completely, which the last one shows by folding the write-ahead log away.
+TEST(ChangeLogFields, ARecordingConnectionClosesCompletely)
+{
+    const std::filesystem::path file =
+        std::filesystem::path(::testing::TempDir()) / "travo-fields-close.db";
+    std::filesystem::remove(file);
+    {
+        db::Connection connection = db::openWritable(file.string());
+        db::Transaction transaction(connection);
+        {
+            db::FieldRecording recording(connection);
+            connection.exec("INSERT INTO UNI_UNION (UNION_ID, UNION_NAME) VALUES ('G9', 'x')");
+            db::writeChangeLog(connection,
+                               {"UNI_UNION", "G9", "", "U1", "u", db::ChangeKind::Insert});
+        }
+        transaction.commit();
+        db::Statement fields(connection, "SELECT COUNT(*) FROM SYS_UPDATE_LOG_FIELD");
+        ASSERT_TRUE(fields.step());
+        EXPECT_EQ(fields.integer(0), 2);
+    }
+    EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal"));
+    std::filesystem::remove(file);
 }
 
 } // namespace
