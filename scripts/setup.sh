@@ -7,6 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools
   libcpp-httplib-dev libsqlite3-dev nlohmann-json3-dev libsodium-dev libssl-dev
   libgtest-dev libbenchmark-dev libxlsxwriter-dev
+  libboost-dev openssl
   postgresql libpq-dev
   qt6-translations-l10n fonts-noto-cjk xvfb xauth
 )

@@ -16,10 +16,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: travo-server --db FILE [--seed demo|large|none] [--host ADDRESS] [--port N]\n"
-    "                    [--insecure-http]   (needed to serve beyond loopback)\n"
+    "                    [--tls-cert FILE --tls-key FILE] [--server-name NAME]...\n"
+    "                    [--insecure-http]   (plain HTTP beyond loopback)\n"
     "       travo-server --db FILE --set-password USER_CODE   (the password is read from stdin)\n"
     "The demo seed's operators get the password in TRAVO_DEMO_PASSWORD, else a random one,\n"
-    "printed once when the demo database is created.\n";
+    "printed once when the demo database is created. An address other than loopback needs\n"
+    "TLS (a PEM certificate chain and its key) unless --insecure-http is given. Requests must\n"
+    "name the bound address as their Host, or one of the --server-name names.\n";
 
 struct Arguments {
     travo::server::EmbeddedServer::Options options;
@@ -53,6 +56,12 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
             options.seed = value;
         } else if (flag == "--host") {
             options.host = value;
+        } else if (flag == "--tls-cert") {
+            options.listener.tlsCertFile = value;
+        } else if (flag == "--tls-key") {
+            options.listener.tlsKeyFile = value;
+        } else if (flag == "--server-name") {
+            options.listener.serverNames.push_back(value);
         } else if (flag == "--port") {
             char* end = nullptr;
             long port = std::strtol(value.c_str(), &end, 10);
@@ -65,12 +74,16 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
     }
     if (options.dbFile.empty())
         return std::nullopt;
-    // Passwords and tokens must not cross a network in the clear; this server speaks plain
-    // HTTP only, so only loopback unless the operator says so.
-    if (!isLoopback(options.host) && !arguments.insecureHttp) {
+    if (options.listener.tlsCertFile.empty() != options.listener.tlsKeyFile.empty()) {
+        std::cerr << "travo-server: --tls-cert and --tls-key go together\n";
+        return std::nullopt;
+    }
+    // Passwords and tokens must not cross a network in the clear: beyond loopback only TLS,
+    // unless the operator says otherwise.
+    if (!isLoopback(options.host) && !options.listener.tls() && !arguments.insecureHttp) {
         std::cerr << "travo-server: refusing plain HTTP on " << options.host
                   << " (passwords and session tokens would cross the network in the clear);"
-                     " bind to 127.0.0.1 behind a TLS proxy, or pass --insecure-http\n";
+                     " give --tls-cert and --tls-key, or pass --insecure-http\n";
         return std::nullopt;
     }
     if (const char* demoPassword = std::getenv("TRAVO_DEMO_PASSWORD"))
@@ -126,6 +139,14 @@ int main(int argc, char** argv)
     if (!server.seededDemoPassword().empty())
         std::cerr << "demo operators' password (shown once): " << server.seededDemoPassword()
                   << std::endl; // standard output keeps its one listening line
+    // Standard error says how the connection is protected; standard output keeps its one line.
+    if (arguments->options.listener.tls())
+        std::cerr << "serving over TLS with the certificate "
+                  << arguments->options.listener.tlsCertFile << std::endl;
+    else if (!isLoopback(arguments->options.host))
+        std::cerr << "warning: serving plain HTTP beyond loopback (--insecure-http): passwords and"
+                     " session tokens cross the network in the clear"
+                  << std::endl;
     std::cout << "listening on " << server.url() << std::endl;
 
     int received = 0;

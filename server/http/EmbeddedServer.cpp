@@ -28,7 +28,8 @@ struct ServerParts {
           parser(http::RequestLimits{}), queryEndpoint(queryServlet, parser),
           businessEndpoint(businessServlet, parser), sessions(options.sessionIdleTimeout),
           guard(options.signInLimits), sessionEndpoint(options.dbFile, sessions, guard, parser),
-          httpServer(queryEndpoint, businessEndpoint, sessionEndpoint, parser.limits())
+          httpServer(queryEndpoint, businessEndpoint, sessionEndpoint, parser.limits(),
+                     options.listener)
     {
     }
 
@@ -110,7 +111,7 @@ std::string EmbeddedServer::openSession(const auth::Operator& user)
 
 std::string EmbeddedServer::url() const
 {
-    return "http://" + options_.host + ":" + std::to_string(port_);
+    return (options_.listener.tls() ? "https://" : "http://") + options_.host + ":" + std::to_string(port_);
 }
 
 } // namespace travo::server

@@ -2,6 +2,7 @@
 
 #include "server/auth/Operator.h"
 #include "server/auth/SignInGuard.h"
+#include "server/http/ListenerSettings.h"
 
 #include <chrono>
 #include <cstddef>
@@ -35,6 +36,8 @@ public:
         auth::SignInGuard::Limits signInLimits{};
         // The demo operators' password when the demo seed runs; empty: a random one.
         std::string demoPassword;
+        // TLS, host names, connection caps and deadlines.
+        http::ListenerSettings listener;
     };
 
     explicit EmbeddedServer(Options options);
@@ -46,7 +49,7 @@ public:
     // Throws std::runtime_error.
     int start();
     void stop();
-    std::string url() const; // "http://HOST:PORT"
+    std::string url() const; // "http://HOST:PORT", "https://..." with TLS
 
     // The password the demo seed gave its operators at this start; empty when nothing was
     // seeded (it is shown once, never stored in the clear).

@@ -1,43 +1,48 @@
 #pragma once
 
 #include "server/http/BusinessEndpoint.h"
+#include "server/http/ListenerSettings.h"
 #include "server/http/QueryEndpoint.h"
 #include "server/http/RequestParser.h"
 #include "server/http/SessionEndpoint.h"
 
-#include <httplib.h>
-
-#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 
 namespace travo::http {
 
-// The two servlet routes on a cpp-httplib server, with one JSON error envelope for every
-// failure and no exception ever leaving a request.
+class Listener;
+class RequestScreen;
+struct Answer;
+struct Request;
+
+// The servlet and session routes, with one JSON error envelope for every failure and no
+// exception ever leaving a request. Requests a browser page could forge are refused first.
 class HttpServer {
 public:
     HttpServer(QueryEndpoint& queryEndpoint, BusinessEndpoint& businessEndpoint,
-               SessionEndpoint& sessionEndpoint, const RequestLimits& limits);
+               SessionEndpoint& sessionEndpoint, const RequestLimits& limits,
+               const ListenerSettings& settings = {});
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
-    // Binds (port 0: any free port) and serves on a thread of its own; returns the port.
+    // Binds (port 0: any free port) and serves on threads of its own; returns the port.
+    // Throws std::runtime_error.
     int start(const std::string& host, int port);
     void stop();
 
 private:
-    void configure(const RequestLimits& limits);
-    void serve(
-        const httplib::Request& request, httplib::Response& response,
-        const std::function<std::string(const std::string&, const auth::Operator&)>& endpoint);
+    Answer route(const Request& request);
+    Answer answerServlet(const Request& request);
 
-    httplib::Server server_;
     QueryEndpoint& queryEndpoint_;
     BusinessEndpoint& businessEndpoint_;
     SessionEndpoint& sessionEndpoint_;
-    std::thread thread_;
+    ListenerSettings settings_;
+    std::unique_ptr<RequestScreen> screen_; // set before the first request is read
+    std::unique_ptr<Listener> listener_;
 };
 
 } // namespace travo::http

@@ -65,6 +65,7 @@ TestServer::TestServer(const Options& options)
     serverOptions.maxRowsPerAnswer = options.maxRowsPerAnswer;
     serverOptions.sessionIdleTimeout = options.sessionIdleTimeout;
     serverOptions.signInLimits = options.signInLimits;
+    serverOptions.listener = options.listener;
     server_ = std::make_unique<server::EmbeddedServer>(serverOptions);
     port_ = server_->start();
 }

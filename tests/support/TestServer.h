@@ -20,6 +20,7 @@ public:
         std::size_t maxRowsPerAnswer = 100000;
         std::chrono::seconds sessionIdleTimeout{30 * 60};
         auth::SignInGuard::Limits signInLimits{};
+        http::ListenerSettings listener{};
     };
 
     TestServer();
@@ -29,7 +30,7 @@ public:
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
 
-    std::string url() const; // "http://127.0.0.1:PORT"
+    std::string url() const; // "http://127.0.0.1:PORT" ("https://" with TLS)
 
     // The operator the server tests act as, and a session token for them (opened once).
     static const auth::Operator& testOperator();

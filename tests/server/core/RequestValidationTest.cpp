@@ -51,7 +51,7 @@ TEST(RequestValidation, MalformedRequestsAreAnsweredWithTheirProblem)
         {"queryType 3", kQuery, query(R"("pageNum": 0, "pageSize": 0, "queryType": 3)"), 400},
         {"unknown field", kQuery, query(R"("pageNum": 0, "pagesize": 0)"), 400},
         {"deep nesting", kQuery, nested(5000), 400},
-        {"huge body", kQuery, std::string(9 * 1024 * 1024, ' '), 400},
+        {"huge body", kQuery, std::string(9 * 1024 * 1024, ' '), 413},
         {"outside the subset", kQuery,
          R"({"sql": "SELEC ORG_ID FROM BAS_ORG", "pageNum": 0, "pageSize": 0})", 422},
         {"unknown table", kQuery,

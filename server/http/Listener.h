@@ -1,0 +1,58 @@
+#pragma once
+
+#include "server/http/ListenerSettings.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace travo::http {
+
+// One request as the handler sees it; the body is complete and within the limit.
+struct Request {
+    std::string method;
+    std::string path; // without the query string
+    std::string host;
+    std::string origin;
+    std::string contentType;
+    std::string authorization;
+    std::string body;
+    bool hasBody = false;
+    std::string remoteAddress;
+};
+
+// A status and a JSON body (empty for 204).
+struct Answer {
+    int status = 200;
+    std::string body;
+};
+
+// {"error": message} with its status.
+Answer errorAnswer(int status, const std::string& message);
+
+// Event-driven HTTP/1.1 (optionally TLS) listener: a single I/O thread reads and writes every
+// connection under deadlines, so idle or slow clients hold no thread; complete requests go to a
+// worker pool and their answers are written in order, one request at a time per connection.
+class Listener {
+public:
+    using Handler = std::function<Answer(const Request&)>;
+
+    Listener(ListenerSettings settings, std::size_t maxBodyBytes, Handler handler);
+    ~Listener(); // stops
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    // Binds and listens (port 0: any free port) and returns the port; nothing is served before
+    // run(). Throws std::runtime_error, also for a TLS certificate or key that does not load.
+    int bind(const std::string& host, int port);
+    void run();
+    // Closes every connection; handlers still running finish first, queued ones never run.
+    void stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace travo::http

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace travo::http {
+
+// How the listener treats connections: TLS, the names it answers to, and the bounds that keep
+// slow, idle or greedy clients from taking the server away from everyone else.
+struct ListenerSettings {
+    // Both or neither: a PEM certificate chain and its private key switch the listener to TLS.
+    std::string tlsCertFile;
+    std::string tlsKeyFile;
+    // Host names a request may carry besides the bound address (and "localhost" on loopback).
+    std::vector<std::string> serverNames;
+
+    std::size_t maxConnections = 1000;
+    // High enough for a whole office behind one address, and for tests that run on loopback.
+    std::size_t maxConnectionsPerAddress = 500;
+    int backlog = 0; // 0: the system's largest
+    unsigned workerThreads = 8; // request handlers run here, never on the I/O thread
+    unsigned maxRequestsPerConnection = 1000;
+    std::size_t maxHeadBytes = 16 * 1024;
+
+    std::chrono::milliseconds headDeadline{10000}; // the whole head, from its first byte
+    std::chrono::milliseconds bodyDeadline{60000}; // the whole body, from the end of the head
+    std::chrono::milliseconds idleTimeout{5000}; // a connection with no request under way
+    std::chrono::milliseconds writeDeadline{60000}; // the whole answer
+
+    bool tls() const { return !tlsCertFile.empty() || !tlsKeyFile.empty(); }
+};
+
+} // namespace travo::http

@@ -1,0 +1,192 @@
+// TLS: the server answers over HTTPS with its certificate, clients that do not trust it get
+// nothing, and travo-server refuses plain HTTP beyond loopback unless told otherwise.
+#include "RawConnection.h"
+#include "TestCertificates.h"
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <regex>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace travo::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+TestServer::Options tlsOptions(const TestCertificates& certificates)
+{
+    TestServer::Options options;
+    options.listener.tlsCertFile = certificates.certFile();
+    options.listener.tlsKeyFile = certificates.keyFile();
+    return options;
+}
+
+httplib::Result httpsQuery(int port, const std::string& caFile, const std::string& token)
+{
+    httplib::SSLClient client("127.0.0.1", port);
+    client.enable_server_certificate_verification(true);
+    client.set_ca_cert_path(caFile.c_str());
+    client.set_read_timeout(10s);
+    client.set_bearer_token_auth(token);
+    return client.Post("/VelmoraSelectServlet", queryBody("SELECT 3 N FROM DUAL"),
+                       "application/json");
+}
+
+TEST(Tls, TheServerAnswersOverHttpsToClientsThatTrustItsCertificate)
+{
+    TestCertificates certificates;
+    TestServer server(tlsOptions(certificates));
+    EXPECT_EQ(server.url().rfind("https://", 0), 0u) << server.url();
+
+    httplib::Result trusted = httpsQuery(server.port(), certificates.caFile(), server.token());
+    ASSERT_TRUE(trusted) << httplib::to_string(trusted.error());
+    EXPECT_EQ(trusted->status, 200) << trusted->body;
+    EXPECT_NE(trusted->body.find("[[3]]"), std::string::npos) << trusted->body;
+
+    httplib::Result stranger =
+        httpsQuery(server.port(), certificates.strangerCaFile(), server.token());
+    EXPECT_FALSE(stranger) << "answered without a trusted certificate";
+    if (!stranger)
+        EXPECT_EQ(stranger.error(), httplib::Error::SSLServerVerification);
+}
+
+TEST(Tls, PlainHttpToATlsPortGetsNoAnswer)
+{
+    TestCertificates certificates;
+    TestServer server(tlsOptions(certificates));
+    RawConnection connection(server.port());
+    connection.send(jsonPost(server.port(), "/VelmoraSelectServlet",
+                             queryBody("SELECT 1 N FROM DUAL"), server.token()));
+    EXPECT_FALSE(connection.readAnswer(5s)) << "a plain answer from a TLS port";
+}
+
+// travo-server with its standard output and error on pipes.
+class ServerProcess {
+public:
+    explicit ServerProcess(std::vector<std::string> arguments)
+    {
+        int out[2];
+        int err[2];
+        if (pipe(out) != 0 || pipe(err) != 0)
+            throw std::runtime_error("pipe failed");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addclose(&actions, err[0]);
+        arguments.insert(arguments.begin(), TRAVO_SERVER_BINARY);
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        int rc = posix_spawn(&pid_, TRAVO_SERVER_BINARY, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        close(err[1]);
+        if (rc != 0)
+            throw std::runtime_error("cannot start travo-server");
+        output_ = fdopen(out[0], "r");
+        errors_ = fdopen(err[0], "r");
+    }
+
+    ~ServerProcess()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        std::fclose(output_);
+        std::fclose(errors_);
+    }
+
+    static std::string readLine(FILE* stream)
+    {
+        char line[4096];
+        return std::fgets(line, sizeof line, stream) ? std::string(line) : std::string();
+    }
+    std::string outputLine() { return readLine(output_); }
+    std::string errorLine() { return readLine(errors_); }
+
+    int waitForExit()
+    {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    FILE* output_ = nullptr;
+    FILE* errors_ = nullptr;
+};
+
+std::string temporaryDatabase()
+{
+    char pattern[] = "/tmp/travo-net-XXXXXX";
+    if (!mkdtemp(pattern))
+        throw std::runtime_error("mkdtemp failed");
+    return std::string(pattern) + "/platform.db";
+}
+
+TEST(Tls, TravoServerRefusesPlainHttpBeyondLoopback)
+{
+    const std::string db = temporaryDatabase();
+    ServerProcess refused({"--db", db, "--host", "0.0.0.0", "--port", "0"});
+    EXPECT_NE(refused.waitForExit(), 0);
+    EXPECT_EQ(refused.outputLine(), "");
+    std::string reason = refused.errorLine();
+    EXPECT_NE(reason.find("refusing plain HTTP"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("--tls-cert"), std::string::npos) << reason;
+
+    ServerProcess insecure(
+        {"--db", db, "--seed", "none", "--host", "0.0.0.0", "--port", "0", "--insecure-http"});
+    EXPECT_NE(insecure.errorLine().find("plain HTTP beyond loopback"), std::string::npos);
+    EXPECT_NE(insecure.outputLine().find("listening on http://0.0.0.0:"), std::string::npos);
+    std::filesystem::remove_all(std::filesystem::path(db).parent_path());
+}
+
+TEST(Tls, TravoServerServesHttpsBeyondLoopbackWithACertificate)
+{
+    TestCertificates certificates;
+    const std::string db = temporaryDatabase();
+    setenv("TRAVO_DEMO_PASSWORD", "net-test-password", 1);
+    ServerProcess server({"--db", db, "--seed", "demo", "--host", "0.0.0.0", "--port", "0",
+                          "--tls-cert", certificates.certFile(), "--tls-key",
+                          certificates.keyFile()});
+    unsetenv("TRAVO_DEMO_PASSWORD");
+    std::smatch match;
+    const std::string line = server.outputLine();
+    ASSERT_TRUE(std::regex_search(line, match, std::regex(R"(listening on https://0\.0\.0\.0:(\d+))")))
+        << line;
+    const int port = std::stoi(match[1]);
+    std::string notes = server.errorLine() + server.errorLine();
+    EXPECT_NE(notes.find("TLS"), std::string::npos) << notes;
+
+    httplib::SSLClient client("127.0.0.1", port);
+    client.enable_server_certificate_verification(true);
+    client.set_ca_cert_path(certificates.caFile().c_str());
+    client.set_read_timeout(10s);
+    nlohmann::json credentials = {{"userCode", "admin"}, {"password", "net-test-password"}};
+    httplib::Result signedIn = client.Post("/session", credentials.dump(), "application/json");
+    ASSERT_TRUE(signedIn) << httplib::to_string(signedIn.error());
+    ASSERT_EQ(signedIn->status, 200) << signedIn->body;
+    const std::string token = nlohmann::json::parse(signedIn->body).value("token", "");
+    httplib::Result answer = httpsQuery(port, certificates.caFile(), token);
+    ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+    EXPECT_EQ(answer->status, 200) << answer->body;
+    std::filesystem::remove_all(std::filesystem::path(db).parent_path());
+}
+
+} // namespace
+} // namespace travo::test
