@@ -3,6 +3,8 @@
 #include "host/AdminLibrary.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDynamicPropertyChangeEvent>
 #include <QDateTime>
 #include <QDockWidget>
 #include <QLabel>
@@ -18,12 +20,14 @@
 namespace {
 constexpr int StartPageIndex = 0;
 constexpr int StatusMessageMs = 10000;
+constexpr const char* BusyTextProperty = "travoBusyText";
 } // namespace
 
 HostWindow::HostWindow(AdminLibrary& library, QWidget* parent)
     : QMainWindow(parent), library_(library)
 {
     buildUi();
+    qApp->installEventFilter(this);
 }
 
 HostWindow::~HostWindow()
@@ -131,6 +135,19 @@ void HostWindow::closeAllForms()
         tabForms->removeTab(tabForms->count() - 1);
         delete form.data();
     }
+}
+
+bool HostWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == qApp && event->type() == QEvent::DynamicPropertyChange
+        && static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == BusyTextProperty)
+        showBusyText(qApp->property(BusyTextProperty).toString());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void HostWindow::showBusyText(const QString& text)
+{
+    statusBar()->showMessage(text.isEmpty() ? QStringLiteral("就绪") : text);
 }
 
 void HostWindow::reportError(const QString& message)

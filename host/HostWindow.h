@@ -1,6 +1,7 @@
 #pragma once
 // The workbench frame: the form list as a menu and a start page, one tab per open window,
-// and a message pane for errors.
+// a message pane for errors, and in the status bar the server work that is taking long (the
+// library names it in the application's "travoBusyText" property).
 
 #include "host/FormInfoList.h"
 
@@ -33,7 +34,11 @@ public:
 public slots:
     void reportError(const QString& message);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void showBusyText(const QString& text);
     void buildUi();
     QWidget* buildStartPage();
     void closeFormTab(int index);

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -138,4 +139,17 @@ TEST_F(HostWithLibrary, UnloadDeletesTheLibrarysWindowsFirst)
     library.unload();
     EXPECT_TRUE(loose.isNull());
     EXPECT_FALSE(library.isLoaded());
+}
+
+// The library names long server work on the application; the frame's status bar shows it
+// until it ends.
+TEST_F(HostWithLibrary, StatusBarShowsTheLibrarysLongWorkUntilItEnds)
+{
+    EXPECT_EQ(window->statusBar()->currentMessage(), "就绪");
+    qApp->setProperty("travoBusyText", QStringLiteral("正在查询“营运管理－公告管理”…"));
+    EXPECT_EQ(window->statusBar()->currentMessage(), "正在查询“营运管理－公告管理”…");
+    qApp->setProperty("travoBusyText", QString());
+    EXPECT_EQ(window->statusBar()->currentMessage(), "就绪");
+    qApp->setProperty("someOtherProperty", QStringLiteral("x"));
+    EXPECT_EQ(window->statusBar()->currentMessage(), "就绪");
 }

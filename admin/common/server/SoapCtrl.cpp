@@ -3,11 +3,10 @@
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/FieldValue.h"
 #include "admin/common/server/HttpTransport.h"
+#include "admin/common/server/LongWork.h"
 #include "admin/common/views/ListExport.h"
 
-#include <QApplication>
 #include <QDateTime>
-#include <QGuiApplication>
 
 #include <nlohmann/json.hpp>
 
@@ -63,26 +62,6 @@ QString TSoapParamsList::GetParamValue(int row, const QString& name) const
 // ---- answer decoding -------------------------------------------------------------------------
 
 namespace {
-
-// Shows the wait cursor while a call blocks the user interface.
-class BusyCursor {
-public:
-    BusyCursor() : m_active(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_active)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyCursor()
-    {
-        if (m_active)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    bool m_active;
-};
 
 [[noreturn]] void malformed(const QString& what)
 {
@@ -262,11 +241,9 @@ int TSoapCtrl::SQLQuery(const QString& sql, int pageNum, int pageSize, ClientDat
                           {"pageNum", pageNum},
                           {"pageSize", pageSize},
                           {"queryType", queryType}};
-    std::string body;
-    {
-        BusyCursor busy;
-        body = m_transport->post(m_selectServlet, request.dump());
-    }
+    const std::string body = LongWork::run(LongWork::Kind::Query, [&] {
+        return m_transport->post(m_selectServlet, request.dump());
+    });
     const json answer = parseAnswer(body);
     if (!answer.contains("total") || !answer["total"].is_number_integer())
         malformed(QStringLiteral("缺少总行数"));
@@ -294,11 +271,9 @@ void TSoapCtrl::PostDataList(const QString& className, const QString& methodName
     const json request = {{"className", className.toStdString()},
                           {"methodName", methodName.toStdString()},
                           {"params", send ? encodeParams(*send) : json::array()}};
-    std::string body;
-    {
-        BusyCursor busy;
-        body = m_transport->post(m_businessServlet, request.dump());
-    }
+    const std::string body = LongWork::run(LongWork::Kind::Post, [&] {
+        return m_transport->post(m_businessServlet, request.dump());
+    });
     const json answer = parseAnswer(body);
     const QList<SoapParamRow> rows = decodeResults(answer.value("results", json()));
     if (result) {

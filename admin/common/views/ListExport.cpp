@@ -4,6 +4,7 @@
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetModel.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/server/LongWork.h"
 #include "admin/common/server/ServerError.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/views/ListLayout.h"
@@ -466,6 +467,9 @@ Outcome exportView(QAbstractItemView* view, const QString& path, QWidget* parent
         widths << header->sectionSize(logical) / 7;
     }
 
+    // the status bar names the export while a page takes long
+    const LongWork::Naming naming(
+        QStringLiteral("正在导出“%1”…").arg(QFileInfo(path).fileName()));
     QProgressDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("导出"));
     dialog.setLabelText(QStringLiteral("正在导出“%1”…").arg(QFileInfo(path).fileName()));
