@@ -268,11 +268,21 @@ void TFrmUniProduct::MoveProducts(const MoveKind& kind)
     kind.page->rowsRemoved(removed);
 }
 
+QList<GridColumn> TFrmUniProduct::LogFieldColumns()
+{
+    return {GridColumn::text(QStringLiteral("集团"), QStringLiteral("UNION_ID")),
+            GridColumn::text(QStringLiteral("产品"), kProductId),
+            GridColumn::imageCombo(QStringLiteral("状态"), QStringLiteral("LAST_OPERATE"),
+                                   {{QStringLiteral("1"), QStringLiteral("已维护"), {}},
+                                    {QStringLiteral("D"), QStringLiteral("未维护"), {}}})};
+}
+
 void TFrmUniProduct::ActionLogExecute()
 {
     TFrmMrgUpdateLog log(this);
     log.TableName = QStringLiteral("UNI_PRODUCT");
     log.KeyId1 = cdsIn->asString(QStringLiteral("UNION_ID"));
     log.KeyId2 = cdsIn->asString(kProductId);
+    log.FieldColumns = LogFieldColumns();
     log.exec();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/common/data/GridColumn.h"
 #include "admin/common/forms/BaseDialog.h"
 
 #include <QList>
@@ -31,6 +32,9 @@ public:
                          const QString& factory);
     static QString OutSql(const QString& unionId, const QString& information,
                           const QString& factory);
+    // How the change log names and shows a group product's changed fields: in this window's
+    // words, the row's state under the two pages' captions.
+    static QList<GridColumn> LogFieldColumns();
 
     TSkinTitle* FormTitle = nullptr;
 

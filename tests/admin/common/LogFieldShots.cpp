@@ -1,5 +1,5 @@
 // Both change-log viewers with their changed-fields pane open, over the demo platform after a
-// few real posts:
+// few real posts (the product log opened from the group product window):
 //   xvfb-run -a -s '-screen 0 1280x800x24' logfield_shots /tmp/shots
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/forms/MrgUpdateLog.h"
@@ -7,13 +7,16 @@
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/library/LibraryTypes.h"
+#include "admin/union/FrmUniProduct.h"
 #include "tests/support/ShotSession.h"
 #include "tests/support/TestServer.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cstdio>
@@ -28,9 +31,9 @@ void post(const QString& className, const QString& method,
     for (const auto& [name, value] : params)
         SoapCtrl->SendList->AddParam(name, value);
     for (const char* name : {"LAST_USER", "LOG_USER_NAME"})
-        SoapCtrl->SendList->AddParam(name, QStringLiteral("张三"));
+        SoapCtrl->SendList->AddParam(name, RunParam.UserName);
     for (const char* name : {"LAST_USER_ID", "LOG_USER_ID"})
-        SoapCtrl->SendList->AddParam(name, QStringLiteral("U001"));
+        SoapCtrl->SendList->AddParam(name, RunParam.UserId);
     SoapCtrl->SendList->PostParams();
     SoapCtrl->PostDataList(className, method, SoapCtrl->SendList, SoapCtrl->ResultList);
 }
@@ -64,29 +67,40 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ShotSession shots(argc, argv);
     const QString& folder = shots.folder();
-    RunParam.UserId = QStringLiteral("U001");
-    RunParam.UserName = QStringLiteral("张三");
+    // Posts name the signed-in operator, as the server requires.
+    const travo::auth::Operator& me = travo::test::TestServer::testOperator();
+    RunParam.UserId = QString::fromStdString(me.userId);
+    RunParam.UserName = QString::fromStdString(me.userName);
 
-    // A group product moved out and in again.
-    const QString unionId = first(QStringLiteral("SELECT UNION_ID, PRODUCT_ID FROM UNI_PRODUCT"
-                                                 " WHERE LAST_OPERATE <> 'D' ORDER BY UNION_ID,"
-                                                 " PRODUCT_ID"),
+    // A group product moved out and in again, its log opened from the group product window.
+    const QString unionId = first(QStringLiteral("SELECT UNION_ID FROM UNI_PRODUCT WHERE"
+                                                 " LAST_OPERATE <> 'D' ORDER BY UNION_ID"),
                                   QStringLiteral("UNION_ID"));
-    const QString productId =
-        first(QStringLiteral("SELECT PRODUCT_ID FROM UNI_PRODUCT WHERE UNION_ID = '") + unionId
-                  + QStringLiteral("' AND LAST_OPERATE <> 'D' ORDER BY PRODUCT_ID"),
-              QStringLiteral("PRODUCT_ID"));
+    TFrmUniProduct products;
+    products.UnionId = unionId;
+    products.show();
+    auto* queryIn = products.findChild<QAction*>(QStringLiteral("ActionQueryIn"));
+    queryIn->trigger();
+    auto* cdsIn = products.findChild<ClientDataSet*>(QStringLiteral("cdsIn"));
+    const QString productId = cdsIn->asString(QStringLiteral("PRODUCT_ID"));
     const QList<QPair<QString, QString>> product{{"UNION_ID", unionId}, {"PRODUCT_ID", productId}};
     post(QStringLiteral("com.business.admin.Uni_Product"), QStringLiteral("move_out_Uni_Product"),
          product);
     post(QStringLiteral("com.business.admin.Uni_Product"), QStringLiteral("move_in_Uni_Product"),
          product);
-
-    TFrmMrgUpdateLog productLog;
-    productLog.TableName = QStringLiteral("UNI_PRODUCT");
-    productLog.KeyId1 = unionId;
-    productLog.KeyId2 = productId;
-    shoot(productLog, folder, "product_log", "cdsLog", true);
+    queryIn->trigger();
+    cdsIn->locate(QStringLiteral("PRODUCT_ID"), {productId});
+    QTimer::singleShot(0, [&] {
+        auto* productLog = qobject_cast<TFrmMrgUpdateLog*>(QApplication::activeModalWidget());
+        if (!productLog) {
+            std::fprintf(stderr, "the product log did not open\n");
+            return;
+        }
+        shoot(*productLog, folder, "product_log", "cdsLog", true);
+        productLog->reject();
+    });
+    products.findChild<QAction*>(QStringLiteral("ActionLog"))->trigger();
+    products.hide();
 
     // The group renamed and given a remark, as its edit dialog posts it.
     ClientDataSet group;

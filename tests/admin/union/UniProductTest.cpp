@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <memory>
 
@@ -361,6 +362,7 @@ TEST_F(UniProductTest, ChangeLogOfTheCurrentProductShowsItsMoves)
 
     QStringList kinds;
     QStringList users;
+    QStringList revived; // the changed fields of the last move in, as the pane shows them
     const auto readLog = [&](TFrmMrgUpdateLog* log) {
         auto* cdsLog = log->findChild<ClientDataSet*>(QStringLiteral("cdsLog"));
         ASSERT_NE(cdsLog, nullptr);
@@ -368,6 +370,13 @@ TEST_F(UniProductTest, ChangeLogOfTheCurrentProductShowsItsMoves)
             kinds << cdsLog->asString(QStringLiteral("OPTION_TYPE"));
             users << cdsLog->asString(QStringLiteral("USER_NAME"));
         }
+        log->findChild<QToolButton*>(QStringLiteral("BtnFields"))->click();
+        cdsLog->last();
+        auto* fields = log->findChild<ClientDataSet*>(QStringLiteral("cdsFieldRows"));
+        for (fields->first(); !fields->eof(); fields->next())
+            revived << fields->asString(QStringLiteral("CAPTION")) + ':'
+                           + fields->asString(QStringLiteral("OLD_VALUE")) + '>'
+                           + fields->asString(QStringLiteral("NEW_VALUE"));
         log->reject();
     };
     EXPECT_TRUE(
@@ -375,6 +384,7 @@ TEST_F(UniProductTest, ChangeLogOfTheCurrentProductShowsItsMoves)
     EXPECT_EQ(kinds.size(), 3);
     EXPECT_EQ(users, QStringList(3, QStringLiteral("张三")));
     EXPECT_FALSE(kinds.contains(QString()));
+    EXPECT_EQ(revived, QStringList{QStringLiteral("状态:未维护>已维护")});
 }
 
 TEST_F(UniProductTest, ListStatementsHaveTheirText)
