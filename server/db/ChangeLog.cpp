@@ -3,8 +3,6 @@
 #include "server/db/Connection.h"
 #include "server/db/FieldChanges.h"
 
-#include <sqlite3.h>
-
 #include <ctime>
 
 namespace travo::db {
@@ -23,7 +21,7 @@ void writeChangeLog(Connection& connection, const ChangeLogEntry& entry)
 {
     Statement insert(connection,
                      "INSERT INTO SYS_UPDATE_LOG (TABLE_NAME, KEY_ID1, KEY_ID2, USER_ID, USER_NAME,"
-                     " OPTION_TYPE, OPTION_DATE) VALUES (?, ?, ?, ?, ?, ?, ?)");
+                     " OPTION_TYPE, OPTION_DATE) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING LOG_ID");
     insert.bind(1, entry.tableName);
     insert.bindText(2, entry.keyId1);
     insert.bindText(3, entry.keyId2);
@@ -31,9 +29,10 @@ void writeChangeLog(Connection& connection, const ChangeLogEntry& entry)
     insert.bindText(5, entry.userName);
     insert.bind(6, std::to_string(static_cast<int>(entry.kind)));
     insert.bind(7, currentDateTime());
+    insert.step();
+    const std::int64_t logId = insert.integer(0);
     insert.run();
-    fileStagedFields(connection, entry.tableName, sqlite3_last_insert_rowid(connection.handle()),
-                     entry.kind);
+    fileStagedFields(connection, entry.tableName, logId, entry.kind);
 }
 
 } // namespace travo::db

@@ -1,7 +1,10 @@
 #include "server/db/Connection.h"
 
+#include "server/db/pg/PgConnection.h"
+
 #include <sqlite3.h>
 
+#include <charconv>
 #include <utility>
 
 namespace travo::db {
@@ -40,6 +43,14 @@ Connection::Connection(const std::string& path, Mode mode) : path_(path)
     sqlite3_extended_result_codes(db_, 1);
 }
 
+Connection Connection::openPostgres(const std::string& uri)
+{
+    Connection connection;
+    connection.pg_ = std::make_unique<pg::PgConnection>(uri);
+    connection.path_ = uri;
+    return connection;
+}
+
 Connection::~Connection()
 {
     if (db_)
@@ -47,7 +58,8 @@ Connection::~Connection()
 }
 
 Connection::Connection(Connection&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_))
+    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)),
+      pg_(std::move(other.pg_))
 {
 }
 
@@ -58,12 +70,15 @@ Connection& Connection::operator=(Connection&& other) noexcept
             sqlite3_close_v2(db_);
         db_ = std::exchange(other.db_, nullptr);
         path_ = std::move(other.path_);
+        pg_ = std::move(other.pg_);
     }
     return *this;
 }
 
 void Connection::exec(const std::string& sql)
 {
+    if (pg_)
+        return pg_->exec(sql);
     char* error = nullptr;
     int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
@@ -75,12 +90,16 @@ void Connection::exec(const std::string& sql)
 
 Statement Connection::prepare(std::string_view sql) { return Statement(*this, sql); }
 
-std::int64_t Connection::changes() const { return sqlite3_changes64(db_); }
+std::int64_t Connection::changes() const { return pg_ ? pg_->changes() : sqlite3_changes64(db_); }
 
-std::string Connection::lastError() const { return sqlite3_errmsg(db_); }
+std::string Connection::lastError() const { return pg_ ? pg_->lastError() : sqlite3_errmsg(db_); }
 
 Statement::Statement(Connection& connection, std::string_view sql) : db_(connection.handle())
 {
+    if (connection.postgres()) {
+        pg_ = std::make_unique<pg::PgStatement>(*connection.postgres(), sql);
+        return;
+    }
     int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
     if (rc != SQLITE_OK)
         throw DbError(rc, sqlite3_errmsg(db_));
@@ -95,7 +114,7 @@ Statement::~Statement()
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : stmt_(std::exchange(other.stmt_, nullptr)), db_(other.db_)
+    : stmt_(std::exchange(other.stmt_, nullptr)), db_(other.db_), pg_(std::move(other.pg_))
 {
 }
 
@@ -106,12 +125,17 @@ Statement& Statement::operator=(Statement&& other) noexcept
             sqlite3_finalize(stmt_);
         stmt_ = std::exchange(other.stmt_, nullptr);
         db_ = other.db_;
+        pg_ = std::move(other.pg_);
     }
     return *this;
 }
 
 Statement& Statement::bind(int index, std::string_view text)
 {
+    if (pg_) {
+        pg_->bind(index, std::string(text));
+        return *this;
+    }
     int rc = sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
                                SQLITE_TRANSIENT);
     if (rc != SQLITE_OK)
@@ -121,6 +145,10 @@ Statement& Statement::bind(int index, std::string_view text)
 
 Statement& Statement::bind(int index, std::int64_t value)
 {
+    if (pg_) {
+        pg_->bind(index, std::to_string(value));
+        return *this;
+    }
     int rc = sqlite3_bind_int64(stmt_, index, value);
     if (rc != SQLITE_OK)
         throw DbError(rc, sqlite3_errmsg(db_));
@@ -129,6 +157,12 @@ Statement& Statement::bind(int index, std::int64_t value)
 
 Statement& Statement::bind(int index, double value)
 {
+    if (pg_) {
+        char text[32];
+        auto end = std::to_chars(text, text + sizeof text, value).ptr; // shortest exact text
+        pg_->bind(index, std::string(text, end));
+        return *this;
+    }
     int rc = sqlite3_bind_double(stmt_, index, value);
     if (rc != SQLITE_OK)
         throw DbError(rc, sqlite3_errmsg(db_));
@@ -137,6 +171,10 @@ Statement& Statement::bind(int index, double value)
 
 Statement& Statement::bindNull(int index)
 {
+    if (pg_) {
+        pg_->bind(index, std::nullopt);
+        return *this;
+    }
     int rc = sqlite3_bind_null(stmt_, index);
     if (rc != SQLITE_OK)
         throw DbError(rc, sqlite3_errmsg(db_));
@@ -152,6 +190,8 @@ Statement& Statement::bindText(int index, const std::optional<std::string>& text
 
 bool Statement::step()
 {
+    if (pg_)
+        return pg_->step();
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;
@@ -162,19 +202,28 @@ bool Statement::step()
 
 void Statement::reset()
 {
+    if (pg_)
+        return pg_->reset();
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
 }
 
-int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+int Statement::columnCount() const
+{
+    return pg_ ? pg_->columnCount() : sqlite3_column_count(stmt_);
+}
 
 bool Statement::isNull(int column) const
 {
+    if (pg_)
+        return pg_->isNull(column);
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
 std::string Statement::text(int column) const
 {
+    if (pg_)
+        return pg_->text(column);
     const auto* data = sqlite3_column_text(stmt_, column);
     if (!data)
         return {};
@@ -189,13 +238,20 @@ std::optional<std::string> Statement::optionalText(int column) const
     return text(column);
 }
 
-std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+std::int64_t Statement::integer(int column) const
+{
+    return pg_ ? pg_->integer(column) : sqlite3_column_int64(stmt_, column);
+}
 
-double Statement::real(int column) const { return sqlite3_column_double(stmt_, column); }
+double Statement::real(int column) const
+{
+    return pg_ ? pg_->real(column) : sqlite3_column_double(stmt_, column);
+}
 
 Transaction::Transaction(Connection& connection) : connection_(connection)
 {
-    connection_.exec("BEGIN IMMEDIATE");
+    connection_.exec(connection.postgres() ? "BEGIN ISOLATION LEVEL SERIALIZABLE"
+                                           : "BEGIN IMMEDIATE");
 }
 
 Transaction::~Transaction()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -11,7 +12,13 @@ struct sqlite3_stmt;
 
 namespace travo::db {
 
-// A failing SQLite call; the message is SQLite's own.
+namespace pg {
+class PgConnection;
+class PgStatement;
+} // namespace pg
+
+// A failing SQLite call; the message is SQLite's own. On PostgreSQL the code is the nearest
+// SQLite one and the message PostgreSQL's.
 class DbError : public std::runtime_error {
 public:
     DbError(int code, const std::string& message);
@@ -23,12 +30,15 @@ private:
 
 class Statement;
 
-// Owns one sqlite3 handle. Move-only.
+// Owns one sqlite3 handle, or one PostgreSQL connection (then handle() is null and the SQL
+// must be what both engines read). Move-only.
 class Connection {
 public:
     enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly };
 
     Connection(const std::string& path, Mode mode);
+    // uri: a libpq connection URI.
+    static Connection openPostgres(const std::string& uri);
     ~Connection();
     Connection(Connection&& other) noexcept;
     Connection& operator=(Connection&& other) noexcept;
@@ -37,6 +47,7 @@ public:
 
     sqlite3* handle() const { return db_; }
     const std::string& path() const { return path_; }
+    pg::PgConnection* postgres() const { return pg_.get(); }
 
     // Runs one or more statements without results.
     void exec(const std::string& sql);
@@ -45,8 +56,11 @@ public:
     std::string lastError() const;
 
 private:
+    Connection() = default;
+
     sqlite3* db_ = nullptr;
     std::string path_;
+    std::unique_ptr<pg::PgConnection> pg_;
 };
 
 // Owns one prepared statement. Bind indexes are 1-based, column indexes 0-based.
@@ -61,6 +75,7 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     sqlite3_stmt* handle() const { return stmt_; }
+    pg::PgStatement* postgres() const { return pg_.get(); }
 
     Statement& bind(int index, std::string_view text);
     Statement& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
@@ -93,9 +108,11 @@ public:
 private:
     sqlite3_stmt* stmt_ = nullptr;
     sqlite3* db_ = nullptr;
+    std::unique_ptr<pg::PgStatement> pg_;
 };
 
-// BEGIN IMMEDIATE ... COMMIT; rolls back when destroyed uncommitted.
+// BEGIN IMMEDIATE ... COMMIT (on PostgreSQL: BEGIN ISOLATION LEVEL SERIALIZABLE, which keeps
+// the same one-writer-at-a-time outcome); rolls back when destroyed uncommitted.
 class Transaction {
 public:
     explicit Transaction(Connection& connection);

@@ -1,6 +1,8 @@
 #include "server/db/Database.h"
 
 #include "server/db/Schema.h"
+#include "server/db/pg/PgConnection.h"
+#include "server/db/pg/PgDatabase.h"
 
 #include <sqlite3.h>
 
@@ -17,6 +19,8 @@ void applyCommonSettings(Connection& connection)
 
 Connection openWritable(const std::string& path)
 {
+    if (pg::isPostgresUri(path))
+        return pg::openWritable(path);
     Connection connection(path, Connection::Mode::ReadWriteCreate);
     applyCommonSettings(connection);
     connection.exec("PRAGMA journal_mode = WAL");
@@ -29,6 +33,8 @@ Connection openWritable(const std::string& path)
 
 Connection openReadOnly(const std::string& path)
 {
+    if (pg::isPostgresUri(path))
+        return pg::openReadOnly(path);
     Connection connection(path, Connection::Mode::ReadOnly);
     applyCommonSettings(connection);
     return connection;

@@ -6,7 +6,8 @@
 
 namespace travo::db {
 
-// The one place that opens the platform's database file.
+// The one place that opens the platform's database file, or (given a postgresql:// URI) its
+// database on a PostgreSQL server (see pg/PgDatabase.h).
 // Writable: created when missing, WAL mode, busy timeout, schema migrated to the latest version.
 Connection openWritable(const std::string& path);
 

@@ -271,7 +271,9 @@ bool fieldRecordingEnabled() { return recordingEnabled; }
 
 FieldRecording::FieldRecording(Connection& connection) : connection_(connection)
 {
-    if (!fieldRecordingEnabled())
+    // The staging is SQLite's TEMP triggers; on PostgreSQL the log rows are written without
+    // their changed fields.
+    if (!fieldRecordingEnabled() || connection.postgres())
         return;
     RecordingState& state = stateOf(connection);
     if (state.depth == 0 && !isStaging(connection, state))

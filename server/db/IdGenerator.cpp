@@ -2,6 +2,8 @@
 
 #include "server/db/Connection.h"
 
+#include <algorithm>
+
 namespace travo::db {
 
 namespace {
@@ -13,10 +15,12 @@ constexpr std::int64_t kFirstValue = 1000;
 
 std::int64_t reserveIds(Connection& connection, const std::string& sequence, std::int64_t count)
 {
-    Statement upsert(connection,
-                     "INSERT INTO SYS_SEQUENCE (SEQ_NAME, NEXT_VALUE) VALUES (?1, ?2 + ?3)"
-                     " ON CONFLICT (SEQ_NAME) DO UPDATE SET NEXT_VALUE = NEXT_VALUE + ?3"
-                     " RETURNING NEXT_VALUE - ?3");
+    Statement upsert(
+        connection,
+        "INSERT INTO SYS_SEQUENCE (SEQ_NAME, NEXT_VALUE)"
+        " VALUES (?1, CAST(?2 AS BIGINT) + ?3)"
+        " ON CONFLICT (SEQ_NAME) DO UPDATE SET NEXT_VALUE = SYS_SEQUENCE.NEXT_VALUE + ?3"
+        " RETURNING NEXT_VALUE - ?3");
     upsert.bind(1, sequence).bind(2, kFirstValue).bind(3, count);
     upsert.step();
     std::int64_t first = upsert.integer(0);
@@ -31,10 +35,13 @@ std::string nextId(Connection& connection, const std::string& sequence)
 
 void advanceSequence(Connection& connection, const std::string& sequence, std::int64_t lastUsed)
 {
-    Statement upsert(connection,
-                     "INSERT INTO SYS_SEQUENCE (SEQ_NAME, NEXT_VALUE) VALUES (?1, max(?2, ?3))"
-                     " ON CONFLICT (SEQ_NAME) DO UPDATE SET NEXT_VALUE = max(NEXT_VALUE, ?3)");
-    upsert.bind(1, sequence).bind(2, kFirstValue).bind(3, lastUsed + 1);
+    // Spelt with CASE and excluded, which SQLite and PostgreSQL both read.
+    Statement upsert(
+        connection,
+        "INSERT INTO SYS_SEQUENCE (SEQ_NAME, NEXT_VALUE) VALUES (?1, ?2)"
+        " ON CONFLICT (SEQ_NAME) DO UPDATE SET NEXT_VALUE = CASE WHEN SYS_SEQUENCE.NEXT_VALUE >"
+        " excluded.NEXT_VALUE THEN SYS_SEQUENCE.NEXT_VALUE ELSE excluded.NEXT_VALUE END");
+    upsert.bind(1, sequence).bind(2, std::max(kFirstValue, lastUsed + 1));
     upsert.run();
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "server/db/Connection.h"
+#include "server/db/Schema.h"
+
+#include <string>
+
+namespace travo::db::pg {
+
+// The platform's database on a PostgreSQL server, as db::openWritable and db::openReadOnly
+// open a SQLite file: writable connections migrate the schema to the latest version.
+Connection openWritable(const std::string& uri);
+// Every transaction on it is READ ONLY.
+Connection openReadOnly(const std::string& uri);
+
+// A schema step's SQLite text as PostgreSQL text: the same tables, columns and indexes, with
+// TEXT compared byte by byte as SQLite compares it, INTEGER as BIGINT, dates as the DATETIME
+// domain over text, the change log's key generated, untyped columns as text.
+std::string postgresSchemaSql(const Migration& step);
+
+int schemaVersion(Connection& connection);
+void migrate(Connection& connection, int targetVersion = -1);
+
+} // namespace travo::db::pg

@@ -1,0 +1,63 @@
+#include "tests/server/pg/ScratchDatabase.h"
+
+#include "tests/server/pg/PgTestDb.h"
+
+#include <libpq-fe.h>
+
+#include <atomic>
+#include <random>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace travo::test {
+
+namespace {
+
+std::string uniqueName()
+{
+    static std::atomic<int> counter{0};
+    std::random_device random;
+    return "travo_" + std::to_string(getpid()) + "_" + std::to_string(++counter) + "_"
+           + std::to_string(random() % 100000);
+}
+
+} // namespace
+
+void ScratchDatabase::execAsAdmin(const std::string& sql)
+{
+    PGconn* conn = PQconnectdb(sql::test::testPostgresUri().c_str());
+    PGresult* result = PQexec(conn, sql.c_str());
+    ExecStatusType status = PQresultStatus(result);
+    std::string message =
+        PQstatus(conn) == CONNECTION_OK ? PQresultErrorMessage(result) : PQerrorMessage(conn);
+    PQclear(result);
+    PQfinish(conn);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw std::runtime_error("PostgreSQL test server: " + message + " in: " + sql);
+}
+
+ScratchDatabase::ScratchDatabase()
+{
+    std::string admin = sql::test::testPostgresUri();
+    if (admin.empty())
+        return;
+    name_ = uniqueName();
+    execAsAdmin("CREATE DATABASE " + name_);
+    std::size_t slash = admin.rfind('/');
+    std::size_t query = admin.find('?', slash);
+    uri_ = admin.substr(0, slash + 1) + name_
+           + (query == std::string::npos ? "" : admin.substr(query));
+}
+
+ScratchDatabase::~ScratchDatabase()
+{
+    if (name_.empty())
+        return;
+    try {
+        execAsAdmin("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+    } catch (...) {
+        // A database left behind goes with the throw-away cluster.
+    }
+}
+
+} // namespace travo::test
