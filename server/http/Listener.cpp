@@ -103,6 +103,7 @@ struct Context {
     WorkerPool& workers;
     std::atomic<bool>& stopping;
     std::atomic<int>& answering; // handlers started whose answers are not yet written
+    std::atomic<std::size_t>& heldBodies; // body bytes read and not yet answered
 };
 
 std::string clientAddress(const tcp::socket& socket)
@@ -149,6 +150,7 @@ public:
         : stream_(std::move(stream)), context_(context), admission_(std::move(admission))
     {
     }
+    ~Connection() { releaseBody(); }
 
     void run()
     {
@@ -226,13 +228,40 @@ private:
     void readBody()
     {
         lowest().expires_after(context_.settings.bodyDeadline);
-        bhttp::async_read(stream_, buffer_, *parser_,
-                          [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-                              if (ec)
-                                  self->failRead(ec);
-                              else
-                                  self->dispatch();
-                          });
+        readBodyPiece();
+    }
+
+    // Piece by piece, so that the bodies all connections hold stay within their budget.
+    void readBodyPiece()
+    {
+        if (parser_->is_done()) {
+            dispatch();
+            return;
+        }
+        bhttp::async_read_some(
+            stream_, buffer_, *parser_,
+            [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                if (ec)
+                    self->failRead(ec);
+                else if (!self->holdBody(self->parser_->get().body().size()))
+                    self->answerAndClose(
+                        errorAnswer(503, "too many large requests at once, try again later"));
+                else
+                    self->readBodyPiece();
+            });
+    }
+
+    bool holdBody(std::size_t bytes)
+    {
+        const std::size_t more = bytes - heldBody_;
+        heldBody_ = bytes;
+        return context_.heldBodies.fetch_add(more) + more <= context_.settings.maxHeldBodyBytes;
+    }
+
+    void releaseBody()
+    {
+        context_.heldBodies -= heldBody_;
+        heldBody_ = 0;
     }
 
     void failRead(const beast::error_code& ec)
@@ -288,6 +317,7 @@ private:
 
     void write(Answer answer, bool keepAlive, bool handled = false)
     {
+        releaseBody(); // its handler is done with it, or it never gets one
         response_ = {};
         response_.version(version_);
         response_.result(static_cast<unsigned>(answer.status));
@@ -347,6 +377,7 @@ private:
     bhttp::response<bhttp::string_body> response_;
     unsigned version_ = 11;
     unsigned served_ = 0;
+    std::size_t heldBody_ = 0; // this connection's part of heldBodies
     std::array<char, 4096> drained_{};
 };
 
@@ -370,6 +401,7 @@ struct Listener::Impl {
     Handler handler;
     std::atomic<bool> stopping{false};
     std::atomic<int> answering{0};
+    std::atomic<std::size_t> heldBodies{0};
     ConnectionCounter counter;
     std::optional<asio::ssl::context> tls;
     // Destroyed before the counter and the TLS context that its connections use.
@@ -432,7 +464,7 @@ void Listener::Impl::onAccepted(tcp::socket socket)
         return;
     }
     auto admission = std::make_unique<Admission>(counter, std::move(address));
-    Context context{settings, maxBodyBytes, handler, workers, stopping, answering};
+    Context context{settings, maxBodyBytes, handler, workers, stopping, answering, heldBodies};
     if (tls) {
         using TlsStream = beast::ssl_stream<beast::tcp_stream>;
         std::make_shared<Connection<TlsStream>>(TlsStream(std::move(socket), *tls), context,

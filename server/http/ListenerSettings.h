@@ -23,6 +23,8 @@ struct ListenerSettings {
     unsigned workerThreads = 8; // request handlers run here, never on the I/O thread
     unsigned maxRequestsPerConnection = 1000;
     std::size_t maxHeadBytes = 16 * 1024;
+    // Request bodies held at once over all connections (each is also within the body limit).
+    std::size_t maxHeldBodyBytes = 256 * 1024 * 1024;
 
     std::chrono::milliseconds headDeadline{10000}; // the whole head, from its first byte
     std::chrono::milliseconds bodyDeadline{60000}; // the whole body, from the end of the head

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -166,6 +167,34 @@ TEST(Availability, ConnectionsAreCappedOverallAndPerAddress)
         ASSERT_TRUE(later) << cap.what;
         EXPECT_EQ(later->status, 200) << cap.what;
     }
+}
+
+TEST(Availability, TheBodiesHeldAtOnceAreBounded)
+{
+    TestServer::Options options;
+    options.listener.maxHeldBodyBytes = 100 * 1024;
+    TestServer server(options);
+    // Leading blanks are valid JSON: 80 KiB bodies that are still a query.
+    const std::string body = std::string(80 * 1024, ' ') + queryBody("SELECT 1 N FROM DUAL");
+    const std::string request = jsonPost(server.port(), kQuery, body, server.token());
+    const std::size_t split = request.size() - 30 * 1024;
+    RawConnection first(server.port());
+    RawConnection second(server.port());
+    first.send(request.substr(0, split)); // 50 KiB of body each: together over the budget
+    second.send(request.substr(0, split));
+    std::this_thread::sleep_for(200ms);
+    first.send(request.substr(split));
+    second.send(request.substr(split));
+    std::optional<RawAnswer> answers[] = {first.readAnswer(10s), second.readAnswer(10s)};
+    ASSERT_TRUE(answers[0] && answers[1]);
+    std::multiset<int> statuses = {answers[0]->status, answers[1]->status};
+    EXPECT_EQ(statuses, (std::multiset<int>{200, 503}));
+
+    RawConnection later(server.port());
+    later.send(request);
+    std::optional<RawAnswer> answer = later.readAnswer(10s);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200) << "the refused body's bytes were not given back";
 }
 
 TEST(Availability, AKeepAliveConnectionIsClosedAfterItsRequestCount)
