@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Hostile-client probes against a travo-server binary, measured the same way for any build.
 
-usage: net_probe.py SERVER_BINARY [siege|chunked|halfclose|framing|browser ...]
+usage: net_probe.py SERVER_BINARY [siege|chunked|chunked4|halfclose|framing|browser ...]
 
 Each probe starts the binary on a fresh demo database, runs its requests over raw sockets and
 prints one line: the probe, what came back, the wall time and the server's peak resident memory
@@ -158,6 +158,19 @@ def chunked(server, mib=1000):
     return f"{status} {body[:60]!r} after {sent} MiB sent, {took:.2f} s"
 
 
+def chunked4(server):
+    outcomes = [None] * 4
+
+    def upload(i):
+        outcomes[i] = chunked(server)
+    threads = [threading.Thread(target=upload, args=(i,)) for i in range(4)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    return " | ".join(outcomes)
+
+
 def halfclose(server):
     outcomes = []
     for round_ in range(3):
@@ -214,7 +227,7 @@ def browser(server):
             f"Host attacker.example {exchange(server.port, rebound)[0]}")
 
 
-PROBES = {"siege": siege, "chunked": chunked, "halfclose": halfclose, "framing": framing,
+PROBES = {"siege": siege, "chunked": chunked, "chunked4": chunked4, "halfclose": halfclose, "framing": framing,
           "browser": browser}
 
 
