@@ -3,12 +3,13 @@
 #include "admin/affiliation/AffiliationFields.h"
 #include "admin/affiliation/FrmMrgOrgAffiliationEdit.h"
 #include "admin/common/data/ClientDataSet.h"
-#include "admin/common/data/DataSetTreeModel.h"
+#include "admin/common/data/NamedDataSet.h"
 #include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
 #include "admin/common/forms/RecordForm.h"
+#include "admin/common/forms/SearchTree.h"
 #include "admin/common/forms/TreeCodeBox.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/BusinessPost.h"
@@ -18,7 +19,6 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -90,41 +90,27 @@ void TFrmMrgOrgAffiliation::buildActions()
     // refuses it as well.
     ActionDelete =
         Actions->add({"ActionDelete", QStringLiteral("删除"), run(&W::ActionDeleteExecute),
-                      cdsMaster, [this] { return !FocusedNodeHasChildren(); }});
+                      cdsMaster, [this] { return !Search->focusedNodeHasChildren(); }});
     ActionClose = Actions->add({"ActionClose", QStringLiteral("返回"), [this] { close(); }});
 }
 
 void TFrmMrgOrgAffiliation::buildUi()
 {
     resize(640, 480);
-    cdsMaster = new ClientDataSet(this);
-    cdsMaster->setObjectName(QStringLiteral("cdsMaster"));
+    cdsMaster = NamedDataSet("cdsMaster", this);
 
     auto* page = new QWidget;
     // The tree follows the rows before the action rules look at its nodes.
-    TreeGrid = new TreeListView(page);
-    TreeGrid->setObjectName(QStringLiteral("TreeGrid"));
-    TreeGrid->setReadOnly(true);
-    TreeGrid->setDataSet(cdsMaster, F::OrgId, F::ParentOrgId, QStringLiteral("-1"), treeColumns());
-    TreeGrid->setRowHeight(20);
-    TreeGrid->setHeaderHeight(22);
-    TreeGrid->installEventFilter(this);
+    Search = new SearchTree({F::TreeCode, F::OrgName}, this);
+    TreeGrid = Search->buildTree(page, cdsMaster, F::OrgId, F::ParentOrgId, treeColumns());
     buildActions();
     PopupMenu1 = ActionMenu(this, "PopupMenu1",
                             {ActionNew, ActionChildNew, nullptr, ActionModify, ActionDelete});
     AttachContextMenu(TreeGrid, PopupMenu1);
 
-    edInfo = new QLineEdit(page);
-    edInfo->setObjectName(QStringLiteral("edInfo"));
-    edInfo->setMaxLength(150);
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(6, 4, 6, 4);
-    top->addWidget(new QLabel(QStringLiteral("机构名称"), page));
-    top->addWidget(edInfo, 1);
-    top->addStretch(1);
-    QPushButton* BtnQuery = ActionButton(ActionQuery, page);
-    BtnQuery->setObjectName(QStringLiteral("BtnQuery"));
-    top->addWidget(BtnQuery);
+    QHBoxLayout* top =
+        Search->buildSearchBar(page, QStringLiteral("机构名称"), ActionQuery, "BtnQuery");
+    edInfo = Search->box();
 
     LabelCout = new QLabel(QStringLiteral("共有：0条记录。"), page);
     LabelCout->setObjectName(QStringLiteral("LabelCout"));
@@ -160,10 +146,6 @@ void TFrmMrgOrgAffiliation::buildUi()
 
 void TFrmMrgOrgAffiliation::connectHandlers()
 {
-    connect(edInfo, &QLineEdit::returnPressed, ActionQuery, [this] {
-        if (ActionQuery->isEnabled())
-            ActionQuery->trigger();
-    });
     connect(TreeGrid, &TreeListView::enterPressed, this,
             Guarded([this] { TreeGridEnterPressed(); }));
     // Every change of the rows or of the current row (dsMasterDataChange).
@@ -181,30 +163,12 @@ void TFrmMrgOrgAffiliation::FormShow()
     edInfo->setFocus();
 }
 
-bool TFrmMrgOrgAffiliation::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == TreeGrid && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
-        RunGuarded([this] { FindNextNode(edInfo->text().trimmed()); });
-        return true;
-    }
-    return TFrmBaseForm::eventFilter(watched, event);
-}
-
 void TFrmMrgOrgAffiliation::RefreshActions() { Actions->refresh(); }
 
 void TFrmMrgOrgAffiliation::ShowRowCount()
 {
     LabelCout->setText(QStringLiteral("共有：") + QString::number(cdsMaster->recordCount())
                        + QStringLiteral("条记录。"));
-}
-
-bool TFrmMrgOrgAffiliation::FocusedNodeHasChildren() const
-{
-    if (!HasRows(cdsMaster))
-        return false;
-    const QModelIndex node = TreeGrid->treeModel()->indexForRow(cdsMaster->recNo() - 1);
-    return node.isValid() && TreeGrid->treeModel()->rowCount(node) > 0;
 }
 
 void TFrmMrgOrgAffiliation::TreeGridEnterPressed()
@@ -277,7 +241,7 @@ void TFrmMrgOrgAffiliation::ActionModifyExecute()
     dialog.ParentOrgId = cdsMaster->asString(F::ParentOrgId);
     RecordForm& record = *dialog.Record;
     // The code of a node with children cannot change.
-    if (FocusedNodeHasChildren())
+    if (Search->focusedNodeHasChildren())
         record.lineEdit(QStringLiteral("edTREE_CODE"))->setReadOnly(true);
 
     const QString code = cdsMaster->asString(F::TreeCode);
@@ -332,14 +296,4 @@ void TFrmMrgOrgAffiliation::ActionDeleteExecute()
     if (results && !kDeleteAnswers.show(results->code()) && results->succeeded())
         cdsMaster->deleteCurrent();
     RefreshActions();
-}
-
-// ---- find next (F3) -----------------------------------------------------------------------
-
-void TFrmMrgOrgAffiliation::FindNextNode(const QString& searchText)
-{
-    if (TreeGrid->findNextNode(searchText, {F::TreeCode, F::OrgName})
-        == TreeListView::FindResult::Finished)
-        ShowInfoBox(QStringLiteral("搜索 \"") + searchText + QStringLiteral("\" 完毕！"),
-                    QStringLiteral("提示"));
 }

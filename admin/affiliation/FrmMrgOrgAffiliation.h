@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QTabWidget;
+class SearchTree;
 class TreeListView;
 
 // The organisation affiliation window: the coded tree of organisations and their superiors,
@@ -25,7 +26,6 @@ public:
 
 protected:
     void FormShow() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();
@@ -34,18 +34,17 @@ private:
 
     void RefreshActions();
     void ShowRowCount();
-    bool FocusedNodeHasChildren() const;
     void ActionQueryExecute();
     void ActionNewExecute();
     void ActionChildNewExecute();
     void ActionModifyExecute();
     void ActionDeleteExecute();
     void TreeGridEnterPressed();
-    void FindNextNode(const QString& searchText);
 
     ClientDataSet* cdsMaster = nullptr;
     ActionTable* Actions = nullptr;
     QTabWidget* PageControl = nullptr;
+    SearchTree* Search = nullptr;
     QLineEdit* edInfo = nullptr;
     TreeListView* TreeGrid = nullptr;
     QLabel* LabelCout = nullptr;

@@ -12,11 +12,11 @@ set(TRAVO_COMMON_UNITS
   forms/BaseForm forms/BaseDialog forms/ActionTable forms/RecordForm forms/SearchPage
   forms/SkinTitle forms/FormWidgets forms/MessageBoxes forms/ErrorReporting forms/MrgUpdateLog
   forms/UpdateLog forms/UpdateLogLayout forms/TreeCodeBox
-  forms/LogFieldPane
+  forms/LogFieldPane forms/SearchTree
   look/DataModule look/ImageList look/TreeLineStyle
   views/ListExport views/ListLayout)
 set(TRAVO_COMMON_HEADERS data/GridColumn.h views/ViewSettings.h views/DataSetView.h
-  data/DataSetItemModel.h)
+  data/DataSetItemModel.h data/NamedDataSet.h)
 
 set(TRAVO_COMMON_SOURCES "")
 foreach(unit ${TRAVO_COMMON_UNITS})

@@ -1,12 +1,13 @@
 #include "admin/union/FrmUniUnion.h"
 
 #include "admin/common/data/ClientDataSet.h"
-#include "admin/common/data/DataSetTreeModel.h"
+#include "admin/common/data/NamedDataSet.h"
 #include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
 #include "admin/common/forms/RecordForm.h"
+#include "admin/common/forms/SearchTree.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
@@ -24,8 +25,6 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -70,13 +69,6 @@ QList<GridColumn> memberColumns()
             GridColumn::checkBox(QStringLiteral("配送"), M::SenderFlag),
             GridColumn::checkBox(QStringLiteral("管理"), M::AdminFlag),
             GridColumn::text(QStringLiteral("备注"), M::Remark)};
-}
-
-ClientDataSet* namedDataSet(const char* name, QObject* owner)
-{
-    auto* dataSet = new ClientDataSet(owner);
-    dataSet->setObjectName(QString::fromLatin1(name));
-    return dataSet;
 }
 
 } // namespace
@@ -129,7 +121,7 @@ void TFrmUniUnion::buildActions()
         {"UniModify", QStringLiteral("修改集团"), run(&F::UniModifyExecute), cdsUnion});
     // A group with children cannot be deleted from here, whatever moved the cursor.
     UniDelete = Actions->add({"UniDelete", QStringLiteral("删除集团"), run(&F::UniDeleteExecute),
-                              cdsUnion, [this] { return !FocusedNodeHasChildren(); }});
+                              cdsUnion, [this] { return !Search->focusedNodeHasChildren(); }});
     ActUniProduct = Actions->add(
         {"ActUniProduct", QStringLiteral("产品维护"), run(&F::ActUniProductExecute), cdsUnion});
     ActMemberType = Actions->add(
@@ -147,20 +139,14 @@ void TFrmUniUnion::buildActions()
 void TFrmUniUnion::buildUi()
 {
     resize(880, 528 + 25);
-    cdsUnion = namedDataSet("cdsUnion", this);
-    cdsOrg = namedDataSet("cdsOrg", this);
+    cdsUnion = NamedDataSet("cdsUnion", this);
+    cdsOrg = NamedDataSet("cdsOrg", this);
+    Search = new SearchTree({U::UnionCode, U::UnionName, U::RegionName}, this);
     buildActions();
 
     auto* page = new QWidget;
-    edInfo = new QLineEdit(page);
-    edInfo->setObjectName(QStringLiteral("edInfo"));
-    edInfo->setMaxLength(150);
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(6, 4, 6, 4);
-    top->addWidget(new QLabel(QStringLiteral("集团名称"), page));
-    top->addWidget(edInfo, 1);
-    top->addStretch(1);
-    top->addWidget(ActionButton(ActionQuery, page));
+    QHBoxLayout* top = Search->buildSearchBar(page, QStringLiteral("集团名称"), ActionQuery);
+    edInfo = Search->box();
 
     auto* splitter = new QSplitter(Qt::Horizontal, page);
     splitter->setObjectName(QStringLiteral("Splitter1"));
@@ -186,13 +172,7 @@ void TFrmUniUnion::buildUi()
 QWidget* TFrmUniUnion::buildUnionSide()
 {
     auto* side = new QWidget;
-    TreeGrid = new TreeListView(side);
-    TreeGrid->setObjectName(QStringLiteral("TreeGrid"));
-    TreeGrid->setReadOnly(true);
-    TreeGrid->setDataSet(cdsUnion, U::UnionId, U::ParentId, QStringLiteral("-1"), unionColumns());
-    TreeGrid->setRowHeight(20);
-    TreeGrid->setHeaderHeight(22);
-    TreeGrid->installEventFilter(this);
+    TreeGrid = Search->buildTree(side, cdsUnion, U::UnionId, U::ParentId, unionColumns());
     // The rule dialog has no visible button; the tree's menu is where it is offered.
     PopupMenu1 =
         ActionMenu(this, "PopupMenu1",
@@ -247,10 +227,6 @@ QWidget* TFrmUniUnion::buildMemberSide()
 
 void TFrmUniUnion::connectHandlers()
 {
-    connect(edInfo, &QLineEdit::returnPressed, ActionQuery, [this] {
-        if (ActionQuery->isEnabled())
-            ActionQuery->trigger();
-    });
     // After the action table has applied its rules to the new current row.
     connect(cdsUnion, &ClientDataSet::currentChanged, this,
             Guarded([this] { TreeGridFocusedNodeChanged(); }));
@@ -260,16 +236,6 @@ void TFrmUniUnion::FormShow()
 {
     Actions->refresh();
     edInfo->setFocus();
-}
-
-bool TFrmUniUnion::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == TreeGrid && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
-        RunGuarded([this] { FindNextNode(edInfo->text().trimmed()); });
-        return true;
-    }
-    return TFrmBaseForm::eventFilter(watched, event);
 }
 
 // ---- loading ----------------------------------------------------------------------------
@@ -282,7 +248,8 @@ void TFrmUniUnion::ActionQueryExecute()
     const auto finish = qScopeGuard([this] {
         ActionQuery->setEnabled(true);
         m_focusHandlerAttached = true;
-        FocusAfterQuery();
+        Search->focusAfterQuery();
+        Actions->refresh();
     });
     ClientDataSet::ControlsGuard guard(*cdsUnion);
     cdsUnion->close();
@@ -291,20 +258,6 @@ void TFrmUniUnion::ActionQueryExecute()
         LoadMembers(cdsUnion->asString(U::UnionId));
     else if (cdsOrg->active())
         cdsOrg->emptyDataSet(); // no group, so no members to show or act on
-}
-
-void TFrmUniUnion::FocusAfterQuery()
-{
-    if (!HasRows(cdsUnion)) {
-        edInfo->setFocus();
-        return;
-    }
-    const QModelIndex focused = TreeGrid->currentIndex().siblingAtColumn(0);
-    if (focused.isValid() && TreeGrid->model()->rowCount(focused) > 0)
-        TreeGrid->expand(focused);
-    cdsUnion->first();
-    Actions->refresh();
-    TreeGrid->setFocus();
 }
 
 void TFrmUniUnion::LoadMembers(const QString& unionId)
@@ -321,24 +274,6 @@ void TFrmUniUnion::TreeGridFocusedNodeChanged()
     if (!m_focusHandlerAttached || !HasRows(cdsUnion))
         return;
     LoadMembers(cdsUnion->asString(U::UnionId));
-}
-
-bool TFrmUniUnion::FocusedNodeHasChildren() const
-{
-    if (!HasRows(cdsUnion))
-        return false;
-    const QModelIndex node = TreeGrid->treeModel()->indexForRow(cdsUnion->recNo() - 1);
-    return node.isValid() && TreeGrid->treeModel()->rowCount(node) > 0;
-}
-
-// ---- find next (F3) -----------------------------------------------------------------------
-
-void TFrmUniUnion::FindNextNode(const QString& searchText)
-{
-    const QStringList fields{U::UnionCode, U::UnionName, U::RegionName};
-    if (TreeGrid->findNextNode(searchText, fields) == TreeListView::FindResult::Finished)
-        ShowInfoBox(QStringLiteral("搜索 \"") + searchText + QStringLiteral("\" 完毕！"),
-                    QStringLiteral("提示"));
 }
 
 // ---- groups -------------------------------------------------------------------------------

@@ -13,6 +13,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTabWidget;
+class SearchTree;
 class TreeListView;
 
 // The group management window: the group tree on the left, the members of the focused
@@ -28,7 +29,6 @@ public:
 
 protected:
     void FormShow() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();
@@ -38,11 +38,8 @@ private:
     void connectHandlers();
 
     void ActionQueryExecute();
-    void FocusAfterQuery();
     void LoadMembers(const QString& unionId);
     void TreeGridFocusedNodeChanged();
-    bool FocusedNodeHasChildren() const;
-    void FindNextNode(const QString& searchText);
 
     void UniNewExecute();
     void UniChildNewExecute();
@@ -61,6 +58,7 @@ private:
     ClientDataSet* cdsOrg = nullptr;
     ActionTable* Actions = nullptr;
     QTabWidget* PageControl = nullptr;
+    SearchTree* Search = nullptr;
     QLineEdit* edInfo = nullptr;
     TreeListView* TreeGrid = nullptr;
     DataGridView* GridOrgView = nullptr;

@@ -1,10 +1,12 @@
 #include "admin/users/FrmUniUser.h"
 
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/data/NamedDataSet.h"
 #include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/forms/SearchTree.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
@@ -16,8 +18,6 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -60,13 +60,6 @@ QList<GridColumn> userColumns()
         GridColumn::imageCombo(QStringLiteral("启用标志"), F::EnableFlag,
                                {{QStringLiteral("0"), QStringLiteral("禁用"), pictures.icon(4)},
                                 {QStringLiteral("1"), QStringLiteral("启用"), pictures.icon(3)}})};
-}
-
-ClientDataSet* namedDataSet(const char* name, QObject* owner)
-{
-    auto* dataSet = new ClientDataSet(owner);
-    dataSet->setObjectName(QString::fromLatin1(name));
-    return dataSet;
 }
 
 } // namespace
@@ -124,22 +117,15 @@ void TFrmUniUser::buildActions()
 void TFrmUniUser::buildUi()
 {
     resize(880, 528 + 25);
-    cdsUnion = namedDataSet("cdsUnion", this);
-    cdsUser = namedDataSet("cdsUser", this);
+    cdsUnion = NamedDataSet("cdsUnion", this);
+    cdsUser = NamedDataSet("cdsUser", this);
+    Search = new SearchTree({kUnionCode, kUnionName, kRegionName}, this);
     buildActions();
 
     auto* page = new QWidget;
-    edInfo = new QLineEdit(page);
-    edInfo->setObjectName(QStringLiteral("edInfo"));
-    edInfo->setMaxLength(150);
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(6, 4, 6, 4);
-    top->addWidget(new QLabel(QStringLiteral("集团名称"), page));
-    top->addWidget(edInfo, 1);
-    top->addStretch(1);
-    QPushButton* BtnQuery = ActionButton(ActionQuery, page);
-    BtnQuery->setObjectName(QStringLiteral("BtnQuery"));
-    top->addWidget(BtnQuery);
+    QHBoxLayout* top =
+        Search->buildSearchBar(page, QStringLiteral("集团名称"), ActionQuery, "BtnQuery");
+    edInfo = Search->box();
 
     PopupMenu1 = ActionMenu(this, "PopupMenu1", {ActionNew, ActionDelete});
     auto* splitter = new QSplitter(Qt::Horizontal, page);
@@ -166,13 +152,7 @@ void TFrmUniUser::buildUi()
 QWidget* TFrmUniUser::buildUnionSide()
 {
     auto* side = new QWidget;
-    TreeGrid = new TreeListView(side);
-    TreeGrid->setObjectName(QStringLiteral("TreeGrid"));
-    TreeGrid->setReadOnly(true);
-    TreeGrid->setDataSet(cdsUnion, F::UnionId, kParentId, QStringLiteral("-1"), unionColumns());
-    TreeGrid->setRowHeight(20);
-    TreeGrid->setHeaderHeight(22);
-    TreeGrid->installEventFilter(this);
+    TreeGrid = Search->buildTree(side, cdsUnion, F::UnionId, kParentId, unionColumns());
     AttachContextMenu(TreeGrid, PopupMenu1);
 
     QPushButton* BtnNewOrg = ActionButton(ActionNew, side);
@@ -216,10 +196,6 @@ QWidget* TFrmUniUser::buildUserSide()
 
 void TFrmUniUser::connectHandlers()
 {
-    connect(edInfo, &QLineEdit::returnPressed, ActionQuery, [this] {
-        if (ActionQuery->isEnabled())
-            ActionQuery->trigger();
-    });
     // After the action table has applied its rules to the new current row.
     connect(cdsUnion, &ClientDataSet::currentChanged, this,
             Guarded([this] { TreeGridFocusedNodeChanged(); }));
@@ -229,16 +205,6 @@ void TFrmUniUser::FormShow()
 {
     Actions->refresh();
     edInfo->setFocus();
-}
-
-bool TFrmUniUser::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == TreeGrid && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
-        RunGuarded([this] { FindNextNode(edInfo->text().trimmed()); });
-        return true;
-    }
-    return TFrmBaseForm::eventFilter(watched, event);
 }
 
 // ---- loading ----------------------------------------------------------------------------
@@ -252,7 +218,7 @@ void TFrmUniUser::ActionQueryExecute()
         ActionQuery->setEnabled(true);
         m_focusHandlerAttached = true;
         Actions->refresh();
-        FocusAfterQuery();
+        Search->focusAfterQuery();
     });
     ClientDataSet::ControlsGuard guard(*cdsUnion);
     cdsUnion->close();
@@ -261,19 +227,6 @@ void TFrmUniUser::ActionQueryExecute()
         LoadGroupUsers(cdsUnion->asString(F::UnionId));
     else if (cdsUser->active())
         cdsUser->emptyDataSet(); // no group shown, so none of its users either
-}
-
-void TFrmUniUser::FocusAfterQuery()
-{
-    if (!HasRows(cdsUnion)) {
-        edInfo->setFocus();
-        return;
-    }
-    const QModelIndex focused = TreeGrid->currentIndex().siblingAtColumn(0);
-    if (focused.isValid() && TreeGrid->model()->rowCount(focused) > 0)
-        TreeGrid->expand(focused);
-    cdsUnion->first();
-    TreeGrid->setFocus();
 }
 
 void TFrmUniUser::LoadGroupUsers(const QString& unionId)
@@ -291,16 +244,6 @@ void TFrmUniUser::TreeGridFocusedNodeChanged()
     if (!m_focusHandlerAttached || !HasRows(cdsUnion))
         return;
     LoadGroupUsers(cdsUnion->asString(F::UnionId).trimmed());
-}
-
-// ---- find next (F3) -----------------------------------------------------------------------
-
-void TFrmUniUser::FindNextNode(const QString& searchText)
-{
-    const QStringList fields{kUnionCode, kUnionName, kRegionName};
-    if (TreeGrid->findNextNode(searchText, fields) == TreeListView::FindResult::Finished)
-        ShowInfoBox(QStringLiteral("搜索 \"") + searchText + QStringLiteral("\" 完毕！"),
-                    QStringLiteral("提示"));
 }
 
 // ---- moving users in and out --------------------------------------------------------------

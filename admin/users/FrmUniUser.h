@@ -11,6 +11,7 @@ class QAction;
 class QLineEdit;
 class QMenu;
 class QTabWidget;
+class SearchTree;
 class TreeListView;
 
 // The group users window: the group tree on the left, the users who may act for the focused
@@ -26,7 +27,6 @@ public:
 
 protected:
     void FormShow() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();
@@ -36,10 +36,8 @@ private:
     void connectHandlers();
 
     void ActionQueryExecute();
-    void FocusAfterQuery();
     void LoadGroupUsers(const QString& unionId);
     void TreeGridFocusedNodeChanged();
-    void FindNextNode(const QString& searchText);
     void ActionNewExecute();
     void ActionDeleteExecute();
     void focusUserGrid();
@@ -48,6 +46,7 @@ private:
     ClientDataSet* cdsUser = nullptr;
     ActionTable* Actions = nullptr;
     QTabWidget* PageControl = nullptr;
+    SearchTree* Search = nullptr;
     QLineEdit* edInfo = nullptr;
     TreeListView* TreeGrid = nullptr;
     DataGridView* GridUserView = nullptr;
