@@ -58,17 +58,14 @@ TFrmMrgOrgAffiliation::~TFrmMrgOrgAffiliation() = default;
 
 QString TFrmMrgOrgAffiliation::TreeSql(const QString& searchText)
 {
-    QString sql = QStringLiteral(
+    const QString sql = QStringLiteral(
         " SELECT A.*,    B.ORG_ABBR,    B.ORG_NAME  FROM BAS_ORG_AFFILIATION A,       BAS_ORG B "
         " WHERE A.ORG_ID=B.ORG_ID      AND B.LAST_OPERATE <>'D'      and a.enable_flag <> 'D' ");
-    const QString text = searchText.trimmed();
-    if (!text.isEmpty())
-        sql +=
-            QStringLiteral(" AND ")
-            + BuildFuzzyCondition(
-                QStringLiteral("A.TREE_CODE, B.ORG_ABBR, B.ORG_NAME,B.ORG_NAME_PY,B.ORG_NAME_WB"),
-                text);
-    return sql + QStringLiteral("ORDER BY A.TREE_CODE");
+    return sql
+           + SearchTree::SearchCondition(
+               QStringLiteral("A.TREE_CODE, B.ORG_ABBR, B.ORG_NAME,B.ORG_NAME_PY,B.ORG_NAME_WB"),
+               searchText)
+           + QStringLiteral("ORDER BY A.TREE_CODE");
 }
 
 void TFrmMrgOrgAffiliation::buildActions()

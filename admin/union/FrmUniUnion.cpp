@@ -84,15 +84,13 @@ TFrmUniUnion::~TFrmUniUnion() = default;
 
 QString TFrmUniUnion::UnionSql(const QString& searchText)
 {
-    QString sql = QStringLiteral(
+    const QString sql = QStringLiteral(
         " SELECT A.*,    B.FULL_NAME AS REGION_NAME,    C.ORG_NAME AS MASTER_ORGNAME  FROM "
         "UNI_UNION A,       BAS_REGION B,       BAS_ORG C  WHERE A.REGION_ID=B.REGION_ID(+)    "
         "AND A.MASTER_ORGID=C.ORG_ID(+)    AND A.LAST_OPERATE <> 'D' ");
-    const QString text = searchText.trimmed();
-    if (!text.isEmpty())
-        sql += QStringLiteral(" AND ")
-               + BuildFuzzyCondition(QStringLiteral("A.UNION_CODE, A.UNION_NAME, "), text);
-    return sql + QStringLiteral("ORDER BY A.Union_CODE");
+    return sql
+           + SearchTree::SearchCondition(QStringLiteral("A.UNION_CODE, A.UNION_NAME, "), searchText)
+           + QStringLiteral("ORDER BY A.Union_CODE");
 }
 
 QString TFrmUniUnion::MemberSql(const QString& unionId)
@@ -227,9 +225,7 @@ QWidget* TFrmUniUnion::buildMemberSide()
 
 void TFrmUniUnion::connectHandlers()
 {
-    // After the action table has applied its rules to the new current row.
-    connect(cdsUnion, &ClientDataSet::currentChanged, this,
-            Guarded([this] { TreeGridFocusedNodeChanged(); }));
+    Search->followCurrentRow([this] { LoadMembers(cdsUnion->asString(U::UnionId)); });
 }
 
 void TFrmUniUnion::FormShow()
@@ -242,22 +238,15 @@ void TFrmUniUnion::FormShow()
 
 void TFrmUniUnion::ActionQueryExecute()
 {
-    ActionQuery->setEnabled(false);
-    m_focusHandlerAttached = false;
-    // Also when the query fails; its error then passes on.
-    const auto finish = qScopeGuard([this] {
-        ActionQuery->setEnabled(true);
-        m_focusHandlerAttached = true;
-        Search->focusAfterQuery();
-        Actions->refresh();
-    });
-    ClientDataSet::ControlsGuard guard(*cdsUnion);
-    cdsUnion->close();
-    SoapCtrl->SQLQuery(UnionSql(edInfo->text()), 0, 0, cdsUnion, 1);
-    if (!cdsUnion->isEmpty())
-        LoadMembers(cdsUnion->asString(U::UnionId));
-    else if (cdsOrg->active())
-        cdsOrg->emptyDataSet(); // no group, so no members to show or act on
+    Search->runQuery(
+        ActionQuery, UnionSql(edInfo->text()), 1,
+        [this] {
+            if (!cdsUnion->isEmpty())
+                LoadMembers(cdsUnion->asString(U::UnionId));
+            else if (cdsOrg->active())
+                cdsOrg->emptyDataSet(); // no group, so no members to show or act on
+        },
+        [this] { Actions->refresh(); });
 }
 
 void TFrmUniUnion::LoadMembers(const QString& unionId)
@@ -267,13 +256,6 @@ void TFrmUniUnion::LoadMembers(const QString& unionId)
     cdsOrg->close();
     ClientDataSet::ControlsGuard guard(*cdsOrg);
     SoapCtrl->SQLQuery(MemberSql(unionId), 0, 0, cdsOrg, 1);
-}
-
-void TFrmUniUnion::TreeGridFocusedNodeChanged()
-{
-    if (!m_focusHandlerAttached || !HasRows(cdsUnion))
-        return;
-    LoadMembers(cdsUnion->asString(U::UnionId));
 }
 
 // ---- groups -------------------------------------------------------------------------------

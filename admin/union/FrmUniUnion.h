@@ -39,7 +39,6 @@ private:
 
     void ActionQueryExecute();
     void LoadMembers(const QString& unionId);
-    void TreeGridFocusedNodeChanged();
 
     void UniNewExecute();
     void UniChildNewExecute();
@@ -65,7 +64,6 @@ private:
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
     QPushButton* BtnRuleConfigure = nullptr;
-    bool m_focusHandlerAttached = true;
 
     QAction* ActionQuery = nullptr;
     QAction* UniNew = nullptr;

@@ -13,6 +13,7 @@
 #include "admin/common/server/SqlText.h"
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/TreeListView.h"
+#include "admin/union/FrmUniUnion.h"
 #include "admin/users/FrmUniUserAdd.h"
 #include "admin/users/UserFields.h"
 
@@ -73,17 +74,10 @@ TFrmUniUser::TFrmUniUser(QWidget* parent) : TFrmBaseForm(parent)
 
 TFrmUniUser::~TFrmUniUser() = default;
 
+// The groups as the group window lists them.
 QString TFrmUniUser::UnionSql(const QString& searchText)
 {
-    QString sql = QStringLiteral(
-        " SELECT A.*,    B.FULL_NAME AS REGION_NAME,    C.ORG_NAME AS MASTER_ORGNAME  FROM "
-        "UNI_UNION A,       BAS_REGION B,       BAS_ORG C  WHERE A.REGION_ID=B.REGION_ID(+)    "
-        "AND A.MASTER_ORGID=C.ORG_ID(+)    AND A.LAST_OPERATE <> 'D' ");
-    const QString text = searchText.trimmed();
-    if (!text.isEmpty())
-        sql += QStringLiteral(" AND ")
-               + BuildFuzzyCondition(QStringLiteral("A.UNION_CODE, A.UNION_NAME, "), text);
-    return sql + QStringLiteral("ORDER BY A.Union_CODE");
+    return TFrmUniUnion::UnionSql(searchText);
 }
 
 QString TFrmUniUser::UserSql(const QString& unionId)
@@ -196,9 +190,7 @@ QWidget* TFrmUniUser::buildUserSide()
 
 void TFrmUniUser::connectHandlers()
 {
-    // After the action table has applied its rules to the new current row.
-    connect(cdsUnion, &ClientDataSet::currentChanged, this,
-            Guarded([this] { TreeGridFocusedNodeChanged(); }));
+    Search->followCurrentRow([this] { LoadGroupUsers(cdsUnion->asString(F::UnionId).trimmed()); });
 }
 
 void TFrmUniUser::FormShow()
@@ -211,22 +203,15 @@ void TFrmUniUser::FormShow()
 
 void TFrmUniUser::ActionQueryExecute()
 {
-    ActionQuery->setEnabled(false);
-    m_focusHandlerAttached = false;
-    // Also when the query fails; its error then passes on.
-    const auto finish = qScopeGuard([this] {
-        ActionQuery->setEnabled(true);
-        m_focusHandlerAttached = true;
-        Actions->refresh();
-        Search->focusAfterQuery();
-    });
-    ClientDataSet::ControlsGuard guard(*cdsUnion);
-    cdsUnion->close();
-    SoapCtrl->SQLQuery(UnionSql(edInfo->text()), 0, 0, cdsUnion, 1);
-    if (!cdsUnion->isEmpty())
-        LoadGroupUsers(cdsUnion->asString(F::UnionId));
-    else if (cdsUser->active())
-        cdsUser->emptyDataSet(); // no group shown, so none of its users either
+    Search->runQuery(
+        ActionQuery, UnionSql(edInfo->text()), 1,
+        [this] {
+            if (!cdsUnion->isEmpty())
+                LoadGroupUsers(cdsUnion->asString(F::UnionId));
+            else if (cdsUser->active())
+                cdsUser->emptyDataSet(); // no group shown, so none of its users either
+        },
+        [this] { Actions->refresh(); });
 }
 
 void TFrmUniUser::LoadGroupUsers(const QString& unionId)
@@ -237,13 +222,6 @@ void TFrmUniUser::LoadGroupUsers(const QString& unionId)
     cdsUser->close();
     ClientDataSet::ControlsGuard guard(*cdsUser);
     SoapCtrl->SQLQuery(UserSql(unionId), 0, 0, cdsUser, 1);
-}
-
-void TFrmUniUser::TreeGridFocusedNodeChanged()
-{
-    if (!m_focusHandlerAttached || !HasRows(cdsUnion))
-        return;
-    LoadGroupUsers(cdsUnion->asString(F::UnionId).trimmed());
 }
 
 // ---- moving users in and out --------------------------------------------------------------

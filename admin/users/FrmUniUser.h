@@ -37,7 +37,6 @@ private:
 
     void ActionQueryExecute();
     void LoadGroupUsers(const QString& unionId);
-    void TreeGridFocusedNodeChanged();
     void ActionNewExecute();
     void ActionDeleteExecute();
     void focusUserGrid();
@@ -51,7 +50,6 @@ private:
     TreeListView* TreeGrid = nullptr;
     DataGridView* GridUserView = nullptr;
     QMenu* PopupMenu1 = nullptr;
-    bool m_focusHandlerAttached = true;
     bool m_removing = false;
 
     QAction* ActionQuery = nullptr;

@@ -6,6 +6,8 @@
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/server/SoapCtrl.h"
+#include "admin/common/server/SqlText.h"
 #include "admin/common/views/TreeListView.h"
 
 #include <QAction>
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <utility>
 
@@ -85,6 +88,43 @@ void SearchTree::findNext()
     if (tree_->findNextNode(text, findFields_) == TreeListView::FindResult::Finished)
         ShowInfoBox(QStringLiteral("搜索 \"") + text + QStringLiteral("\" 完毕！"),
                     QStringLiteral("提示"));
+}
+
+void SearchTree::followCurrentRow(std::function<void()> onRow)
+{
+    onRow_ = std::move(onRow);
+    // After the window's action rules have seen the new current row.
+    connect(rows_, &ClientDataSet::currentChanged, this, Guarded([this] {
+                if (following_ && HasRows(rows_))
+                    onRow_();
+            }));
+}
+
+void SearchTree::runQuery(QAction* query, const QString& sql, int queryType,
+                          const std::function<void()>& loadDetails,
+                          const std::function<void()>& afterwards)
+{
+    query->setEnabled(false);
+    following_ = false;
+    // Also when the query fails; its error then passes on.
+    const auto finish = qScopeGuard([&] {
+        query->setEnabled(true);
+        following_ = true;
+        if (afterwards)
+            afterwards();
+        focusAfterQuery();
+    });
+    ClientDataSet::ControlsGuard guard(*rows_);
+    rows_->close();
+    SoapCtrl->SQLQuery(sql, 0, 0, rows_, queryType);
+    loadDetails();
+}
+
+QString SearchTree::SearchCondition(const QString& fields, const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? QString()
+                             : QStringLiteral(" AND ") + BuildFuzzyCondition(fields, trimmed);
 }
 
 bool SearchTree::eventFilter(QObject* watched, QEvent* event)

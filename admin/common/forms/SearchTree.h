@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class ClientDataSet;
 class QAction;
 class QHBoxLayout;
@@ -40,6 +42,19 @@ public:
     void focusAfterQuery();
     void findNext();
 
+    // Calls onRow each time another row of the tree becomes current, except while
+    // runQuery loads the rows.
+    void followCurrentRow(std::function<void()> onRow);
+    // Loads the tree's rows with the query action off; load details runs with the rows still
+    // held from the views. Then, also when the query fails: the action on again, the current
+    // row followed again, afterwards, and the focus placed as focusAfterQuery does.
+    void runQuery(QAction* query, const QString& sql, int queryType,
+                  const std::function<void()>& loadDetails,
+                  const std::function<void()>& afterwards = {});
+
+    // " AND " and the fuzzy condition over fields for the box's trimmed text, when it holds any.
+    static QString SearchCondition(const QString& fields, const QString& text);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -48,4 +63,6 @@ private:
     ClientDataSet* rows_ = nullptr;
     QLineEdit* box_ = nullptr;
     TreeListView* tree_ = nullptr;
+    std::function<void()> onRow_;
+    bool following_ = true;
 };
