@@ -15,6 +15,7 @@ set(ui_test_sources
   ${CMAKE_CURRENT_LIST_DIR}/ModalDriverTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RealServerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogFieldPaneTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SearchTreeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListExportTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LongWorkTest.cpp)
 travo_gtest(test_admin_common SOURCES ${ui_test_sources}
