@@ -87,20 +87,22 @@ QString describe(Kind kind)
                             : QStringLiteral("%1“%2”…").arg(action, window);
 }
 
-std::string run(Kind kind, const std::function<std::string()>& call)
+void run(Kind kind, const std::function<void()>& call)
 {
     if (!onGuiThread()) {
         const std::lock_guard<std::mutex> lock(transportLock());
-        return call();
+        call();
+        return;
     }
     const BusyCursor busy;
-    auto answer = std::make_shared<std::promise<std::string>>();
-    std::future<std::string> result = answer->get_future();
+    auto answer = std::make_shared<std::promise<void>>();
+    std::future<void> result = answer->get_future();
     QEventLoop wait;
     std::thread worker([answer, &call, &wait] {
         try {
             const std::lock_guard<std::mutex> lock(transportLock());
-            answer->set_value(call());
+            call();
+            answer->set_value();
         } catch (...) {
             answer->set_exception(std::current_exception());
         }
@@ -114,7 +116,7 @@ std::string run(Kind kind, const std::function<std::string()>& call)
         wait.exec(QEventLoop::ExcludeUserInputEvents);
     }
     worker.join();
-    return result.get();
+    result.get();
 }
 
 void setThresholdForTests(int ms) { g_thresholdMs = ms < 0 ? kDefaultThresholdMs : ms; }

@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <functional>
-#include <string>
 
 // Server calls block the window that makes them, so each runs on a worker thread while the
 // calling thread waits. Past the threshold (half a second) the host is told what is running
@@ -16,8 +15,9 @@ inline constexpr const char* BusyTextProperty = "travoBusyText";
 
 enum class Kind { Query, Post };
 
-// Runs call (an HTTP round trip) and gives its answer, or rethrows what it threw.
-std::string run(Kind kind, const std::function<std::string()>& call);
+// Runs call (an HTTP round trip and the reading of its answer, touching no QObject) and
+// rethrows what it threw.
+void run(Kind kind, const std::function<void()>& call);
 
 // "正在查询“<window>”…" and the like, for the window that has the focus; while a Naming
 // lives, its text.

@@ -241,14 +241,18 @@ int TSoapCtrl::SQLQuery(const QString& sql, int pageNum, int pageSize, ClientDat
                           {"pageNum", pageNum},
                           {"pageSize", pageSize},
                           {"queryType", queryType}};
-    const std::string body = LongWork::run(LongWork::Kind::Query, [&] {
-        return m_transport->post(m_selectServlet, request.dump());
+    // Read off the calling thread too, so that a large page does not hold the windows up.
+    QList<FieldDef> fields;
+    QList<QVariantList> rows;
+    int total = 0;
+    LongWork::run(LongWork::Kind::Query, [&] {
+        const json answer = parseAnswer(m_transport->post(m_selectServlet, request.dump()));
+        if (!answer.contains("total") || !answer["total"].is_number_integer())
+            malformed(QStringLiteral("缺少总行数"));
+        fields = decodeColumns(answer.value("columns", json()));
+        rows = decodeRows(answer.value("rows", json()), fields);
+        total = answer["total"].get<int>();
     });
-    const json answer = parseAnswer(body);
-    if (!answer.contains("total") || !answer["total"].is_number_integer())
-        malformed(QStringLiteral("缺少总行数"));
-    const QList<FieldDef> fields = decodeColumns(answer.value("columns", json()));
-    QList<QVariantList> rows = decodeRows(answer.value("rows", json()), fields);
     if (target) {
         try {
             target->loadRows(fields, std::move(rows));
@@ -260,7 +264,7 @@ int TSoapCtrl::SQLQuery(const QString& sql, int pageNum, int pageSize, ClientDat
             malformed(e.message()); // e.g. a repeated column name
         }
     }
-    return answer["total"].get<int>();
+    return total;
 }
 
 void TSoapCtrl::PostDataList(const QString& className, const QString& methodName,
@@ -271,11 +275,11 @@ void TSoapCtrl::PostDataList(const QString& className, const QString& methodName
     const json request = {{"className", className.toStdString()},
                           {"methodName", methodName.toStdString()},
                           {"params", send ? encodeParams(*send) : json::array()}};
-    const std::string body = LongWork::run(LongWork::Kind::Post, [&] {
-        return m_transport->post(m_businessServlet, request.dump());
+    QList<SoapParamRow> rows;
+    LongWork::run(LongWork::Kind::Post, [&] {
+        const json answer = parseAnswer(m_transport->post(m_businessServlet, request.dump()));
+        rows = decodeResults(answer.value("results", json()));
     });
-    const json answer = parseAnswer(body);
-    const QList<SoapParamRow> rows = decodeResults(answer.value("results", json()));
     if (result) {
         for (const SoapParamRow& row : rows)
             result->AppendRow(row);

@@ -1,18 +1,24 @@
-// The list export as an operator sees it, over the demo platform: the group window's member
-// pop-up menu with the export entries, the progress dialog of a 10,000-row export and the
+// The list export as an operator sees it, over the demo platform: the pop-up menus with the
+// export entries of the group window's members, the drug-store window's master-detail list
+// and the stock window's grouped grid, the progress dialog of a 10,000-row export and the
 // exported file read back into a table:
 //   xvfb-run -a -s '-screen 0 1280x1024x24' export_shots /tmp/shots
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/forms/SearchPage.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/views/DataGridView.h"
+#include "admin/common/views/GroupedGridView.h"
 #include "admin/common/views/ListExport.h"
+#include "admin/common/views/MasterDetailView.h"
+#include "admin/catalog/FrmTraBuyCatalog.h"
+#include "admin/stock/FrmStockOrgSet.h"
 #include "admin/library/LibraryTypes.h"
 #include "admin/union/FrmUniUnion.h"
 #include "tests/support/ShotSession.h"
 #include "tests/support/TestServer.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -25,6 +31,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -34,6 +41,21 @@ void saveScreen(const QRect& area, const QString& file)
         ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
         .save(file);
     std::printf("%s %dx%d\n", qPrintable(file), area.width(), area.height());
+}
+
+// The window queried with its query action, a pop-up menu opened by openMenu, the picture.
+void menuShot(QWidget& window, const char* query, const QString& file,
+              const std::function<void()>& openMenu)
+{
+    window.setGeometry(20, 20, 1000, 640);
+    window.show();
+    window.findChild<QAction*>(QLatin1String(query))->trigger();
+    QTest::qWait(300);
+    openMenu();
+    QTest::qWait(300);
+    saveScreen(window.frameGeometry(), file);
+    for (QMenu* menu : window.findChildren<QMenu*>())
+        menu->hide();
 }
 
 } // namespace
@@ -47,19 +69,39 @@ int main(int argc, char** argv)
     RunParam.UserId = QStringLiteral("U001");
     RunParam.UserName = QStringLiteral("张三");
 
-    // The group window, queried, with the members' pop-up menu open.
-    TFrmUniUnion window;
-    window.setGeometry(20, 20, 1000, 640);
-    window.show();
-    window.findChild<QAction*>(QStringLiteral("ActionQuery"))->trigger();
-    QTest::qWait(300);
-    auto* members = window.findChild<DataGridView*>(QStringLiteral("GridOrgView"));
-    const QPoint at(120, 40);
-    emit members->customContextMenuRequested(at);
-    QTest::qWait(300);
-    saveScreen(window.frameGeometry(), folder + QStringLiteral("/export_menu.png"));
-    for (QMenu* menu : window.findChildren<QMenu*>())
-        menu->hide();
+    // The group window's members, the drug-store window's organisations with their drug
+    // stores and the stock window's grouped grid (no menu of its own), each menu open.
+    {
+        TFrmUniUnion window;
+        menuShot(window, "ActionQuery", folder + QStringLiteral("/export_menu.png"), [&] {
+            emit window.findChild<DataGridView*>(QStringLiteral("GridOrgView"))
+                ->customContextMenuRequested(QPoint(120, 40));
+        });
+    }
+    {
+        TFrmTraBuyCatalog stores;
+        menuShot(stores, "ActionQuery", folder + QStringLiteral("/export_menu_catalog.png"), [&] {
+            auto* grid = stores.findChild<MasterDetailView*>(QStringLiteral("Grid"));
+            const QModelIndex first = grid->model()->index(0, 0);
+            grid->expand(first);
+            emit grid->customContextMenuRequested(grid->visualRect(first).center());
+        });
+        // every page with its drug stores and users, as the window shows them
+        const QString csv = folder + QStringLiteral("/stores.csv");
+        const ListExport::Outcome out = ListExport::exportView(
+            stores.findChild<MasterDetailView*>(QStringLiteral("Grid")), csv, &stores);
+        std::printf("%s %d rows\n", qPrintable(csv), out.rows);
+    }
+    {
+        TFrmStockOrgSet stock;
+        menuShot(stock, "ActQuery", folder + QStringLiteral("/export_menu_stock.png"), [&] {
+            auto* grid = stock.findChild<GroupedGridView*>(QStringLiteral("GridOrgSetView"));
+            const QPoint at(160, 50);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at,
+                                    grid->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(grid->viewport(), &event);
+        });
+    }
 
     // Ten thousand regions, paged by 50, exported whole.
     server.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)"
