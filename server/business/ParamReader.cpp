@@ -220,6 +220,10 @@ std::string ParamReader::requiredDate(std::string_view name) const
 
 AuditUser ParamReader::audit() const
 {
+    for (const char* name : {"LOG_USER_ID", "LAST_USER_ID", "LOG_USER_NAME", "LAST_USER"}) {
+        if (const std::string* value = find(name); value && characterCount(*value) > kMaxAuditChars)
+            refuse(std::string(name) + " is too long");
+    }
     auto first = [this](std::string_view a, std::string_view b) {
         const std::string* value = find(a);
         if (!value || value->empty())

@@ -9,6 +9,9 @@
 
 namespace travo::business {
 
+// Longest user id or name an audit field may carry, as a user's own fields.
+inline constexpr std::size_t kMaxAuditChars = 50;
+
 // Who made a post, as the post itself says.
 struct AuditUser {
     std::string userId; // LOG_USER_ID, else LAST_USER_ID
@@ -40,6 +43,7 @@ public:
     std::optional<std::string> optionalDate(std::string_view name) const;
     std::string requiredDate(std::string_view name) const;
 
+    // Refuses the row when an audit field is longer than kMaxAuditChars.
     AuditUser audit() const;
 
 private:

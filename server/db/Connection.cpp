@@ -41,6 +41,9 @@ Connection::Connection(const std::string& path, Mode mode) : path_(path)
         throw DbError(rc, "cannot open database " + path + ": " + message);
     }
     sqlite3_extended_result_codes(db_, 1);
+    // A misspelt "NAME" must stay an unknown name, never turn into the text 'NAME'.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
 }
 
 Connection Connection::openPostgres(const std::string& uri)

@@ -8,7 +8,9 @@ namespace travo::db {
 
 // The one place that opens the platform's database file, or (given a postgresql:// URI) its
 // database on a PostgreSQL server (see pg/PgDatabase.h).
-// Writable: created when missing, WAL mode, busy timeout, schema migrated to the latest version.
+// Writable: created when missing (readable by its owner only), WAL mode, busy timeout, schema
+// migrated to the latest version. An in-memory database, a URI, and an existing file that holds
+// tables but no workbench schema are refused (DbError).
 Connection openWritable(const std::string& path);
 
 // Reading: opened read-only (the file must exist and be migrated); the query servlet adds its

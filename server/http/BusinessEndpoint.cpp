@@ -12,6 +12,14 @@ std::string where(std::size_t row, std::size_t pair)
     return "params[" + std::to_string(row) + "][" + std::to_string(pair) + "]";
 }
 
+// A NUL would cut the stored text short (SQLite reads text up to it) and end any message
+// naming it, so it is refused wherever it stands.
+void refuseNul(const std::string& text, const std::string& where)
+{
+    if (text.find('\0') != std::string::npos)
+        throw HttpError(400, where + " " + RequestParser::quoted(text) + " holds a NUL character");
+}
+
 business::ParamRow readRow(const nlohmann::json& row, std::size_t rowIndex)
 {
     if (!row.is_array())
@@ -21,7 +29,11 @@ business::ParamRow readRow(const nlohmann::json& row, std::size_t rowIndex)
         const nlohmann::json& pair = row[i];
         if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
             throw HttpError(400, where(rowIndex, i) + " must be a [name, value] pair of strings");
-        result.emplace_back(pair[0].get<std::string>(), pair[1].get<std::string>());
+        std::string name = pair[0].get<std::string>();
+        std::string value = pair[1].get<std::string>();
+        refuseNul(name, where(rowIndex, i) + " name");
+        refuseNul(value, where(rowIndex, i) + " value of " + RequestParser::quoted(name) + ":");
+        result.emplace_back(std::move(name), std::move(value));
     }
     return result;
 }
@@ -30,6 +42,10 @@ business::ParamRows readParams(const nlohmann::json& params)
 {
     if (!params.is_array())
         throw HttpError(400, "field \"params\" must be an array of rows");
+    // The writer serves one post at a time; a post of more rows would hold up every other.
+    if (params.size() > BusinessEndpoint::maxRowsPerPost)
+        throw HttpError(400, "a post may have at most " + std::to_string(BusinessEndpoint::maxRowsPerPost)
+                                 + " parameter rows, this one has " + std::to_string(params.size()));
     business::ParamRows rows;
     rows.reserve(params.size());
     for (std::size_t i = 0; i < params.size(); ++i)
@@ -42,6 +58,7 @@ std::string requireName(const nlohmann::json& object, const char* field)
     std::string name = RequestParser::requireString(object, field);
     if (name.empty())
         throw HttpError(400, std::string("field \"") + field + "\" is empty");
+    refuseNul(name, std::string("field \"") + field + "\"");
     return name;
 }
 

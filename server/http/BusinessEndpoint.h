@@ -2,6 +2,7 @@
 
 #include "server/http/RequestParser.h"
 
+#include <cstddef>
 #include <string>
 
 namespace travo::auth {
@@ -20,6 +21,9 @@ public:
         : servlet_(servlet), parser_(parser)
     {
     }
+
+    // Far more rows than any window sends in one post.
+    static constexpr std::size_t maxRowsPerPost = 5000;
 
     // user: the signed-in operator the post is made for.
     std::string handle(const std::string& body, const auth::Operator* user);

@@ -24,7 +24,8 @@ namespace detail {
 struct ServerParts {
     ServerParts(db::Connection writer, const EmbeddedServer::Options& options)
         : businessServlet(std::move(writer), registry),
-          queryServlet(options.dbFile, {options.statementTimeout, options.maxRowsPerAnswer}),
+          queryServlet(options.dbFile, {options.statementTimeout, options.maxRowsPerAnswer,
+                                        options.maxAnswerBytes}),
           parser(http::RequestLimits{}), queryEndpoint(queryServlet, parser),
           businessEndpoint(businessServlet, parser), sessions(options.sessionIdleTimeout),
           guard(options.signInLimits), sessionEndpoint(options.dbFile, sessions, guard, parser),
@@ -111,7 +112,10 @@ std::string EmbeddedServer::openSession(const auth::Operator& user)
 
 std::string EmbeddedServer::url() const
 {
-    return (options_.listener.tls() ? "https://" : "http://") + options_.host + ":" + std::to_string(port_);
+    // An IPv6 address goes in brackets, so that its colons are not read as the port's.
+    const std::string host =
+        options_.host.find(':') != std::string::npos ? "[" + options_.host + "]" : options_.host;
+    return (options_.listener.tls() ? "https://" : "http://") + host + ":" + std::to_string(port_);
 }
 
 } // namespace travo::server

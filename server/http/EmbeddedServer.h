@@ -32,6 +32,7 @@ public:
         int port = 0; // 0: any free port
         std::chrono::milliseconds statementTimeout{10000};
         std::size_t maxRowsPerAnswer = 100000;
+        std::size_t maxAnswerBytes = 64 * 1024 * 1024; // the JSON text of one query answer
         std::chrono::seconds sessionIdleTimeout{30 * 60};
         auth::SignInGuard::Limits signInLimits{};
         // The demo operators' password when the demo seed runs; empty: a random one.

@@ -21,36 +21,11 @@ query::QueryRequest readRequest(const nlohmann::json& object)
     }
     if (request.sql.find_first_not_of(" \t\r\n") == std::string::npos)
         throw HttpError(400, "field \"sql\" is empty");
+    // SQLite would read the text only up to the NUL, so another statement than the one sent.
+    if (auto nul = request.sql.find('\0'); nul != std::string::npos)
+        throw HttpError(400, "field \"sql\" holds a NUL character at position "
+                                 + std::to_string(nul + 1));
     return request;
-}
-
-nlohmann::json encodeValue(const query::ResultValue& value)
-{
-    if (const auto* whole = std::get_if<std::int64_t>(&value))
-        return *whole;
-    if (const auto* real = std::get_if<double>(&value))
-        return *real;
-    if (const auto* text = std::get_if<std::string>(&value))
-        return *text;
-    return nullptr;
-}
-
-std::string encodeResult(const query::QueryResult& result)
-{
-    nlohmann::json columns = nlohmann::json::array();
-    for (const auto& column : result.columns)
-        columns.push_back({{"name", column.name}, {"type", query::columnTypeName(column.type)}});
-    nlohmann::json rows = nlohmann::json::array();
-    for (const auto& row : result.rows) {
-        nlohmann::json encoded = nlohmann::json::array();
-        for (const auto& value : row)
-            encoded.push_back(encodeValue(value));
-        rows.push_back(std::move(encoded));
-    }
-    nlohmann::json answer = {
-        {"total", result.total}, {"columns", std::move(columns)}, {"rows", std::move(rows)}};
-    // Invalid UTF-8 in stored text must not turn a good answer into a 500.
-    return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace
@@ -58,7 +33,7 @@ std::string encodeResult(const query::QueryResult& result)
 std::string QueryEndpoint::handle(const std::string& body)
 {
     query::QueryRequest request = readRequest(parser_.parseObject(body));
-    return encodeResult(servlet_.run(request));
+    return servlet_.run(request);
 }
 
 } // namespace travo::http

@@ -3,6 +3,7 @@
 #include "server/http/HttpError.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 namespace travo::http {
@@ -53,6 +54,9 @@ nlohmann::json RequestParser::parseObject(const std::string& body) const
         document = nlohmann::json::parse(body);
     } catch (const nlohmann::json::parse_error& error) {
         throw badRequest(std::string("request body is not valid JSON: ") + error.what());
+    } catch (const nlohmann::json::out_of_range&) {
+        // A number no double can hold (1e400, a hundred thousand digits) is malformed input.
+        throw badRequest("request body holds a number out of range");
     }
     if (!document.is_object())
         throw badRequest("request body must be a JSON object");
@@ -66,8 +70,23 @@ void RequestParser::rejectUnknownFields(const nlohmann::json& object,
         bool isKnown = std::any_of(known.begin(), known.end(),
                                    [&](const char* name) { return item.key() == name; });
         if (!isKnown)
-            throw badRequest("unknown field \"" + item.key() + "\"");
+            throw badRequest("unknown field " + quoted(item.key()));
     }
+}
+
+std::string RequestParser::quoted(const std::string& name)
+{
+    std::string text = "\"";
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(c));
+            text += escape;
+        } else {
+            text += c;
+        }
+    }
+    return text + "\"";
 }
 
 const nlohmann::json& RequestParser::requireField(const nlohmann::json& object, const char* name)

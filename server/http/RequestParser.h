@@ -29,6 +29,10 @@ public:
     static std::string requireString(const nlohmann::json& object, const char* name);
     static int requireInt(const nlohmann::json& object, const char* name);
 
+    // A name from the request as an error message may quote it: in double quotes, with
+    // control characters (a NUL above all, which would end the message) written as \u escapes.
+    static std::string quoted(const std::string& name);
+
     const RequestLimits& limits() const { return limits_; }
 
 private:

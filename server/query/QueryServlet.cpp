@@ -36,11 +36,22 @@ sql::Translation translate(ReadOnlyConnection& connection, const std::string& or
 {
     SchemaCatalog catalog(connection);
     try {
-        return sql::translateToSqlite(oracleSql, catalog);
+        sql::Translation translation = sql::translateToSqlite(oracleSql, catalog);
+        connection.checkDeadline();
+        return translation;
     } catch (const sql::SqlError& error) {
         throw QueryError("SQL error at position " + std::to_string(error.position() + 1) + ": "
                          + error.what());
     }
+}
+
+// SQLite's wording for a name no table in scope has, put as the translator says it.
+std::string describePrepareError(const std::string& message)
+{
+    static const std::string unknownColumn = "no such column: ";
+    if (message.rfind(unknownColumn, 0) == 0)
+        return "unknown column " + message.substr(unknownColumn.size());
+    return message;
 }
 
 db::Statement prepareReading(ReadOnlyConnection& connection, const std::string& sqliteSql)
@@ -55,7 +66,7 @@ db::Statement prepareReading(ReadOnlyConnection& connection, const std::string& 
         sqlite3_finalize(raw);
         if (rc == SQLITE_AUTH || message.find("not authorized") != std::string::npos)
             throw QueryError("statement refused, only reading is allowed: " + message);
-        throw QueryError(message);
+        throw QueryError(describePrepareError(message));
     }
     db::Statement statement(raw, db);
     if (!raw)
@@ -69,6 +80,19 @@ db::Statement prepareReading(ReadOnlyConnection& connection, const std::string& 
     return statement;
 }
 
+// The engine's words for its length limits, put in the terms of the statement.
+std::string describeStepError(const db::DbError& error)
+{
+    const std::string message = error.what();
+    if (message.find("pattern too complex") != std::string::npos)
+        return "a LIKE pattern may be at most " + std::to_string(kMaxLikePatternBytes)
+               + " bytes long";
+    if (error.code() == SQLITE_TOOBIG)
+        return "a value of the statement would be longer than "
+               + std::to_string(kMaxValueBytes >> 20) + " MiB";
+    return message;
+}
+
 } // namespace
 
 QueryServlet::QueryServlet(std::string dbFile, QueryLimits limits)
@@ -76,40 +100,46 @@ QueryServlet::QueryServlet(std::string dbFile, QueryLimits limits)
 {
 }
 
-QueryResult QueryServlet::run(const QueryRequest& request)
+std::string QueryServlet::run(const QueryRequest& request)
 {
     PageWindow window = pageWindow(request, limits_);
     auto lease = pool_.acquire();
     ReadOnlyConnection& connection = *lease;
     connection.startDeadline(limits_.statementTimeout);
-    sql::Translation translation = translate(connection, request.sql);
-    // A page reads only its own rows and counts the rest apart: the count without ORDER BY or
-    // the select list, the page letting SQLite keep just the first rows in order.
-    const bool paged = window.count >= 0;
-    const std::string pageSql = paged ? translation.sql + " LIMIT " + std::to_string(window.count)
-                                            + " OFFSET " + std::to_string(window.first)
-                                      : translation.sql;
-    db::Statement statement = prepareReading(connection, pageSql);
-    ResultReader reader(statement, translation.columnLabels, limits_.maxRows);
-    std::int64_t total = 0;
     try {
-        if (paged) {
-            db::Statement count = prepareReading(connection, translation.countSql);
-            count.step();
-            total = count.integer(0);
-        }
-        reader.read(0, window.count);
+        std::string text = answer(connection, request.sql, window.first, window.count);
+        connection.clearDeadline();
+        return text;
     } catch (const db::DbError& error) {
         if (connection.interruptedByDeadline())
             throw QueryError("statement stopped: it ran longer than "
                              + std::to_string(limits_.statementTimeout.count()) + " ms");
-        throw QueryError(error.what());
+        throw QueryError(describeStepError(error));
     }
-    connection.clearDeadline();
-    QueryResult result = reader.takeResult();
-    if (paged)
-        result.total = total;
-    return result;
+}
+
+std::string QueryServlet::answer(ReadOnlyConnection& connection, const std::string& oracleSql,
+                                 std::int64_t first, std::int64_t count)
+{
+    sql::Translation translation = translate(connection, oracleSql);
+    // A page reads only its own rows and counts the rest apart: the count without ORDER BY or
+    // the select list, the page letting SQLite keep just the first rows in order.
+    const bool paged = count >= 0;
+    const std::string pageSql = paged ? translation.sql + " LIMIT " + std::to_string(count)
+                                            + " OFFSET " + std::to_string(first)
+                                      : translation.sql;
+    db::Statement statement = prepareReading(connection, pageSql);
+    ResultReader reader(statement, translation.columnLabels, limits_.maxRows,
+                        [&connection] { connection.checkDeadline(); });
+    std::int64_t total = 0;
+    if (paged) {
+        db::Statement counting = prepareReading(connection, translation.countSql);
+        counting.step();
+        total = counting.integer(0);
+    }
+    AnswerWriter writer(limits_.maxAnswerBytes);
+    std::int64_t stepped = reader.read(writer, count);
+    return writer.finish(reader.columns(), paged ? total : stepped, reader.numbersAsText());
 }
 
 } // namespace travo::query

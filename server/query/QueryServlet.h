@@ -2,8 +2,8 @@
 
 #include "server/query/ConnectionPool.h"
 #include "server/query/QueryLimits.h"
-#include "server/query/QueryResult.h"
 
+#include <cstdint>
 #include <string>
 
 namespace travo::query {
@@ -15,17 +15,20 @@ struct QueryRequest {
 };
 
 // The query servlet: translates the statement, runs it on a reading connection and pages it.
-// One pass over the statement in one snapshot: every row is stepped and counted for the
-// total, only the page's rows are decoded.
+// The page's rows are written into the answer's JSON text as they are stepped.
 class QueryServlet {
 public:
     QueryServlet(std::string dbFile, QueryLimits limits);
 
-    // Throws QueryRequestError for bad paging values, QueryError for a statement that is
-    // refused, fails or runs too long.
-    QueryResult run(const QueryRequest& request);
+    // The answer: {"rows", "columns", "total"}. Throws QueryRequestError for bad paging
+    // values, QueryError for a statement that is refused, fails, runs too long or whose
+    // answer is too large.
+    std::string run(const QueryRequest& request);
 
 private:
+    std::string answer(ReadOnlyConnection& connection, const std::string& oracleSql,
+                       std::int64_t first, std::int64_t count);
+
     ConnectionPool pool_;
     QueryLimits limits_;
 };

@@ -14,8 +14,6 @@ namespace {
 // within milliseconds, large enough to cost nothing measurable.
 constexpr int kProgressSteps = 4000;
 
-constexpr int kMaxValueBytes = 16 * 1024 * 1024;
-
 bool sameText(const char* a, const char* b) { return a && b && sqlite3_stricmp(a, b) == 0; }
 
 } // namespace
@@ -30,8 +28,11 @@ ReadOnlyConnection::ReadOnlyConnection(const std::string& path)
     connection_.exec("PRAGMA mmap_size = 1073741824");
     sqlite3_db_config(connection_.handle(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(connection_.handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    // No single value may take more memory than this (zeroblob(1e9) would otherwise try).
+    // No single value may take more memory than this (zeroblob(1e9) would otherwise try), and
+    // the progress handler never runs inside one LIKE, so its two sides are bounded.
     sqlite3_limit(connection_.handle(), SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    sqlite3_limit(connection_.handle(), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, kMaxLikePatternBytes);
+    sqlite3_limit(connection_.handle(), SQLITE_LIMIT_SQL_LENGTH, kMaxSqliteStatementBytes);
     sqlite3_set_authorizer(connection_.handle(), &ReadOnlyConnection::authorize, this);
     sqlite3_progress_handler(connection_.handle(), kProgressSteps, &ReadOnlyConnection::onProgress,
                              this);
@@ -49,6 +50,14 @@ void ReadOnlyConnection::clearDeadline() { hasDeadline_ = false; }
 bool ReadOnlyConnection::pastDeadline() const
 {
     return hasDeadline_ && std::chrono::steady_clock::now() > deadline_;
+}
+
+void ReadOnlyConnection::checkDeadline()
+{
+    if (pastDeadline()) {
+        interrupted_ = true;
+        throw db::DbError(SQLITE_INTERRUPT, "interrupted");
+    }
 }
 
 int ReadOnlyConnection::authorize(void* self, int action, const char* arg1, const char* arg2,

@@ -7,6 +7,12 @@
 
 namespace travo::query {
 
+// Length limits of the reading connections, far beyond what the windows' statements need and
+// small enough that no single call (one LIKE, one concatenation) outlasts the deadline.
+constexpr int kMaxValueBytes = 1024 * 1024;
+constexpr int kMaxLikePatternBytes = 1000;
+constexpr int kMaxSqliteStatementBytes = 4 * 1024 * 1024;
+
 // A connection that can only read: opened read-only, with an authorizer that admits reading
 // statements only, and a deadline checked by a progress handler. LIKE is case-sensitive on it,
 // as Oracle's is.
@@ -27,6 +33,9 @@ public:
     void startDeadline(std::chrono::milliseconds timeout);
     void clearDeadline();
     bool pastDeadline() const;
+    // Throws the same DbError an interrupted statement gives, once past the deadline: for the
+    // work around the statement (translating, writing the answer).
+    void checkDeadline();
     bool interruptedByDeadline() const { return interrupted_; }
 
 private:

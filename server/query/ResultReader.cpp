@@ -66,17 +66,6 @@ std::string normalisedDateTime(std::string text)
     return text;
 }
 
-// The text SQLite itself gives a REAL value.
-std::string realAsText(double value)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    std::string result = text;
-    if (result.find_first_of(".eEn") == std::string::npos)
-        result += ".0";
-    return result;
-}
-
 } // namespace
 
 const char* columnTypeName(ColumnType type)
@@ -95,8 +84,8 @@ const char* columnTypeName(ColumnType type)
 }
 
 ResultReader::ResultReader(db::Statement& statement, const std::vector<std::string>& labels,
-                           std::size_t maxRows)
-    : statement_(statement), maxRows_(maxRows)
+                           std::size_t maxRows, std::function<void()> checkTime)
+    : statement_(statement), maxRows_(maxRows), checkTime_(std::move(checkTime))
 {
     setUpColumns(labels);
 }
@@ -110,95 +99,87 @@ void ResultReader::setUpColumns(const std::vector<std::string>& labels)
     for (int i = 0; i < count; ++i) {
         auto type = declaredType(sqlite3_column_decltype(raw, i));
         declared_.push_back(type.has_value());
-        result_.columns.push_back(
-            {names[static_cast<std::size_t>(i)], type.value_or(ColumnType::String)});
+        columns_.push_back({names[static_cast<std::size_t>(i)], type.value_or(ColumnType::String)});
     }
+    seen_.resize(columns_.size());
 }
 
-void ResultReader::read(std::int64_t first, std::int64_t count)
+std::int64_t ResultReader::read(AnswerWriter& answer, std::int64_t count)
 {
     std::int64_t index = 0;
-    while (statement_.step()) {
-        bool inWindow = index >= first && (count < 0 || index < first + count);
-        if (inWindow) {
-            if (result_.rows.size() >= maxRows_)
+    for (;;) {
+        checkTime_();
+        if (!statement_.step())
+            break;
+        if (count < 0 || index < count) {
+            if (static_cast<std::size_t>(index) >= maxRows_)
                 throw QueryError("the answer would hold more than " + std::to_string(maxRows_)
                                  + " rows; ask for it page by page");
-            decodeRow();
+            writeRow(answer);
         }
         ++index;
     }
-    result_.total = index;
     settleUndeclaredTypes();
+    return index;
 }
 
-void ResultReader::decodeRow()
+void ResultReader::writeRow(AnswerWriter& answer)
 {
-    std::vector<ResultValue> row;
-    row.reserve(result_.columns.size());
-    for (int i = 0; i < static_cast<int>(result_.columns.size()); ++i)
-        row.push_back(decodeValue(i));
-    result_.rows.push_back(std::move(row));
+    answer.beginRow();
+    for (int i = 0; i < static_cast<int>(columns_.size()); ++i)
+        writeValue(answer, i);
+    answer.endRow();
 }
 
-ResultValue ResultReader::decodeValue(int column) const
+void ResultReader::writeValue(AnswerWriter& answer, int column)
 {
     sqlite3_stmt* raw = statement_.handle();
+    const auto c = static_cast<std::size_t>(column);
     int storage = sqlite3_column_type(raw, column);
-    if (storage == SQLITE_NULL)
-        return std::monostate{};
-    ColumnType type = result_.columns[static_cast<std::size_t>(column)].type;
-    bool declared = declared_[static_cast<std::size_t>(column)];
+    if (storage == SQLITE_NULL) {
+        answer.addNull();
+        return;
+    }
+    ColumnType type = columns_[c].type;
+    bool declared = declared_[c];
     bool numeric = !declared || type == ColumnType::Integer || type == ColumnType::Number;
+    if (!declared) {
+        Seen& seen = seen_[c];
+        seen.anyValue = true;
+        seen.allIntegers = seen.allIntegers && storage == SQLITE_INTEGER;
+        seen.allNumbers = seen.allNumbers && (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT);
+    }
     if (numeric && storage == SQLITE_INTEGER)
-        return static_cast<std::int64_t>(sqlite3_column_int64(raw, column));
-    if (numeric && storage == SQLITE_FLOAT)
-        return sqlite3_column_double(raw, column);
-    std::string text = statement_.text(column);
-    if (type == ColumnType::Datetime)
-        return normalisedDateTime(std::move(text));
-    return text;
+        answer.addInteger(sqlite3_column_int64(raw, column));
+    else if (numeric && storage == SQLITE_FLOAT)
+        answer.addReal(sqlite3_column_double(raw, column));
+    else if (type == ColumnType::Datetime)
+        answer.addText(normalisedDateTime(statement_.text(column)));
+    else
+        answer.addText(statement_.text(column));
 }
 
 // Expression columns take their type from the values of the page: all whole numbers make an
 // integer column, numbers a number column, anything else (or nothing) a string column.
 void ResultReader::settleUndeclaredTypes()
 {
-    for (std::size_t c = 0; c < result_.columns.size(); ++c) {
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
         if (declared_[c])
             continue;
-        bool anyValue = false, allIntegers = true, allNumbers = true;
-        for (const auto& row : result_.rows) {
-            const ResultValue& value = row[c];
-            if (std::holds_alternative<std::monostate>(value))
-                continue;
-            anyValue = true;
-            allIntegers = allIntegers && std::holds_alternative<std::int64_t>(value);
-            allNumbers = allNumbers && !std::holds_alternative<std::string>(value);
-        }
-        ColumnType type = !anyValue     ? ColumnType::String
-                          : allIntegers ? ColumnType::Integer
-                          : allNumbers  ? ColumnType::Number
-                                        : ColumnType::String;
-        result_.columns[c].type = type;
-        if (type == ColumnType::String)
-            convertColumnToText(c);
+        const Seen& seen = seen_[c];
+        columns_[c].type = !seen.anyValue     ? ColumnType::String
+                           : seen.allIntegers ? ColumnType::Integer
+                           : seen.allNumbers  ? ColumnType::Number
+                                              : ColumnType::String;
     }
 }
 
-} // namespace travo::query
-
-namespace travo::query {
-
-void ResultReader::convertColumnToText(std::size_t column)
+std::vector<bool> ResultReader::numbersAsText() const
 {
-    for (auto& row : result_.rows) {
-        ResultValue& value = row[column];
-        if (const auto* whole = std::get_if<std::int64_t>(&value))
-            value = std::to_string(*whole);
-        else if (const auto* real = std::get_if<double>(&value))
-            value = realAsText(*real);
-    }
+    std::vector<bool> asText(columns_.size(), false);
+    for (std::size_t c = 0; c < columns_.size(); ++c)
+        asText[c] = !declared_[c] && columns_[c].type == ColumnType::String && seen_[c].anyValue;
+    return asText;
 }
 
 } // namespace travo::query

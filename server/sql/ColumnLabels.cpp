@@ -3,6 +3,7 @@
 #include "server/sql/Parser.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace travo::sql {
@@ -45,17 +46,23 @@ void assignLabels(Select& select, std::string_view source)
 {
     std::unordered_set<std::string> used;
     std::vector<std::string> bases;
+    bases.reserve(select.items.size());
     for (SelectItem& item : select.items) {
         bases.push_back(baseLabel(source, item));
         used.insert(bases.back());
     }
     std::unordered_set<std::string> taken;
+    // Per name the last suffix tried, so that many repeats of one name stay linear.
+    std::unordered_map<std::string, int> lastSuffix;
     for (std::size_t i = 0; i < select.items.size(); ++i) {
         std::string label = bases[i];
         // Repeated names get _1, _2 ... skipping names that another column has.
-        int n = 0;
-        while (taken.count(label) || (n > 0 && used.count(label)))
-            label = bases[i] + "_" + std::to_string(++n);
+        if (taken.count(label)) {
+            int& n = lastSuffix[bases[i]];
+            do
+                label = bases[i] + "_" + std::to_string(++n);
+            while (taken.count(label) || used.count(label));
+        }
         taken.insert(label);
         select.items[i].label = label;
     }

@@ -19,6 +19,11 @@ public:
 
     // Nesting and operator chains both deepen the tree that the rewrites walk recursively.
     static constexpr int maxDepth = 200;
+    // Bounds on the size of the tree, met long before its memory or the time to rewrite it
+    // could matter: Oracle's own column limit, and lists and totals far beyond the windows'.
+    static constexpr std::size_t maxColumns = 1000;
+    static constexpr std::size_t maxListItems = 10000;
+    static constexpr std::size_t maxExpressions = 100000;
 
 private:
     // Counts nesting, so that deep input is refused instead of exhausting the stack.
@@ -87,12 +92,13 @@ private:
     bool atAliasWord() const;
     [[noreturn]] void fail(std::string_view expected) const;
     [[noreturn]] void refuse(const Token& token, std::string_view construct) const;
-    void finish(Expr& e) const;
+    void finish(Expr& e);
 
     std::string_view text_;
     std::vector<Token> tokens_;
     std::size_t current_ = 0;
     int depth_ = 0;
+    std::size_t expressions_ = 0;
 };
 
 // Whether `word` is reserved, so that it cannot be an alias.

@@ -30,12 +30,12 @@ void QueryRewriter::rewrite(Select& select)
 void QueryRewriter::rewriteExpressions(Select& select)
 {
     // '' must be NULL before the other rewrites read their arguments.
-    select.forEachExpression([](ExprPtr& root) {
-        rewriteBottomUp(root, [](ExprPtr& e) {
+    select.forEachExpression([this](ExprPtr& root) {
+        rewriteBottomUp(root, [this](ExprPtr& e) {
             rewriteEmptyString(e);
             rewriteToDate(e);
             rewriteNvl(e);
-            rewriteDecode(e);
+            rewriteDecode(e, copiedNodes_);
             rewriteCast(e);
             rewriteRownum(e);
             rewriteDivision(e);

@@ -2,6 +2,7 @@
 
 #include "server/sql/Select.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace travo::sql {
@@ -20,6 +21,7 @@ private:
 
     std::string_view source_;
     const Catalog& catalog_;
+    std::size_t copiedNodes_ = 0; // see rewriteDecode
 };
 
 } // namespace travo::sql

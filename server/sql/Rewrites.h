@@ -36,7 +36,9 @@ void assignLabels(Select& select, std::string_view source);
 void rewriteEmptyString(ExprPtr& e); // '' is NULL
 void rewriteToDate(ExprPtr& e); // to_date of constants into the stored date text
 void rewriteNvl(ExprPtr& e); // NVL into COALESCE
-void rewriteDecode(ExprPtr& e); // DECODE into CASE, NULL matching NULL
+// DECODE into CASE, NULL matching NULL; copiedNodes counts the subject's copies over the whole
+// statement, refused (SqlError) beyond Parser::maxExpressions.
+void rewriteDecode(ExprPtr& e, std::size_t& copiedNodes);
 void rewriteCast(ExprPtr& e); // Oracle types into explicit target types
 void rewriteRownum(ExprPtr& e); // ROWNUM into row_number() OVER ()
 void rewriteDivision(ExprPtr& e); // exact division

@@ -1,5 +1,6 @@
 #include "server/sql/Rewrites.h"
 
+#include "server/sql/Parser.h"
 #include "server/sql/Translator.h"
 
 namespace travo::sql {
@@ -11,6 +12,9 @@ void appendColumns(const Scope::Entry& entry, std::size_t position, std::vector<
     if (!entry.columns)
         throw SqlError(position, "unknown table " + entry.table + ": \"*\" cannot be expanded");
     for (const std::string& name : *entry.columns) {
+        if (items.size() == Parser::maxColumns)
+            throw SqlError(position, "the select list would have more than "
+                                         + std::to_string(Parser::maxColumns) + " columns");
         SelectItem item;
         item.position = position;
         auto column = std::make_unique<ColumnRef>(position);

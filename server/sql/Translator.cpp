@@ -21,6 +21,9 @@ template <typename Generator>
 Translation translate(std::string_view oracleSql, const Catalog& catalog,
                       void (*adapt)(Select&) = nullptr, const char* countAlias = "")
 {
+    if (oracleSql.size() > kMaxStatementBytes)
+        throw SqlError(0, "the statement is longer than " + std::to_string(kMaxStatementBytes)
+                              + " bytes");
     Parser parser(oracleSql);
     std::unique_ptr<Select> select = parser.parseStatement();
     QueryRewriter(oracleSql, catalog).rewrite(*select);

@@ -44,6 +44,9 @@ struct Translation {
     std::string countSql;
 };
 
+// Longest statement text translated; the windows' longest is a few kilobytes.
+constexpr std::size_t kMaxStatementBytes = 2 * 1024 * 1024;
+
 // Throws SqlError. The catalog is needed for `*`, `A.*` and unqualified marked columns.
 Translation translateToSqlite(std::string_view oracleSql, const Catalog& catalog);
 // The same rewritten tree printed for PostgreSQL, with the same labels and count.
