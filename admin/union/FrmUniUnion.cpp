@@ -239,14 +239,8 @@ void TFrmUniUnion::FormShow()
 void TFrmUniUnion::ActionQueryExecute()
 {
     Search->runQuery(
-        ActionQuery, UnionSql(edInfo->text()), 1,
-        [this] {
-            if (!cdsUnion->isEmpty())
-                LoadMembers(cdsUnion->asString(U::UnionId));
-            else if (cdsOrg->active())
-                cdsOrg->emptyDataSet(); // no group, so no members to show or act on
-        },
-        [this] { Actions->refresh(); });
+        ActionQuery, UnionSql(edInfo->text()), 1, cdsOrg,
+        [this] { LoadMembers(cdsUnion->asString(U::UnionId)); }, [this] { Actions->refresh(); });
 }
 
 void TFrmUniUnion::LoadMembers(const QString& unionId)

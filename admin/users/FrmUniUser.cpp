@@ -204,14 +204,8 @@ void TFrmUniUser::FormShow()
 void TFrmUniUser::ActionQueryExecute()
 {
     Search->runQuery(
-        ActionQuery, UnionSql(edInfo->text()), 1,
-        [this] {
-            if (!cdsUnion->isEmpty())
-                LoadGroupUsers(cdsUnion->asString(F::UnionId));
-            else if (cdsUser->active())
-                cdsUser->emptyDataSet(); // no group shown, so none of its users either
-        },
-        [this] { Actions->refresh(); });
+        ActionQuery, UnionSql(edInfo->text()), 1, cdsUser,
+        [this] { LoadGroupUsers(cdsUnion->asString(F::UnionId)); }, [this] { Actions->refresh(); });
 }
 
 void TFrmUniUser::LoadGroupUsers(const QString& unionId)

@@ -100,7 +100,7 @@ void SearchTree::followCurrentRow(std::function<void()> onRow)
             }));
 }
 
-void SearchTree::runQuery(QAction* query, const QString& sql, int queryType,
+void SearchTree::runQuery(QAction* query, const QString& sql, int queryType, ClientDataSet* details,
                           const std::function<void()>& loadDetails,
                           const std::function<void()>& afterwards)
 {
@@ -117,7 +117,10 @@ void SearchTree::runQuery(QAction* query, const QString& sql, int queryType,
     ClientDataSet::ControlsGuard guard(*rows_);
     rows_->close();
     SoapCtrl->SQLQuery(sql, 0, 0, rows_, queryType);
-    loadDetails();
+    if (!rows_->isEmpty())
+        loadDetails();
+    else if (details && details->active())
+        details->emptyDataSet(); // no row, so no details to show or act on
 }
 
 QString SearchTree::SearchCondition(const QString& fields, const QString& text)

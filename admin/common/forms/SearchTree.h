@@ -45,10 +45,11 @@ public:
     // Calls onRow each time another row of the tree becomes current, except while
     // runQuery loads the rows.
     void followCurrentRow(std::function<void()> onRow);
-    // Loads the tree's rows with the query action off; load details runs with the rows still
-    // held from the views. Then, also when the query fails: the action on again, the current
-    // row followed again, afterwards, and the focus placed as focusAfterQuery does.
-    void runQuery(QAction* query, const QString& sql, int queryType,
+    // Loads the tree's rows with the query action off, then, with the rows still held from
+    // the views, the first row's details through loadDetails, or without rows empties the
+    // open details set (may be null). Then, also when the query fails: the action on again,
+    // the current row followed again, afterwards, and the focus placed as focusAfterQuery.
+    void runQuery(QAction* query, const QString& sql, int queryType, ClientDataSet* details,
                   const std::function<void()>& loadDetails,
                   const std::function<void()>& afterwards = {});
 

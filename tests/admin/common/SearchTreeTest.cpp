@@ -66,7 +66,7 @@ TEST_F(SearchTreeTest, TheQuerysOwnRowsAreNotFollowedButTheOperatorsMovesAre)
 {
     bool offWhileLoading = false;
     int followedWhileLoading = -1;
-    search->runQuery(query, kGroups, 2, [&] {
+    search->runQuery(query, kGroups, 2, nullptr, [&] {
         offWhileLoading = !query->isEnabled();
         rows->last(); // a move the details loader makes itself
         followedWhileLoading = followed;
@@ -85,13 +85,13 @@ TEST_F(SearchTreeTest, TheQuerysOwnRowsAreNotFollowedButTheOperatorsMovesAre)
 
 TEST_F(SearchTreeTest, AFailedQueryPassesItsErrorOnAndLeavesTheQueryOnAndFollowing)
 {
-    search->runQuery(query, kGroups, 2, [] {});
+    search->runQuery(query, kGroups, 2, nullptr, [] {});
     bool detailsLoaded = false;
     EXPECT_ANY_THROW(search->runQuery(query, QStringLiteral("SELECT * FROM NO_SUCH_TABLE"), 2,
-                                      [&] { detailsLoaded = true; }));
+                                      nullptr, [&] { detailsLoaded = true; }));
     EXPECT_FALSE(detailsLoaded);
     EXPECT_TRUE(query->isEnabled());
-    search->runQuery(query, kGroups, 2, [] {});
+    search->runQuery(query, kGroups, 2, nullptr, [] {});
     const int before = followed;
     rows->next();
     EXPECT_EQ(followed, before + 1);
