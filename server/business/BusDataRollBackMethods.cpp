@@ -54,8 +54,8 @@ void recountOrder(db::Connection& connection, const std::string& orderId, const 
         " ITEM_COUNT = (SELECT COUNT(*) FROM TRA_ORDER_ITEM I WHERE I.ORD_ID = ?1 AND "
             + liveCondition("I.")
             + "),"
-              " ITEM_MONEY = (SELECT ROUND(TOTAL(COALESCE(I.ITEM_MONEY, I.HIT_PRICE * I.ORD_QTY)),"
-              " 2) FROM TRA_ORDER_ITEM I WHERE I.ORD_ID = ?1 AND "
+              " ITEM_MONEY = (SELECT ROUND(COALESCE(SUM(COALESCE(I.ITEM_MONEY, I.HIT_PRICE *"
+              " I.ORD_QTY)), 0), 2) FROM TRA_ORDER_ITEM I WHERE I.ORD_ID = ?1 AND "
             + liveCondition("I.")
             + "),"
               " LAST_USER = ?2, LAST_UPDATE = ?3 WHERE ORD_ID = ?1",

@@ -40,7 +40,7 @@ ParamRow saveCatalog(db::Connection& connection, const ParamReader& row)
         refuse("no such drug store of the organisation");
     if (rowExists(connection,
                   "SELECT 1 FROM TRA_BUY_CATALOG WHERE BUY_ORGID = ?1 AND CATALOG_NAME = ?2"
-                  " AND CATALOG_ID IS NOT ?3 AND "
+                  " AND CATALOG_ID IS DISTINCT FROM ?3 AND "
                       + liveCondition(),
                   {buyOrgId, name, catalogId}))
         throw Refusal(kRefusedFirst, "the organisation has a drug store of that name");

@@ -155,7 +155,7 @@ ParamRow savePriceType(db::Connection& connection, const ParamReader& row)
     // One live type per slot: a slot binds the type to one price column.
     if (rowExists(connection,
                   "SELECT 1 FROM PRC_UNI_PRICE_TYPE WHERE UNION_ID = ?1 AND SALE_ORGID = ?2"
-                  " AND PRICE_FIELD = ?3 AND PRICE_TYPE_ID IS NOT ?4 AND "
+                  " AND PRICE_FIELD = ?3 AND PRICE_TYPE_ID IS DISTINCT FROM ?4 AND "
                       + liveCondition(),
                   {owner.unionId, owner.saleOrgId, slot, typeId}))
         refuse("the slot already has a live price type");

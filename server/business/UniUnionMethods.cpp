@@ -62,7 +62,7 @@ void checkCode(db::Connection& connection, const std::string& parentId, const st
 void checkDuplicates(db::Connection& connection, const std::string& unionId,
                      const std::string& code, const std::string& name)
 {
-    const std::string others = " AND UNION_ID IS NOT ?2 AND " + liveCondition();
+    const std::string others = " AND UNION_ID IS DISTINCT FROM ?2 AND " + liveCondition();
     if (rowExists(connection, "SELECT 1 FROM UNI_UNION WHERE UNION_CODE = ?1" + others,
                   {code, unionId}))
         throw Refusal(kRefusedFirst, "another group has the code");

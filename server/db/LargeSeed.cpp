@@ -148,9 +148,12 @@ void seedQuotes(Connection& connection, SeedRandom& random)
 
     // Every ninth live product joins; a few more joined and left again.
     std::vector<std::string> productIds;
+    // The n-th product seeded has the key kFirstId + n - 1 (what SQLite calls its rowid).
     Statement live(connection, "SELECT PRODUCT_ID FROM BAS_PRODUCT WHERE LAST_OPERATE <> 'D'"
-                               " AND rowid % 9 = 4 ORDER BY rowid LIMIT ?1");
+                               " AND (CAST(PRODUCT_ID AS BIGINT) - ?2) % 9 = 4"
+                               " ORDER BY CAST(PRODUCT_ID AS BIGINT) LIMIT ?1");
     live.bind(1, static_cast<std::int64_t>(kQuoteProducts + 2000));
+    live.bind(2, kFirstId - 1);
     while (live.step())
         productIds.push_back(live.text(0));
     for (std::size_t i = 0; i < productIds.size(); ++i)
@@ -203,7 +206,8 @@ void seedQuotes(Connection& connection, SeedRandom& random)
 void seedLarge(Connection& connection)
 {
     // A large page cache keeps the secondary indexes in memory while they fill.
-    connection.exec("PRAGMA cache_size = -262144");
+    if (!connection.postgres())
+        connection.exec("PRAGMA cache_size = -262144");
     Transaction transaction(connection);
     SeedRandom random(7);
     seedRegions(connection);
@@ -221,7 +225,8 @@ void seedLarge(Connection& connection)
     advanceSequence(connection, "BAS_ORG", kFirstId + kOrganisations - 1);
     advanceSequence(connection, "BAS_PRODUCT", kFirstId + kProducts - 1);
     transaction.commit();
-    connection.exec("PRAGMA cache_size = -2000");
+    if (!connection.postgres())
+        connection.exec("PRAGMA cache_size = -2000");
     connection.exec("ANALYZE");
 }
 

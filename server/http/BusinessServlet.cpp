@@ -3,7 +3,16 @@
 #include "server/business/ActingUser.h"
 #include "server/http/HttpError.h"
 
+#include <sqlite3.h>
+
 namespace travo::http {
+
+namespace {
+
+constexpr int kSerializationFailure = SQLITE_BUSY; // how PostgreSQL's 40001 is reported
+constexpr int kMaxAttempts = 5;
+
+} // namespace
 
 business::ParamRows BusinessServlet::call(const std::string& className,
                                           const std::string& methodName,
@@ -21,10 +30,20 @@ business::ParamRows BusinessServlet::call(const std::string& className,
         business::checkAttribution(params, *user);
     std::lock_guard lock(mutex_);
     business::ActingUserScope acting(user);
-    db::Transaction transaction(writer_);
-    business::ParamRows results = (*handler)(writer_, params);
-    transaction.commit();
-    return results;
+    // On PostgreSQL another server may write the same rows at once; SERIALIZABLE then fails
+    // one of the two, which is run again from the start.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            db::Transaction transaction(writer_);
+            business::ParamRows results = (*handler)(writer_, params);
+            transaction.commit();
+            return results;
+        } catch (const db::DbError& error) {
+            if (!writer_.postgres() || error.code() != kSerializationFailure
+                || attempt == kMaxAttempts)
+                throw;
+        }
+    }
 }
 
 } // namespace travo::http

@@ -1,5 +1,7 @@
 #include "server/query/QueryServlet.h"
 
+#include "server/db/pg/PgConnection.h"
+#include "server/query/PostgresQueryServlet.h"
 #include "server/query/QueryError.h"
 #include "server/query/ResultReader.h"
 #include "server/query/SchemaCatalog.h"
@@ -96,13 +98,19 @@ std::string describeStepError(const db::DbError& error)
 } // namespace
 
 QueryServlet::QueryServlet(std::string dbFile, QueryLimits limits)
-    : pool_(std::move(dbFile)), limits_(limits)
+    : pool_(dbFile), limits_(limits)
 {
+    if (db::pg::isPostgresUri(dbFile))
+        postgres_ = std::make_unique<PostgresQueryServlet>(std::move(dbFile), limits);
 }
+
+QueryServlet::~QueryServlet() = default;
 
 std::string QueryServlet::run(const QueryRequest& request)
 {
     PageWindow window = pageWindow(request, limits_);
+    if (postgres_)
+        return postgres_->answer(request.sql, window.first, window.count);
     auto lease = pool_.acquire();
     ReadOnlyConnection& connection = *lease;
     connection.startDeadline(limits_.statementTimeout);

@@ -4,9 +4,12 @@
 #include "server/query/QueryLimits.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace travo::query {
+
+class PostgresQueryServlet;
 
 struct QueryRequest {
     std::string sql; // Oracle text, as the windows send it
@@ -18,7 +21,9 @@ struct QueryRequest {
 // The page's rows are written into the answer's JSON text as they are stepped.
 class QueryServlet {
 public:
+    // dbFile: a SQLite file, or a postgresql:// URI (see PostgresQueryServlet).
     QueryServlet(std::string dbFile, QueryLimits limits);
+    ~QueryServlet();
 
     // The answer: {"rows", "columns", "total"}. Throws QueryRequestError for bad paging
     // values, QueryError for a statement that is refused, fails, runs too long or whose
@@ -31,6 +36,7 @@ private:
 
     ConnectionPool pool_;
     QueryLimits limits_;
+    std::unique_ptr<PostgresQueryServlet> postgres_;
 };
 
 } // namespace travo::query

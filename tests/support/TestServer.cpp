@@ -1,8 +1,12 @@
 #include "tests/support/TestServer.h"
 
+#include "tests/server/pg/ScratchDatabase.h"
+
 #include "server/db/Connection.h"
 #include "server/db/Database.h"
 #include "server/db/Seed.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,7 +47,43 @@ const std::string& demoTemplate()
     return path;
 }
 
+// The demo platform on PostgreSQL, seeded once per test process; each fixture's database is
+// made from it as a template.
+const std::string& postgresDemoTemplate()
+{
+    static std::once_flag once;
+    static ScratchDatabase* demo = nullptr;
+    std::call_once(once, [] {
+        demo = new ScratchDatabase();
+        db::Connection connection = db::openWritable(demo->uri());
+        db::seedDatabase(connection, "demo");
+        std::atexit([] { delete demo; });
+    });
+    return demo->name();
+}
+
+class PostgresRequired : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (!ScratchDatabase().available())
+            GTEST_SKIP() << kNoPostgres;
+    }
+};
+
+const bool postgresChecked = [] {
+    if (serversOnPostgres())
+        ::testing::AddGlobalTestEnvironment(new PostgresRequired);
+    return true;
+}();
+
 } // namespace
+
+bool serversOnPostgres()
+{
+    const char* backend = std::getenv("TRAVO_TEST_SERVER_DB");
+    return backend && std::string(backend) == "postgresql";
+}
 
 TestServer::TestServer() : TestServer(Options{}) { }
 
@@ -51,12 +91,17 @@ TestServer::TestServer(const std::string& seed) : TestServer(Options{seed}) { }
 
 TestServer::TestServer(const Options& options)
 {
+    if (options.seed != "none" && options.seed != "demo")
+        throw std::invalid_argument("TestServer seeds \"none\" or \"demo\", not " + options.seed);
     directory_ = makeTempDirectory();
     dbFile_ = directory_ + "/platform.db";
-    if (options.seed == "demo")
+    if (serversOnPostgres()) {
+        scratch_ = std::make_unique<ScratchDatabase>(options.seed == "demo" ? postgresDemoTemplate()
+                                                                            : std::string());
+        dbFile_ = scratch_->uri();
+    } else if (options.seed == "demo") {
         fs::copy_file(demoTemplate(), dbFile_);
-    else if (options.seed != "none")
-        throw std::invalid_argument("TestServer seeds \"none\" or \"demo\", not " + options.seed);
+    }
     server::EmbeddedServer::Options serverOptions;
     serverOptions.dbFile = dbFile_;
     serverOptions.seed = "none";
@@ -73,6 +118,7 @@ TestServer::TestServer(const Options& options)
 TestServer::~TestServer()
 {
     server_.reset();
+    scratch_.reset();
     std::error_code ignored;
     fs::remove_all(directory_, ignored);
 }

@@ -10,8 +10,12 @@
 
 namespace travo::test {
 
+class ScratchDatabase;
+
 // A platform server on a free port over a fresh temporary database file, for tests that talk
-// real HTTP. The file is removed when the fixture goes.
+// real HTTP. The file is removed when the fixture goes. With TRAVO_TEST_SERVER_DB=postgresql
+// the database is a scratch database on the PostgreSQL test server instead (dbFile() is then
+// its URI), and every test of the process skips when no such server is configured.
 class TestServer {
 public:
     struct Options {
@@ -52,6 +56,10 @@ private:
     int port_ = 0;
     std::string token_;
     std::unique_ptr<server::EmbeddedServer> server_;
+    std::unique_ptr<ScratchDatabase> scratch_;
 };
+
+// Whether this test process runs its servers on PostgreSQL (TRAVO_TEST_SERVER_DB=postgresql).
+bool serversOnPostgres();
 
 } // namespace travo::test

@@ -12,6 +12,8 @@ namespace travo::db::pg {
 
 namespace {
 
+constexpr Oid kNumericOid = 1700; // pg_type.h
+
 // The SQLite code the callers already tell apart.
 int codeFor(const char* sqlState)
 {
@@ -217,8 +219,16 @@ std::string PgStatement::text(int column) const
 {
     if (isNull(column))
         return {};
-    return std::string(PQgetvalue(result_, row_, column),
-                       std::size_t(PQgetlength(result_, row_, column)));
+    std::string value(PQgetvalue(result_, row_, column),
+                      std::size_t(PQgetlength(result_, row_, column)));
+    // A numeric keeps the scale it was computed with (31.50); SQLite's text of the same
+    // number has no trailing zeros (31.5).
+    if (PQftype(result_, column) == kNumericOid && value.find('.') != std::string::npos) {
+        value.erase(value.find_last_not_of('0') + 1);
+        if (value.back() == '.')
+            value.pop_back();
+    }
+    return value;
 }
 
 std::int64_t PgStatement::integer(int column) const

@@ -111,6 +111,37 @@ Connection openWritable(const std::string& uri)
 {
     Connection connection = Connection::openPostgres(uri);
     pg::migrate(connection);
+    grantReading(connection);
+    return connection;
+}
+
+void grantReading(Connection& writer)
+{
+    // Two servers may start at once: a role made meanwhile by the other is no error.
+    writer.exec(std::string("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = '")
+                + kReaderRole + "') THEN CREATE ROLE " + kReaderRole
+                + " NOLOGIN; END IF; EXCEPTION WHEN duplicate_object OR unique_violation THEN"
+                  " NULL; END $$");
+    Statement schema(writer, "SELECT current_schema()");
+    schema.step();
+    const std::string name = "\"" + schema.text(0) + "\"";
+    writer.exec("GRANT USAGE ON SCHEMA " + name + " TO " + kReaderRole
+                + "; GRANT SELECT ON ALL"
+                  " TABLES IN SCHEMA "
+                + name + " TO " + kReaderRole
+                + "; REVOKE ALL ON SYS_ACCOUNT, TRAVO_SCHEMA_VERSION FROM " + kReaderRole);
+    Statement member(writer, "SELECT pg_has_role(current_user, ?1, 'USAGE')");
+    member.bind(1, std::string(kReaderRole));
+    member.step();
+    if (member.text(0) != "t")
+        writer.exec(std::string("GRANT ") + kReaderRole + " TO CURRENT_USER");
+}
+
+Connection openQueryReader(const std::string& uri)
+{
+    Connection connection = Connection::openPostgres(uri);
+    connection.exec(std::string("SET ROLE ") + kReaderRole
+                    + "; SET default_transaction_read_only = on");
     return connection;
 }
 

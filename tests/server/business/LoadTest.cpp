@@ -3,6 +3,7 @@
 #include "PlatformFixture.h"
 #include "server/auth/Accounts.h"
 #include "server/db/Database.h"
+#include "tests/server/pg/ScratchDatabase.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <future>
 #include <map>
+#include <optional>
 #include <set>
 #include <sys/wait.h>
 #include <thread>
@@ -160,6 +162,11 @@ TEST(BusinessLoad, KilledServerLeavesASoundDatabaseWithEveryAnsweredPost)
 {
     std::string dbFile = ::testing::TempDir() + "travo-kill-" + std::to_string(::getpid()) + ".db";
     std::remove(dbFile.c_str());
+    std::optional<travo::test::ScratchDatabase> scratch;
+    if (travo::test::serversOnPostgres()) {
+        scratch.emplace();
+        dbFile = scratch->uri();
+    }
     {
         travo::db::Connection db = travo::db::openWritable(dbFile);
         travo::test::loadPlatformFixture(db);
@@ -181,9 +188,11 @@ TEST(BusinessLoad, KilledServerLeavesASoundDatabaseWithEveryAnsweredPost)
     ASSERT_GE(answeredOk.load(), 600);
 
     travo::db::Connection db = travo::db::openWritable(dbFile);
-    travo::db::Statement check(db, "PRAGMA integrity_check");
-    ASSERT_TRUE(check.step());
-    EXPECT_EQ(check.text(0), "ok");
+    if (!scratch) {
+        travo::db::Statement check(db, "PRAGMA integrity_check");
+        ASSERT_TRUE(check.step());
+        EXPECT_EQ(check.text(0), "ok");
+    }
     expectEveryAnsweredKeyStored(db, outcomes);
     for (const char* suffix : {"", "-wal", "-shm"})
         std::remove((dbFile + suffix).c_str());

@@ -7,7 +7,7 @@ namespace travo::test {
 std::string listSql(const std::string& expr, const std::string& source, const std::string& order)
 {
     return "SELECT group_concat(" + expr + ", ',') FROM (SELECT * FROM " + source + " ORDER BY "
-           + order + ")";
+           + order + ") AS listed";
 }
 
 void runCases(const std::string& className, const std::vector<PostCase>& cases)

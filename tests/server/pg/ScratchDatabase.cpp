@@ -21,11 +21,20 @@ std::string uniqueName()
            + std::to_string(random() % 100000);
 }
 
-} // namespace
+// The tests read what was stored with SQLite's group_concat; the same aggregate here lets one
+// test text read both backends.
+const char* const kTestFunctions =
+    "CREATE FUNCTION travo_concat_step(list text, value text, separator text) RETURNS text"
+    " LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN value IS NULL THEN list WHEN list IS NULL"
+    " THEN value ELSE list || separator || value END $$;"
+    "CREATE AGGREGATE group_concat(text, text) (SFUNC = travo_concat_step, STYPE = text);"
+    "CREATE FUNCTION travo_concat_step(list text, value text) RETURNS text LANGUAGE sql"
+    " IMMUTABLE AS $$ SELECT travo_concat_step(list, value, ',') $$;"
+    "CREATE AGGREGATE group_concat(text) (SFUNC = travo_concat_step, STYPE = text)";
 
-void ScratchDatabase::execAsAdmin(const std::string& sql)
+void execIn(const std::string& uri, const std::string& sql)
 {
-    PGconn* conn = PQconnectdb(sql::test::testPostgresUri().c_str());
+    PGconn* conn = PQconnectdb(uri.c_str());
     PGresult* result = PQexec(conn, sql.c_str());
     ExecStatusType status = PQresultStatus(result);
     std::string message =
@@ -36,17 +45,27 @@ void ScratchDatabase::execAsAdmin(const std::string& sql)
         throw std::runtime_error("PostgreSQL test server: " + message + " in: " + sql);
 }
 
-ScratchDatabase::ScratchDatabase()
+} // namespace
+
+void ScratchDatabase::execAsAdmin(const std::string& sql)
+{
+    execIn(sql::test::testPostgresUri(), sql);
+}
+
+ScratchDatabase::ScratchDatabase(const std::string& templateName)
 {
     std::string admin = sql::test::testPostgresUri();
     if (admin.empty())
         return;
     name_ = uniqueName();
-    execAsAdmin("CREATE DATABASE " + name_);
+    execAsAdmin("CREATE DATABASE " + name_
+                + (templateName.empty() ? "" : " TEMPLATE " + templateName));
     std::size_t slash = admin.rfind('/');
     std::size_t query = admin.find('?', slash);
     uri_ = admin.substr(0, slash + 1) + name_
            + (query == std::string::npos ? "" : admin.substr(query));
+    if (templateName.empty())
+        execIn(uri_, kTestFunctions);
 }
 
 ScratchDatabase::~ScratchDatabase()

@@ -8,7 +8,8 @@ namespace travo::test {
 // object goes. available() is false when no test server is configured.
 class ScratchDatabase {
 public:
-    ScratchDatabase();
+    // templateName: a database to copy (CREATE DATABASE ... TEMPLATE); empty for a new one.
+    explicit ScratchDatabase(const std::string& templateName = "");
     ~ScratchDatabase();
     ScratchDatabase(const ScratchDatabase&) = delete;
     ScratchDatabase& operator=(const ScratchDatabase&) = delete;

@@ -1,0 +1,364 @@
+#include "server/query/PostgresQueryServlet.h"
+
+#include "server/db/pg/PgConnection.h"
+#include "server/db/pg/PgDatabase.h"
+#include "server/query/AnswerWriter.h"
+#include "server/query/QueryError.h"
+#include "server/query/QueryResult.h"
+#include "server/sql/Translator.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+
+namespace travo::query {
+
+namespace {
+
+constexpr std::size_t kMaxIdle = 16;
+
+// PostgreSQL's type oids (pg_type.h) of the answers' columns.
+constexpr Oid kInt2 = 21, kInt4 = 23, kInt8 = 20, kNumeric = 1700, kFloat4 = 700, kFloat8 = 701;
+
+std::string upper(std::string text)
+{
+    for (char& c : text)
+        c = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    return text;
+}
+
+std::string lower(std::string text)
+{
+    for (char& c : text)
+        c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    return text;
+}
+
+// Frees a PGresult however the reading ends.
+struct Result {
+    explicit Result(PGresult* result) : get(result) { }
+    ~Result() { PQclear(get); }
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+    PGresult* get;
+};
+
+std::string normalisedDateTime(std::string text)
+{
+    if (text.size() == 10 && text[4] == '-' && text[7] == '-')
+        text += " 00:00:00";
+    return text;
+}
+
+// A numeric value as SQLite would hold it. A stored one, as its NUMERIC affinity keeps it:
+// whole numbers as integers. A computed one with a fraction part (25.0) came from a REAL
+// operand, whose results SQLite keeps REAL.
+bool wholeNumber(const char* text, bool stored, std::int64_t* value)
+{
+    const char* dot = std::strchr(text, '.');
+    if (std::strpbrk(text, "eEnN") || (dot && !stored))
+        return false;
+    if (dot) {
+        for (const char* p = dot + 1; *p; ++p) {
+            if (*p != '0')
+                return false;
+        }
+    }
+    char* end = nullptr;
+    errno = 0;
+    long long whole = std::strtoll(text, &end, 10);
+    if (errno != 0 || (end != dot && *end != '\0'))
+        return false;
+    *value = whole;
+    return true;
+}
+
+ColumnType declaredType(const std::string& typeName)
+{
+    if (typeName == "datetime")
+        return ColumnType::Datetime;
+    if (typeName == "int2" || typeName == "int4" || typeName == "int8")
+        return ColumnType::Integer;
+    if (typeName == "numeric" || typeName == "float4" || typeName == "float8")
+        return ColumnType::Number;
+    return ColumnType::String;
+}
+
+} // namespace
+
+// One reading connection with what it has learnt of the schema.
+class PostgresReader : public sql::Catalog {
+public:
+    explicit PostgresReader(const std::string& uri)
+        : connection_(db::pg::openQueryReader(uri)), pg_(*connection_.postgres())
+    {
+    }
+
+    std::optional<std::vector<std::string>> columns(
+        const std::string& upperTableName) const override;
+    std::vector<std::vector<std::string>> uniqueKeys(
+        const std::string& upperTableName) const override;
+
+    std::string answer(const std::string& oracleSql, std::int64_t first, std::int64_t count,
+                       const QueryLimits& limits);
+
+private:
+    PGresult* run(const std::string& sql, const std::vector<std::string>& params = {}) const;
+    // Type of a column read straight from a table, by the table's oid and column number.
+    std::optional<ColumnType> tableColumnType(Oid table, int column);
+    void writeAnswer(PGresult* rows, const std::vector<std::string>& labels, AnswerWriter& writer,
+                     std::vector<ResultColumn>& columns, std::vector<bool>& asText);
+
+    db::Connection connection_;
+    db::pg::PgConnection& pg_;
+    mutable std::map<std::string, std::optional<std::vector<std::string>>> columns_;
+    mutable std::map<std::string, std::vector<std::vector<std::string>>> keys_;
+    std::map<std::pair<Oid, int>, ColumnType> tableColumns_;
+};
+
+PGresult* PostgresReader::run(const std::string& sql, const std::vector<std::string>& params) const
+{
+    pg_.ensureConnected();
+    std::vector<const char*> values;
+    for (const std::string& param : params)
+        values.push_back(param.c_str());
+    PGresult* result = PQexecParams(pg_.handle(), sql.c_str(), int(values.size()), nullptr,
+                                    values.data(), nullptr, nullptr, 0);
+    pg_.check(result, "query");
+    return result;
+}
+
+std::optional<std::vector<std::string>> PostgresReader::columns(
+    const std::string& upperTableName) const
+{
+    // The accounts table is not one the statements may name.
+    if (upperTableName == "SYS_ACCOUNT")
+        return std::nullopt;
+    auto known = columns_.find(upperTableName);
+    if (known != columns_.end())
+        return known->second;
+    Result names(run("SELECT a.attname FROM pg_attribute a WHERE a.attrelid = to_regclass($1)"
+                     " AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
+                     {"\"" + lower(upperTableName) + "\""}));
+    std::optional<std::vector<std::string>> found;
+    if (PQntuples(names.get) > 0) {
+        found.emplace();
+        for (int r = 0; r < PQntuples(names.get); ++r)
+            found->push_back(upper(PQgetvalue(names.get, r, 0)));
+    }
+    columns_[upperTableName] = found;
+    return found;
+}
+
+std::vector<std::vector<std::string>> PostgresReader::uniqueKeys(
+    const std::string& upperTableName) const
+{
+    auto known = keys_.find(upperTableName);
+    if (known != keys_.end())
+        return known->second;
+    // The primary key first, then each unique index over plain columns and every row.
+    Result parts(run("SELECT i.indexrelid, a.attname FROM pg_index i"
+                     " CROSS JOIN LATERAL unnest(i.indkey) WITH ORDINALITY AS k(attnum, ord)"
+                     " JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum"
+                     " WHERE i.indrelid = to_regclass($1) AND i.indisunique"
+                     " AND i.indpred IS NULL AND i.indexprs IS NULL"
+                     " ORDER BY i.indisprimary DESC, i.indexrelid, k.ord",
+                     {"\"" + lower(upperTableName) + "\""}));
+    std::vector<std::vector<std::string>> keys;
+    std::string current;
+    for (int r = 0; r < PQntuples(parts.get); ++r) {
+        if (PQgetvalue(parts.get, r, 0) != current)
+            keys.emplace_back();
+        current = PQgetvalue(parts.get, r, 0);
+        keys.back().push_back(upper(PQgetvalue(parts.get, r, 1)));
+    }
+    keys_[upperTableName] = keys;
+    return keys;
+}
+
+std::optional<ColumnType> PostgresReader::tableColumnType(Oid table, int column)
+{
+    if (table == InvalidOid || column <= 0)
+        return std::nullopt;
+    auto known = tableColumns_.find({table, column});
+    if (known != tableColumns_.end())
+        return known->second;
+    Result type(run("SELECT t.typname FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid"
+                    " WHERE a.attrelid = $1 AND a.attnum = $2",
+                    {std::to_string(table), std::to_string(column)}));
+    ColumnType found =
+        PQntuples(type.get) > 0 ? declaredType(PQgetvalue(type.get, 0, 0)) : ColumnType::String;
+    tableColumns_[{table, column}] = found;
+    return found;
+}
+
+void PostgresReader::writeAnswer(PGresult* rows, const std::vector<std::string>& labels,
+                                 AnswerWriter& writer, std::vector<ResultColumn>& columns,
+                                 std::vector<bool>& asText)
+{
+    const int count = PQnfields(rows);
+    std::vector<bool> declared;
+    for (int c = 0; c < count; ++c) {
+        auto type = tableColumnType(PQftable(rows, c), PQftablecol(rows, c));
+        declared.push_back(type.has_value());
+        std::string name = static_cast<int>(labels.size()) == count ? labels[std::size_t(c)]
+                                                                    : upper(PQfname(rows, c));
+        columns.push_back({name, type.value_or(ColumnType::String)});
+    }
+    // What each expression column's values have been, to settle its type as SQLite's
+    // reader does: all whole numbers integer, all numbers number, else string.
+    std::vector<bool> anyValue(std::size_t(count), false), allIntegers(std::size_t(count), true),
+        allNumbers(std::size_t(count), true);
+    for (int r = 0; r < PQntuples(rows); ++r) {
+        writer.beginRow();
+        for (int c = 0; c < count; ++c) {
+            const auto i = std::size_t(c);
+            if (PQgetisnull(rows, r, c)) {
+                writer.addNull();
+                continue;
+            }
+            const char* value = PQgetvalue(rows, r, c);
+            const Oid type = PQftype(rows, c);
+            const bool numericType = type == kInt2 || type == kInt4 || type == kInt8
+                                     || type == kNumeric || type == kFloat4 || type == kFloat8;
+            const bool numeric = !declared[i] || columns[i].type == ColumnType::Integer
+                                 || columns[i].type == ColumnType::Number;
+            std::int64_t whole = 0;
+            const bool isWhole = numericType && type != kFloat4 && type != kFloat8
+                                 && wholeNumber(value, declared[i], &whole);
+            if (!declared[i]) {
+                anyValue[i] = true;
+                allIntegers[i] = allIntegers[i] && isWhole;
+                allNumbers[i] = allNumbers[i] && numericType;
+            }
+            if (numeric && isWhole)
+                writer.addInteger(whole);
+            else if (numeric && numericType)
+                writer.addReal(std::strtod(value, nullptr));
+            else if (columns[i].type == ColumnType::Datetime)
+                writer.addText(normalisedDateTime(value));
+            else
+                writer.addText(value);
+        }
+        writer.endRow();
+    }
+    asText.assign(std::size_t(count), false);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        if (declared[c])
+            continue;
+        columns[c].type = !anyValue[c]     ? ColumnType::String
+                          : allIntegers[c] ? ColumnType::Integer
+                          : allNumbers[c]  ? ColumnType::Number
+                                           : ColumnType::String;
+        asText[c] = columns[c].type == ColumnType::String && anyValue[c];
+    }
+}
+
+std::string PostgresReader::answer(const std::string& oracleSql, std::int64_t first,
+                                   std::int64_t count, const QueryLimits& limits)
+{
+    sql::Translation translation;
+    try {
+        translation = sql::translateToPostgres(oracleSql, *this);
+    } catch (const sql::SqlError& error) {
+        throw QueryError("SQL error at position " + std::to_string(error.position() + 1) + ": "
+                         + error.what());
+    }
+    const bool paged = count >= 0;
+    // Every row: one more than an answer may hold tells that it is too many.
+    const std::string pageSql =
+        translation.sql + " LIMIT "
+        + (paged ? std::to_string(count) + " OFFSET " + std::to_string(first)
+                 : std::to_string(limits.maxRows + 1));
+    // The page and its count in one snapshot, as SQLite's one read transaction gives.
+    PQclear(run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    try {
+        PQclear(run("SET LOCAL statement_timeout = "
+                    + std::to_string(std::max<long long>(1, limits.statementTimeout.count()))));
+        std::int64_t total = 0;
+        if (paged) {
+            Result counted(run(translation.countSql));
+            total = std::strtoll(PQgetvalue(counted.get, 0, 0), nullptr, 10);
+        }
+        Result rows(run(pageSql));
+        PQclear(run("COMMIT"));
+        if (!paged) {
+            total = PQntuples(rows.get);
+            if (static_cast<std::size_t>(total) > limits.maxRows)
+                throw QueryError("the answer would hold more than " + std::to_string(limits.maxRows)
+                                 + " rows; ask for it page by page");
+        }
+        AnswerWriter writer(limits.maxAnswerBytes);
+        std::vector<ResultColumn> columns;
+        std::vector<bool> asText;
+        writeAnswer(rows.get, translation.columnLabels, writer, columns, asText);
+        return writer.finish(columns, total, asText);
+    } catch (...) {
+        if (PQstatus(pg_.handle()) == CONNECTION_OK
+            && PQtransactionStatus(pg_.handle()) != PQTRANS_IDLE)
+            PQclear(PQexec(pg_.handle(), "ROLLBACK"));
+        throw;
+    }
+}
+
+PostgresQueryServlet::PostgresQueryServlet(std::string uri, QueryLimits limits)
+    : uri_(std::move(uri)), limits_(limits)
+{
+}
+
+PostgresQueryServlet::~PostgresQueryServlet() = default;
+
+std::unique_ptr<PostgresReader> PostgresQueryServlet::acquire()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (!idle_.empty()) {
+            auto reader = std::move(idle_.back());
+            idle_.pop_back();
+            return reader;
+        }
+    }
+    try {
+        return std::make_unique<PostgresReader>(uri_);
+    } catch (const db::DbError& error) {
+        throw QueryError(error.what());
+    }
+}
+
+void PostgresQueryServlet::release(std::unique_ptr<PostgresReader> reader)
+{
+    std::lock_guard lock(mutex_);
+    if (idle_.size() < kMaxIdle)
+        idle_.push_back(std::move(reader));
+}
+
+std::string PostgresQueryServlet::answer(const std::string& oracleSql, std::int64_t first,
+                                         std::int64_t count)
+{
+    std::unique_ptr<PostgresReader> reader = acquire();
+    try {
+        std::string text = reader->answer(oracleSql, first, count, limits_);
+        release(std::move(reader));
+        return text;
+    } catch (const db::DbError& error) {
+        // A reader whose server went away reconnects when next used; keep it.
+        release(std::move(reader));
+        if (error.code() == SQLITE_INTERRUPT) // statement_timeout
+            throw QueryError("statement stopped: it ran longer than "
+                             + std::to_string(limits_.statementTimeout.count()) + " ms");
+        if (std::strstr(error.what(), "permission denied"))
+            throw QueryError(std::string("statement refused, only reading is allowed: ")
+                             + error.what());
+        throw QueryError(error.what());
+    } catch (...) {
+        release(std::move(reader));
+        throw;
+    }
+}
+
+} // namespace travo::query
