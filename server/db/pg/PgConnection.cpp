@@ -124,10 +124,14 @@ void PgConnection::check(pg_result* result, const std::string& what)
     if (message.empty())
         message = lastError();
     int code = codeFor(state);
-    if (PQstatus(conn_) != CONNECTION_OK)
+    if (message.empty())
+        message = what + " failed";
+    if (PQstatus(conn_) != CONNECTION_OK) {
         code = SQLITE_IOERR;
+        message = "the connection to PostgreSQL was lost: " + message;
+    }
     PQclear(result);
-    throw DbError(code, message.empty() ? what + " failed" : message);
+    throw DbError(code, message);
 }
 
 void PgConnection::exec(const std::string& sql)

@@ -1,0 +1,63 @@
+// A server on PostgreSQL whose database goes away under it: the clients get an error naming
+// the cause, nothing hangs or crashes, and the server serves again once the database is back.
+
+#include "tests/server/core/ServerClient.h"
+#include "tests/server/pg/ScratchDatabase.h"
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+namespace travo::test {
+
+namespace {
+
+// Cuts the server's connections to its database and keeps new ones out, until restored.
+class DatabaseOutage {
+public:
+    explicit DatabaseOutage(const std::string& uri) : name_(uri.substr(uri.rfind('/') + 1))
+    {
+        ScratchDatabase::execAsAdmin("ALTER DATABASE " + name_ + " ALLOW_CONNECTIONS false");
+        ScratchDatabase::execAsAdmin("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                                     " WHERE datname = '"
+                                     + name_ + "'");
+    }
+    ~DatabaseOutage() { end(); }
+    void end()
+    {
+        if (!ended_)
+            ScratchDatabase::execAsAdmin("ALTER DATABASE " + name_ + " ALLOW_CONNECTIONS true");
+        ended_ = true;
+    }
+
+private:
+    std::string name_;
+    bool ended_ = false;
+};
+
+TEST(ConnectionLoss, ClientsGetAClearErrorAndTheServerRecovers)
+{
+    if (!serversOnPostgres())
+        GTEST_SKIP() << "a database server that can go away: the PostgreSQL variant only";
+    TestServer server("demo");
+    ServerClient client(server.port(), server.token());
+    const std::string sql = "SELECT COUNT(*) AS N FROM BAS_ORG";
+    const JsonReply before = client.query(sql);
+    ASSERT_EQ(before.status, 200) << before.text;
+
+    DatabaseOutage outage(server.dbFile());
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const JsonReply during = client.query(sql);
+        EXPECT_NE(during.status, 200) << during.text;
+        EXPECT_NE(during.text.find("PostgreSQL"), std::string::npos) << during.text;
+        EXPECT_TRUE(during.body.is_object() && during.body.contains("error")) << during.text;
+    }
+    outage.end();
+
+    const JsonReply after = client.query(sql);
+    ASSERT_EQ(after.status, 200) << after.text;
+    EXPECT_EQ(after.body["rows"], before.body["rows"]);
+}
+
+} // namespace
+
+} // namespace travo::test
