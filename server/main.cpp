@@ -22,7 +22,8 @@ constexpr const char* kUsage =
     "The demo seed's operators get the password in TRAVO_DEMO_PASSWORD, else a random one,\n"
     "printed once when the demo database is created. An address other than loopback needs\n"
     "TLS (a PEM certificate chain and its key) unless --insecure-http is given. Requests must\n"
-    "name the bound address as their Host, or one of the --server-name names.\n";
+    "name the bound address as their Host, or one of the --server-name names.\n"
+    "FILE may instead be a PostgreSQL URI, postgresql://USER@HOST:PORT/DBNAME (see README).\n";
 
 struct Arguments {
     travo::server::EmbeddedServer::Options options;
