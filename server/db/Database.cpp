@@ -26,7 +26,7 @@ void requireFilePath(const std::string& path)
 {
     if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0)
         throw DbError(SQLITE_CANTOPEN, "the database must be a file path, not \"" + path
-                                           + "\" (in-memory databases and URIs are refused)");
+                                           + "\" (in-memory databases and file: URIs are refused)");
 }
 
 // A new file readable by its owner alone; SQLite gives its -wal and -shm files the same mode.
