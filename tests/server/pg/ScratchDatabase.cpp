@@ -5,8 +5,11 @@
 #include <libpq-fe.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <random>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
 
 namespace travo::test {
@@ -58,8 +61,18 @@ ScratchDatabase::ScratchDatabase(const std::string& templateName)
     if (admin.empty())
         return;
     name_ = uniqueName();
-    execAsAdmin("CREATE DATABASE " + name_
-                + (templateName.empty() ? "" : " TEMPLATE " + templateName));
+    // A template's last session may still be ending on the server after it was closed.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            execAsAdmin("CREATE DATABASE " + name_
+                        + (templateName.empty() ? "" : " TEMPLATE " + templateName));
+            break;
+        } catch (const std::runtime_error& error) {
+            if (attempt == 50 || !std::strstr(error.what(), "being accessed by other users"))
+                throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
     std::size_t slash = admin.rfind('/');
     std::size_t query = admin.find('?', slash);
     uri_ = admin.substr(0, slash + 1) + name_
