@@ -120,6 +120,32 @@ TEST_F(PgDatabaseTest, TheTablesHaveSQLitesColumnsInOrder)
     }
 }
 
+TEST_F(PgDatabaseTest, TheReaderRoleMaySelectTheTablesButTheAccountsAndNothingElse)
+{
+    Connection writer = openWritable(scratch.uri());
+    writer.exec("INSERT INTO BAS_ORG (ORG_ID, ORG_NAME) VALUES ('O1', 'one')");
+    Connection reader = pg::openQueryReader(scratch.uri());
+    Statement count(reader, "SELECT COUNT(*) FROM BAS_ORG");
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.integer(0), 1);
+    const char* refused[] = {
+        "SELECT * FROM SYS_ACCOUNT",
+        "INSERT INTO BAS_ORG (ORG_ID) VALUES ('O2')",
+        "UPDATE BAS_ORG SET ORG_NAME = 'x'",
+        "DELETE FROM BAS_ORG",
+        "CREATE TABLE T (A TEXT)",
+        "DROP TABLE BAS_ORG",
+        "SET ROLE NONE; DELETE FROM BAS_ORG",
+    };
+    for (const char* sql : refused) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(reader.exec(sql), DbError);
+    }
+    Statement still(writer, "SELECT COUNT(*) FROM BAS_ORG WHERE ORG_NAME = 'one'");
+    ASSERT_TRUE(still.step());
+    EXPECT_EQ(still.integer(0), 1);
+}
+
 TEST_F(PgDatabaseTest, TheDemoSeedWritesTheSameRowsOnBothBackends)
 {
     const std::string file = (std::filesystem::temp_directory_path()
