@@ -55,14 +55,45 @@ bool hasVersionTable(Connection& connection)
     return query.text(0) == "t";
 }
 
+// A numeric keeps the scale it was computed with (ROUND(x, 2) stores 31.50); SQLite stores the
+// number, whose text is 31.5. A trigger stores numbers without trailing zeros, so that both
+// engines hold, show and concatenate the same text.
+std::string trimScaleTrigger(const std::string& table, const std::vector<std::string>& columns)
+{
+    const std::string name = "TRAVO_TRIM_" + table;
+    std::string body;
+    for (const std::string& column : columns)
+        body += "NEW." + column + " := trim_scale(NEW." + column + "); ";
+    return "CREATE FUNCTION " + name + "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " + body
+           + "RETURN NEW; END $$;\nCREATE TRIGGER " + name + " BEFORE INSERT OR UPDATE ON " + table
+           + " FOR EACH ROW EXECUTE FUNCTION " + name + "();\n";
+}
+
 } // namespace
 
 std::string postgresSchemaSql(const Migration& step)
 {
+    static const std::regex tableStart(R"(^CREATE TABLE ([A-Z0-9_]+) \($)");
+    static const std::regex numericColumn(R"(^\s+([A-Z0-9_]+) NUMERIC\b.*$)");
     std::istringstream lines(step.sql);
     std::string out;
-    for (std::string line; std::getline(lines, line);)
+    std::string table;
+    std::vector<std::string> numerics;
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_match(line, match, tableStart)) {
+            table = match[1].str();
+            numerics.clear();
+        } else if (!table.empty() && std::regex_match(line, match, numericColumn)) {
+            numerics.push_back(match[1].str());
+        }
         out += convertLine(line) + "\n";
+        if (!table.empty() && line.rfind(");", 0) == 0) {
+            if (!numerics.empty())
+                out += trimScaleTrigger(table, numerics);
+            table.clear();
+        }
+    }
     return out;
 }
 

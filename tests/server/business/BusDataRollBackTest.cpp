@@ -114,7 +114,8 @@ TEST(BusDataRollBack, ReturnsAndReceiptsFollowTheSellersAnswers)
                   "ReceiveRollBack",
                   {keyRow("SEND_ID", "S1")},
                   {"1"},
-                  "SELECT SEND_FLAG || RECEIVE_FLAG || COALESCE(RECEIVE_QTY, '-') FROM TRA_SEND"
+                  "SELECT SEND_FLAG || RECEIVE_FLAG || COALESCE(CAST(RECEIVE_QTY AS TEXT), '-') "
+                  "FROM TRA_SEND"
                   " WHERE SEND_ID = 'S1'",
                   "10-"},
                  {"invoice accepted",

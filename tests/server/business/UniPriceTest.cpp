@@ -37,9 +37,9 @@ ParamRow assignRow(const std::string& buyer, const std::string& type)
             {"LAST_USER", "张三"}};
 }
 
-const std::string kPrices =
-    listSql("PRODUCT_ID || ':' || COALESCE(COST_PRICE, '-') || '/' || COALESCE(PRICE_01, '-')",
-            "PRC_UNI_PRICE_PRODUCT", "PRODUCT_ID");
+const std::string kPrices = listSql("PRODUCT_ID || ':' || COALESCE(CAST(COST_PRICE AS TEXT), '-') "
+                                    "|| '/' || COALESCE(CAST(PRICE_01 AS TEXT), '-')",
+                                    "PRC_UNI_PRICE_PRODUCT", "PRODUCT_ID");
 const std::string kTypes = listSql("PRICE_FIELD || PRICE_NAME || ENABLE_FLAG || LAST_OPERATE",
                                    "PRC_UNI_PRICE_TYPE", "PRICE_FIELD, LAST_OPERATE");
 const char* const kTypeFixture =
