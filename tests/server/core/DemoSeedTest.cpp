@@ -37,7 +37,8 @@ TEST_F(DemoSeedTest, EveryStateTheWindowsDistinguishIsPresent)
 {
     const char* present[] = {
         // all six organisation types, enabled and disabled
-        "SELECT COUNT(DISTINCT ORG_TYPE) = 6 FROM BAS_ORG WHERE LAST_OPERATE = '1'",
+        "SELECT CASE WHEN COUNT(DISTINCT ORG_TYPE) = 6 THEN 1 ELSE 0 END FROM BAS_ORG"
+        " WHERE LAST_OPERATE = '1'",
         "SELECT COUNT(*) FROM BAS_ORG WHERE ENABLE_FLAG = '0'",
         "SELECT COUNT(*) FROM BAS_ORG WHERE LAST_OPERATE = 'D'",
         // order items that may and may not be rolled back
@@ -110,9 +111,10 @@ TEST_F(DemoSeedTest, QuoteWindowStatesArePresent)
               " AND T.SALE_ORGID = B.ORG_ID AND T.LAST_OPERATE <> 'D')",
         // a seller with all nine slots enabled, one with a disabled type, one with a free slot
         "SELECT COUNT(*) FROM (SELECT 1" + liveTypes
-            + " HAVING COUNT(DISTINCT PRICE_FIELD) = 9 AND MIN(ENABLE_FLAG) = '1')",
-        "SELECT COUNT(*) FROM (SELECT 1" + liveTypes + " HAVING MIN(ENABLE_FLAG) = '0')",
-        "SELECT COUNT(*) FROM (SELECT 1" + liveTypes + " HAVING COUNT(DISTINCT PRICE_FIELD) < 9)",
+            + " HAVING COUNT(DISTINCT PRICE_FIELD) = 9 AND MIN(ENABLE_FLAG) = '1') AS T",
+        "SELECT COUNT(*) FROM (SELECT 1" + liveTypes + " HAVING MIN(ENABLE_FLAG) = '0') AS T",
+        "SELECT COUNT(*) FROM (SELECT 1" + liveTypes
+            + " HAVING COUNT(DISTINCT PRICE_FIELD) < 9) AS T",
         "SELECT COUNT(*) FROM PRC_UNI_PRICE_TYPE WHERE LAST_OPERATE = 'D'",
         // "已报价" and "未报价" both list products for a quoting seller, a deleted row is unquoted
         "SELECT COUNT(*)" + quotingSellers + " AND EXISTS (" + livePrice + ")",
