@@ -9,8 +9,9 @@
 
 namespace travo::business {
 
-// Longest user id or name an audit field may carry, as a user's own fields.
-inline constexpr std::size_t kMaxAuditChars = 50;
+// Longest text an audit field may carry: the stock window posts its organisation's name as
+// LAST_USER, and organisation names run up to 250 characters.
+inline constexpr std::size_t kMaxAuditChars = 250;
 
 // Who made a post, as the post itself says.
 struct AuditUser {

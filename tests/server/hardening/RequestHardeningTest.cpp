@@ -85,12 +85,12 @@ TEST(RequestHardening, MalformedValuesAre400sNamingTheProblem)
 
 TEST(RequestHardening, AuditFieldsAreLengthLimitedLikeOtherTexts)
 {
-    const std::string fifty(50, 'u');
-    const std::string longer(51, 'u');
+    const std::string fits(business::kMaxAuditChars, 'u');
+    const std::string longer(business::kMaxAuditChars + 1, 'u');
     for (const char* field : {"LAST_USER", "LAST_USER_ID", "LOG_USER_ID", "LOG_USER_NAME"}) {
-        business::ParamRow fits{{field, fifty}};
+        business::ParamRow fitting{{field, fits}};
         business::ParamRow tooLong{{field, longer}};
-        EXPECT_NO_THROW(business::ParamReader(fits).audit()) << field;
+        EXPECT_NO_THROW(business::ParamReader(fitting).audit()) << field;
         EXPECT_THROW(business::ParamReader(tooLong).audit(), business::Refusal) << field;
     }
 }
