@@ -5,11 +5,14 @@
 #include "server/query/AnswerWriter.h"
 #include "server/query/QueryError.h"
 #include "server/query/QueryResult.h"
+#include "server/query/ReadOnlyConnection.h"
+#include "server/sql/Tokenizer.h"
 #include "server/sql/Translator.h"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +79,48 @@ bool wholeNumber(const char* text, bool stored, std::int64_t* value)
         return false;
     *value = whole;
     return true;
+}
+
+// SQLite refuses LIKE patterns past its limit; PostgreSQL has none, so a constant one is
+// refused here with SQLite's words.
+void checkLikePatterns(const std::string& oracleSql)
+{
+    std::vector<sql::Token> tokens;
+    try {
+        tokens = sql::tokenize(oracleSql);
+    } catch (const sql::SqlError&) {
+        return; // the translator says what is wrong
+    }
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        const sql::Token& word = tokens[i];
+        const sql::Token& pattern = tokens[i + 1];
+        if (word.kind != sql::TokenKind::Word || upper(std::string(word.text)) != "LIKE"
+            || pattern.kind != sql::TokenKind::String)
+            continue;
+        // The value between the quotes, a doubled quote counting once.
+        std::size_t bytes = pattern.text.size() - 2;
+        for (std::size_t at = pattern.text.find("''", 1);
+             at != std::string_view::npos && at + 1 < pattern.text.size() - 1;
+             at = pattern.text.find("''", at + 2))
+            --bytes;
+        if (bytes > std::size_t(kMaxLikePatternBytes))
+            throw QueryError("a LIKE pattern may be at most " + std::to_string(kMaxLikePatternBytes)
+                             + " bytes long");
+    }
+}
+
+// PostgreSQL's words for a name no table in scope has, put as the translator and SQLite's
+// reader say it: column "key" does not exist -> unknown column KEY.
+std::string describeError(const std::string& message)
+{
+    static const std::string start = "column ";
+    static const std::string end = " does not exist";
+    if (message.rfind(start, 0) != 0 || message.size() <= start.size() + end.size()
+        || message.compare(message.size() - end.size(), end.size(), end) != 0)
+        return message;
+    std::string name = message.substr(start.size(), message.size() - start.size() - end.size());
+    name.erase(std::remove(name.begin(), name.end(), '"'), name.end());
+    return "unknown column " + upper(name);
 }
 
 ColumnType declaredType(const std::string& typeName)
@@ -222,6 +267,9 @@ void PostgresReader::writeAnswer(PGresult* rows, const std::vector<std::string>&
                 writer.addNull();
                 continue;
             }
+            if (PQgetlength(rows, r, c) > kMaxValueBytes)
+                throw QueryError("a value of the statement would be longer than "
+                                 + std::to_string(kMaxValueBytes >> 20) + " MiB");
             const char* value = PQgetvalue(rows, r, c);
             const Oid type = PQftype(rows, c);
             const bool numericType = type == kInt2 || type == kInt4 || type == kInt8
@@ -265,6 +313,7 @@ std::string PostgresReader::answer(const std::string& oracleSql, std::int64_t fi
     sql::Translation translation;
     try {
         translation = sql::translateToPostgres(oracleSql, *this);
+        checkLikePatterns(oracleSql);
     } catch (const sql::SqlError& error) {
         throw QueryError("SQL error at position " + std::to_string(error.position() + 1) + ": "
                          + error.what());
@@ -354,7 +403,7 @@ std::string PostgresQueryServlet::answer(const std::string& oracleSql, std::int6
         if (std::strstr(error.what(), "permission denied"))
             throw QueryError(std::string("statement refused, only reading is allowed: ")
                              + error.what());
-        throw QueryError(error.what());
+        throw QueryError(describeError(error.what()));
     } catch (...) {
         release(std::move(reader));
         throw;

@@ -120,7 +120,11 @@ void PgConnection::check(pg_result* result, const std::string& what)
     if (result && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK))
         return;
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    std::string message = trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
+    // PostgreSQL's own sentence, without its "ERROR:" and the statement it quotes.
+    const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    std::string message = trimmed(primary  ? primary
+                                  : result ? PQresultErrorMessage(result)
+                                           : PQerrorMessage(conn_));
     if (message.empty())
         message = lastError();
     int code = codeFor(state);
