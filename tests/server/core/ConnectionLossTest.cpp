@@ -1,5 +1,6 @@
-// A server on PostgreSQL whose database goes away under it: the clients get an error naming
-// the cause, nothing hangs or crashes, and the server serves again once the database is back.
+// A server on PostgreSQL whose database goes away under it: queries and posts get an error
+// naming the cause, nothing hangs or crashes, and the server serves again once the database is
+// back.
 
 #include "tests/server/core/ServerClient.h"
 #include "tests/server/pg/ScratchDatabase.h"
@@ -44,6 +45,14 @@ TEST(ConnectionLoss, ClientsGetAClearErrorAndTheServerRecovers)
     const JsonReply before = client.query(sql);
     ASSERT_EQ(before.status, 200) << before.text;
 
+    const std::string post =
+        R"({"className": "com.business.admin.RuleManager", "methodName": "insertUpdateOrgRule",)"
+        R"( "params": [[["ORG_ID", "1000"], ["RULE_CODE", "OUTAGE"], ["RULE_NAME", "outage"],)"
+        R"( ["RULE_VALUE", "1"], ["VALUE_TYPE", "B"], ["ENABLE_FLAG", "1"],)"
+        R"( ["LAST_OPERATE", "1"], ["LAST_USER", "张三"]]]})";
+    const JsonReply posted = client.post("/VelmoraServlet", post);
+    ASSERT_EQ(posted.status, 200) << posted.text;
+
     DatabaseOutage outage(server.dbFile());
     for (int attempt = 0; attempt < 3; ++attempt) {
         const JsonReply during = client.query(sql);
@@ -51,11 +60,16 @@ TEST(ConnectionLoss, ClientsGetAClearErrorAndTheServerRecovers)
         EXPECT_NE(during.text.find("PostgreSQL"), std::string::npos) << during.text;
         EXPECT_TRUE(during.body.is_object() && during.body.contains("error")) << during.text;
     }
+    const JsonReply refused = client.post("/VelmoraServlet", post);
+    EXPECT_NE(refused.status, 200) << refused.text;
+    EXPECT_NE(refused.text.find("PostgreSQL"), std::string::npos) << refused.text;
     outage.end();
 
     const JsonReply after = client.query(sql);
     ASSERT_EQ(after.status, 200) << after.text;
     EXPECT_EQ(after.body["rows"], before.body["rows"]);
+    const JsonReply postedAgain = client.post("/VelmoraServlet", post);
+    EXPECT_EQ(postedAgain.status, 200) << postedAgain.text;
 }
 
 } // namespace
