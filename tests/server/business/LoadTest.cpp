@@ -4,6 +4,7 @@
 #include "server/auth/Accounts.h"
 #include "server/db/Database.h"
 #include "tests/server/pg/ScratchDatabase.h"
+#include "tests/support/ServerProcess.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -108,55 +109,6 @@ std::string signIn(const std::string& url, const std::string& userCode, const st
     return "http://:" + token + "@" + url.substr(std::string("http://").size());
 }
 
-// travo-server as a child process on a free port; SIGKILL at the end if still running.
-class ServerProcess {
-public:
-    explicit ServerProcess(const std::string& dbFile)
-    {
-        int out[2];
-        if (::pipe(out) != 0)
-            throw std::runtime_error("pipe failed");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::execl(TRAVO_SERVER_BINARY, TRAVO_SERVER_BINARY, "--db", dbFile.c_str(), "--seed",
-                    "none", "--port", "0", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        output_ = ::fdopen(out[0], "r");
-        char line[256] = {};
-        if (!std::fgets(line, sizeof line, output_))
-            throw std::runtime_error("travo-server printed nothing");
-        std::string text = line;
-        auto start = text.find("http://");
-        if (start == std::string::npos)
-            throw std::runtime_error("unexpected first line: " + text);
-        url_ = text.substr(start, text.find_last_not_of("\r\n") + 1 - start);
-    }
-    ~ServerProcess()
-    {
-        kill();
-        if (output_)
-            std::fclose(output_);
-    }
-
-    const std::string& url() const { return url_; }
-    void kill()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-    FILE* output_ = nullptr;
-    std::string url_;
-};
 
 TEST(BusinessLoad, KilledServerLeavesASoundDatabaseWithEveryAnsweredPost)
 {
@@ -172,8 +124,8 @@ TEST(BusinessLoad, KilledServerLeavesASoundDatabaseWithEveryAnsweredPost)
         travo::test::loadPlatformFixture(db);
         travo::auth::setPassword(db, "u1", "load-test");
     }
-    ServerProcess server(dbFile);
-    const std::string signedIn = signIn(server.url(), "u1", "load-test");
+    travo::test::ServerProcess server({"--db", dbFile, "--seed", "none", "--port", "0"});
+    const std::string signedIn = signIn(server.listeningUrl(), "u1", "load-test");
     ASSERT_FALSE(signedIn.empty());
     std::atomic<bool> stop{false};
     std::atomic<int> answeredOk{0};

@@ -152,8 +152,9 @@ TEST(Availability, ConnectionsAreCappedOverallAndPerAddress)
         RawConnection extra(port);
         extra.send(request);
         std::optional<RawAnswer> refused = extra.readAnswer(10s);
-        if (refused) // the refusal may be lost to the close; an answer must not come
+        if (refused) { // the refusal may be lost to the close; an answer must not come
             EXPECT_EQ(refused->status, 503) << cap.what << ": " << refused->body;
+        }
         EXPECT_TRUE(extra.closedWithin(10s)) << cap.what;
 
         held.pop_back(); // frees a place

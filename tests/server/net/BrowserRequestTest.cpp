@@ -87,8 +87,9 @@ TEST(BrowserRequests, ForeignPagesAreRefusedAndRunNothing)
         ASSERT_TRUE(answer) << sender.what;
         EXPECT_EQ(answer->status, sender.status) << sender.what << ": " << answer->body;
         EXPECT_EQ(rulesNamed(server, code), sender.status == 200 ? 1 : 0) << sender.what;
-        if (sender.status != 200)
+        if (sender.status != 200) {
             EXPECT_NE(answer->body.find("\"error\""), std::string::npos) << sender.what;
+        }
     }
 }
 

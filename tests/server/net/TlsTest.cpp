@@ -2,6 +2,7 @@
 // nothing, and travo-server refuses plain HTTP beyond loopback unless told otherwise.
 #include "RawConnection.h"
 #include "TestCertificates.h"
+#include "tests/support/ServerProcess.h"
 #include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,9 @@
 #include <cstdio>
 #include <regex>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace travo::test {
 namespace {
@@ -55,8 +54,9 @@ TEST(Tls, TheServerAnswersOverHttpsToClientsThatTrustItsCertificate)
     httplib::Result stranger =
         httpsQuery(server.port(), certificates.strangerCaFile(), server.token());
     EXPECT_FALSE(stranger) << "answered without a trusted certificate";
-    if (!stranger)
+    if (!stranger) {
         EXPECT_EQ(stranger.error(), httplib::Error::SSLServerVerification);
+    }
 }
 
 TEST(Tls, PlainHttpToATlsPortGetsNoAnswer)
@@ -69,67 +69,6 @@ TEST(Tls, PlainHttpToATlsPortGetsNoAnswer)
     EXPECT_FALSE(connection.readAnswer(5s)) << "a plain answer from a TLS port";
 }
 
-// travo-server with its standard output and error on pipes.
-class ServerProcess {
-public:
-    explicit ServerProcess(std::vector<std::string> arguments)
-    {
-        int out[2];
-        int err[2];
-        if (pipe(out) != 0 || pipe(err) != 0)
-            throw std::runtime_error("pipe failed");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addclose(&actions, err[0]);
-        arguments.insert(arguments.begin(), TRAVO_SERVER_BINARY);
-        std::vector<char*> argv;
-        for (auto& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        int rc = posix_spawn(&pid_, TRAVO_SERVER_BINARY, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        close(err[1]);
-        if (rc != 0)
-            throw std::runtime_error("cannot start travo-server");
-        output_ = fdopen(out[0], "r");
-        errors_ = fdopen(err[0], "r");
-    }
-
-    ~ServerProcess()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        std::fclose(output_);
-        std::fclose(errors_);
-    }
-
-    static std::string readLine(FILE* stream)
-    {
-        char line[4096];
-        return std::fgets(line, sizeof line, stream) ? std::string(line) : std::string();
-    }
-    std::string outputLine() { return readLine(output_); }
-    std::string errorLine() { return readLine(errors_); }
-
-    int waitForExit()
-    {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    FILE* output_ = nullptr;
-    FILE* errors_ = nullptr;
-};
 
 std::string temporaryDatabase()
 {
@@ -143,7 +82,7 @@ TEST(Tls, TravoServerRefusesPlainHttpBeyondLoopback)
 {
     const std::string db = temporaryDatabase();
     ServerProcess refused({"--db", db, "--host", "0.0.0.0", "--port", "0"});
-    EXPECT_NE(refused.waitForExit(), 0);
+    EXPECT_NE(refused.waitForExit(30s), 0);
     EXPECT_EQ(refused.outputLine(), "");
     std::string reason = refused.errorLine();
     EXPECT_NE(reason.find("refusing plain HTTP"), std::string::npos) << reason;
