@@ -13,6 +13,7 @@ namespace travo::db::pg {
 namespace {
 
 constexpr Oid kNumericOid = 1700; // pg_type.h
+constexpr std::size_t kMaxPrepared = 1000;
 
 // The SQLite code the callers already tell apart.
 int codeFor(const char* sqlState)
@@ -102,13 +103,35 @@ PgConnection::~PgConnection()
 
 std::string PgConnection::lastError() const { return trimmed(PQerrorMessage(conn_)); }
 
-std::string PgConnection::nextStatementName() { return "travo_" + std::to_string(++statements_); }
+PgConnection::Prepared PgConnection::prepared(const std::string& sql)
+{
+    auto known = prepared_.find(sql);
+    if (known != prepared_.end())
+        return known->second;
+    // Statements built with varying lists could pile up; start over past a bound.
+    if (prepared_.size() >= kMaxPrepared && PQtransactionStatus(conn_) != PQTRANS_INERROR) {
+        exec("DEALLOCATE ALL");
+        prepared_.clear();
+    }
+    Prepared statement;
+    statement.name = "travo_" + std::to_string(++statements_);
+    const std::string text = numberedParameters(sql);
+    check(PQprepare(conn_, statement.name.c_str(), text.c_str(), 0, nullptr), "prepare");
+    PGresult* description = PQdescribePrepared(conn_, statement.name.c_str());
+    check(description, "describe");
+    statement.parameters = PQnparams(description);
+    statement.columns = PQnfields(description);
+    PQclear(description);
+    prepared_.emplace(sql, statement);
+    return statement;
+}
 
 void PgConnection::ensureConnected()
 {
     if (PQstatus(conn_) == CONNECTION_OK)
         return;
     PQreset(conn_);
+    prepared_.clear(); // they went with the old session
     if (PQstatus(conn_) != CONNECTION_OK)
         throw DbError(SQLITE_IOERR, "the PostgreSQL server cannot be reached: " + lastError());
     PQclear(PQexec(conn_, "SET client_min_messages = warning"));
@@ -148,28 +171,17 @@ void PgConnection::exec(const std::string& sql)
     PQclear(result);
 }
 
-PgStatement::PgStatement(PgConnection& connection, std::string_view sql)
-    : connection_(connection), name_(connection.nextStatementName())
+PgStatement::PgStatement(PgConnection& connection, std::string_view sql) : connection_(connection)
 {
     connection_.ensureConnected();
-    std::string text = numberedParameters(sql);
-    connection_.check(PQprepare(connection_.handle(), name_.c_str(), text.c_str(), 0, nullptr),
-                      "prepare");
-    PGresult* description = PQdescribePrepared(connection_.handle(), name_.c_str());
-    connection_.check(description, "describe");
-    parameters_ = PQnparams(description);
-    columns_ = PQnfields(description);
-    PQclear(description);
+    const PgConnection::Prepared statement = connection_.prepared(std::string(sql));
+    name_ = statement.name;
+    parameters_ = statement.parameters;
+    columns_ = statement.columns;
     values_.resize(std::size_t(parameters_));
 }
 
-PgStatement::~PgStatement()
-{
-    PQclear(result_);
-    if (PQstatus(connection_.handle()) == CONNECTION_OK
-        && PQtransactionStatus(connection_.handle()) != PQTRANS_INERROR)
-        PQclear(PQexec(connection_.handle(), ("DEALLOCATE " + name_).c_str()));
-}
+PgStatement::~PgStatement() { PQclear(result_); }
 
 void PgStatement::bind(int index, std::optional<std::string> value)
 {

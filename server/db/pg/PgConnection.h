@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct pg_conn;
@@ -34,7 +35,14 @@ public:
     std::int64_t changes() const { return changes_; }
     void setChanges(std::int64_t changes) { changes_ = changes; }
     std::string lastError() const;
-    std::string nextStatementName();
+    // A server-side prepared statement for the text, prepared on its first use and kept for
+    // the connection's life (the writer runs the same few texts over and over).
+    struct Prepared {
+        std::string name;
+        int parameters = 0;
+        int columns = 0;
+    };
+    Prepared prepared(const std::string& sql);
     // Reconnects when the server went away; throws when it is still unreachable.
     void ensureConnected();
     // Throws DbError for a failed result (and clears it).
@@ -45,6 +53,7 @@ private:
     std::string uri_;
     std::int64_t changes_ = 0;
     std::uint64_t statements_ = 0;
+    std::unordered_map<std::string, Prepared> prepared_;
 };
 
 // One server-side prepared statement; values are sent as text and typed by PostgreSQL from
