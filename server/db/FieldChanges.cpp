@@ -1,6 +1,7 @@
 #include "server/db/FieldChanges.h"
 
 #include "server/db/Connection.h"
+#include "server/db/pg/PgFieldChanges.h"
 
 #include <sqlite3.h>
 
@@ -271,10 +272,13 @@ bool fieldRecordingEnabled() { return recordingEnabled; }
 
 FieldRecording::FieldRecording(Connection& connection) : connection_(connection)
 {
-    // The staging is SQLite's TEMP triggers; on PostgreSQL the log rows are written without
-    // their changed fields.
-    if (!fieldRecordingEnabled() || connection.postgres())
+    if (!fieldRecordingEnabled())
         return;
+    if (connection.postgres()) {
+        pg::beginFieldRecording(connection);
+        active_ = true;
+        return;
+    }
     RecordingState& state = stateOf(connection);
     if (state.depth == 0 && !isStaging(connection, state))
         installStaging(connection, state);
@@ -286,6 +290,10 @@ FieldRecording::~FieldRecording()
 {
     if (!active_)
         return;
+    if (connection_.postgres()) {
+        pg::endFieldRecording(connection_);
+        return;
+    }
     RecordingState* state = findState(connection_.handle());
     if (!state || --state->depth > 0)
         return;
@@ -338,6 +346,8 @@ void fileRow(Connection& connection, RecordingState& state, const std::string& c
 void fileStagedFields(Connection& connection, const std::string& tableName, std::int64_t logId,
                       ChangeKind kind)
 {
+    if (connection.postgres())
+        return pg::fileStagedFields(connection, tableName, logId, kind);
     RecordingState* state = findState(connection.handle());
     if (!state || state->depth == 0)
         return;

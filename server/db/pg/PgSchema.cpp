@@ -1,6 +1,7 @@
 #include "server/db/pg/PgDatabase.h"
 
 #include "server/db/pg/PgConnection.h"
+#include "server/db/pg/PgFieldChanges.h"
 
 #include <algorithm>
 #include <regex>
@@ -142,6 +143,7 @@ Connection openWritable(const std::string& uri)
 {
     Connection connection = Connection::openPostgres(uri);
     pg::migrate(connection);
+    installFieldStaging(connection);
     grantReading(connection);
     return connection;
 }
@@ -160,7 +162,8 @@ void grantReading(Connection& writer)
                 + "; GRANT SELECT ON ALL"
                   " TABLES IN SCHEMA "
                 + name + " TO " + kReaderRole
-                + "; REVOKE ALL ON SYS_ACCOUNT, TRAVO_SCHEMA_VERSION FROM " + kReaderRole);
+                + "; REVOKE ALL ON SYS_ACCOUNT, TRAVO_SCHEMA_VERSION, TRAVO_FIELD_STAGE FROM "
+                + kReaderRole);
     Statement member(writer, "SELECT pg_has_role(current_user, ?1, 'USAGE')");
     member.bind(1, std::string(kReaderRole));
     member.step();

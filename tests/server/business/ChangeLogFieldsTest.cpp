@@ -32,9 +32,9 @@ std::string loggedSince(BusinessTestServer& server, std::int64_t lastLogId)
                                  " FROM (SELECT f.FIELD_NAME || ':' || COALESCE(f.OLD_VALUE, '-')"
                                  " || '>' || COALESCE(f.NEW_VALUE, '-') AS F FROM"
                                  " SYS_UPDATE_LOG_FIELD f WHERE f.LOG_ID = l.LOG_ID ORDER BY"
-                                 " f.FIELD_NO)), '') AS ENTRY FROM SYS_UPDATE_LOG l WHERE"
+                                 " f.FIELD_NO) AS fields), '') AS ENTRY FROM SYS_UPDATE_LOG l WHERE"
                                  " l.LOG_ID > "
-                                 + std::to_string(lastLogId) + " ORDER BY l.LOG_ID)")
+                                 + std::to_string(lastLogId) + " ORDER BY l.LOG_ID) AS entries")
                            .value_or("");
     const std::string today = db::currentDateTime().substr(0, 10);
     return std::regex_replace(text, std::regex(today + " \\d\\d:\\d\\d:\\d\\d"), "<now>");
