@@ -1,8 +1,8 @@
 // SQLite and PostgreSQL side by side: the windows' heaviest statements through the query
 // servlet over HTTP on the large seed (page 1 of 50 with its exact total), and business posts
-// from 8 concurrent clients on the demo platform. PostgreSQL comes from TRAVO_BENCH_PG_URI,
-// else TRAVO_TEST_PG_URI (a server where the user may create databases; scripts/pg-cluster.sh
-// starts one); without either the PostgreSQL runs are skipped.
+// from 8 concurrent clients on the demo platform, without and with the changed fields. PostgreSQL
+// comes from TRAVO_BENCH_PG_URI, else TRAVO_TEST_PG_URI (a server where the user may create
+// databases; scripts/pg-cluster.sh starts one); without either the PostgreSQL runs are skipped.
 #include "bench/LargeSeedBench.h"
 #include "server/db/Connection.h"
 #include "server/db/Database.h"
@@ -187,8 +187,8 @@ Backend* demoOn(bool postgres)
 // One rule value updated per post, two values in turn so that every post changes its row.
 void postLoop(benchmark::State& state, bool postgres)
 {
-    // Like for like: the changed-field records are written on SQLite alone.
-    travo::db::setFieldRecordingEnabled(false);
+    // Argument 1: the changed fields are recorded as well (argument 0: the log rows alone).
+    travo::db::setFieldRecordingEnabled(state.range(0) != 0);
     Backend* backend = demoOn(postgres);
     if (!backend) {
         state.SkipWithError("no PostgreSQL server (TRAVO_BENCH_PG_URI or TRAVO_TEST_PG_URI)");
@@ -227,8 +227,18 @@ void postLoop(benchmark::State& state, bool postgres)
 
 void BM_RulePosts_Sqlite(benchmark::State& state) { postLoop(state, false); }
 void BM_RulePosts_Postgres(benchmark::State& state) { postLoop(state, true); }
-BENCHMARK(BM_RulePosts_Sqlite)->Threads(kClients)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RulePosts_Postgres)->Threads(kClients)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RulePosts_Sqlite)
+    ->Arg(0)
+    ->Arg(1)
+    ->Threads(kClients)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RulePosts_Postgres)
+    ->Arg(0)
+    ->Arg(1)
+    ->Threads(kClients)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
