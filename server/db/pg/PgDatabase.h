@@ -28,7 +28,8 @@ Connection openQueryReader(const std::string& uri);
 
 // A schema step's SQLite text as PostgreSQL text: the same tables, columns and indexes, with
 // TEXT compared byte by byte as SQLite compares it, INTEGER as BIGINT, dates as the DATETIME
-// domain over text, the change log's key generated, untyped columns as text.
+// domain over text, the change log's key generated, untyped columns as text. (The triggers
+// that keep numbers and changed fields as SQLite does are laid at each start, after the steps.)
 std::string postgresSchemaSql(const Migration& step);
 
 int schemaVersion(Connection& connection);

@@ -4,6 +4,7 @@
 #include "server/db/pg/PgFieldChanges.h"
 
 #include <algorithm>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -65,36 +66,40 @@ std::string trimScaleTrigger(const std::string& table, const std::vector<std::st
     std::string body;
     for (const std::string& column : columns)
         body += "NEW." + column + " := trim_scale(NEW." + column + "); ";
-    return "CREATE FUNCTION " + name + "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " + body
-           + "RETURN NEW; END $$;\nCREATE TRIGGER " + name + " BEFORE INSERT OR UPDATE ON " + table
-           + " FOR EACH ROW EXECUTE FUNCTION " + name + "();\n";
+    return "CREATE OR REPLACE FUNCTION " + name
+           + "() RETURNS trigger LANGUAGE plpgsql AS $$"
+             " BEGIN "
+           + body + "RETURN NEW; END $$; DROP TRIGGER IF EXISTS " + name + " ON " + table
+           + "; CREATE TRIGGER " + name + " BEFORE INSERT OR UPDATE ON " + table
+           + " FOR EACH ROW EXECUTE FUNCTION " + name + "()";
+}
+
+// Every table's numeric columns as they stand, so that later steps' columns are covered too.
+void installNumberTrims(Connection& connection)
+{
+    std::map<std::string, std::vector<std::string>> numerics;
+    {
+        Statement columns(connection,
+                          "SELECT upper(c.relname), upper(a.attname) FROM pg_class c JOIN"
+                          " pg_attribute a ON a.attrelid = c.oid WHERE c.relkind = 'r' AND"
+                          " c.relnamespace = current_schema()::regnamespace AND a.attnum > 0"
+                          " AND NOT a.attisdropped AND a.atttypid = 'numeric'::regtype"
+                          " ORDER BY c.relname, a.attnum");
+        while (columns.step())
+            numerics[columns.text(0)].push_back(columns.text(1));
+    }
+    for (const auto& [table, columns] : numerics)
+        connection.exec(trimScaleTrigger(table, columns));
 }
 
 } // namespace
 
 std::string postgresSchemaSql(const Migration& step)
 {
-    static const std::regex tableStart(R"(^CREATE TABLE ([A-Z0-9_]+) \($)");
-    static const std::regex numericColumn(R"(^\s+([A-Z0-9_]+) NUMERIC\b.*$)");
     std::istringstream lines(step.sql);
     std::string out;
-    std::string table;
-    std::vector<std::string> numerics;
-    for (std::string line; std::getline(lines, line);) {
-        std::smatch match;
-        if (std::regex_match(line, match, tableStart)) {
-            table = match[1].str();
-            numerics.clear();
-        } else if (!table.empty() && std::regex_match(line, match, numericColumn)) {
-            numerics.push_back(match[1].str());
-        }
+    for (std::string line; std::getline(lines, line);)
         out += convertLine(line) + "\n";
-        if (!table.empty() && line.rfind(");", 0) == 0) {
-            if (!numerics.empty())
-                out += trimScaleTrigger(table, numerics);
-            table.clear();
-        }
-    }
     return out;
 }
 
@@ -143,8 +148,13 @@ Connection openWritable(const std::string& uri)
 {
     Connection connection = Connection::openPostgres(uri);
     pg::migrate(connection);
+    // Triggers and rights follow the tables as they stand; servers starting at once take turns.
+    Transaction transaction(connection);
+    connection.exec(kMigrationLock);
+    installNumberTrims(connection);
     installFieldStaging(connection);
     grantReading(connection);
+    transaction.commit();
     return connection;
 }
 
