@@ -101,6 +101,23 @@ void BM_OrgRuleUpsert(benchmark::State& state)
 }
 BENCHMARK(BM_OrgRuleUpsert)->Unit(benchmark::kMicrosecond);
 
+// One post of 200 rule rows: the per-row work (statements, change log) without 199 round trips.
+void BM_OrgRuleUpsert200Rows(benchmark::State& state)
+{
+    nlohmann::json rows = nlohmann::json::array();
+    for (int i = 0; i < 200; ++i) {
+        const std::vector<std::pair<std::string, std::string>> row = {
+            {"ORG_ID", demo().orgId()},        {"RULE_CODE", "BENCH_" + std::to_string(i)},
+            {"RULE_VALUE", "1"},               {"VALUE_TYPE", "B"},
+            {"LAST_OPERATE", "1"},             {"LAST_USER", "bench"}};
+        rows.push_back(postBody("", "", row)["params"][0]);
+    }
+    postLoop(state, {{"className", "com.business.admin.RuleManager"},
+                     {"methodName", "insertUpdateOrgRule"},
+                     {"params", rows}});
+}
+BENCHMARK(BM_OrgRuleUpsert200Rows)->Unit(benchmark::kMillisecond);
+
 // A refused post: validation and a rolled-back savepoint, no write.
 void BM_RefusedPost(benchmark::State& state)
 {

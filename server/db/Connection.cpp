@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <unordered_map>
 #include <utility>
 
 namespace travo::db {
@@ -28,6 +29,48 @@ int openFlags(Connection::Mode mode)
 }
 
 } // namespace
+
+// Idle prepared statements by their text. A statement in use is out of the map, so a text
+// prepared twice at once (a loop inside a loop) gets a second statement of its own.
+class Connection::PreparedCache {
+public:
+    ~PreparedCache() { finalizeIdle(); }
+
+    // The connection closes: what is idle goes now, what is in use when it comes back.
+    void finalizeIdle()
+    {
+        for (auto& [text, statement] : idle_)
+            sqlite3_finalize(statement);
+        idle_.clear();
+        closed_ = true;
+    }
+
+    sqlite3_stmt* take(const std::string& text)
+    {
+        auto found = idle_.find(text);
+        if (found == idle_.end())
+            return nullptr;
+        sqlite3_stmt* statement = found->second;
+        idle_.erase(found);
+        return statement;
+    }
+
+    void giveBack(std::string text, sqlite3_stmt* statement)
+    {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        if (closed_ || idle_.size() >= kMaxKept
+            || !idle_.emplace(std::move(text), statement).second)
+            sqlite3_finalize(statement);
+    }
+
+private:
+    // The business methods' texts number in the hundreds; the bound keeps built texts from
+    // piling up.
+    static constexpr std::size_t kMaxKept = 512;
+    std::unordered_map<std::string, sqlite3_stmt*> idle_;
+    bool closed_ = false;
+};
 
 Connection::Connection(const std::string& path, Mode mode) : path_(path)
 {
@@ -54,28 +97,40 @@ Connection Connection::openPostgres(const std::string& uri)
     return connection;
 }
 
-Connection::~Connection()
+Connection::~Connection() { close(); }
+
+void Connection::close()
 {
+    // Its statements first, or the handle would only close as a zombie.
+    if (prepared_)
+        std::exchange(prepared_, nullptr)->finalizeIdle();
     if (db_)
         sqlite3_close_v2(db_);
+    db_ = nullptr;
 }
 
 Connection::Connection(Connection&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)),
-      pg_(std::move(other.pg_))
+      pg_(std::move(other.pg_)), prepared_(std::move(other.prepared_))
 {
 }
 
 Connection& Connection::operator=(Connection&& other) noexcept
 {
     if (this != &other) {
-        if (db_)
-            sqlite3_close_v2(db_);
+        close();
         db_ = std::exchange(other.db_, nullptr);
         path_ = std::move(other.path_);
         pg_ = std::move(other.pg_);
+        prepared_ = std::move(other.prepared_);
     }
     return *this;
+}
+
+void Connection::keepPreparedStatements()
+{
+    if (db_ && !prepared_)
+        prepared_ = std::make_shared<PreparedCache>();
 }
 
 void Connection::exec(const std::string& sql)
@@ -103,32 +158,52 @@ Statement::Statement(Connection& connection, std::string_view sql) : db_(connect
         pg_ = std::make_unique<pg::PgStatement>(*connection.postgres(), sql);
         return;
     }
+    if (connection.prepared_) {
+        cacheKey_.assign(sql);
+        stmt_ = connection.prepared_->take(cacheKey_);
+        if (stmt_) {
+            cache_ = connection.prepared_;
+            return;
+        }
+    }
     int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
     if (rc != SQLITE_OK)
         throw DbError(rc, sqlite3_errmsg(db_));
+    if (connection.prepared_ && stmt_)
+        cache_ = connection.prepared_;
 }
 
 Statement::Statement(sqlite3_stmt* stmt, sqlite3* db) : stmt_(stmt), db_(db) { }
 
-Statement::~Statement()
+Statement::~Statement() { release(); }
+
+void Statement::release()
 {
-    if (stmt_)
+    if (!stmt_)
+        return;
+    if (cache_)
+        cache_->giveBack(std::move(cacheKey_), stmt_);
+    else
         sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    cache_.reset();
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : stmt_(std::exchange(other.stmt_, nullptr)), db_(other.db_), pg_(std::move(other.pg_))
+    : stmt_(std::exchange(other.stmt_, nullptr)), db_(other.db_), pg_(std::move(other.pg_)),
+      cache_(std::exchange(other.cache_, nullptr)), cacheKey_(std::move(other.cacheKey_))
 {
 }
 
 Statement& Statement::operator=(Statement&& other) noexcept
 {
     if (this != &other) {
-        if (stmt_)
-            sqlite3_finalize(stmt_);
+        release();
         stmt_ = std::exchange(other.stmt_, nullptr);
         db_ = other.db_;
         pg_ = std::move(other.pg_);
+        cache_ = std::exchange(other.cache_, nullptr);
+        cacheKey_ = std::move(other.cacheKey_);
     }
     return *this;
 }

@@ -49,18 +49,27 @@ public:
     const std::string& path() const { return path_; }
     pg::PgConnection* postgres() const { return pg_.get(); }
 
+    // Keeps SQLite statements prepared after use, keyed by their text, so that a post's rows
+    // do not compile the same statements again (the writer turns it on).
+    void keepPreparedStatements();
+
     // Runs one or more statements without results.
     void exec(const std::string& sql);
     Statement prepare(std::string_view sql);
     std::int64_t changes() const;
     std::string lastError() const;
 
+    class PreparedCache;
+
 private:
+    friend class Statement; // takes and gives back the kept statements
     Connection() = default;
+    void close();
 
     sqlite3* db_ = nullptr;
     std::string path_;
     std::unique_ptr<pg::PgConnection> pg_;
+    std::shared_ptr<PreparedCache> prepared_;
 };
 
 // Owns one prepared statement. Bind indexes are 1-based, column indexes 0-based.
@@ -106,9 +115,14 @@ public:
     double real(int column) const;
 
 private:
+    void release();
+
     sqlite3_stmt* stmt_ = nullptr;
     sqlite3* db_ = nullptr;
     std::unique_ptr<pg::PgStatement> pg_;
+    // Where the statement goes back when done with, and under which text.
+    std::shared_ptr<Connection::PreparedCache> cache_;
+    std::string cacheKey_;
 };
 
 // BEGIN IMMEDIATE ... COMMIT (on PostgreSQL: BEGIN ISOLATION LEVEL SERIALIZABLE, which keeps

@@ -70,6 +70,8 @@ Connection openWritable(const std::string& path)
     // last commits, which suits a stand-in server.
     connection.exec("PRAGMA synchronous = NORMAL");
     migrate(connection);
+    // Posts run the same statements row after row; compiling them once pays off.
+    connection.keepPreparedStatements();
     return connection;
 }
 

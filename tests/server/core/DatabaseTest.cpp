@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
+#include <vector>
 
 namespace travo::test {
 namespace {
@@ -99,6 +101,54 @@ TEST_F(DatabaseFile, IdsAreUniqueTextAndTheChangeLogRecordsWhoAndWhat)
     EXPECT_EQ(row.text(3), "张三");
     EXPECT_EQ(row.text(4), "5");
     EXPECT_EQ(row.integer(5), 19);
+}
+
+// The writer keeps its statements compiled between uses: a kept statement must behave as a
+// fresh one (no old bindings or rows), a text in use twice at once gets two statements, a
+// schema change reaches kept ones, and a statement may outlive its connection.
+TEST_F(DatabaseFile, KeptStatementsBehaveAsFreshOnes)
+{
+    db::Connection connection = db::openWritable(path);
+    connection.exec("CREATE TABLE KEPT (N INTEGER, T TEXT);"
+                    "INSERT INTO KEPT VALUES (1, 'a'), (2, 'b'), (3, NULL)");
+    const std::string byNumber = "SELECT T FROM KEPT WHERE N = ?";
+    {
+        db::Statement first(connection, byNumber);
+        first.bind(1, 2);
+        ASSERT_TRUE(first.step());
+        EXPECT_EQ(first.text(0), "b");
+    }
+    {
+        db::Statement again(connection, byNumber); // the kept one, bindings cleared
+        EXPECT_FALSE(again.step()) << "N = NULL matches nothing";
+    }
+
+    const std::string all = "SELECT N FROM KEPT ORDER BY N";
+    db::Statement outer(connection, all);
+    std::vector<std::int64_t> pairs;
+    while (outer.step()) {
+        db::Statement inner(connection, all);
+        while (inner.step())
+            pairs.push_back(outer.integer(0) * 10 + inner.integer(0));
+    }
+    EXPECT_EQ(pairs.size(), 9u);
+    EXPECT_EQ(pairs.front(), 11);
+    EXPECT_EQ(pairs.back(), 33);
+
+    const std::string star = "SELECT * FROM KEPT";
+    { db::Statement(connection, star).step(); }
+    connection.exec("ALTER TABLE KEPT ADD COLUMN EXTRA TEXT DEFAULT 'x'");
+    db::Statement widened(connection, star);
+    ASSERT_TRUE(widened.step());
+    EXPECT_EQ(widened.columnCount(), 3);
+    EXPECT_EQ(widened.text(2), "x");
+
+    auto outliving = std::make_unique<db::Statement>(connection, byNumber);
+    outliving->bind(1, 1);
+    ASSERT_TRUE(outliving->step());
+    connection = db::Connection(path, db::Connection::Mode::ReadOnly); // the writer closes
+    EXPECT_EQ(outliving->text(0), "a");
+    outliving.reset();
 }
 
 TEST_F(DatabaseFile, APortInUseIsReportedAndTheFirstServerGoesOn)
