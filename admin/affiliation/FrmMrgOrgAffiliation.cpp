@@ -24,7 +24,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -133,10 +132,7 @@ void TFrmMrgOrgAffiliation::buildUi()
     layout->addWidget(LabelCout);
     layout->addLayout(buttons);
 
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->addTab(page, QStringLiteral("集团管理"));
-    PageControl->tabBar()->hide();
+    PageControl = SinglePageControl(page, QStringLiteral("集团管理"), this);
     contentLayout()->addWidget(PageControl, 1);
     connectHandlers();
 }

@@ -27,7 +27,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -199,10 +198,7 @@ void TFrmTraBuyCatalog::buildUi()
     layout->addWidget(PageGuide1);
     layout->addLayout(ButtonBar(left, right, QMargins(4, 4, 4, 4)));
 
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->addTab(page, QStringLiteral("机构药库设置"));
-    PageControl->tabBar()->hide();
+    PageControl = SinglePageControl(page, QStringLiteral("机构药库设置"), this);
     contentLayout()->addWidget(PageControl, 1);
     connectHandlers();
 }

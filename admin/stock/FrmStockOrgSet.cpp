@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -111,10 +110,7 @@ void TFrmStockOrgSet::buildUi()
     Search->addButtonBar({ActionButton(ActAdd, buttonOwner), ActionButton(ActDel, buttonOwner)},
                          {ActionButton(ActClose, buttonOwner)});
 
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->addTab(Search, QStringLiteral("库存机构开放维护"));
-    PageControl->tabBar()->hide();
+    PageControl = SinglePageControl(Search, QStringLiteral("库存机构开放维护"), this);
     contentLayout()->addWidget(PageControl, 1);
 }
 

@@ -12,7 +12,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -110,10 +109,7 @@ void TFrmOrgSelect::buildUi()
     BtnCancel = PlainButton(QStringLiteral("取消"), QStringLiteral("BtnCancel"), Search);
     Search->addButtonBar({}, {BtnSelect, BtnCancel});
 
-    auto* PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->tabBar()->hide();
-    PageControl->addTab(Search, windowTitle());
+    QTabWidget* PageControl = SinglePageControl(Search, windowTitle(), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 0, 1, 1);
     layout->addWidget(PageControl);

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -61,14 +60,11 @@ void TFrmRegionSelect::buildUi()
     ActionFullCollapse = Actions->add({"ActionFullCollapse", QStringLiteral("全部收缩"),
                                        [this] { TreeGrid->collapseAll(); }, cdsQuery});
 
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->tabBar()->hide();
     TabSheet1 = new QWidget;
     auto* page = new QVBoxLayout(TabSheet1);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    PageControl->addTab(TabSheet1, windowTitle());
+    PageControl = SinglePageControl(TabSheet1, windowTitle(), this);
 
     buildTopBar();
     buildTree();

@@ -159,10 +159,7 @@ void TFrmUniUnion::buildUi()
     layout->addLayout(top);
     layout->addWidget(splitter, 1);
 
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->addTab(page, QStringLiteral("集团管理"));
-    PageControl->tabBar()->hide();
+    PageControl = SinglePageControl(page, QStringLiteral("集团管理"), this);
     contentLayout()->addWidget(PageControl, 1);
     connectHandlers();
 }

@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSplitter>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -135,10 +134,7 @@ void TFrmUniUser::buildUi()
     layout->addLayout(top);
     layout->addWidget(splitter, 1);
 
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->addTab(page, QStringLiteral("集团管理"));
-    PageControl->tabBar()->hide();
+    PageControl = SinglePageControl(page, QStringLiteral("集团管理"), this);
     contentLayout()->addWidget(PageControl, 1);
     connectHandlers();
 }

@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -115,10 +114,7 @@ void TFrmUniUserAdd::buildUi()
     btnCancel = PlainButton(QStringLiteral("取消"), QStringLiteral("btnCancel"), Search);
     Search->addButtonBar({}, {btnSelect, btnCancel});
 
-    auto* PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->tabBar()->hide();
-    PageControl->addTab(Search, QStringLiteral("企业选择"));
+    QTabWidget* PageControl = SinglePageControl(Search, QStringLiteral("企业选择"), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PageControl);

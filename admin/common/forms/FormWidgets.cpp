@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWidget>
 
 QAction* NamedAction(const char* name, const QString& text, QObject* owner)
@@ -12,6 +14,15 @@ QAction* NamedAction(const char* name, const QString& text, QObject* owner)
     auto* action = new QAction(text, owner);
     action->setObjectName(QString::fromLatin1(name));
     return action;
+}
+
+QTabWidget* SinglePageControl(QWidget* page, const QString& caption, QWidget* parent)
+{
+    auto* pages = new QTabWidget(parent);
+    pages->setObjectName(QStringLiteral("PageControl"));
+    pages->addTab(page, caption);
+    pages->tabBar()->hide();
+    return pages;
 }
 
 QPushButton* PlainButton(const QString& text, const QString& name, QWidget* parent)

@@ -11,6 +11,7 @@ class QEvent;
 class QHBoxLayout;
 class QObject;
 class QPushButton;
+class QTabWidget;
 class QWidget;
 
 // Small pieces every window and dialog builds the same way.
@@ -29,6 +30,10 @@ QPushButton* ActionButton(QAction* action, QWidget* parent);
 // left to the style unless given; with an owner the bar is that widget's layout.
 QHBoxLayout* ButtonBar(const QList<QWidget*>& left, const QList<QWidget*>& right,
                        std::optional<QMargins> margins = std::nullopt, QWidget* owner = nullptr);
+
+// A window's one page in a tab widget named PageControl whose tab bar is hidden: the page
+// keeps its caption without showing a lone tab.
+QTabWidget* SinglePageControl(QWidget* page, const QString& caption, QWidget* parent);
 
 // Puts a dialog in the middle of the screen it is shown on.
 void CentreOnScreen(QWidget* form);

@@ -38,9 +38,6 @@ UpdateLogPage BuildUpdateLogPage(QDialog* viewer, const QString& logName, QSize 
                            | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     UpdateLogPage built;
     built.log = log;
-    built.PageControl = new QTabWidget(viewer);
-    built.PageControl->setObjectName(QStringLiteral("PageControl"));
-    built.PageControl->tabBar()->hide();
     auto* page = new QWidget;
     built.pageLayout = new QVBoxLayout(page);
     built.pageLayout->setContentsMargins(0, 0, 0, 0);
@@ -53,7 +50,7 @@ UpdateLogPage BuildUpdateLogPage(QDialog* viewer, const QString& logName, QSize 
     built.GridLogView->setHeaderHeight(22);
     built.GridLogView->setColumnAutoWidth(true);
     built.pageLayout->addWidget(built.GridLogView, 1);
-    built.PageControl->addTab(page, QStringLiteral("查看日志"));
+    built.PageControl = SinglePageControl(page, QStringLiteral("查看日志"), viewer);
     viewer->resize(size);
     return built;
 }
