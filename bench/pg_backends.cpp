@@ -37,11 +37,13 @@ std::string adminUri()
     return {};
 }
 
-// The URI of a database beside the admin one; created when missing.
-std::string databaseUri(const std::string& name)
+// The URI of a database beside the admin one; created when missing, or made anew.
+std::string databaseUri(const std::string& name, bool anew = false)
 {
     const std::string admin = adminUri();
     PGconn* conn = PQconnectdb(admin.c_str());
+    if (anew)
+        PQclear(PQexec(conn, ("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)").c_str()));
     PQclear(PQexec(conn, ("CREATE DATABASE " + name).c_str())); // fails when it exists
     PQfinish(conn);
     return admin.substr(0, admin.rfind('/') + 1) + name;
@@ -175,7 +177,7 @@ Backend* demoOn(bool postgres)
         if (postgres && adminUri().empty())
             return nullptr;
         const std::string db =
-            postgres ? databaseUri("travo_bench_posts_" + std::to_string(::getpid()))
+            postgres ? databaseUri("travo_bench_posts", true)
                      : (std::filesystem::temp_directory_path()
                         / ("travo-bench-pg-posts-" + std::to_string(::getpid()) + ".db"))
                            .string();
