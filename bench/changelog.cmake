@@ -2,4 +2,4 @@
 # recording.
 travo_bench(bench_changelog
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/changelog_posts.cpp
-  LIBS travo_server_core)
+  LIBS travo_bench_demo)

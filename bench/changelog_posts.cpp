@@ -1,18 +1,13 @@
 // Business posts from 8 concurrent clients to an in-process server over the demo platform,
 // with the changed-field recording on (argument 1) and off (argument 0).
-#include "server/db/Connection.h"
-#include "server/db/Database.h"
+#include "bench/DemoPlatformBench.h"
 #include "server/db/FieldChanges.h"
-#include "server/http/EmbeddedServer.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -20,59 +15,12 @@ namespace {
 
 constexpr int kClients = 8;
 
-class DemoServer {
-public:
-    DemoServer()
-        : dbFile_(std::filesystem::temp_directory_path()
-                  / ("travo-bench-changelog-" + std::to_string(::getpid()) + ".db"))
-    {
-        std::filesystem::remove(dbFile_);
-        travo::server::EmbeddedServer::Options options;
-        options.dbFile = dbFile_.string();
-        server_ = std::make_unique<travo::server::EmbeddedServer>(options);
-        port_ = server_->start();
-        travo::db::Connection db = travo::db::openReadOnly(dbFile_.string());
-        travo::db::Statement query(db, "SELECT ORG_ID FROM BAS_ORG WHERE LAST_OPERATE <> 'D'"
-                                       " ORDER BY ORG_ID LIMIT 9");
-        while (query.step())
-            orgIds_.push_back(query.text(0));
-        token_ = server_->openSession({"bench", "bench", "bench", orgId(0), "", ""});
-    }
-    ~DemoServer()
-    {
-        server_.reset();
-        for (const char* suffix : {"", "-wal", "-shm"})
-            std::filesystem::remove(dbFile_.string() + suffix);
-    }
+using travo::bench::postBody;
 
-    int port() const { return port_; }
-    const std::string& token() const { return token_; }
-    // Organisation i of the first nine (wrapping).
-    const std::string& orgId(std::size_t i) const { return orgIds_.at(i % orgIds_.size()); }
-
-private:
-    std::filesystem::path dbFile_;
-    std::unique_ptr<travo::server::EmbeddedServer> server_;
-    int port_ = 0;
-    std::vector<std::string> orgIds_;
-    std::string token_;
-};
-
-DemoServer& demo()
+travo::bench::DemoPlatformServer& demo()
 {
-    static DemoServer server;
+    static travo::bench::DemoPlatformServer server("changelog");
     return server;
-}
-
-nlohmann::json postBody(const char* className, const char* methodName,
-                        const std::vector<std::pair<std::string, std::string>>& row)
-{
-    nlohmann::json pairs = nlohmann::json::array();
-    for (const auto& [name, value] : row)
-        pairs.push_back(nlohmann::json::array({name, value}));
-    return {{"className", className},
-            {"methodName", methodName},
-            {"params", nlohmann::json::array({pairs})}};
 }
 
 // Each client alternates between two bodies, so that every post really changes its row.
