@@ -8,34 +8,6 @@ namespace travo::sql {
 
 namespace {
 
-std::size_t utf8Length(const std::string& text, std::size_t i)
-{
-    auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return std::min(length, text.size() - i);
-}
-
-// PostgreSQL reads any character after the escape as itself; Oracle allows only %, _ and the
-// escape there.
-void checkEscapes(const std::string& pattern, const std::string& escape, std::size_t position)
-{
-    for (std::size_t i = 0; i < pattern.size();) {
-        std::size_t length = utf8Length(pattern, i);
-        std::string piece = pattern.substr(i, length);
-        i += length;
-        if (piece != escape)
-            continue;
-        if (i >= pattern.size())
-            throw SqlError(position, "ORA-01424: the LIKE pattern ends with its escape character");
-        std::size_t next = utf8Length(pattern, i);
-        std::string escaped = pattern.substr(i, next);
-        i += next;
-        if (escaped != "%" && escaped != "_" && escaped != escape)
-            throw SqlError(position, "ORA-01424: the escape character must come before %, _ or "
-                                     "itself");
-    }
-}
-
 bool isText(const Expr& e)
 {
     return e.kind == ExprKind::String
@@ -55,13 +27,7 @@ void PostgresGenerator::writeSelectItem(const SelectItem& item)
         writeName(item.label);
         return;
     }
-    out_ += " AS \"";
-    for (char c : item.label) {
-        out_ += c;
-        if (c == '"')
-            out_ += '"';
-    }
-    out_ += '"';
+    writeLabel(item.label);
 }
 
 void PostgresGenerator::writeFrom(const Select& select)
@@ -71,26 +37,7 @@ void PostgresGenerator::writeFrom(const Select& select)
     bool anyOuter = false;
     for (const FromItem& item : select.from)
         anyOuter = anyOuter || item.join == JoinKind::LeftJoin;
-    for (std::size_t i = 0; i < select.from.size(); ++i) {
-        const FromItem& item = select.from[i];
-        if (i > 0)
-            out_ += item.join == JoinKind::LeftJoin ? " LEFT JOIN "
-                    : anyOuter                      ? " CROSS JOIN "
-                                                    : ", ";
-        writeFromItem(item);
-        if (item.join == JoinKind::LeftJoin) {
-            out_ += " ON ";
-            writeExpr(*item.on);
-        }
-    }
-}
-
-void PostgresGenerator::writeOrderItem(const OrderItem& item)
-{
-    writeExpr(*item.expr);
-    if (item.descending)
-        out_ += " DESC";
-    out_ += item.nullsFirst.value_or(item.descending) ? " NULLS FIRST" : " NULLS LAST";
+    writeFromItems(select, anyOuter ? " CROSS JOIN " : ", ");
 }
 
 void PostgresGenerator::writeName(const std::string& name)
@@ -104,15 +51,6 @@ void PostgresGenerator::writeName(const std::string& name)
     out_ += '"';
 }
 
-void PostgresGenerator::writeColumn(const ColumnRef& column)
-{
-    if (!column.qualifier.empty()) {
-        writeName(column.qualifier);
-        out_ += '.';
-    }
-    writeName(column.name);
-}
-
 void PostgresGenerator::writeLike(const LikeExpr& like)
 {
     std::string escape;
@@ -120,11 +58,15 @@ void PostgresGenerator::writeLike(const LikeExpr& like)
         if (like.escape->kind != ExprKind::String)
             throw SqlError(like.escape->position, "the LIKE escape must be a constant");
         escape = as<StringLiteral>(*like.escape)->value;
-        if (escape.empty() || utf8Length(escape, 0) != escape.size())
+        if (escape.empty())
             throw SqlError(like.escape->position, "ORA-01425: the LIKE escape must be one "
                                                   "character");
+        checkEscape(escape, like.escape->position);
+        // PostgreSQL reads any character after the escape as itself; Oracle allows only %, _
+        // and the escape there.
         if (like.pattern->kind == ExprKind::String)
-            checkEscapes(as<StringLiteral>(*like.pattern)->value, escape, like.pattern->position);
+            forEachPatternPiece(as<StringLiteral>(*like.pattern)->value, escape,
+                                like.pattern->position, [](const std::string&, bool) {});
     }
     // Oracle compares the text of any value; PostgreSQL's LIKE takes text only.
     if (isText(*like.operand)) {
@@ -179,13 +121,6 @@ void PostgresGenerator::writeCast(const CastExpr& cast)
         }
         return;
     }
-}
-
-void PostgresGenerator::writeRowNumber(const Expr& e)
-{
-    if (e.kind == ExprKind::RowNum)
-        throw std::logic_error("ROWNUM reached the PostgreSQL generator unrewritten");
-    out_ += "row_number() OVER ()";
 }
 
 const char* PostgresGenerator::binaryOperator(BinaryOp op) const

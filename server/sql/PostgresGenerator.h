@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/sql/SqlWriter.h"
+#include "server/sql/EngineGenerator.h"
 
 namespace travo::sql {
 
@@ -11,8 +11,9 @@ void makeConversionsExplicit(Select& select);
 
 // Prints a rewritten query tree, after makeConversionsExplicit, as PostgreSQL text. Names are
 // written quoted in lower case, which is what PostgreSQL folds the schema's unquoted names to.
-class PostgresGenerator : public SqlWriter {
+class PostgresGenerator : public EngineGenerator {
 public:
+    PostgresGenerator() : EngineGenerator("PostgreSQL") { }
     std::string generate(const Select& select)
     {
         top_ = &select;
@@ -22,11 +23,8 @@ public:
 protected:
     void writeSelectItem(const SelectItem& item) override;
     void writeFrom(const Select& select) override;
-    void writeOrderItem(const OrderItem& item) override;
-    void writeColumn(const ColumnRef& column) override;
     void writeLike(const LikeExpr& like) override;
     void writeCast(const CastExpr& cast) override;
-    void writeRowNumber(const Expr& e) override;
     void writeName(const std::string& name) override;
     int binaryPrecedence(BinaryOp op) const override;
     const char* binaryOperator(BinaryOp op) const override;

@@ -10,45 +10,21 @@ namespace travo::sql {
 
 namespace {
 
-std::size_t utf8Length(const std::string& text, std::size_t i)
-{
-    auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return std::min(length, text.size() - i);
-}
-
 // A LIKE pattern as a GLOB pattern: % is *, _ is ?, and GLOB's own * ? [ are bracketed.
 std::string likeToGlob(const std::string& pattern, const std::string& escape, std::size_t position)
 {
     std::string glob;
-    for (std::size_t i = 0; i < pattern.size();) {
-        std::size_t length = utf8Length(pattern, i);
-        std::string piece = pattern.substr(i, length);
-        i += length;
-        if (!escape.empty() && piece == escape) {
-            if (i >= pattern.size())
-                throw SqlError(position, "ORA-01424: the LIKE pattern ends with its escape "
-                                         "character");
-            std::size_t next = utf8Length(pattern, i);
-            piece = pattern.substr(i, next);
-            i += next;
-            if (piece != "%" && piece != "_" && piece != escape)
-                throw SqlError(position, "ORA-01424: the escape character must come before "
-                                         "%, _ or itself");
-            glob += piece == "%" || piece == "_"                     ? piece
-                    : (piece == "*" || piece == "?" || piece == "[") ? "[" + piece + "]"
-                                                                     : piece;
-            continue;
-        }
-        if (piece == "%")
-            glob += '*';
-        else if (piece == "_")
-            glob += '?';
-        else if (piece == "*" || piece == "?" || piece == "[")
-            glob += "[" + piece + "]";
-        else
-            glob += piece;
-    }
+    EngineGenerator::forEachPatternPiece(
+        pattern, escape, position, [&glob](const std::string& piece, bool escaped) {
+            if (!escaped && piece == "%")
+                glob += '*';
+            else if (!escaped && piece == "_")
+                glob += '?';
+            else if (piece == "*" || piece == "?" || piece == "[")
+                glob += "[" + piece + "]";
+            else
+                glob += piece;
+        });
     return glob;
 }
 
@@ -57,36 +33,10 @@ std::string likeToGlob(const std::string& pattern, const std::string& escape, st
 void SqliteGenerator::writeSelectItem(const SelectItem& item)
 {
     writeExpr(*item.expr);
-    out_ += " AS \"";
-    for (char c : item.label) {
-        out_ += c;
-        if (c == '"')
-            out_ += '"';
-    }
-    out_ += '"';
+    writeLabel(item.label);
 }
 
-void SqliteGenerator::writeFrom(const Select& select)
-{
-    for (std::size_t i = 0; i < select.from.size(); ++i) {
-        const FromItem& item = select.from[i];
-        if (i > 0)
-            out_ += item.join == JoinKind::LeftJoin ? " LEFT JOIN " : ", ";
-        writeFromItem(item);
-        if (item.join == JoinKind::LeftJoin) {
-            out_ += " ON ";
-            writeExpr(*item.on);
-        }
-    }
-}
-
-void SqliteGenerator::writeOrderItem(const OrderItem& item)
-{
-    writeExpr(*item.expr);
-    if (item.descending)
-        out_ += " DESC";
-    out_ += item.nullsFirst.value_or(item.descending) ? " NULLS FIRST" : " NULLS LAST";
-}
+void SqliteGenerator::writeFrom(const Select& select) { writeFromItems(select, ", "); }
 
 void SqliteGenerator::writeName(const std::string& name)
 {
@@ -103,15 +53,6 @@ void SqliteGenerator::writeName(const std::string& name)
     }
 }
 
-void SqliteGenerator::writeColumn(const ColumnRef& column)
-{
-    if (!column.qualifier.empty()) {
-        writeName(column.qualifier);
-        out_ += '.';
-    }
-    writeName(column.name);
-}
-
 bool SqliteGenerator::writeGlob(const LikeExpr& like)
 {
     if (like.pattern->kind != ExprKind::String)
@@ -121,9 +62,7 @@ bool SqliteGenerator::writeGlob(const LikeExpr& like)
         if (like.escape->kind != ExprKind::String)
             return false;
         escape = as<StringLiteral>(*like.escape)->value;
-        if (utf8Length(escape, 0) != escape.size())
-            throw SqlError(like.escape->position, "ORA-01425: the LIKE escape must be one "
-                                                  "character");
+        checkEscape(escape, like.escape->position);
     }
     writeExpr(*like.operand, comparisonLevel + 1);
     out_ += like.negated ? " NOT GLOB " : " GLOB ";
@@ -175,13 +114,6 @@ void SqliteGenerator::writeCast(const CastExpr& cast)
             out_ += ", " + std::to_string(*cast.scale) + ")";
         return;
     }
-}
-
-void SqliteGenerator::writeRowNumber(const Expr& e)
-{
-    if (e.kind == ExprKind::RowNum)
-        throw std::logic_error("ROWNUM reached the SQLite generator unrewritten");
-    out_ += "row_number() OVER ()";
 }
 
 int SqliteGenerator::binaryPrecedence(BinaryOp op) const
