@@ -58,6 +58,15 @@ void EngineGenerator::writeFromItems(const Select& select, const char* separator
     }
 }
 
+void EngineGenerator::writeCastAs(const Expr& operand, const char* type)
+{
+    out_ += "CAST(";
+    writeExpr(operand);
+    out_ += " AS ";
+    out_ += type;
+    out_ += ')';
+}
+
 void EngineGenerator::writeLabel(const std::string& label)
 {
     out_ += " AS \"";

@@ -31,6 +31,8 @@ protected:
 
     // The FROM items, those after the first joined with LEFT JOIN ... ON or else separator.
     void writeFromItems(const Select& select, const char* separator);
+    // CAST(operand AS type).
+    void writeCastAs(const Expr& operand, const char* type);
     // AS "label", with its double quotes doubled.
     void writeLabel(const std::string& label);
 

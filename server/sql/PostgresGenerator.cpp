@@ -72,9 +72,7 @@ void PostgresGenerator::writeLike(const LikeExpr& like)
     if (isText(*like.operand)) {
         writeExpr(*like.operand, comparisonLevel + 1);
     } else {
-        out_ += "CAST(";
-        writeExpr(*like.operand);
-        out_ += " AS TEXT)";
+        writeCastAs(*like.operand, "TEXT");
     }
     out_ += like.negated ? " NOT LIKE " : " LIKE ";
     writeExpr(*like.pattern, comparisonLevel + 1);
@@ -87,9 +85,7 @@ void PostgresGenerator::writeCast(const CastExpr& cast)
 {
     switch (cast.target) {
     case CastType::Text:
-        out_ += "CAST(";
-        writeExpr(*cast.operand);
-        out_ += " AS TEXT)";
+        writeCastAs(*cast.operand, "TEXT");
         return;
     case CastType::FixedText:
         // CHAR(n) pads with blanks to n characters; rpad also cuts, as the SQLite form does.
@@ -98,9 +94,7 @@ void PostgresGenerator::writeCast(const CastExpr& cast)
         out_ += " AS TEXT), " + std::to_string(cast.precision.value_or(1)) + ")";
         return;
     case CastType::Numeric:
-        out_ += "CAST(";
-        writeExpr(*cast.operand);
-        out_ += " AS NUMERIC)";
+        writeCastAs(*cast.operand, "NUMERIC");
         return;
     case CastType::Integer:
         // round() of a numeric rounds half away from zero, as Oracle does; of a double it
@@ -115,9 +109,7 @@ void PostgresGenerator::writeCast(const CastExpr& cast)
             writeExpr(*cast.operand);
             out_ += " AS NUMERIC), " + std::to_string(*cast.scale) + ") AS DOUBLE PRECISION)";
         } else {
-            out_ += "CAST(";
-            writeExpr(*cast.operand);
-            out_ += " AS DOUBLE PRECISION)";
+            writeCastAs(*cast.operand, "DOUBLE PRECISION");
         }
         return;
     }

@@ -83,9 +83,7 @@ void SqliteGenerator::writeCast(const CastExpr& cast)
 {
     switch (cast.target) {
     case CastType::Text:
-        out_ += "CAST(";
-        writeExpr(*cast.operand);
-        out_ += " AS TEXT)";
+        writeCastAs(*cast.operand, "TEXT");
         return;
     case CastType::FixedText: {
         // CHAR(n) pads with blanks to n characters.
@@ -97,9 +95,7 @@ void SqliteGenerator::writeCast(const CastExpr& cast)
         return;
     }
     case CastType::Numeric:
-        out_ += "CAST(";
-        writeExpr(*cast.operand);
-        out_ += " AS NUMERIC)";
+        writeCastAs(*cast.operand, "NUMERIC");
         return;
     case CastType::Integer:
         out_ += "CAST(round(";
