@@ -5,6 +5,7 @@
 #include "admin/catalog/FrmTraBuyCatalogUser.h"
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/FieldValue.h"
+#include "admin/common/data/NamedDataSet.h"
 #include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
@@ -70,13 +71,6 @@ QList<GridColumn> userColumns()
     return {GridColumn::text(QStringLiteral("用户编码"), F::UserCode, 88),
             GridColumn::text(QStringLiteral("用户名"), F::UserName, 88),
             GridColumn::checkBox(QStringLiteral("是否关联药库产品"), F::RelationFlag, 99)};
-}
-
-ClientDataSet* namedDataSet(const char* name, QObject* owner)
-{
-    auto* dataSet = new ClientDataSet(owner);
-    dataSet->setObjectName(QString::fromLatin1(name));
-    return dataSet;
 }
 
 } // namespace
@@ -160,9 +154,9 @@ void TFrmTraBuyCatalog::buildActions()
 void TFrmTraBuyCatalog::buildUi()
 {
     resize(1000, 600);
-    cdsOrg = namedDataSet("cdsOrg", this);
-    cdsCatalog = namedDataSet("cdsCatalog", this);
-    cdsUser = namedDataSet("cdsUser", this);
+    cdsOrg = NamedDataSet("cdsOrg", this);
+    cdsCatalog = NamedDataSet("cdsCatalog", this);
+    cdsUser = NamedDataSet("cdsUser", this);
     linkDetails(true);
     buildActions();
 

@@ -2,6 +2,7 @@
 
 #include "admin/catalog/CatalogFields.h"
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/data/NamedDataSet.h"
 #include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
@@ -61,13 +62,6 @@ QString usersSql(const QString& select, const QString& assignment, const QString
            + b + tail;
 }
 
-ClientDataSet* namedDataSet(const char* name, QObject* owner)
-{
-    auto* dataSet = new ClientDataSet(owner);
-    dataSet->setObjectName(QString::fromLatin1(name));
-    return dataSet;
-}
-
 } // namespace
 
 TFrmTraBuyCatalogUser::TFrmTraBuyCatalogUser(QWidget* parent)
@@ -98,8 +92,8 @@ QString TFrmTraBuyCatalogUser::UnassignedSql(const QString& buyOrgId, const QStr
 void TFrmTraBuyCatalogUser::buildUi()
 {
     setStyleSheet(QStringLiteral("TFrmTraBuyCatalogUser { background: white; }"));
-    cdsMaster = namedDataSet("cdsMaster", this);
-    cdsSlave = namedDataSet("cdsSlave", this);
+    cdsMaster = NamedDataSet("cdsMaster", this);
+    cdsSlave = NamedDataSet("cdsSlave", this);
     Actions = new ActionTable(this);
     ActionMove = Actions->add(
         {"ActionMove", QStringLiteral("移入"), [this] { ActionMoveExecute(); }, cdsSlave});

@@ -1,6 +1,7 @@
 #include "admin/orgrules/FrmOrgRuleSet.h"
 
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/data/NamedDataSet.h"
 #include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
@@ -59,13 +60,6 @@ QList<GridColumn> orgColumns()
     return {GridColumn::text(QStringLiteral("机构编码"), QStringLiteral("ORG_CODE"), 90),
             GridColumn::text(QStringLiteral("机构简称"), QStringLiteral("ORG_ABBR"), 100),
             GridColumn::text(QStringLiteral("机构名称"), QStringLiteral("ORG_NAME"), 200)};
-}
-
-ClientDataSet* namedDataSet(const char* name, QObject* owner)
-{
-    auto* dataSet = new ClientDataSet(owner);
-    dataSet->setObjectName(QString::fromLatin1(name));
-    return dataSet;
 }
 
 QLabel* explanation(const QString& text, QWidget* parent)
@@ -139,8 +133,8 @@ void TFrmOrgRuleSet::buildActions()
 void TFrmOrgRuleSet::buildUi()
 {
     resize(980, 600);
-    cdsOrgRule = namedDataSet("cdsOrgRule", this);
-    cdsTmp = namedDataSet("cdsTmp", this);
+    cdsOrgRule = NamedDataSet("cdsOrgRule", this);
+    cdsTmp = NamedDataSet("cdsTmp", this);
     buildActions();
 
     Search = new SearchPage({cdsOrgRule, orgColumns(), [this] { return OrgSql(edInfo->text()); },

@@ -1,6 +1,7 @@
 #include "admin/price/FrmPrcUniPrice.h"
 
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/data/NamedDataSet.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
@@ -87,13 +88,6 @@ QList<GridColumn> priceColumns()
     for (int n = 1; n <= kPriceSlots; ++n)
         columns << priceColumn({}, priceField(n)).setVisible(false);
     return columns;
-}
-
-ClientDataSet* namedDataSet(const char* name, QObject* owner)
-{
-    auto* dataSet = new ClientDataSet(owner);
-    dataSet->setObjectName(QString::fromLatin1(name));
-    return dataSet;
 }
 
 ImageComboBox* namedCombo(const char* name, QWidget* parent)
@@ -201,10 +195,10 @@ QString TFrmPrcUniPrice::PriceSql() const
 void TFrmPrcUniPrice::buildUi()
 {
     resize(900, 560);
-    cdsPriceType = namedDataSet("cdsPriceType", this);
-    cdsProductPrice = namedDataSet("cdsProductPrice", this);
-    cdsUniOrg = namedDataSet("cdsUniOrg", this);
-    cdsPriceTypeSet = namedDataSet("cdsPriceTypeSet", this);
+    cdsPriceType = NamedDataSet("cdsPriceType", this);
+    cdsProductPrice = NamedDataSet("cdsProductPrice", this);
+    cdsUniOrg = NamedDataSet("cdsUniOrg", this);
+    cdsPriceTypeSet = NamedDataSet("cdsPriceTypeSet", this);
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(8, 6, 8, 6);

@@ -1,6 +1,7 @@
 #include "admin/rollback/FrmTraRollBack.h"
 
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/data/NamedDataSet.h"
 #include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
@@ -116,13 +117,6 @@ QList<GridColumn> receiveFixedBand()
             numberColumn("验收量", "RECEIVE_QTY", ",0"),
             textColumn("产品批号", "LOT_NO"),
             dateColumn("批号有效期", "INSURE_DATE")};
-}
-
-ClientDataSet* namedDataSet(const char* name, QObject* owner)
-{
-    auto* dataSet = new ClientDataSet(owner);
-    dataSet->setObjectName(QString::fromLatin1(name));
-    return dataSet;
 }
 
 DateEdit* namedDate(const char* name)
@@ -315,9 +309,9 @@ void TFrmTraRollBack::buildActions()
 void TFrmTraRollBack::buildUi()
 {
     resize(960, 560);
-    cdsBuyerOrder = namedDataSet("cdsBuyerOrder", this);
-    cdsReturn = namedDataSet("cdsReturn", this);
-    cdsReceive = namedDataSet("cdsReceive", this);
+    cdsBuyerOrder = NamedDataSet("cdsBuyerOrder", this);
+    cdsReturn = NamedDataSet("cdsReturn", this);
+    cdsReceive = NamedDataSet("cdsReceive", this);
     buildActions();
 
     cxPageControl1 = new QTabWidget(this);
