@@ -115,10 +115,7 @@ QString TFrmSysAffiche::AfficheSql(const QString& userId, const QString& title, 
     if (from.isValid() || to.isValid())
         sql +=
             QStringLiteral(" AND ") + BuildDateCondition(QStringLiteral("B.CREATE_DATE"), from, to);
-    const QString text = title.trimmed();
-    if (!text.isEmpty())
-        sql +=
-            QStringLiteral(" AND ") + BuildFuzzyCondition(QStringLiteral("B.AFFICHE_TITLE"), text);
+    sql += FuzzyFilter(QStringLiteral("B.AFFICHE_TITLE"), title);
     return sql + QStringLiteral(" ORDER BY B.CREATE_DATE DESC ");
 }
 

@@ -193,11 +193,8 @@ QString TFrmTraRollBack::BuyerOrderSql() const
         {edCode, "A.ORD_CODE"},
         {edMed, "F.PRODUCT_NAME,F.TRADE_NAME,F.PRODUCT_NAME_PY,F.TRADE_NAME,F.FACTORY_NAME"},
         {edOrg, "D.ORG_NAME,D.ORG_ABBR,D.ORG_NAME_PY,E.ORG_NAME,E.ORG_ABBR,E.ORG_NAME_PY"}};
-    for (const auto& [editor, fields] : filters) {
-        const QString text = editor->text().trimmed();
-        if (!text.isEmpty())
-            sql += QStringLiteral(" AND ") + BuildFuzzyCondition(QLatin1String(fields), text);
-    }
+    for (const auto& [editor, fields] : filters)
+        sql += FuzzyFilter(QLatin1String(fields), editor->text());
     if (!IsDateEmpty(edBuyerOrderStart) || !IsDateEmpty(edBuyerOrderEnd))
         sql +=
             QStringLiteral(" AND ")
@@ -258,27 +255,17 @@ QString TFrmTraRollBack::ReceiveSql() const
         "TRA_SEND A,       BAS_PRODUCT C,       BAS_ORG E,       BAS_ORG D  WHERE A.SEND_FLAG "
         "= '1'    AND A.RECEIVE_FLAG = '1'    AND A.PRODUCT_ID=C.PRODUCT_ID    AND "
         "A.SALE_ORGID=D.ORG_ID    AND A.BUY_ORGID=E.ORG_ID    AND A.LAST_OPERATE <>'D' ");
-    const QString product = edProductName2->text().trimmed();
-    if (!product.isEmpty())
-        sql += QStringLiteral(" AND ")
-               + BuildFuzzyCondition(QStringLiteral("C.PRODUCT_NAME,C.PRODUCT_NAME_PY, "
-                                                    "C.PRODUCT_NAME_WB, C.TRADE_NAME,  "
-                                                    "C.TRADE_NAME_PY"),
-                                     product);
-    const QString code = edCode2->text().trimmed();
-    if (!code.isEmpty())
-        sql += QStringLiteral(" AND ") + BuildFuzzyCondition(QStringLiteral("A.ORD_CODE"), code);
+    sql += FuzzyFilter(QStringLiteral("C.PRODUCT_NAME,C.PRODUCT_NAME_PY, C.PRODUCT_NAME_WB, "
+                                      "C.TRADE_NAME,  C.TRADE_NAME_PY"),
+                       edProductName2->text());
+    sql += FuzzyFilter(QStringLiteral("A.ORD_CODE"), edCode2->text());
     if (!IsDateEmpty(dtReceiveDateFrom) || !IsDateEmpty(dtReceiveDateTo))
         sql += QStringLiteral(" AND ")
                + BuildDateCondition(QStringLiteral("A.CREATE_DATE"), dtReceiveDateFrom,
                                     dtReceiveDateTo);
-    const QString org = edOrg2->text().trimmed();
-    if (!org.isEmpty())
-        sql += QStringLiteral(" AND ")
-               + BuildFuzzyCondition(
-                   QStringLiteral(
-                       "D.ORG_NAME,D.ORG_ABBR,D.ORG_NAME_PY,E.ORG_NAME,E.ORG_ABBR,E.ORG_NAME_PY"),
-                   org);
+    sql += FuzzyFilter(
+        QStringLiteral("D.ORG_NAME,D.ORG_ABBR,D.ORG_NAME_PY,E.ORG_NAME,E.ORG_ABBR,E.ORG_NAME_PY"),
+        edOrg2->text());
     return sql;
 }
 

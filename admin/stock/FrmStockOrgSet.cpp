@@ -58,12 +58,9 @@ QString TFrmStockOrgSet::SettingsSql(const QString& info)
         " select a.org_name as Owner_OrgName, b.org_name, c.*  from bas_org a,      bas_org b,"
         "    stk_org_set c where a.org_id = c.owner_orgid  and b.org_id = c.org_id  and "
         "c.last_operate <> 'D' ");
-    const QString text = info.trimmed();
-    if (!text.isEmpty())
-        sql += QStringLiteral(" and ")
-               + BuildFuzzyCondition(QStringLiteral("a.org_code,a.org_name, a.org_name_py,"
-                                                    "b.org_code,b.org_name,b.org_name_py"),
-                                     text);
+    sql += FuzzyFilter(QStringLiteral("a.org_code,a.org_name, a.org_name_py,"
+                                      "b.org_code,b.org_name,b.org_name_py"),
+                       info, QLatin1String(" and "));
     return sql + QStringLiteral(" order by a.org_name, b.org_name ");
 }
 

@@ -65,10 +65,8 @@ QString TFrmStockOrgSetAdd::CandidateSql(const QString& ownerOrgId, const QStrin
         + QStringLiteral(" where  d.org_id = a.org_id ")
         + QStringLiteral(" and d.org_id = b.org_id(+) ")
         + QStringLiteral(" and b.org_id is null and d.org_id <> ") + owner;
-    const QString text = key.trimmed();
-    if (!text.isEmpty())
-        sql += QStringLiteral(" and ")
-               + BuildFuzzyCondition(QStringLiteral("a.org_code,a.org_name,a.org_name_py"), text);
+    sql += FuzzyFilter(QStringLiteral("a.org_code,a.org_name,a.org_name_py"), key,
+                       QLatin1String(" and "));
     return sql + QStringLiteral(" order by a.org_name ");
 }
 

@@ -45,14 +45,6 @@ QList<GridColumn> productColumns(const QString& factoryField)
             GridColumn::text(QStringLiteral("生产企业"), factoryField)};
 }
 
-// " AND " and the fuzzy condition over fields, when the trimmed text is not empty.
-QString fuzzyFilter(const QString& fields, const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? QString()
-                             : QStringLiteral(" AND ") + BuildFuzzyCondition(fields, trimmed);
-}
-
 } // namespace
 
 TFrmUniProduct::TFrmUniProduct(QWidget* parent)
@@ -73,11 +65,11 @@ QString TFrmUniProduct::InSql(const QString& unionId, const QString& information
                "  WHERE A.Union_ID=")
            + QuotedStr(unionId) + QStringLiteral("   AND A.PRODUCT_ID=B.PRODUCT_ID ")
            + QStringLiteral("   AND nvl(A.LAST_OPERATE,'null') <> 'D' ")
-           + fuzzyFilter(QStringLiteral("B.PRODUCT_SERIAL, B.PRODUCT_NAME, B.PRODUCT_NAME_PY, "
+           + FuzzyFilter(QStringLiteral("B.PRODUCT_SERIAL, B.PRODUCT_NAME, B.PRODUCT_NAME_PY, "
                                         "B.PRODUCT_NAME_WB,  B.TRADE_NAME, B.TRADE_NAME_PY, "
                                         "B.TRADE_NAME_WB"),
                          information)
-           + fuzzyFilter(QStringLiteral("B.FACTORY_NAME, B.FACTORY_ABBR,B.FACTORY_NAME_PY"),
+           + FuzzyFilter(QStringLiteral("B.FACTORY_NAME, B.FACTORY_ABBR,B.FACTORY_NAME_PY"),
                          factory);
 }
 
@@ -93,11 +85,11 @@ QString TFrmUniProduct::OutSql(const QString& unionId, const QString& informatio
            + QStringLiteral("   AND A.PRODUCT_ID=B.PRODUCT_ID(+) ")
            + QStringLiteral("   AND A.ENABLE_FLAG='1' ")
            + QStringLiteral("   AND B.PRODUCT_ID IS  NULL ")
-           + fuzzyFilter(QStringLiteral("A.PRODUCT_SERIAL,A.PRODUCT_NAME, A.PRODUCT_NAME_PY, "
+           + FuzzyFilter(QStringLiteral("A.PRODUCT_SERIAL,A.PRODUCT_NAME, A.PRODUCT_NAME_PY, "
                                         "A.PRODUCT_NAME_WB,  A.TRADE_NAME, A.TRADE_NAME_PY, "
                                         "A.TRADE_NAME_WB"),
                          information)
-           + fuzzyFilter(QStringLiteral("A.FACTORY_NAME, A.FACTORY_ABBR, A.FACTORY_NAME_PY"),
+           + FuzzyFilter(QStringLiteral("A.FACTORY_NAME, A.FACTORY_ABBR, A.FACTORY_NAME_PY"),
                          factory);
 }
 

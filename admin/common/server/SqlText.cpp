@@ -75,3 +75,9 @@ QString BuildFuzzyCondition(const QString& fieldList, const QString& searchText)
         return {};
     return '(' + terms.join(QStringLiteral(" or ")) + ')';
 }
+
+QString FuzzyFilter(const QString& fieldList, const QString& searchText, QLatin1String connector)
+{
+    const QString text = searchText.trimmed();
+    return text.isEmpty() ? QString() : connector + BuildFuzzyCondition(fieldList, text);
+}

@@ -26,3 +26,8 @@ QString BuildDateCondition(const QString& column, const DateEdit* fromEditor,
 // Case-insensitive containment search over a comma-separated field list:
 // ((UPPER(A.X) like '%TEXT%') or (UPPER(A.Y) like '%TEXT%')); "" for an empty list.
 QString BuildFuzzyCondition(const QString& fieldList, const QString& searchText);
+
+// A search box's filter: the connector (as the statement spells it) and the fuzzy condition
+// over the fields, or "" when the trimmed text is empty.
+QString FuzzyFilter(const QString& fieldList, const QString& searchText,
+                    QLatin1String connector = QLatin1String(" AND "));

@@ -116,4 +116,16 @@ TEST(SqlText, BuildFuzzyCondition)
     }
 }
 
+// A search box's filter: nothing for blank text, else the statement's own connector and the
+// condition over the trimmed text.
+TEST(SqlText, FuzzyFilter)
+{
+    EXPECT_EQ(FuzzyFilter(QStringLiteral("X"), QStringLiteral("  ")), QString());
+    EXPECT_EQ(FuzzyFilter(QStringLiteral("X"), QString()), QString());
+    EXPECT_EQ(FuzzyFilter(QStringLiteral("X"), QStringLiteral(" y ")),
+              QStringLiteral(" AND ((UPPER(X) like '%Y%'))"));
+    EXPECT_EQ(FuzzyFilter(QStringLiteral("a.x"), QStringLiteral("y"), QLatin1String(" and ")),
+              QStringLiteral(" and ((UPPER(a.x) like '%Y%'))"));
+}
+
 } // namespace
