@@ -161,8 +161,20 @@ protected:
         View::keyPressEvent(event);
     }
 
+    // Columns fitted before the view was first shown (a window docked by the host) can measure
+    // their captions short; an empty list would keep those widths until its rows came.
+    void showEvent(QShowEvent* event) override
+    {
+        View::showEvent(event);
+        if (!m_shownOnce) {
+            m_shownOnce = true;
+            applyColumnLayout();
+        }
+    }
+
     Model* m_model = nullptr;
     bool m_cellHints = false;
     bool m_readOnly = false;
     bool m_syncing = false;
+    bool m_shownOnce = false;
 };
