@@ -199,18 +199,6 @@ Qt::ItemFlags DataSetGroupModel::flags(const QModelIndex& index) const
     return isDataRow(index) ? cellFlags(index.column()) : Qt::NoItemFlags;
 }
 
-QVariant DataSetGroupModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
-        if (role == Qt::DisplayRole)
-            return m_columns[section].caption;
-        if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-        return {};
-    }
-    return QAbstractItemModel::headerData(section, orientation, role);
-}
-
 std::unique_ptr<QAbstractItemModel> DataSetGroupModel::likeOver(ClientDataSet* rows) const
 {
     auto model =

@@ -44,6 +44,20 @@ public:
     }
     void setCellHints(bool on) { m_cellHints = on; }
 
+    // Column captions, centred over their columns.
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override
+    {
+        if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
+            if (role == Qt::DisplayRole)
+                return m_columns[section].caption;
+            if (role == Qt::TextAlignmentRole)
+                return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+            return {};
+        }
+        return Base::headerData(section, orientation, role);
+    }
+
 protected:
     // Data-set row `row` shown in column `column`; the model has checked both.
     QVariant cellData(int row, int column, int role) const

@@ -132,18 +132,6 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
     return isCell(index) ? cellFlags(index.column()) : Qt::NoItemFlags;
 }
 
-QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
-        if (role == Qt::DisplayRole)
-            return m_columns[section].caption;
-        if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-        return {};
-    }
-    return QAbstractTableModel::headerData(section, orientation, role);
-}
-
 std::unique_ptr<QAbstractItemModel> DataSetModel::likeOver(ClientDataSet* rows) const
 {
     return std::make_unique<DataSetModel>(rows, columns());
