@@ -5,6 +5,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdio>
 
 namespace {
 
@@ -34,4 +38,18 @@ ShotSession::~ShotSession()
 {
     if (Data_Module)
         Data_Module->SetAppFolderForTests({});
+}
+
+void ShotSession::save(QWidget& widget, const QString& name) const
+{
+    QTest::qWait(300);
+    const QString file = m_folder + '/' + name + QStringLiteral(".png");
+    widget.grab().save(file);
+    std::printf("%s %dx%d\n", qPrintable(file), widget.width(), widget.height());
+}
+
+void ShotSession::showAndSave(QWidget& widget, const QString& name) const
+{
+    widget.show();
+    save(widget, name);
 }

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
+class QWidget;
+
 #include <string>
 
 // What every picture program sets up before its screens: the output folder (the first
@@ -22,6 +24,10 @@ public:
     ShotSession& operator=(const ShotSession&) = delete;
 
     const QString& folder() const { return m_folder; }
+    // Lets the widget settle, saves it as folder/name.png and prints the file and size.
+    void save(QWidget& widget, const QString& name) const;
+    // The same for a widget shown first.
+    void showAndSave(QWidget& widget, const QString& name) const;
     travo::test::TestServer& server() { return m_server; }
 
 private:

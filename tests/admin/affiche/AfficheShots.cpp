@@ -15,29 +15,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <cstdio>
-
-namespace {
-
-void shoot(QWidget& widget, const QString& folder, const QString& name)
-{
-    widget.show();
-    QTest::qWait(300);
-    const QString file = folder + '/' + name + ".png";
-    widget.grab().save(file);
-    std::printf("%s %dx%d\n", qPrintable(file), widget.width(), widget.height());
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     ShotSession shots(argc, argv);
-    const QString& folder = shots.folder();
     RunParam.UserId = QStringLiteral("1000");
     RunParam.UserName = QStringLiteral("系统管理员");
 
@@ -47,12 +29,12 @@ int main(int argc, char** argv)
     window.show();
     window.findChild<DateEdit*>(QStringLiteral("edStart"))->clearDate();
     window.findChild<QAction*>(QStringLiteral("ActionQuery"))->trigger();
-    shoot(window, folder, "affiche_window");
+    shots.showAndSave(window, "affiche_window");
     auto* list = window.findChild<ClientDataSet*>(QStringLiteral("cdsMaster"));
 
     TFrmSysAfficheEdit insert(&window);
     insert.DataSet = list;
-    shoot(insert, folder, "affiche_edit_insert");
+    shots.showAndSave(insert, "affiche_edit_insert");
     insert.hide();
 
     list->first();
@@ -64,13 +46,13 @@ int main(int argc, char** argv)
         edit.Record->setText(QLatin1String(field), list->asString(QLatin1String(field)));
     edit.SetUnionDefault(list->asString(QStringLiteral("UNION_ID")),
                          list->asString(QStringLiteral("UNION_NAME")));
-    shoot(edit, folder, "affiche_edit_modify");
+    shots.showAndSave(edit, "affiche_edit_modify");
     edit.hide();
 
     TFrmUpdateLog log(&window);
     log.TableName = QStringLiteral("SYS_AFFICHE");
     log.KeyId1 = list->asString(QStringLiteral("ID"));
-    shoot(log, folder, "affiche_log");
+    shots.showAndSave(log, "affiche_log");
     log.hide();
     return 0;
 }

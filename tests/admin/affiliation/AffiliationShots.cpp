@@ -13,29 +13,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <cstdio>
-
-namespace {
-
-void shoot(QWidget& widget, const QString& folder, const QString& name)
-{
-    widget.show();
-    QTest::qWait(300);
-    const QString file = folder + '/' + name + ".png";
-    widget.grab().save(file);
-    std::printf("%s %dx%d\n", qPrintable(file), widget.width(), widget.height());
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     ShotSession shots(argc, argv);
-    const QString& folder = shots.folder();
     RunParam.UserId = QStringLiteral("U001");
     RunParam.UserName = QStringLiteral("张三");
 
@@ -46,17 +28,17 @@ int main(int argc, char** argv)
     window.findChild<QAction*>(QStringLiteral("ActionQuery"))->trigger();
     auto* rows = window.findChild<ClientDataSet*>(QStringLiteral("cdsMaster"));
     rows->locate(QStringLiteral("TREE_CODE"), {QStringLiteral("000101010101")});
-    shoot(window, folder, "affiliation_window");
+    shots.showAndSave(window, "affiliation_window");
     window.findChild<QLineEdit*>(QStringLiteral("edInfo"))->setText(QStringLiteral("第二人民"));
     window.findChild<QAction*>(QStringLiteral("ActionQuery"))->trigger();
-    shoot(window, folder, "affiliation_search");
+    shots.showAndSave(window, "affiliation_search");
     window.findChild<QLineEdit*>(QStringLiteral("edInfo"))->clear();
     window.findChild<QAction*>(QStringLiteral("ActionQuery"))->trigger();
     rows->locate(QStringLiteral("TREE_CODE"), {QStringLiteral("000101")});
 
     TFrmMrgOrgAffiliationEdit top(&window);
     top.DataSet = rows;
-    shoot(top, folder, "affiliation_edit_top");
+    shots.showAndSave(top, "affiliation_edit_top");
     top.hide();
 
     TFrmMrgOrgAffiliationEdit child(&window);
@@ -66,7 +48,7 @@ int main(int argc, char** argv)
                           rows->asString(QStringLiteral("TREE_CODE")));
     child.Record->setText(QStringLiteral("edParentName"),
                           rows->asString(QStringLiteral("ORG_NAME")));
-    shoot(child, folder, "affiliation_edit_child");
+    shots.showAndSave(child, "affiliation_edit_child");
     child.hide();
 
     TFrmMrgOrgAffiliationEdit modify(&window);
@@ -78,12 +60,12 @@ int main(int argc, char** argv)
     modify.Record->setText(QStringLiteral("edTREE_CODE"), QStringLiteral("01"));
     modify.Record->lineEdit(QStringLiteral("edTREE_CODE"))->setReadOnly(true);
     modify.Record->setText(QStringLiteral("edOrgName"), rows->asString(QStringLiteral("ORG_NAME")));
-    shoot(modify, folder, "affiliation_edit_modify");
+    shots.showAndSave(modify, "affiliation_edit_modify");
     modify.hide();
 
     TFrmOrgSelect picker(&window);
     picker.BaseSql = TFrmMrgOrgAffiliationEdit::kOrgBaseSql;
     picker.setSearchText(QStringLiteral("人民医院"));
-    shoot(picker, folder, "affiliation_org_select");
+    shots.showAndSave(picker, "affiliation_org_select");
     return 0;
 }

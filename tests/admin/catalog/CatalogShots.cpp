@@ -17,52 +17,37 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTabWidget>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTranslator>
-
-#include <cstdio>
-
-namespace {
-
-void shoot(QWidget& dialog, const QString& folder, const QString& name)
-{
-    dialog.show();
-    QTest::qWait(300);
-    const QString file = folder + '/' + name + ".png";
-    dialog.grab().save(file);
-    std::printf("%s %dx%d\n", qPrintable(file), dialog.width(), dialog.height());
-    dialog.hide();
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     ShotSession shots(argc, argv);
-    const QString& folder = shots.folder();
     RunParam.UserId = QStringLiteral("U001");
     RunParam.UserName = QStringLiteral("张三");
 
     TFrmTraBuyCatalogEdit added;
     added.BuyOrgId = QStringLiteral("1133");
-    shoot(added, folder, "catalog_edit_new");
+    shots.showAndSave(added, "catalog_edit_new");
+    added.hide();
     TFrmTraBuyCatalogEdit renamed;
     renamed.IsEdit = true;
     renamed.CatalogId = QStringLiteral("1007");
     renamed.BuyOrgId = QStringLiteral("1133");
     renamed.edName->setText(QStringLiteral("急诊药房"));
-    shoot(renamed, folder, "catalog_edit_rename");
+    shots.showAndSave(renamed, "catalog_edit_rename");
+    renamed.hide();
 
     TFrmTraBuyCatalogUser users;
     users.CatalogId = QStringLiteral("1007");
     users.CatalogName = QStringLiteral("急诊药房");
     users.BuyOrgId = QStringLiteral("1133");
-    shoot(users, folder, "catalog_users_assigned");
+    shots.showAndSave(users, "catalog_users_assigned");
+    users.hide();
     users.show();
     users.findChild<QTabWidget*>(QStringLiteral("PageControl"))->setCurrentIndex(1);
-    shoot(users, folder, "catalog_users_unassigned");
+    shots.showAndSave(users, "catalog_users_unassigned");
+    users.hide();
 
     // The window with a store row focused: its edit and delete actions are enabled.
     TFrmTraBuyCatalog window;
@@ -77,11 +62,13 @@ int main(int argc, char** argv)
         stores->matchingRows({stores->fieldIndex(QStringLiteral("CATALOG_ID"))}, {"1007"});
     if (!store.isEmpty())
         grid->setCurrentIndex(grid->levelsModel()->indexOf(1, store.first()));
-    shoot(window, folder, "catalog_window_store");
+    shots.showAndSave(window, "catalog_window_store");
+    window.hide();
 
     QMessageBox question(QMessageBox::Question, QStringLiteral("提示"),
                          QStringLiteral("确定删除“郑州医科大学附属医院”的“急诊药房”吗？ "),
                          QMessageBox::Yes | QMessageBox::No);
-    shoot(question, folder, "catalog_delete_question");
+    shots.showAndSave(question, "catalog_delete_question");
+    question.hide();
     return 0;
 }

@@ -16,22 +16,11 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
 
-#include <cstdio>
-
 namespace {
-
-void shoot(QWidget& widget, const QString& folder, const QString& name)
-{
-    QTest::qWait(300);
-    const QString file = folder + '/' + name + ".png";
-    widget.grab().save(file);
-    std::printf("%s %dx%d\n", qPrintable(file), widget.width(), widget.height());
-}
 
 // Clicks the organisation's row of the list.
 void clickOrg(TFrmOrgRuleSet& window, const QString& orgName)
@@ -54,34 +43,33 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     ShotSession shots(argc, argv, "demo", QStringLiteral("/tmp/orgrules-shots"));
-    const QString& folder = shots.folder();
     RunParam.UserId = QStringLiteral("1000");
     RunParam.UserName = QStringLiteral("系统管理员");
 
     TFrmOrgRuleSet window;
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.show();
-    shoot(window, folder, "opened");
+    shots.save(window, "opened");
 
     // The first of Zhengzhou's hospitals has every rule, the review by the platform above it.
     auto* edInfo = window.findChild<QLineEdit*>(QStringLiteral("edInfo"));
     edInfo->setText(QStringLiteral("郑州市"));
     window.findChild<QAction*>(QStringLiteral("ActQuery"))->trigger();
-    shoot(window, folder, "first_with_rules");
+    shots.save(window, "first_with_rules");
     clickOrg(window, QStringLiteral("郑州市第七人民医院"));
-    shoot(window, folder, "without_rules");
+    shots.save(window, "without_rules");
 
     // The superior lookup of an organisation without a parent: the message as the user sees
     // it, closed once pictured.
     window.findChild<QCheckBox*>(QStringLiteral("ORG_SJJGSH"))->click();
-    shoot(window, folder, "review_checked");
+    shots.save(window, "review_checked");
     QTimer::singleShot(500, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shoot(*box, folder, "no_superior_box");
+            shots.save(*box, "no_superior_box");
             box->accept();
         }
     });
     window.findChild<QAction*>(QStringLiteral("ActGetOrg"))->trigger();
-    shoot(window, folder, "after_no_superior");
+    shots.save(window, "after_no_superior");
     return 0;
 }

@@ -14,24 +14,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 #include <QTranslator>
-
-#include <cstdio>
-
-namespace {
-
-void shoot(QWidget& widget, const QString& folder, const QString& name)
-{
-    QTest::qWait(300);
-    const QString file = folder + '/' + name + ".png";
-    widget.grab().save(file);
-    std::printf("%s %dx%d\n", qPrintable(file), widget.width(), widget.height());
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -41,7 +25,6 @@ int main(int argc, char** argv)
                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtBase);
     ShotSession shots(argc, argv);
-    const QString& folder = shots.folder();
     RunParam.UserId = QStringLiteral("U001");
     RunParam.UserName = QStringLiteral("张三");
 
@@ -55,15 +38,14 @@ int main(int argc, char** argv)
     for (int page = 0; page < 3; ++page) {
         pages->setCurrentIndex(page);
         window.findChild<QPushButton*>(QLatin1String(queries[page]))->click();
-        shoot(window, folder, QLatin1String(names[page]));
+        shots.save(window, QLatin1String(names[page]));
     }
 
     // The whole-order question, answered No by closing it.
     pages->setCurrentIndex(0);
     QTimer::singleShot(400, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            box->grab().save(folder + "/rollback_question.png");
-            std::printf("%s\n", qPrintable(folder + "/rollback_question.png"));
+            shots.save(*box, QStringLiteral("rollback_question"));
             box->button(QMessageBox::No)->click();
         }
     });

@@ -18,28 +18,11 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <cstdio>
-
-namespace {
-
-void shoot(QWidget& dialog, const QString& folder, const QString& name)
-{
-    QTest::qWait(300);
-    const QString file = folder + '/' + name + ".png";
-    dialog.grab().save(file);
-    std::printf("%s %dx%d\n", qPrintable(file), dialog.width(), dialog.height());
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     ShotSession shots(argc, argv);
-    const QString& folder = shots.folder();
     RunParam.UserId = QStringLiteral("1000");
     RunParam.UserName = QStringLiteral("营运管理员");
     RunParam.OrgName = QStringLiteral("营运平台");
@@ -53,7 +36,7 @@ int main(int argc, char** argv)
 
     TFrmStockOrgSetAdd dialog;
     dialog.show();
-    shoot(dialog, folder, "stock_add_empty");
+    shots.save(dialog, "stock_add_empty");
 
     dialog.findChild<ButtonEdit*>(QStringLiteral("edOwnerOrg"))
         ->setText(owner.asString(QStringLiteral("ORG_NAME")));
@@ -65,9 +48,9 @@ int main(int argc, char** argv)
     for (int row : {0, 2})
         if (row < model->rowCount())
             model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
-    shoot(dialog, folder, "stock_add_candidates");
+    shots.save(dialog, "stock_add_candidates");
 
     dialog.findChild<TPageGuide*>(QStringLiteral("PageGuide1"))->selectAllBox()->click();
-    shoot(dialog, folder, "stock_add_select_all");
+    shots.save(dialog, "stock_add_select_all");
     return 0;
 }

@@ -19,22 +19,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTranslator>
 
-#include <cstdio>
-
 namespace {
-
-void shoot(QWidget& widget, const QString& folder, const QString& name)
-{
-    widget.show();
-    QTest::qWait(300);
-    const QString file = folder + '/' + name + ".png";
-    widget.grab().save(file);
-    std::printf("%s %dx%d\n", qPrintable(file), widget.width(), widget.height());
-}
 
 void tickRows(TFrmUniUserAdd& dialog, int count)
 {
@@ -49,17 +36,16 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     ShotSession shots(argc, argv, "demo", QStringLiteral("/tmp/users-shots"));
-    const QString& folder = shots.folder();
     RunParam.UserId = QStringLiteral("1000");
     RunParam.UserName = QStringLiteral("系统管理员");
 
     TFrmUniUser window;
     window.setAttribute(Qt::WA_DeleteOnClose, false);
-    shoot(window, folder, "users_window_empty");
+    shots.showAndSave(window, "users_window_empty");
     window.findChild<QAction*>(QStringLiteral("ActionQuery"))->trigger();
     auto* cdsUnion = window.findChild<ClientDataSet*>(QStringLiteral("cdsUnion"));
     cdsUnion->locate(QStringLiteral("UNION_CODE"), {QStringLiteral("000102")});
-    shoot(window, folder, "users_window");
+    shots.showAndSave(window, "users_window");
 
     TFrmUniUserAdd add(&window);
     add.UnionId = cdsUnion->asString(QStringLiteral("UNION_ID"));
@@ -68,17 +54,17 @@ int main(int argc, char** argv)
     add.show();
     add.findChild<QPushButton*>(QStringLiteral("BtnQuery"))->click();
     tickRows(add, 3);
-    shoot(add, folder, "user_add");
+    shots.showAndSave(add, "user_add");
     add.findChild<QLineEdit*>(QStringLiteral("edOrg"))->setText(QStringLiteral("医院"));
     add.findChild<ImageComboBox*>(QStringLiteral("edType"))->setValue(QStringLiteral("4"));
     add.findChild<QPushButton*>(QStringLiteral("BtnQuery"))->click();
-    shoot(add, folder, "user_add_hospitals");
+    shots.showAndSave(add, "user_add_hospitals");
     add.hide();
 
     QMessageBox question(QMessageBox::Question, QStringLiteral("提示"),
                          QStringLiteral("确定将用户“") + QStringLiteral("王芳")
                              + QStringLiteral("”移出“") + add.UnionName + QStringLiteral("”吗？"),
                          QMessageBox::Yes | QMessageBox::No);
-    shoot(question, folder, "remove_question");
+    shots.showAndSave(question, "remove_question");
     return 0;
 }
