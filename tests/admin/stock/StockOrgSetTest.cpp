@@ -5,6 +5,7 @@
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetGroupModel.h"
+#include "admin/common/server/RunParam.h"
 #include "admin/common/server/SqlText.h"
 #include "admin/common/views/GroupedGridView.h"
 #include "admin/common/views/PageGuide.h"
@@ -136,6 +137,30 @@ TEST_F(StockOrgSet, DeletingAsksThenPostsTheRowWithTheOrganisationAsLastUser)
     EXPECT_EQ(child<TPageGuide>(&window, "PageGuide1")->RecordCount(), 5);
     query(window);
     EXPECT_EQ(child<TPageGuide>(&window, "PageGuide1")->RecordCount(), 4);
+}
+
+// An operator of an organisation with a long full name finds a setting by the search box,
+// deletes it and asks again: the deletion names the whole organisation name and the same
+// search then finds nothing.
+TEST_F(StockOrgSet, ASearchedSettingDeletedByAnOrganisationWithALongNameIsGoneOnTheNextSearch)
+{
+    RunParam.OrgName = QString(60, QChar(0x4E2D)) + QStringLiteral("有限公司");
+    signInAsRunParam();
+    TFrmStockOrgSet window;
+    query(window, QStringLiteral("温州"));
+    pick(window, "O5", "O2");
+    {
+        MessageBoxRecorder answers({true});
+        action(&window, "ActDel")->trigger();
+        EXPECT_EQ(answers.count(), 1);
+    }
+    EXPECT_EQ(scalar("SELECT LAST_OPERATE || '/' || LAST_USER FROM STK_ORG_SET "
+                     "WHERE OWNER_ORGID = 'O5' AND ORG_ID = 'O2'")
+                  .toString(),
+              "D/" + RunParam.OrgName);
+    query(window, QStringLiteral("温州"));
+    EXPECT_EQ(child<ClientDataSet>(&window, "cdsStkOrgSet")->recordCount(), 0);
+    EXPECT_FALSE(action(&window, "ActDel")->isEnabled());
 }
 
 TEST_F(StockOrgSet, ARefusedDeletionSaysSoAndKeepsTheRow)
