@@ -7,7 +7,10 @@
 #include "server/db/Connection.h"
 #include "server/db/Database.h"
 
-WindowFixture::WindowFixture(std::string fixtureSql) : m_fixtureSql(std::move(fixtureSql)) { }
+WindowFixture::WindowFixture(std::string fixtureSql, std::string seed)
+    : m_fixtureSql(std::move(fixtureSql)), m_seed(std::move(seed))
+{
+}
 
 WindowFixture::~WindowFixture() = default;
 
@@ -17,9 +20,10 @@ void WindowFixture::SetUp()
     if (!Data_Module)
         Data_Module = new TData_Module;
     Data_Module->SetAppFolderForTests(appFolder.path());
-    server = std::make_unique<travo::test::TestServer>("none");
+    server = std::make_unique<travo::test::TestServer>(m_seed);
     try {
-        server->exec(m_fixtureSql);
+        if (!m_fixtureSql.empty())
+            server->exec(m_fixtureSql);
     } catch (const std::exception& error) {
         FAIL() << "fixture rows: " << error.what();
     }

@@ -40,7 +40,8 @@
 // more set-up overrides SetUp and calls WindowFixture::SetUp() first.
 class WindowFixture : public ::testing::Test {
 protected:
-    explicit WindowFixture(std::string fixtureSql);
+    // seed: "none" (only the fixture rows) or "demo" (the demo platform under them).
+    explicit WindowFixture(std::string fixtureSql, std::string seed = "none");
     ~WindowFixture() override;
     void SetUp() override;
     void TearDown() override;
@@ -80,6 +81,7 @@ private:
     QString runParamAddress(); // a new session for RunParam's operator, in the address
 
     std::string m_fixtureSql;
+    std::string m_seed;
 };
 
 // The one box a step showed, as "kind|text|title" ("" when none, "many" when several).

@@ -327,8 +327,9 @@ void ClientDataSet::addRow(int storageIndex, int visibleIndex)
     m_visible.insert(visibleIndex, storageIndex);
     m_bof = m_eof = false;
     m_state = State::Insert; // before the signals, so listeners see the new state
+    m_cursor = visibleIndex; // and the new row as the current one, as its state says
     notifyInserted(visibleIndex);
-    setCursor(visibleIndex);
+    setCursor(m_cursor);
     emit stateChanged(m_state);
 }
 
@@ -389,10 +390,13 @@ void ClientDataSet::removeVisibleRow(int row, bool dropStorage)
             if (s > storage)
                 --s;
     }
-    notifyRemoved(row);
     m_bof = m_eof = m_visible.isEmpty();
+    // The cursor is on a row that exists before anyone hears of the removal: a listener
+    // (a view moving its own current row, an enable rule) reads the current row at once.
+    m_cursor = m_visible.isEmpty() ? -1 : qMin(row, recordCount() - 1);
     m_lastCurrent = -1; // the row under the cursor changed even when the index did not
-    setCursor(qMin(row, recordCount() - 1));
+    notifyRemoved(row);
+    setCursor(m_cursor); // unless a listener moved it already
 }
 
 // ---- bookmarks, locate ----------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "admin/common/look/DataModule.h"
 #include "admin/common/views/ListLayout.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -60,4 +61,14 @@ void TFrmBaseForm::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!event->spontaneous())
         RunGuarded([this] { FormShow(); });
+}
+
+void TFrmBaseForm::closeEvent(QCloseEvent* event)
+{
+    bool may = false;
+    RunGuarded([&] { may = FormCloseQuery(); });
+    if (may)
+        QWidget::closeEvent(event);
+    else
+        event->ignore();
 }

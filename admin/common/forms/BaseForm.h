@@ -33,6 +33,11 @@ protected:
     QVBoxLayout* contentLayout() const { return m_contentLayout; }
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Asked, guarded, before the window closes by any way (its own button, the title bar, the
+    // host's tab or the host's exit); false keeps it open. A window with unsaved changes asks
+    // the operator here. A failure keeps the window open.
+    virtual bool FormCloseQuery() { return true; }
     // Runs, guarded, each time the program shows the window (not when the window system
     // shows it again).
     virtual void FormShow() { }

@@ -124,6 +124,37 @@ TEST(ClientDataSet, AppendCancelEditPostDelete)
     EXPECT_THROW(ds.append(), DataSetError);
 }
 
+// A listener of every row signal reads the current row at once (a view moving its own current
+// row, an enable rule): the cursor must already be on a row that exists and is the one named.
+TEST(ClientDataSet, EveryRowSignalFindsTheCursorOnAnExistingRow)
+{
+    ClientDataSet ds;
+    QStringList seen;
+    const auto readCurrent = [&] {
+        seen << (ds.recNo() >= 1 && ds.recNo() <= ds.recordCount()
+                     ? ds.asString("ORG_TYPE_ID")
+                     : QStringLiteral("out of range"));
+    };
+    QObject::connect(&ds, &ClientDataSet::rowsRemoved, &ds, readCurrent);
+    QObject::connect(&ds, &ClientDataSet::rowsInserted, &ds, readCurrent);
+    QObject::connect(&ds, &ClientDataSet::currentChanged, &ds, readCurrent);
+    for (const int recNo : {4, 3, 1}) { // the last, then the next-to-last, then the first
+        loadMemberTypes(ds);
+        ds.setRecNo(recNo);
+        seen.clear();
+        ds.deleteCurrent();
+        EXPECT_FALSE(seen.contains(QStringLiteral("out of range"))) << recNo;
+        EXPECT_EQ(seen.last(), ds.asString("ORG_TYPE_ID"));
+    }
+    loadMemberTypes(ds);
+    ds.setRecNo(2);
+    seen.clear();
+    ds.insert(); // before T2: the new, empty row is current from the first signal on
+    EXPECT_EQ(seen.first(), QString());
+    ds.cancel();
+    EXPECT_EQ(ds.asString("ORG_TYPE_ID"), QStringLiteral("T2"));
+}
+
 TEST(ClientDataSet, FilterHidesDeletedRowsAndBookmarksSurviveIt)
 {
     ClientDataSet ds;

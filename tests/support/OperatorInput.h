@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QModelIndex>
+#include <QString>
+#include <QStringList>
+
+class QAbstractButton;
+class QAbstractItemView;
+class QMenu;
+class QTabWidget;
+class QWidget;
+
+// What an operator does with mouse and keys, as real input events: clicks land at a cell's
+// rectangle in the view's viewport (scrolled into view first), pop-up menus open through a
+// context-menu event at a position, keys go to the widget that has the focus. Tests drive the
+// windows only through these, so that the handlers run in the order the operator causes.
+namespace OperatorInput {
+
+// The index whose display text in column equals text, searched depth first over every row of
+// the view's model (tree branches included); invalid, with a test failure, when none.
+QModelIndex findCell(const QAbstractItemView* view, int column, const QString& text);
+// The index of a row and column of a flat list (a grid).
+QModelIndex cellAt(const QAbstractItemView* view, int row, int column);
+
+void clickCell(QAbstractItemView* view, const QModelIndex& index);
+void doubleClickCell(QAbstractItemView* view, const QModelIndex& index);
+// Clicks a check-box cell.
+void clickCheckBox(QAbstractItemView* view, const QModelIndex& index);
+// Clicks the branch mark of a tree node, left of its first column's text.
+void clickBranch(QAbstractItemView* view, const QModelIndex& index);
+
+void clickButton(QAbstractButton* button);
+// A key press and release to the focus widget of the window (or to widget when it has none).
+void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Gives the widget the focus and types the text into it, key by key.
+void typeText(QWidget* widget, const QString& text);
+// Gives the widget the focus by clicking it.
+void focusByClick(QWidget* widget);
+
+// Opens the view's pop-up menu at the cell (a right click there: the press selects the row,
+// the context-menu event opens the menu) and returns it; nullptr with a failure when none opens.
+QMenu* openContextMenu(QAbstractItemView* view, const QModelIndex& index);
+// The captions of the menu's visible entries, "-" for separators, disabled entries in brackets.
+QStringList menuEntries(const QMenu* menu);
+// Clicks the entry with that caption in an open menu; false, with a failure and the menu
+// closed, when it is absent or disabled.
+bool chooseMenuEntry(QMenu* menu, const QString& caption);
+// openContextMenu and chooseMenuEntry in one.
+bool chooseFromContextMenu(QAbstractItemView* view, const QModelIndex& index,
+                           const QString& caption);
+
+// Docks a window in a tab widget with closable tabs, as the host does (a tab's × closes its
+// window), and clicks the × of the window's tab.
+QTabWidget* dockInTab(QWidget* form);
+void clickTabClose(QTabWidget* tabs, QWidget* form);
+
+} // namespace OperatorInput
