@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -77,4 +78,10 @@ void DisconnectChildrenFromForm(QObject* form)
     const QList<QObject*> descendants = form->findChildren<QObject*>();
     for (QObject* child : descendants)
         QObject::disconnect(child, nullptr, form, nullptr);
+}
+
+void LimitSearchText(QLineEdit* box, int maxLength)
+{
+    box->setMaxLength(maxLength > 0 ? qMin(maxLength, kMaxSearchTextLength)
+                                    : kMaxSearchTextLength);
 }

@@ -9,6 +9,7 @@
 class QAction;
 class QEvent;
 class QHBoxLayout;
+class QLineEdit;
 class QObject;
 class QPushButton;
 class QTabWidget;
@@ -37,6 +38,12 @@ QTabWidget* SinglePageControl(QWidget* page, const QString& caption, QWidget* pa
 
 // Puts a dialog in the middle of the screen it is shown on.
 void CentreOnScreen(QWidget* form);
+
+// A search box holds no more than the server takes in a fuzzy condition (its LIKE pattern
+// is at most 1000 bytes: 240 characters of up to four bytes, doubled escapes included), or
+// maxLength characters when that is shorter.
+inline constexpr int kMaxSearchTextLength = 240;
+void LimitSearchText(QLineEdit* box, int maxLength = 0);
 
 // A key press of Return or Enter.
 bool IsEnterKey(const QEvent* event);

@@ -83,8 +83,7 @@ QLineEdit* SearchPage::addTextFilter(const QString& caption, const char* name, i
 {
     auto* edit = new QLineEdit(m_topBar);
     edit->setObjectName(QLatin1String(name));
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
+    LimitSearchText(edit, maxLength);
     connect(edit, &QLineEdit::returnPressed, m_query, &QAction::trigger);
     addFilter(caption, edit, stretch);
     return edit;

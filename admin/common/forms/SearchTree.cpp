@@ -30,7 +30,7 @@ QHBoxLayout* SearchTree::buildSearchBar(QWidget* page, const QString& caption, Q
 {
     box_ = new QLineEdit(page);
     box_->setObjectName(QStringLiteral("edInfo"));
-    box_->setMaxLength(150);
+    LimitSearchText(box_, 150);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(6, 4, 6, 4);
     bar->addWidget(new QLabel(caption, page));
