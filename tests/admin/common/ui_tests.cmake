@@ -2,6 +2,7 @@
 # uniform look, region cache.
 set(ui_test_sources
   ${CMAKE_CURRENT_LIST_DIR}/SqlTextTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DateEditTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SoapCtrlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MessageBoxesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BaseFormTest.cpp
