@@ -8,7 +8,7 @@ set(TRAVO_COMMON_UNITS
   views/FixedRowHeightDelegate views/ItemHeightDelegate views/PageGuide views/ImageComboBox
   views/DateEdit views/GridFunctions views/FixedBand
   server/RunParam server/BusinessPost server/HttpTransport server/SoapCtrl server/ServerError
-  server/SqlText server/LongWork
+  server/SqlText server/LongWork server/ServerMessages
   forms/BaseForm forms/BaseDialog forms/ActionTable forms/RecordForm forms/SearchPage
   forms/SkinTitle forms/FormWidgets forms/MessageBoxes forms/ErrorReporting forms/MrgUpdateLog
   forms/UpdateLog forms/UpdateLogLayout forms/TreeCodeBox

@@ -1,6 +1,7 @@
 #include "admin/common/server/HttpTransport.h"
 
 #include "admin/common/server/ServerError.h"
+#include "admin/common/server/ServerMessages.h"
 
 #include <QUrl>
 
@@ -117,7 +118,7 @@ std::string HttpTransport::post(const QString& servlet, const std::string& jsonB
 
     const QString serverMessage = errorMessageOf(result->body);
     if (!serverMessage.isEmpty())
-        throw ServerError(serverMessage);
+        throw ServerError(OperatorMessage(result->status, serverMessage));
     throw ServerError(QStringLiteral("服务器 %1 拒绝了请求（HTTP %2），没有给出原因。")
                           .arg(target)
                           .arg(result->status));

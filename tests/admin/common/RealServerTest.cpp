@@ -87,6 +87,17 @@ TEST_F(RealServer, RefusalsCarryTheServersMessage)
     EXPECT_EQ(soap.ResultList->Count(), 0);
 }
 
+// A search text past what the server takes, as a window would send it: the operator reads
+// Chinese and what to do, not the server's English.
+TEST_F(RealServer, ABoundOfTheServerReachesTheOperatorInChinese)
+{
+    const QString longText(400, QChar(0x836F)); // 药 × 400
+    const QString message = failureOf(
+        signedInAddress(),
+        QStringLiteral("SELECT ORG_NAME FROM BAS_ORG WHERE ORG_NAME LIKE '%%1%'").arg(longText));
+    EXPECT_EQ(message, QStringLiteral("查询条件中的文字过长，请缩短后再查询。"));
+}
+
 TEST_F(RealServer, TheSessionTokenRidesInTheHeaderAndNeverInAMessage)
 {
     const QString address = signedInAddress();
