@@ -51,6 +51,37 @@ private:
     QString m_before;
 };
 
+// Drops the operator's input while a slow call is awaited. Held back instead, a second
+// click on a button whose post is running would reach the button once the post ended and
+// run the post again.
+class InputHold : public QObject {
+public:
+    InputHold() { qApp->installEventFilter(this); }
+    ~InputHold() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
 bool onGuiThread()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance())
@@ -109,11 +140,12 @@ void run(Kind kind, const std::function<void()>& call)
         QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
     });
     // A quick answer changes nothing on screen; a slow one is announced and the windows
-    // paint while it runs.
+    // paint while it runs; the operator's input meanwhile is dropped.
     if (result.wait_for(std::chrono::milliseconds(qMax(0, g_thresholdMs)))
         != std::future_status::ready) {
         const Announcement announced(describe(kind));
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
+        const InputHold hold;
+        wait.exec();
     }
     worker.join();
     result.get();

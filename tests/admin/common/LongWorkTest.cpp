@@ -10,6 +10,8 @@
 #include <QCursor>
 #include <QDynamicPropertyChangeEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -110,6 +112,32 @@ TEST_F(LongWorkTest, SlowQueryIsAnnouncedWithItsWindowAndTheWindowPaintsMeanwhil
     EXPECT_EQ(log.busyCursor, (QList<bool>{true, true}));
     EXPECT_EQ(rows.recordCount(), 1);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor is back";
+}
+
+// A second click on the button while its post is awaited starts nothing, then or after.
+TEST_F(LongWorkTest, ClicksWhileACallIsAwaitedAreDropped)
+{
+    LongWork::setThresholdForTests(0);
+    server.setStanding(Business, {200, R"({"results":[[["RESULT_CODE","1"]]]})", 300});
+    auto* save = new QPushButton(QStringLiteral("保存"), &window);
+    window.layout()->addWidget(save);
+    QCoreApplication::processEvents();
+    int posts = 0;
+    QObject::connect(save, &QPushButton::clicked, &window, [&] {
+        ++posts;
+        TSoapParamsList send;
+        TSoapParamsList result;
+        soap.PostDataList("Stock", "save", &send, &result);
+    });
+    QTimer::singleShot(100, &window, [&] {
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_X);
+    });
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(edit->text(), QString()) << "typing during the wait is dropped too";
 }
 
 TEST_F(LongWorkTest, QuickCallChangesNothingOnScreen)
