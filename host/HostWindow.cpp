@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDynamicPropertyChangeEvent>
 #include <QDateTime>
 #include <QDockWidget>
@@ -126,6 +127,19 @@ void HostWindow::startListActivated(QListWidgetItem* item)
 {
     if (item)
         openForm(item->text());
+}
+
+void HostWindow::closeEvent(QCloseEvent* event)
+{
+    for (int index = tabForms->count() - 1; index > StartPageIndex; --index) {
+        QPointer<QWidget> form = tabForms->widget(index);
+        if (form && !form->close()) {
+            tabForms->setCurrentWidget(form);
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void HostWindow::closeAllForms()

@@ -36,6 +36,9 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Every docked window is asked to close first; one that stays open (unsaved changes
+    // the operator keeps) keeps the workbench open too.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void showBusyText(const QString& text);

@@ -6,6 +6,7 @@
 #include "host/RunParamsXml.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -118,6 +119,33 @@ TEST_F(HostWithLibrary, TabClosesWhenTheWindowClosesItself)
     EXPECT_EQ(tabs->count(), 1);
     emit tabs->tabCloseRequested(0);
     EXPECT_EQ(tabs->count(), 1) << "the start page stays";
+}
+
+// A window that stays open when asked (unsaved changes kept) keeps the workbench open.
+TEST_F(HostWithLibrary, ExitAsksEveryWindowAndAWindowThatStaysKeepsTheWorkbenchOpen)
+{
+    class Keeping : public QWidget {
+    public:
+        bool keep = true;
+
+    protected:
+        void closeEvent(QCloseEvent* event) override { event->setAccepted(!keep); }
+    };
+    QPointer<QWidget> docked = window->openForm(announcements);
+    auto* keeping = new Keeping;
+    keeping->setAttribute(Qt::WA_DeleteOnClose);
+    window->tabs()->addTab(keeping, QStringLiteral("价格"));
+    window->tabs()->setCurrentIndex(0);
+
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->tabs()->currentWidget(), keeping) << "the window that stays is shown";
+    EXPECT_TRUE(docked) << "windows before it are not asked";
+
+    keeping->keep = false;
+    EXPECT_TRUE(window->close());
+    settle();
+    EXPECT_TRUE(docked.isNull());
 }
 
 TEST_F(HostWithLibrary, UnknownNameOpensNothingAndSaysSo)
