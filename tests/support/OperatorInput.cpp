@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTabBar>
@@ -118,6 +119,39 @@ void typeText(QWidget* widget, const QString& text)
 void focusByClick(QWidget* widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, widget->height() / 2));
+}
+
+bool chooseComboItem(QComboBox* combo, const QString& text)
+{
+    if (!combo)
+        return false;
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView* list = combo->view();
+    if (!list->isVisible()) {
+        ADD_FAILURE() << "the list of " << combo->objectName().toStdString() << " did not open";
+        return false;
+    }
+    const int row = combo->findText(text);
+    if (row < 0) {
+        ADD_FAILURE() << "the list of " << combo->objectName().toStdString() << " shows no "
+                      << text.toStdString();
+        combo->hidePopup();
+        return false;
+    }
+    // Keys rather than a click on the item: a click right after the opening one can be
+    // taken as its release and ignored by the list.
+    const QModelIndex current = list->currentIndex();
+    int at = current.isValid() ? current.row() : -1;
+    if (at < 0) {
+        QTest::keyClick(list, Qt::Key_Down); // the first item
+        at = 0;
+    }
+    for (; at < row; ++at)
+        QTest::keyClick(list, Qt::Key_Down);
+    for (; at > row; --at)
+        QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    return combo->currentIndex() == row;
 }
 
 QMenu* openContextMenu(QAbstractItemView* view, const QModelIndex& index)

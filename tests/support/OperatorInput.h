@@ -6,6 +6,7 @@
 
 class QAbstractButton;
 class QAbstractItemView;
+class QComboBox;
 class QMenu;
 class QTabWidget;
 class QWidget;
@@ -36,6 +37,10 @@ void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::No
 void typeText(QWidget* widget, const QString& text);
 // Gives the widget the focus by clicking it.
 void focusByClick(QWidget* widget);
+
+// Drops the combo box's list down with a click and takes the item showing text with the arrow
+// keys and Enter; false, with a failure and the list closed, when the list shows no such item.
+bool chooseComboItem(QComboBox* combo, const QString& text);
 
 // Opens the view's pop-up menu at the cell (a right click there: the press selects the row,
 // the context-menu event opens the menu) and returns it; nullptr with a failure when none opens.
