@@ -260,6 +260,10 @@ void TFrmSysAffiche::ActionModifyExecute()
     record.store(*cdsMaster, fields);
     cdsMaster->setValue(QStringLiteral("CREATE_USER"), RunParam.UserName);
     cdsMaster->setValue(QStringLiteral("UNION_NAME"), dialog.UnionName());
+    // The server unpublishes every saved announcement; the row must offer 发布 again.
+    cdsMaster->setValue(kEnableFlag, QStringLiteral("0"));
+    cdsMaster->setValue(QStringLiteral("CHECK_USER"), QVariant());
+    cdsMaster->setValue(QStringLiteral("CHECK_DATE"), QVariant());
     cdsMaster->post();
 }
 

@@ -1,15 +1,37 @@
 // The announcement window in the operator's hands, on the demo platform, through input events.
 #include "admin/affiche/FrmSysAffiche.h"
+#include "admin/affiche/FrmSysAfficheEdit.h"
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/forms/UpdateLog.h"
+#include "admin/common/server/RunParam.h"
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/DateEdit.h"
+#include "admin/common/views/ImageComboBox.h"
+#include "admin/common/views/PageGuide.h"
 #include "tests/support/OperatorFixture.h"
+#include "tests/support/ScriptedServer.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <ostream>
+
+// Failures print texts, not their bytes.
+static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 namespace {
 
 using namespace OperatorInput;
+
+// Grid columns of the list.
+constexpr int kStateColumn = 0;
+constexpr int kTitleColumn = 3;
+constexpr int kCheckUserColumn = 9;
+constexpr int kCheckDateColumn = 10;
 
 class AfficheTasks : public OperatorFixture {
 protected:
@@ -18,32 +40,259 @@ protected:
         auto* form = show(std::make_unique<TFrmSysAffiche>());
         grid = child<DataGridView>(form, "gridMasterView");
         cdsMaster = child<ClientDataSet>(form, "cdsMaster");
+        pager = child<TPageGuide>(form, "PageGuide1");
         return form;
     }
+    void query(TFrmSysAffiche* form) { clickButton(button(form, QStringLiteral("查询"))); }
+    QString shown(int row, int column) const
+    {
+        return grid->model()->index(row, column).data().toString();
+    }
+    // The first row the list shows as published; -1 when none.
+    int firstPublishedRow() const
+    {
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            if (shown(row, kStateColumn) == QStringLiteral("已发布"))
+                return row;
+        }
+        return -1;
+    }
+    // A group of the administrator's: the first by id.
+    QString groupName(int n) const
+    {
+        return text(QStringLiteral("SELECT U.UNION_NAME FROM UNI_USER_UNION A, UNI_UNION U"
+                                   " WHERE A.UNION_ID = U.UNION_ID AND A.USER_ID = '%1'"
+                                   " AND A.LAST_OPERATE <> 'D' ORDER BY U.UNION_ID LIMIT 1"
+                                   " OFFSET %2")
+                        .arg(RunParam.UserId)
+                        .arg(n));
+    }
+    // What the database holds for the announcement of that title, fields joined by "/".
+    QString stored(const QString& title, const QString& fields) const
+    {
+        return text(QStringLiteral("SELECT %1 FROM SYS_AFFICHE WHERE AFFICHE_TITLE = '%2'")
+                        .arg(fields, title));
+    }
+    QString storedById(const QString& id, const QString& fields) const
+    {
+        return text(QStringLiteral("SELECT %1 FROM SYS_AFFICHE WHERE ID = '%2'").arg(fields, id));
+    }
+
     DataGridView* grid = nullptr;
     ClientDataSet* cdsMaster = nullptr;
+    TPageGuide* pager = nullptr;
 };
+
+// The dialog's part of that name and type; a test failure when there is none.
+template <class T> T* part(const QWidget* dialog, const char* name)
+{
+    T* found = dialog->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+// Empties a date editor as the operator does (select all, Delete) and types the date.
+void enterDate(DateEdit* edit, const QDate& date)
+{
+    focusByClick(edit);
+    pressKey(edit, Qt::Key_A, Qt::ControlModifier);
+    pressKey(edit, Qt::Key_Delete);
+    typeText(edit, date.toString(QStringLiteral("yyyy-MM-dd")));
+    pressKey(edit, Qt::Key_Tab);
+}
+
+// Replaces the text of a box by typing over its selected whole.
+void retype(QWidget* box, const QString& replacement)
+{
+    focusByClick(box);
+    pressKey(box, Qt::Key_A, Qt::ControlModifier);
+    typeText(box, replacement);
+}
+
+// Writes one announcement in an open new-announcement dialog and saves it.
+void writeAnnouncement(TFrmSysAfficheEdit* dialog, const QString& title, const QString& group,
+                       const QDate& start, const QDate& end = {})
+{
+    enterDate(part<DateEdit>(dialog, "edStart"), start);
+    if (end.isValid())
+        enterDate(part<DateEdit>(dialog, "edEnd"), end);
+    typeText(part<QLineEdit>(dialog, "edTitle"), title);
+    typeText(part<QPlainTextEdit>(dialog, "edAff"), QStringLiteral("请各成员单位按时执行。"));
+    clickButton(part<QCheckBox>(dialog, "edPublic"));
+    clickButton(part<QCheckBox>(dialog, "edBuyer"));
+    chooseComboItem(part<ImageComboBox>(dialog, "edUnion"), group);
+    clickButton(dialog->findChild<QPushButton*>(QStringLiteral("BtnSave")));
+}
+
+TEST_F(AfficheTasks, WritePublishEditAndPublishAgain)
+{
+    const QString title = QStringLiteral("关于五一假期配送安排的通知");
+    const QString edited = QStringLiteral("关于五一假期配送调整的通知");
+    TFrmSysAffiche* form = openWindow();
+    query(form);
+    const int total = pager->RecordCount();
+
+    // Write: the dialog stays open for the next one until 返回.
+    ASSERT_TRUE(DriveModal<TFrmSysAfficheEdit>(
+        [&] { clickButton(button(form, QStringLiteral("新增"))); },
+        [&](TFrmSysAfficheEdit* dialog) {
+            writeAnnouncement(dialog, title, groupName(0), QDate::currentDate());
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(OnlyBox(*boxes), QString());
+            clickButton(button(dialog, QStringLiteral("返回")));
+        }));
+    EXPECT_EQ(stored(title, QStringLiteral("ENABLE_FLAG || '/' || PUBLIC_FLAG || '/' ||"
+                                           " BUYER_FLAG || '/' || SALER_FLAG || '/' ||"
+                                           " substr(START_DATE, 1, 10)")),
+              QStringLiteral("0/1/1/0/") + QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_EQ(pager->RecordCount(), total + 1);
+
+    // Publish.
+    clickCell(grid, findCell(grid, kTitleColumn, title));
+    boxes->answerNext(true);
+    clickButton(button(form, QStringLiteral("发布")));
+    EXPECT_EQ(stored(title, QStringLiteral("ENABLE_FLAG || '/' || CHECK_USER")),
+              QStringLiteral("1/") + RunParam.UserName);
+    const int row = findCell(grid, kTitleColumn, title).row();
+    EXPECT_EQ(shown(row, kStateColumn), QStringLiteral("已发布"));
+    EXPECT_FALSE(button(form, QStringLiteral("发布"))->isEnabled());
+    EXPECT_EQ(OnlyBox(*boxes), QStringLiteral("question|是否真的要发布此公告？|提示"));
+    boxes->clear();
+
+    // Edit through a double click: the save leaves it unpublished, and the list says so.
+    ASSERT_TRUE(DriveModal<TFrmSysAfficheEdit>(
+        [&] { doubleClickCell(grid, findCell(grid, kTitleColumn, title)); },
+        [&](TFrmSysAfficheEdit* dialog) {
+            retype(part<QLineEdit>(dialog, "edTitle"), edited);
+            clickButton(button(dialog, QStringLiteral("保存")));
+            EXPECT_FALSE(dialog->isVisible());
+        }));
+    EXPECT_EQ(stored(edited, QStringLiteral("ENABLE_FLAG || '/' || COALESCE(CHECK_USER, '-')")),
+              QStringLiteral("0/-"));
+    EXPECT_EQ(shown(row, kTitleColumn), edited);
+    EXPECT_EQ(shown(row, kStateColumn), QStringLiteral("未发布"));
+
+    // Publish again.
+    boxes->answerNext(true);
+    clickButton(button(form, QStringLiteral("发布")));
+    EXPECT_EQ(stored(edited, QStringLiteral("ENABLE_FLAG")), QStringLiteral("1"));
+    EXPECT_EQ(shown(row, kStateColumn), QStringLiteral("已发布"));
+    EXPECT_EQ(OnlyBox(*boxes), QStringLiteral("question|是否真的要发布此公告？|提示"));
+    boxes->clear();
+
+    // And delete it.
+    boxes->answerNext(true);
+    clickButton(button(form, QStringLiteral("删除")));
+    EXPECT_EQ(stored(edited, QStringLiteral("COUNT(*)")), QStringLiteral("0"));
+    EXPECT_EQ(pager->RecordCount(), total);
+    EXPECT_EQ(OnlyBox(*boxes), QStringLiteral("question|是否真的要删除此公告？|提示"));
+}
+
+TEST_F(AfficheTasks, SavingAnEditOfAPublishedAnnouncementShowsItUnpublished)
+{
+    using Open = std::function<void(TFrmSysAffiche*, const QModelIndex&)>;
+    const QList<QPair<const char*, Open>> ways{
+        {"修改",
+         [this](TFrmSysAffiche* form, const QModelIndex& cell) {
+             clickCell(grid, cell);
+             clickButton(button(form, QStringLiteral("修改")));
+         }},
+        {"double click",
+         [this](TFrmSysAffiche*, const QModelIndex& cell) { doubleClickCell(grid, cell); }},
+        {"Enter", [this](TFrmSysAffiche*, const QModelIndex& cell) {
+             clickCell(grid, cell);
+             pressKey(grid, Qt::Key_Return);
+         }}};
+    for (const auto& [way, open] : ways) {
+        SCOPED_TRACE(way);
+        TFrmSysAffiche* form = openWindow();
+        query(form);
+        const int row = firstPublishedRow();
+        ASSERT_GE(row, 0);
+        clickCell(grid, cellAt(grid, row, kTitleColumn));
+        const QString id = cdsMaster->asString(QStringLiteral("ID"));
+        ASSERT_TRUE(DriveModal<TFrmSysAfficheEdit>(
+            [&] { open(form, cellAt(grid, row, kTitleColumn)); },
+            [&](TFrmSysAfficheEdit* dialog) {
+                typeText(part<QPlainTextEdit>(dialog, "edAff"), QStringLiteral("（已更正）"));
+                clickButton(button(dialog, QStringLiteral("保存")));
+            }));
+        EXPECT_EQ(storedById(id, QStringLiteral("ENABLE_FLAG || COALESCE(CHECK_USER, '-')")),
+                  QStringLiteral("0-"));
+        EXPECT_EQ(storedById(id, QStringLiteral("AFFICHE_CONTENT LIKE '%（已更正）%'")),
+                  QStringLiteral("1"));
+        EXPECT_EQ(shown(row, kStateColumn), QStringLiteral("未发布"));
+        EXPECT_EQ(shown(row, kCheckUserColumn), QString());
+        EXPECT_EQ(shown(row, kCheckDateColumn), QString());
+        EXPECT_TRUE(button(form, QStringLiteral("发布"))->isEnabled());
+        EXPECT_EQ(OnlyBox(*boxes), QString());
+        form->close();
+    }
+}
 
 TEST_F(AfficheTasks, DeletingEachPositionOfAPageKeepsTheWindowWhole)
 {
     exec(QStringLiteral("UPDATE SYS_AFFICHE SET CREATE_DATE = datetime('now', '-1 day')"));
-    const int live = text(QStringLiteral("SELECT COUNT(*) FROM SYS_AFFICHE WHERE LAST_OPERATE <> 'D'")).toInt();
+    const QString live = QStringLiteral("SELECT COUNT(*) FROM SYS_AFFICHE");
+    const int before = text(live).toInt();
     for (int position : {0, 1, -2, -1}) {
         SCOPED_TRACE(position);
         TFrmSysAffiche* form = openWindow();
-        clickButton(button(form, QStringLiteral("查询")));
-        ASSERT_GT(cdsMaster->recordCount(), 4);
-        const int row = position >= 0 ? position : cdsMaster->recordCount() + position;
-        clickCell(grid, cellAt(grid, row, 3));
+        query(form);
+        const int rows = grid->model()->rowCount();
+        const int total = pager->RecordCount();
+        ASSERT_GT(rows, 4);
+        const int row = position >= 0 ? position : rows + position;
+        clickCell(grid, cellAt(grid, row, kTitleColumn));
         ASSERT_EQ(cdsMaster->recNo(), row + 1);
         const QString id = cdsMaster->asString(QStringLiteral("ID"));
+        const QString next = row + 1 < rows ? shown(row + 1, kTitleColumn) : QString();
         boxes->answerNext(true);
         clickButton(button(form, QStringLiteral("删除")));
-        EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM SYS_AFFICHE WHERE ID = '%1' AND LAST_OPERATE <> 'D'").arg(id)),
+        EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM SYS_AFFICHE WHERE ID = '%1'").arg(id)),
                   QStringLiteral("0"));
+        EXPECT_EQ(grid->model()->rowCount(), rows - 1);
+        EXPECT_EQ(pager->RecordCount(), total - 1);
+        if (!next.isEmpty()) {
+            EXPECT_EQ(shown(row, kTitleColumn), next);
+        }
+        EXPECT_FALSE(cdsMaster->locate(QStringLiteral("ID"), {id}));
+        EXPECT_EQ(OnlyBox(*boxes), QStringLiteral("question|是否真的要删除此公告？|提示"));
+        boxes->clear();
         form->close();
     }
-    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM SYS_AFFICHE WHERE LAST_OPERATE <> 'D'")).toInt(), live - 4);
+    EXPECT_EQ(text(live).toInt(), before - 4);
+}
+
+TEST_F(AfficheTasks, AnOtherAnswerToADeleteChangesNothing)
+{
+    for (const char* code : {"7", "-1"}) {
+        SCOPED_TRACE(code);
+        TFrmSysAffiche* form = openWindow();
+        query(form);
+        const int rows = grid->model()->rowCount();
+        const int total = pager->RecordCount();
+        ASSERT_GT(rows, 1);
+        clickCell(grid, cellAt(grid, 1, kTitleColumn));
+        const QString title = shown(1, kTitleColumn);
+
+        ScriptedServer scripted;
+        useServer(scripted.address());
+        scripted.enqueueJson("VelmoraServlet",
+                             {{"results", nlohmann::json::array({nlohmann::json::array(
+                                              {nlohmann::json::array({"RESULT_CODE", code})})})}});
+        boxes->answerNext(true);
+        clickButton(button(form, QStringLiteral("删除")));
+        EXPECT_EQ(scripted.lastRequest().json()["methodName"], "deleteNotic");
+        EXPECT_EQ(grid->model()->rowCount(), rows);
+        EXPECT_EQ(shown(1, kTitleColumn), title);
+        EXPECT_EQ(pager->RecordCount(), total);
+        EXPECT_TRUE(button(form, QStringLiteral("删除"))->isEnabled());
+        EXPECT_EQ(OnlyBox(*boxes), QStringLiteral("question|是否真的要删除此公告？|提示"));
+        boxes->clear();
+        form->close();
+        signInAsRunParam();
+    }
 }
 
 } // namespace
