@@ -68,8 +68,10 @@ void TFrmStockOrgSet::buildActions()
 {
     Actions = new ActionTable(this);
     ActAdd = Actions->add({"ActAdd", QStringLiteral("新增(&A)"), [this] { ActAddExecute(); }});
+    // Only the setting the operator sees highlighted is deleted; a group row names none.
     ActDel = Actions->add(
-        {"ActDel", QStringLiteral("删除(&D)"), [this] { ActDelExecute(); }, cdsStkOrgSet});
+        {"ActDel", QStringLiteral("删除(&D)"), [this] { ActDelExecute(); }, cdsStkOrgSet,
+         [this] { return GridOrgSetView && GridOrgSetView->highlightedRow() >= 0; }});
     ActClose = Actions->add({"ActClose", QStringLiteral("关闭(&C)"), [this] { close(); }});
 }
 
@@ -87,6 +89,8 @@ void TFrmStockOrgSet::buildUi()
     GridOrgSetView->groupModel()->setDisplayText(0,
                                                  [](int row) { return QString::number(row + 1); });
     GridOrgSetView->setRowHeight(20);
+    connect(GridOrgSetView, &GroupedGridView::highlightChanged, this,
+            &TFrmStockOrgSet::RefreshActions);
     GridOrgSetView->setHeaderHeight(22);
 
     Search = new SearchPage({.dataSet = cdsStkOrgSet,

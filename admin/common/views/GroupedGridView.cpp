@@ -29,6 +29,7 @@ void GroupedGridView::setDataSet(ClientDataSet* dataSet, const QString& groupFie
                 const int row = m_model->rowForIndex(current);
                 if (row >= 0)
                     moveDataSetTo(row);
+                emit highlightChanged();
             });
     // Opened before the cursor is shown again and the columns fitted to the rows.
     connect(m_model, &QAbstractItemModel::modelReset, this, &GroupedGridView::openGroups);
@@ -37,6 +38,13 @@ void GroupedGridView::setDataSet(ClientDataSet* dataSet, const QString& groupFie
 }
 
 DataSetGroupModel* GroupedGridView::groupModel() const { return m_model; }
+
+int GroupedGridView::highlightedRow() const
+{
+    const int row = m_model ? m_model->rowForIndex(currentIndex()) : -1;
+    const ClientDataSet* ds = dataSet();
+    return row >= 0 && ds && ds->recNo() == row + 1 ? row : -1;
+}
 
 void GroupedGridView::setRowHeight(int pixels)
 {

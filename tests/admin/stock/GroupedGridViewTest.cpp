@@ -66,8 +66,10 @@ TEST_F(GroupedGrid, KeepsTheCursorInStepAndIgnoresClicksOnGroupRows)
     EXPECT_EQ(view.groupModel()->rowForIndex(view.currentIndex()), 3);
     view.setCurrentIndex(view.groupModel()->indexForRow(1, 1));
     EXPECT_EQ(data.asString("VIEWER"), "v2");
+    EXPECT_EQ(view.highlightedRow(), 1);
     view.setCurrentIndex(view.groupModel()->index(1, 0)); // the group row of 乙
     EXPECT_EQ(data.asString("VIEWER"), "v2");
+    EXPECT_EQ(view.highlightedRow(), -1); // the cursor's row is not the one highlighted
 }
 
 TEST_F(GroupedGrid, RemovingAGroupsLastRowDropsTheGroupAndRenumbers)
