@@ -94,6 +94,7 @@ void TFrmStockOrgSetAdd::buildUi()
     Search->queryAction()->setText(QStringLiteral("查询(&Q)"));
     btnQuery->setText(Search->queryAction()->text());
     usePagerChoices();
+    Search->setAfterQuery([this] { CandidatesOwnerId = OwnerOrgId; });
 
     cxButton1 = PlainButton(QStringLiteral("保存(&S)"), QStringLiteral("cxButton1"), Search);
     cxButton2 = PlainButton(QStringLiteral("关闭(&C)"), QStringLiteral("cxButton2"), Search);
@@ -167,6 +168,15 @@ void TFrmStockOrgSetAdd::cxButtonEdit1PropertiesButtonClick(int buttonIndex)
     edOwnerOrg->setText(picker.OrgName); // empties OwnerOrgId: the choice comes after
     OwnerOrgName = picker.OrgName;
     OwnerOrgId = picker.OrgId;
+    // The candidates of another owner must not be saved for this one.
+    if (OwnerOrgId != CandidatesOwnerId)
+        EmptyCandidates();
+}
+
+void TFrmStockOrgSetAdd::EmptyCandidates()
+{
+    cdsStkOrg->close();
+    Search->pager()->Reset();
 }
 
 bool TFrmStockOrgSetAdd::OwnerChosen()
@@ -218,6 +228,5 @@ void TFrmStockOrgSetAdd::cxButton1Click()
         return;
     }
     // Going on: the saved rows are no longer candidates, so the list empties.
-    cdsStkOrg->close();
-    Search->pager()->Reset();
+    EmptyCandidates();
 }

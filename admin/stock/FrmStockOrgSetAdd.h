@@ -34,7 +34,10 @@ private:
     void usePagerChoices();
     void cxButtonEdit1PropertiesButtonClick(int buttonIndex);
     bool OwnerChosen();
+    void EmptyCandidates();
     void cxButton1Click();
+
+    QString CandidatesOwnerId; // the owner whose candidates are loaded
 
     ClientDataSet* cdsStkOrg = nullptr;
     SearchPage* Search = nullptr;
