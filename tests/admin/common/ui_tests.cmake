@@ -35,3 +35,9 @@ add_executable(export_shots ${CMAKE_CURRENT_LIST_DIR}/ExportShots.cpp)
 target_include_directories(export_shots PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(export_shots PRIVATE
   TravoLibAdmin travo_test_server travo_ui_test_support Qt6::Test)
+
+# The date box with a typed date and its calendar (not a test).
+add_executable(dateedit_shots ${CMAKE_CURRENT_LIST_DIR}/DateEditShots.cpp)
+target_include_directories(dateedit_shots PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(dateedit_shots PRIVATE
+  TravoLibAdmin travo_test_server travo_ui_test_support Qt6::Test GTest::gtest)
