@@ -135,7 +135,9 @@ void TFrmSysAffiche::buildUi()
                                  },
                              .gridName = "gridMasterView",
                              .queryName = "ActionQuery",
-                             .canQuery = [this] { return DatesInOrder(); }},
+                             .canQuery = [this] { return DatesInOrder(); },
+                             // Dates changed after a query must not load a page either.
+                             .checkEveryPage = true},
                             this);
     edTitle = Search->addTextFilter(QStringLiteral("公告标题"), "edTitle", 0, 0);
     edTitle->setMinimumWidth(121);

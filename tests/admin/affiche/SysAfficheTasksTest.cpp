@@ -11,6 +11,7 @@
 #include "tests/support/OperatorFixture.h"
 #include "tests/support/ScriptedServer.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -293,6 +294,94 @@ TEST_F(AfficheTasks, AnOtherAnswerToADeleteChangesNothing)
         form->close();
         signInAsRunParam();
     }
+}
+
+TEST_F(AfficheTasks, StartAfterEndIsRefusedOnEveryPageChange)
+{
+    // Three pages' worth of recent announcements in the administrator's groups.
+    exec(QStringLiteral("UPDATE SYS_AFFICHE SET CREATE_DATE = datetime('now', '-1 day')"));
+    for (const char* copy : {"B", "C", "D", "E"})
+        exec(QStringLiteral("INSERT INTO SYS_AFFICHE SELECT '%1' || ID, AFFICHE_TYPE,"
+                            " AFFICHE_TITLE, AFFICHE_CONTENT, UNION_ID, START_DATE, END_DATE,"
+                            " PUBLIC_FLAG, SALER_FLAG, BUYER_FLAG, ENABLE_FLAG, CREATE_USER,"
+                            " CREATE_DATE, CHECK_USER, CHECK_DATE, LAST_USER, LAST_USER_ID,"
+                            " LAST_UPDATE, LAST_OPERATE FROM SYS_AFFICHE WHERE ID GLOB"
+                            " '[0-9]*'")
+                 .arg(QLatin1String(copy)));
+    const QList<QPair<const char*, std::function<QPushButton*()>>> links{
+        {"next page", [this] { return pager->nextButton(); }},
+        {"page 2", [this] { return pager->pageButton(2); }},
+        {"page size 100", [this] { return pager->sizeButton(100); }}};
+    for (const auto& [link, target] : links) {
+        SCOPED_TRACE(link);
+        TFrmSysAffiche* form = openWindow();
+        query(form);
+        ASSERT_GT(pager->RecordCount(), 100);
+        const QString first = shown(0, kTitleColumn);
+        const QString id = cdsMaster->asString(QStringLiteral("ID"));
+        auto* edStart = child<DateEdit>(form, "edStart");
+        enterDate(edStart, QDate::currentDate().addDays(1));
+        ASSERT_EQ(OnlyBox(*boxes), QString());
+
+        QApplication::processEvents(); // the pager's new links show once events run
+        clickButton(target());
+        EXPECT_EQ(OnlyBox(*boxes), QStringLiteral("info|开始时间不能大于结束时间|提示"));
+        EXPECT_EQ(cdsMaster->asString(QStringLiteral("ID")), id);
+        EXPECT_EQ(shown(0, kTitleColumn), first);
+        EXPECT_TRUE(edStart->hasFocus());
+        boxes->clear();
+        form->close();
+    }
+}
+
+TEST_F(AfficheTasks, AQueryOfOneDayFindsThatDaysAnnouncements)
+{
+    const QDate day = QDate::currentDate().addDays(-5);
+    const QString at = day.toString(Qt::ISODate) + QLatin1Char(' ');
+    exec(QStringLiteral("UPDATE SYS_AFFICHE SET CREATE_DATE = datetime('now', '-20 day')"));
+    // Both ends of the day belong to it; the moments around it do not.
+    const QStringList moments{at + QStringLiteral("00:00:00"), at + QStringLiteral("12:30:00"),
+                              at + QStringLiteral("23:59:59"),
+                              day.addDays(-1).toString(Qt::ISODate) + QStringLiteral(" 23:59:59"),
+                              day.addDays(1).toString(Qt::ISODate) + QStringLiteral(" 00:00:00")};
+    const QString mine =
+        QStringLiteral("SELECT B.ID FROM SYS_AFFICHE B, UNI_USER_UNION A WHERE A.UNION_ID ="
+                       " B.UNION_ID AND A.USER_ID = '%1' AND A.LAST_OPERATE <> 'D'"
+                       " ORDER BY B.ID LIMIT 1 OFFSET %2")
+            .arg(RunParam.UserId);
+    for (int n = 0; n < moments.size(); ++n)
+        exec(QStringLiteral("UPDATE SYS_AFFICHE SET CREATE_DATE = '%1' WHERE ID = (%2)")
+                 .arg(moments[n], mine.arg(n)));
+
+    TFrmSysAffiche* form = openWindow();
+    enterDate(child<DateEdit>(form, "edStart"), day);
+    enterDate(child<DateEdit>(form, "edEnd"), day);
+    query(form);
+    EXPECT_EQ(OnlyBox(*boxes), QString());
+    QStringList created;
+    for (cdsMaster->first(); !cdsMaster->eof(); cdsMaster->next())
+        created << cdsMaster->asString(QStringLiteral("CREATE_DATE"))
+                       .replace(QLatin1Char('T'), QLatin1Char(' '));
+    EXPECT_EQ(created, (QStringList{moments[2], moments[1], moments[0]}));
+}
+
+TEST_F(AfficheTasks, AnAnnouncementMayEndOnTheDayItStarts)
+{
+    const QString title = QStringLiteral("仅限当日的配送通知");
+    const QDate day = QDate::currentDate().addDays(3);
+    TFrmSysAffiche* form = openWindow();
+    query(form);
+    ASSERT_TRUE(
+        DriveModal<TFrmSysAfficheEdit>([&] { clickButton(button(form, QStringLiteral("新增"))); },
+                                       [&](TFrmSysAfficheEdit* dialog) {
+                                           writeAnnouncement(dialog, title, groupName(0), day, day);
+                                           EXPECT_EQ(OnlyBox(*boxes), QString());
+                                           clickButton(button(dialog, QStringLiteral("返回")));
+                                       }));
+    EXPECT_EQ(stored(title, QStringLiteral("substr(START_DATE, 1, 10) || '/' ||"
+                                           " substr(END_DATE, 1, 10)")),
+              day.toString(Qt::ISODate) + QLatin1Char('/') + day.toString(Qt::ISODate));
+    EXPECT_TRUE(findCell(grid, kTitleColumn, title).isValid());
 }
 
 } // namespace
