@@ -48,5 +48,6 @@ void OperatorFixture::TearDown()
         modal->close();
     delete m_form.data();
     QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     WindowFixture::TearDown();
 }

@@ -203,6 +203,19 @@ bool chooseFromContextMenu(QAbstractItemView* view, const QModelIndex& index,
     return chooseMenuEntry(openContextMenu(view, index), caption);
 }
 
+bool clickTab(QTabWidget* tabs, const QString& caption)
+{
+    QTabBar* bar = tabs->tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        if (bar->tabText(i) == caption) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            return tabs->currentIndex() == i;
+        }
+    }
+    ADD_FAILURE() << "no tab " << caption.toStdString();
+    return false;
+}
+
 QTabWidget* dockInTab(QWidget* form)
 {
     auto* tabs = new QTabWidget;
@@ -214,6 +227,8 @@ QTabWidget* dockInTab(QWidget* form)
             page->close();
     });
     tabs->addTab(form, form->windowTitle());
+    // The frame goes with its window, as the host's tab does.
+    QObject::connect(form, &QObject::destroyed, tabs, &QObject::deleteLater);
     tabs->show();
     form->show();
     return tabs;
