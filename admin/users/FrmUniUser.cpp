@@ -226,6 +226,8 @@ void TFrmUniUser::ActionNewExecute()
     dialog.UserDataSet = cdsUser;
     // The dialog has appended every user the server accepted; nothing to reload.
     dialog.exec();
+    // Columns fitted to an empty list (or to the users before) would cut the new ones short.
+    GridUserView->setColumnAutoWidth(true);
     Actions->refresh();
 }
 
