@@ -52,9 +52,9 @@ protected:
     // The organisation's stored rules, "CODE=value" by code.
     QString storedRules(const QString& orgId) const
     {
-        return text(QStringLiteral("SELECT group_concat(RULE_CODE || '=' || IFNULL(RULE_VALUE, ''),"
-                                   " ';') FROM (SELECT * FROM UNI_ORG_RULE WHERE ORG_ID = '%1'"
-                                   " AND LAST_OPERATE <> 'D' ORDER BY RULE_CODE)")
+        return text(QStringLiteral("SELECT group_concat(RULE_CODE || '=' || IFNULL(RULE_VALUE,"
+                                   " ''), ';') FROM (SELECT * FROM UNI_ORG_RULE WHERE ORG_ID ="
+                                   " '%1' AND LAST_OPERATE <> 'D' ORDER BY RULE_CODE)")
                         .arg(orgId));
     }
     QString orgName(const QString& id) const

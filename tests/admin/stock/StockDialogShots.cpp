@@ -2,14 +2,18 @@
 // saves a picture of each:
 //   xvfb-run -a -s '-screen 0 1280x800x24' stock_dialog_shots /tmp/shots
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/data/DataSetGroupModel.h"
 #include "admin/common/data/DataSetModel.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/RunParam.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/views/ButtonEdit.h"
 #include "admin/common/views/DataGridView.h"
+#include "admin/common/views/GroupedGridView.h"
 #include "admin/common/views/PageGuide.h"
+#include "admin/stock/FrmStockOrgSet.h"
 #include "admin/stock/FrmStockOrgSetAdd.h"
+#include "admin/union/FrmOrgSelect.h"
 #include "tests/support/ShotSession.h"
 #include "tests/support/TestServer.h"
 
@@ -18,6 +22,47 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+void click(QAbstractItemView* view, const QModelIndex& index)
+{
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+// The settings list with a setting highlighted, then an owner's group row (删除 disabled).
+void windowShots(const ShotSession& shots)
+{
+    TFrmStockOrgSet window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(1000, 700);
+    window.show();
+    window.findChild<QPushButton*>(QStringLiteral("BtnActQuery"))->click();
+    auto* grid = window.findChild<GroupedGridView*>(QStringLiteral("GridOrgSetView"));
+    click(grid, grid->groupModel()->indexForRow(1, 1));
+    shots.save(window, "stock_window_setting");
+    click(grid, grid->groupModel()->index(1, 0));
+    shots.save(window, "stock_window_group_row");
+}
+
+// Once the picker is up: searches the name and takes the first organisation found.
+void pickWhenShown(const QString& name)
+{
+    QTimer::singleShot(200, [name] {
+        auto* picker = qobject_cast<TFrmOrgSelect*>(QApplication::activeModalWidget());
+        if (!picker)
+            return pickWhenShown(name);
+        picker->setSearchText(name);
+        picker->findChild<QAction*>(QStringLiteral("Query"))->trigger();
+        picker->findChild<QPushButton*>(QStringLiteral("BtnSelect"))->click();
+    });
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -52,5 +97,15 @@ int main(int argc, char** argv)
 
     dialog.findChild<TPageGuide*>(QStringLiteral("PageGuide1"))->selectAllBox()->click();
     shots.save(dialog, "stock_add_select_all");
+
+    // Another owner through the picker: the first owner's candidates are gone.
+    const QString first = owner.asString(QStringLiteral("ORG_ID"));
+    while (!owner.eof() && owner.asString(QStringLiteral("ORG_ID")) == first)
+        owner.next();
+    pickWhenShown(owner.asString(QStringLiteral("ORG_NAME")));
+    dialog.findChild<ButtonEdit*>(QStringLiteral("edOwnerOrg"))->button(0)->click();
+    shots.save(dialog, "stock_add_new_owner");
+
+    windowShots(shots);
     return 0;
 }
