@@ -1,5 +1,5 @@
-// Shows the stock-open add dialog over the demo database in the states that matter and
-// saves a picture of each:
+// Shows the stock-open window and its add dialog over the demo database in the states that
+// matter and saves a picture of each:
 //   xvfb-run -a -s '-screen 0 1280x800x24' stock_dialog_shots /tmp/shots
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetGroupModel.h"
