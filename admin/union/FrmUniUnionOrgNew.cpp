@@ -45,7 +45,9 @@ QString candidateSelect(const QString& unionId, bool withRegion)
                                            "     WHERE NVL(LAST_OPERATE, '0') <> 'D' "
                                            "       AND Union_ID=")
                             + QuotedStr(unionId);
+    // Deleted organisations may still be flagged enabled; the server would refuse them.
     const QString liveOnly = QStringLiteral(" WHERE A.ENABLE_FLAG= '1' ")
+                             + QStringLiteral("   AND NVL(A.LAST_OPERATE, '0') <> 'D' ")
                              + QStringLiteral("   AND B.ORG_ID IS NULL ")
                              + QStringLiteral("   AND A.ORG_ID=B.ORG_ID(+) ");
     if (!withRegion)
@@ -316,5 +318,20 @@ void TFrmUniUnionOrgNew::BtnSaveClick()
     if (results.succeeded())
         accept();
     else
+        showSaveRefusal(results);
+}
+
+// The list is stored whole or not at all; when the server names the organisation it refused,
+// that row becomes current and the operator is told which one to untick.
+void TFrmUniUnionOrgNew::showSaveRefusal(const PostResults& results)
+{
+    const QString refusedId = results.value(0, QStringLiteral("ORG_ID"));
+    if (refusedId.isEmpty() || !cdsQuery->locate(QStringLiteral("ORG_ID"), {refusedId})) {
         kSaveAnswers.show(results.code());
+        return;
+    }
+    ShowInfoBox(QStringLiteral("机构“%1”已删除或已停用，不能加入集团，本次勾选的机构均未保存。"
+                               "请取消勾选该机构后再保存！")
+                    .arg(cdsQuery->asString(QStringLiteral("ORG_NAME"))),
+                QStringLiteral("提示"));
 }

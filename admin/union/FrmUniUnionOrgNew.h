@@ -8,6 +8,7 @@
 #include <QString>
 
 class ImageComboBox;
+class PostResults;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -41,6 +42,7 @@ private:
     void bdRegionPropertiesButtonClick(int buttonIndex);
     void bdRegionKeyPress();
     void BtnSaveClick();
+    void showSaveRefusal(const PostResults& results);
     void rememberOrgTypes();
     void cdsQueryRowChanged(int row);
     void GridQueryViewORG_TYPE_IDPropertiesEditValueChanged();

@@ -62,6 +62,10 @@ ParamRow refusedRow(const Refusal& refusal, const ParamRow& row,
         if (const std::string* value = findParam(row, name))
             result.emplace_back(name, *value);
     }
+    for (const auto& [name, value] : refusal.keys()) {
+        if (!findParam(result, name))
+            result.emplace_back(name, value);
+    }
     return result;
 }
 
@@ -110,7 +114,9 @@ ParamRows runAllOrNothing(db::Connection& connection, const ParamRows& params,
             finish(connection);
     } catch (const Refusal& refusal) {
         savepoint.rollback();
-        return {{{"RESULT_CODE", refusal.code()}}};
+        ParamRow answer{{"RESULT_CODE", refusal.code()}};
+        answer.insert(answer.end(), refusal.keys().begin(), refusal.keys().end());
+        return {answer};
     }
     savepoint.release();
     return results;

@@ -21,7 +21,7 @@ ParamRows runPerRow(db::Connection& connection, const ParamRows& params, const R
                     const std::vector<std::string>& echoed);
 
 // All rows or none: the first refused row undoes the whole post, which answers with that
-// row's code alone.
+// row's code and the keys its refusal names.
 // finish, when given, runs after the last row inside the same all-or-nothing scope.
 ParamRows runAllOrNothing(db::Connection& connection, const ParamRows& params,
                           const RowHandler& handler,

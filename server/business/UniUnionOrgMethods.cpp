@@ -30,10 +30,12 @@ ParamRow saveMember(db::Connection& connection, const ParamReader& row)
         refuse("the member type is not a live type of the group");
     RowKey key{{"UNION_ID", unionId}, {"ORG_ID", orgId}};
     bool live = rowState(connection, kTable, key).live;
+    // Named, so that the window can say which of the ticked organisations cannot join.
+    const Refusal::Keys concerned{{"ORG_ID", orgId}};
     if (!live && !isEnabledOrg(connection, orgId))
-        refuse("only an enabled organisation can join");
+        throw Refusal(kResultFailed, "only an enabled organisation can join", concerned);
     if (live && !isLiveOrg(connection, orgId))
-        refuse("the organisation does not exist");
+        throw Refusal(kResultFailed, "the organisation does not exist", concerned);
     AuditUser user = row.audit();
     reviveOrInsert(connection, user, kTable, key, {{"ORG_TYPE_ID", typeId}});
     // A revived membership is a new member as far as the log's reader is concerned.

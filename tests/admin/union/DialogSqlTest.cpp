@@ -20,15 +20,16 @@ const QString OrgColumnsNoRegion = QStringLiteral(
     "    '0' AS ADMIN_FLAG,    CAST('' AS CHAR(10)) AS ORG_TYPE_ID,    CAST(' ' AS VARCHAR2(100))"
     " AS REMARK,    A.org_id, a.org_name   FROM BAS_ORG A,     (      SELECT ORG_ID FROM UNI_ORG"
     "      WHERE NVL(LAST_OPERATE, '0') <> 'D'        AND Union_ID='U1'    ) B  WHERE"
-    " A.ENABLE_FLAG= '1'    AND B.ORG_ID IS NULL    AND A.ORG_ID=B.ORG_ID(+) ");
+    " A.ENABLE_FLAG= '1'    AND NVL(A.LAST_OPERATE, '0') <> 'D'    AND B.ORG_ID IS NULL    AND"
+    " A.ORG_ID=B.ORG_ID(+) ");
 
 const QString OrgColumnsRegion = QStringLiteral(
     " SELECT '0' AS SELECTED,    '0' AS BUYER_FLAG,    '0' AS SALER_FLAG,    '0' AS SENDER_FLAG,"
     "    '0' AS ADMIN_FLAG,    CAST('' AS CHAR(10)) AS ORG_TYPE_ID,    CAST(' ' AS VARCHAR2(100))"
     " AS REMARK,    C.REGION_NAME,    A.org_id, a.org_name  FROM BAS_ORG A,     (      SELECT"
     " ORG_ID FROM UNI_ORG      WHERE NVL(LAST_OPERATE, '0') <> 'D'        AND Union_ID='U1'    )"
-    " B,     BAS_REGION C  WHERE A.ENABLE_FLAG= '1'    AND B.ORG_ID IS NULL    AND"
-    " A.ORG_ID=B.ORG_ID(+)    AND A.REGION_ID= C.REGION_ID ");
+    " B,     BAS_REGION C  WHERE A.ENABLE_FLAG= '1'    AND NVL(A.LAST_OPERATE, '0') <> 'D'    AND"
+    " B.ORG_ID IS NULL    AND A.ORG_ID=B.ORG_ID(+)    AND A.REGION_ID= C.REGION_ID ");
 
 struct Statement {
     const char* name;

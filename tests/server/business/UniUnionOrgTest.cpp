@@ -92,5 +92,20 @@ TEST(UniUnionOrg, MemberListShowsTheNewMemberAndTheLogHasBothKeys)
     EXPECT_EQ(server.changeLog("UNI_ORG", "G1"), (std::vector<LogRow>{{"O3", "张三", "1"}}));
 }
 
+TEST(UniUnionOrg, ARefusedOrganisationIsNamedInTheAnswer)
+{
+    BusinessTestServer server;
+    // O4 is disabled: the list is refused as a whole, and the answer says which row it was.
+    const PostAnswer refused = server.post(kClass, "insert_update_UniUnionOrg",
+                                           {memberRow("O3", "T1"), memberRow("O4", "T1")});
+    EXPECT_EQ(refused.codes(), std::vector<std::string>{"0"});
+    EXPECT_EQ(refused.value(0, "ORG_ID"), "O4");
+    // A refusal that is not the organisation's names none.
+    const PostAnswer wrongType =
+        server.post(kClass, "insert_update_UniUnionOrg", {memberRow("O3", "T3")});
+    EXPECT_EQ(wrongType.codes(), std::vector<std::string>{"0"});
+    EXPECT_EQ(wrongType.value(0, "ORG_ID"), "");
+}
+
 } // namespace
 } // namespace travo::test
