@@ -260,10 +260,12 @@ void TFrmUniProduct::MoveProducts(const MoveKind& kind)
     kind.page->rowsRemoved(removed);
 }
 
-QList<GridColumn> TFrmUniProduct::LogFieldColumns()
+QList<GridColumn> TFrmUniProduct::LogFieldColumns(const ImageComboItem& group,
+                                                  const ImageComboItem& product)
 {
-    return {GridColumn::text(QStringLiteral("集团"), QStringLiteral("UNION_ID")),
-            GridColumn::text(QStringLiteral("产品"), kProductId),
+    // The keys are stored as ids; the log shows each as the name it stands for.
+    return {GridColumn::imageCombo(QStringLiteral("集团"), QStringLiteral("UNION_ID"), {group}),
+            GridColumn::imageCombo(QStringLiteral("产品"), kProductId, {product}),
             GridColumn::imageCombo(QStringLiteral("状态"), QStringLiteral("LAST_OPERATE"),
                                    {{QStringLiteral("1"), QStringLiteral("已维护"), {}},
                                     {QStringLiteral("D"), QStringLiteral("未维护"), {}}})};
@@ -275,6 +277,9 @@ void TFrmUniProduct::ActionLogExecute()
     log.TableName = QStringLiteral("UNI_PRODUCT");
     log.KeyId1 = cdsIn->asString(QStringLiteral("UNION_ID"));
     log.KeyId2 = cdsIn->asString(kProductId);
-    log.FieldColumns = LogFieldColumns();
+    const QString groupName = UnionName.isEmpty() ? log.KeyId1 : UnionName;
+    const QString productName = cdsIn->asString(QStringLiteral("PRODUCT_NAME"));
+    log.RecordCaption = QStringLiteral("集团：%1　　产品：%2").arg(groupName, productName);
+    log.FieldColumns = LogFieldColumns({log.KeyId1, groupName, {}}, {log.KeyId2, productName, {}});
     log.exec();
 }

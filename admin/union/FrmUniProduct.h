@@ -27,14 +27,17 @@ public:
     ~TFrmUniProduct() override;
 
     QString UnionId;
+    QString UnionName; // how the change log names the group; the id when not given
 
     static QString InSql(const QString& unionId, const QString& information,
                          const QString& factory);
     static QString OutSql(const QString& unionId, const QString& information,
                           const QString& factory);
     // How the change log names and shows a group product's changed fields: in this window's
-    // words, the row's state under the two pages' captions.
-    static QList<GridColumn> LogFieldColumns();
+    // words, the group and the product by their names, the row's state under the two pages'
+    // captions.
+    static QList<GridColumn> LogFieldColumns(const ImageComboItem& group,
+                                             const ImageComboItem& product);
 
     TSkinTitle* FormTitle = nullptr;
 

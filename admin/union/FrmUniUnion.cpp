@@ -378,6 +378,7 @@ void TFrmUniUnion::ActUniProductExecute()
 {
     TFrmUniProduct dialog(this);
     dialog.UnionId = cdsUnion->asString(U::UnionId);
+    dialog.UnionName = cdsUnion->asString(U::UnionName);
     dialog.exec();
 }
 

@@ -8,6 +8,7 @@
 #include "admin/common/server/SqlText.h"
 #include "admin/common/views/DataGridView.h"
 
+#include <QLabel>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -33,6 +34,12 @@ void TFrmMrgUpdateLog::buildUi()
     cdsLog = page.log;
     PageControl = page.PageControl;
     GridLogView = page.GridLogView;
+    lblRecord = new QLabel(GridLogView->parentWidget());
+    lblRecord->setObjectName(QStringLiteral("lblRecord"));
+    lblRecord->setContentsMargins(6, 4, 6, 4);
+    lblRecord->setTextFormat(Qt::PlainText);
+    lblRecord->hide();
+    page.pageLayout->insertWidget(0, lblRecord);
     PaneFields = new TLogFieldPane(cdsLog, GridLogView->parentWidget());
     page.pageLayout->addWidget(PaneFields);
     BtnClose = FinishUpdateLogLayout(this, PageControl);
@@ -42,6 +49,8 @@ void TFrmMrgUpdateLog::FormShow()
 {
     PaneFields->SetFieldColumns(FieldColumns);
     PaneFields->SetFieldCaptions(FieldCaptions);
+    lblRecord->setText(RecordCaption);
+    lblRecord->setVisible(!RecordCaption.isEmpty());
     if (TableName.isEmpty() || KeyId1.isEmpty() || KeyId2.isEmpty())
         return;
     cdsLog->close();

@@ -8,6 +8,7 @@
 #include <QString>
 
 class ClientDataSet;
+class QLabel;
 class QPushButton;
 class QTabWidget;
 class DataGridView;
@@ -24,6 +25,9 @@ public:
     QString TableName;
     QString KeyId1;
     QString KeyId2;
+    // Optional: the record in the operator's words ("集团：… 产品：…"), shown above the log,
+    // since its keys are ids.
+    QString RecordCaption;
 
     // Optional: how the changed fields under the log are captioned and shown, from the
     // opener's grid columns, or (field, caption) pairs; else by field name.
@@ -38,6 +42,7 @@ private:
 
     ClientDataSet* cdsLog = nullptr;
     QTabWidget* PageControl = nullptr;
+    QLabel* lblRecord = nullptr;
     DataGridView* GridLogView = nullptr;
     QPushButton* BtnClose = nullptr;
     TLogFieldPane* PaneFields = nullptr;
