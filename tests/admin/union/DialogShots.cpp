@@ -4,6 +4,7 @@
 #include "tests/support/ShotSession.h"
 
 #include "admin/common/data/DataSetModel.h"
+#include "admin/common/forms/MrgUpdateLog.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/views/DataGridView.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTranslator>
 
 #include <cstdio>
@@ -40,6 +42,12 @@ INSERT INTO BAS_PRODUCT (PRODUCT_ID, PRODUCT_SERIAL, PRODUCT_NAME, TRADE_NAME, F
   ('P2', 'S02', '布洛芬缓释胶囊', '芬必得', '0.3g*20粒', '胶囊', '中美天津史克制药有限公司', '史克', '1', '1'),
   ('P3', 'S03', '头孢克洛胶囊', '希刻劳', '0.25g*6粒', '胶囊', '礼来苏州制药有限公司', '礼来', '1', '1');
 INSERT INTO UNI_PRODUCT (UNION_ID, PRODUCT_ID, LAST_OPERATE) VALUES ('U1', 'P1', '1');
+INSERT INTO SYS_UPDATE_LOG (LOG_ID, TABLE_NAME, KEY_ID1, KEY_ID2, USER_ID, USER_NAME,
+                            OPTION_TYPE, OPTION_DATE) VALUES
+  (9001, 'UNI_PRODUCT', 'U1', 'P1', 'U001', '张三', '1', '2026-12-01 08:30:00');
+INSERT INTO SYS_UPDATE_LOG_FIELD (LOG_ID, FIELD_NO, FIELD_NAME, OLD_VALUE, NEW_VALUE) VALUES
+  (9001, 1, 'UNION_ID', NULL, 'U1'), (9001, 2, 'PRODUCT_ID', NULL, 'P1'),
+  (9001, 3, 'LAST_OPERATE', NULL, '1');
 )SQL";
 
 void shoot(QWidget& dialog, const QString& folder, const QString& name)
@@ -123,6 +131,26 @@ int main(int argc, char** argv)
     for (const char* query : {"ActionQueryIn", "ActionQueryOut"})
         products.findChild<QAction*>(QLatin1String(query))->trigger();
     shoot(products, folder, "product");
+
+    // The product's history as the product window opens it, its changed fields open.
+    TFrmMrgUpdateLog log;
+    log.TableName = QStringLiteral("UNI_PRODUCT");
+    log.KeyId1 = QStringLiteral("U1");
+    log.KeyId2 = QStringLiteral("P1");
+    log.RecordCaption = QStringLiteral("集团：华北采购联盟　　产品：阿莫西林胶囊");
+    log.FieldColumns =
+        TFrmUniProduct::LogFieldColumns({log.KeyId1, QStringLiteral("华北采购联盟"), {}},
+                                        {log.KeyId2, QStringLiteral("阿莫西林胶囊"), {}});
+    log.show();
+    log.findChild<QToolButton*>(QStringLiteral("BtnFields"))->click();
+    shoot(log, folder, "product_log");
+
+    // A refused member list, as the member add dialog words it.
+    QMessageBox refusal(QMessageBox::Information, QStringLiteral("提示"),
+                        QStringLiteral("机构“北京同仁堂药房”已删除或已停用，不能加入集团，"
+                                       "本次勾选的机构均未保存。请取消勾选该机构后再保存！"),
+                        QMessageBox::Ok);
+    shoot(refusal, folder, "member_refusal");
 
     TFrmUniUnion window;
     window.setAttribute(Qt::WA_DeleteOnClose, false);
