@@ -6,67 +6,110 @@ namespace travo::auth {
 
 namespace {
 
-constexpr std::size_t kPruneAbove = 10000;
-
-std::string userKey(const std::string& userCode) { return "user:" + userCode; }
-std::string addressKey(const std::string& address) { return "addr:" + address; }
+std::string bounded(const std::string& text)
+{
+    return text.substr(0, SignInGuard::kMaxKeyBytes);
+}
 
 } // namespace
 
-SignInGuard::Record& SignInGuard::record(const std::string& key, Clock::time_point now)
+SignInGuard::SignInGuard(Limits limits) : limits_(limits)
 {
-    Record& entry = records_[key];
-    // A quiet lockout time forgives the failures before it.
-    if (entry.failures > 0 && now - entry.last > limits_.lockout)
-        entry.failures = 0;
-    return entry;
+    pruner_ = std::thread([this] { pruneOnTimer(); });
 }
 
-int SignInGuard::failures(const std::string& userCode, const std::string& address)
+SignInGuard::~SignInGuard()
 {
-    const Clock::time_point now = Clock::now();
-    return std::max(record(userKey(userCode), now).failures,
-                    record(addressKey(address), now).failures);
-}
-
-bool SignInGuard::allowed(const std::string& userCode, const std::string& address)
-{
-    std::lock_guard lock(mutex_);
-    return failures(userCode, address) < limits_.lockoutFailures;
-}
-
-std::chrono::milliseconds SignInGuard::delay(const std::string& userCode,
-                                             const std::string& address)
-{
-    std::lock_guard lock(mutex_);
-    const int beyond = failures(userCode, address) - limits_.freeFailures;
-    if (beyond <= 0)
-        return std::chrono::milliseconds(0);
-    return std::min(limits_.maxDelay, limits_.delayStep * beyond);
-}
-
-void SignInGuard::failed(const std::string& userCode, const std::string& address)
-{
-    std::lock_guard lock(mutex_);
-    const Clock::time_point now = Clock::now();
-    // Guesses over many made-up codes must not grow the table without end: forgiven
-    // records go once it is large.
-    if (records_.size() > kPruneAbove)
-        std::erase_if(records_, [&](const auto& entry) {
-            return now - entry.second.last > limits_.lockout;
-        });
-    for (const std::string& key : {userKey(userCode), addressKey(address)}) {
-        Record& entry = record(key, now);
-        ++entry.failures;
-        entry.last = now;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
     }
+    wake_.notify_all();
+    pruner_.join();
+}
+
+std::chrono::milliseconds SignInGuard::waitAfter(int failures) const
+{
+    const int beyond = failures - limits_.freeFailures;
+    if (beyond < 0)
+        return std::chrono::milliseconds(0);
+    // Doubling past the cap only needs to know that it is past it.
+    std::chrono::milliseconds wait = limits_.firstDelay;
+    for (int i = 0; i < beyond && wait < limits_.maxDelay; ++i)
+        wait *= 2;
+    return std::min(wait, limits_.maxDelay);
+}
+
+bool SignInGuard::forgotten(const Record& record, Clock::time_point now) const
+{
+    return now - record.last > std::max<Clock::duration>(limits_.forgetAfter,
+                                                         waitAfter(record.failures));
+}
+
+SignInGuard::Admission SignInGuard::begin(const std::string& userCode,
+                                          const std::string& address)
+{
+    const Clock::time_point now = Clock::now();
+    Key key{bounded(address), bounded(userCode)};
+    std::lock_guard lock(mutex_);
+    auto it = records_.find(key);
+    if (it != records_.end() && forgotten(it->second, now)) {
+        records_.erase(it);
+        it = records_.end();
+    }
+    if (it == records_.end()) {
+        if (records_.size() >= limits_.maxRecords)
+            makeRoom();
+        it = records_.emplace(std::move(key), Record{}).first;
+    }
+    Record& record = it->second;
+    const Clock::time_point allowedFrom = record.last + waitAfter(record.failures);
+    if (record.failures > 0 && now < allowedFrom) {
+        return {false, std::chrono::ceil<std::chrono::milliseconds>(allowedFrom - now)};
+    }
+    ++record.failures;
+    record.last = now;
+    return {true, std::chrono::milliseconds(0)};
 }
 
 void SignInGuard::succeeded(const std::string& userCode, const std::string& address)
 {
     std::lock_guard lock(mutex_);
-    records_.erase(userKey(userCode));
-    (void)address; // other users' failures from the same address still count
+    records_.erase(Key{bounded(address), bounded(userCode)});
+}
+
+std::size_t SignInGuard::recordCount() const
+{
+    std::lock_guard lock(mutex_);
+    return records_.size();
+}
+
+void SignInGuard::prune(Clock::time_point now)
+{
+    std::erase_if(records_, [&](const auto& entry) { return forgotten(entry.second, now); });
+}
+
+// The table is full of recent records (made-up codes, most likely): the longest quiet goes.
+void SignInGuard::makeRoom()
+{
+    prune(Clock::now());
+    if (records_.size() < limits_.maxRecords || records_.empty())
+        return;
+    auto oldest = std::min_element(records_.begin(), records_.end(), [](const auto& a,
+                                                                         const auto& b) {
+        return a.second.last < b.second.last;
+    });
+    records_.erase(oldest);
+}
+
+void SignInGuard::pruneOnTimer()
+{
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        wake_.wait_for(lock, limits_.pruneInterval);
+        if (!stopping_)
+            prune(Clock::now());
+    }
 }
 
 } // namespace travo::auth

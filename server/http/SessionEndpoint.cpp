@@ -4,17 +4,18 @@
 #include "server/auth/Secrets.h"
 #include "server/auth/SessionStore.h"
 #include "server/auth/SignInGuard.h"
+#include "server/business/ParamReader.h"
 #include "server/db/Database.h"
 #include "server/http/HttpError.h"
 
-#include <thread>
+#include <algorithm>
+#include <chrono>
 
 namespace travo::http {
 
 namespace {
 
 const char* const kWrongCredentials = "用户名或密码错误";
-const char* const kTooManyAttempts = "登录失败次数过多，请稍后再试";
 const char* const kNotSignedIn = "未登录或登录已超时，请重新登录";
 
 // A hash to verify against when the user does not exist, so that an unknown code costs as
@@ -23,6 +24,18 @@ const std::string& decoyHash()
 {
     static const std::string hash = auth::hashPassword(auth::randomHex(16));
     return hash;
+}
+
+// Longer than the platform's user code column, or than any password a person types: such a
+// try is refused before the guard keeps anything of it.
+constexpr std::size_t kMaxUserCodeChars = 20;
+constexpr std::size_t kMaxPasswordBytes = 1024;
+
+std::string waitMessage(std::chrono::milliseconds retryAfter)
+{
+    const auto seconds = std::chrono::ceil<std::chrono::seconds>(retryAfter).count();
+    return "登录失败次数过多，请" + std::to_string(std::max<long long>(1, seconds))
+           + "秒后再试";
 }
 
 nlohmann::json operatorJson(const auth::Operator& user)
@@ -59,14 +72,17 @@ std::string SessionEndpoint::signIn(const std::string& body, const std::string& 
     RequestParser::rejectUnknownFields(object, {"userCode", "password"});
     const std::string userCode = RequestParser::requireString(object, "userCode");
     const std::string password = RequestParser::requireString(object, "password");
-    if (!guard_.allowed(userCode, address))
-        throw HttpError(429, kTooManyAttempts);
-    std::this_thread::sleep_for(guard_.delay(userCode, address));
-    std::optional<auth::Operator> user = checkCredentials(userCode, password);
-    if (!user) {
-        guard_.failed(userCode, address);
+    if (userCode.empty() || business::characterCount(userCode) > kMaxUserCodeChars
+        || password.size() > kMaxPasswordBytes)
         throw HttpError(401, kWrongCredentials);
-    }
+    // The try is counted before the slow check, so that concurrent tries share one count;
+    // a refused one waits nowhere and is not counted.
+    auth::SignInGuard::Admission admission = guard_.begin(userCode, address);
+    if (!admission.admitted)
+        throw HttpError(429, waitMessage(admission.retryAfter));
+    std::optional<auth::Operator> user = checkCredentials(userCode, password);
+    if (!user)
+        throw HttpError(401, kWrongCredentials);
     guard_.succeeded(userCode, address);
     nlohmann::json answer = {{"token", sessions_.open(*user)},
                              {"expiresIn", sessions_.idleTimeout().count()},

@@ -186,26 +186,6 @@ TEST(Sessions, PostsAreTheSignedInOperatorsAndNamingAnotherWritesNothing)
               (std::vector<std::string>{"P1/张三/U1/张三", "P2/u1/U1/张三", "P3/张三/U1/张三"}));
 }
 
-TEST(Sessions, RepeatedFailuresAreSlowedAndThenRefused)
-{
-    TestServer::Options strict;
-    strict.signInLimits.freeFailures = 1;
-    strict.signInLimits.delayStep = std::chrono::milliseconds(300);
-    strict.signInLimits.maxDelay = std::chrono::milliseconds(300);
-    strict.signInLimits.lockoutFailures = 3;
-    SignedServer platform(strict);
-    EXPECT_EQ(platform.signIn("u1", "guess-1").status, 401);
-    EXPECT_EQ(platform.signIn("u1", "guess-2").status, 401);
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(platform.signIn("u1", "guess-3").status, 401);
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300))
-        << "held back after the free failures";
-    JsonReply locked = platform.signIn("u1", "secret-1");
-    EXPECT_EQ(locked.status, 429) << "even the right password, for a while";
-    EXPECT_EQ(locked.body["error"], "登录失败次数过多，请稍后再试");
-    EXPECT_EQ(platform.signIn("u2", "secret-2").status, 429) << "the address is counted too";
-}
-
 TEST(Sessions, TheAccountsTableIsInvisibleToEveryStatement)
 {
     SignedServer platform;

@@ -43,11 +43,20 @@ bool RawAnswer::closes() const
     return lower(head).find("\r\nconnection: close") != std::string::npos;
 }
 
-RawConnection::RawConnection(int port)
+RawConnection::RawConnection(int port, const char* fromAddress)
 {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
     if (fd_ < 0)
         throw std::runtime_error("socket failed");
+    if (fromAddress) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        if (inet_pton(AF_INET, fromAddress, &source.sin_addr) != 1
+            || bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+            close(fd_);
+            throw std::runtime_error(std::string("cannot connect from ") + fromAddress);
+        }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));

@@ -16,10 +16,11 @@ struct RawAnswer {
 };
 
 // A plain TCP connection to the test server on 127.0.0.1, for requests no well-behaved client
-// sends: partial heads, dripped bodies, conflicting framing, pipelining, half-closing.
+// sends: partial heads, dripped bodies, conflicting framing, pipelining, half-closing. It may
+// come from another loopback address (127.0.0.2 ...), as another client would.
 class RawConnection {
 public:
-    explicit RawConnection(int port);
+    explicit RawConnection(int port, const char* fromAddress = nullptr);
     ~RawConnection();
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;
