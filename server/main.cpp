@@ -3,6 +3,7 @@
 #include "server/db/Connection.h"
 #include "server/db/Database.h"
 #include "server/http/EmbeddedServer.h"
+#include "server/http/NetAddress.h"
 
 #include <csignal>
 #include <cstdio>
@@ -20,7 +21,8 @@ constexpr const char* kUsage =
     "                    [--insecure-http]   (plain HTTP beyond loopback)\n"
     "       travo-server --db FILE --set-password USER_CODE   (the password is read from stdin)\n"
     "The demo seed's operators get the password in TRAVO_DEMO_PASSWORD, else a random one,\n"
-    "printed once when the demo database is created. An address other than loopback needs\n"
+    "printed once when the demo database is created. A host name is resolved once, and the\n"
+    "server binds the first address it has. An address other than loopback needs\n"
     "TLS (a PEM certificate chain and its key) unless --insecure-http is given. Requests must\n"
     "name the bound address as their Host, or one of the --server-name names.\n"
     "FILE may instead be a PostgreSQL URI, postgresql://USER@HOST:PORT/DBNAME (see README).\n";
@@ -31,9 +33,20 @@ struct Arguments {
     bool insecureHttp = false; // plain HTTP on an address other machines can reach
 };
 
-bool isLoopback(const std::string& host)
+// A name given to --host is resolved here, once: the listener binds what it resolved to, the
+// TLS rule judges that address, and requests may still name the server by it.
+bool resolveHost(travo::server::EmbeddedServer::Options& options)
 {
-    return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+    try {
+        const std::string address = travo::http::resolveListenAddress(options.host);
+        if (address != options.host)
+            options.listener.serverNames.push_back(options.host);
+        options.host = address;
+        return true;
+    } catch (const std::exception& error) {
+        std::cerr << "travo-server: " << error.what() << " (give --host an address)\n";
+        return false;
+    }
 }
 
 std::optional<Arguments> parseArguments(int argc, char** argv)
@@ -79,9 +92,12 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
         std::cerr << "travo-server: --tls-cert and --tls-key go together\n";
         return std::nullopt;
     }
+    if (!resolveHost(options))
+        return std::nullopt;
     // Passwords and tokens must not cross a network in the clear: beyond loopback only TLS,
     // unless the operator says otherwise.
-    if (!isLoopback(options.host) && !options.listener.tls() && !arguments.insecureHttp) {
+    if (!travo::http::isLoopbackName(options.host) && !options.listener.tls()
+        && !arguments.insecureHttp) {
         std::cerr << "travo-server: refusing plain HTTP on " << options.host
                   << " (passwords and session tokens would cross the network in the clear);"
                      " give --tls-cert and --tls-key, or pass --insecure-http\n";
@@ -144,7 +160,7 @@ int main(int argc, char** argv)
     if (arguments->options.listener.tls())
         std::cerr << "serving over TLS with the certificate "
                   << arguments->options.listener.tlsCertFile << std::endl;
-    else if (!isLoopback(arguments->options.host))
+    else if (!travo::http::isLoopbackName(arguments->options.host))
         std::cerr << "warning: serving plain HTTP beyond loopback (--insecure-http): passwords and"
                      " session tokens cross the network in the clear"
                   << std::endl;

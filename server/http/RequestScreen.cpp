@@ -1,8 +1,7 @@
 #include "server/http/RequestScreen.h"
 
 #include "server/http/HttpError.h"
-
-#include <arpa/inet.h>
+#include "server/http/NetAddress.h"
 
 #include <algorithm>
 #include <cctype>
@@ -27,13 +26,6 @@ std::string_view trimmed(std::string_view text)
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
         text.remove_suffix(1);
     return text;
-}
-
-bool isIpLiteral(const std::string& name)
-{
-    unsigned char buffer[16];
-    return inet_pton(AF_INET, name.c_str(), buffer) == 1
-           || inet_pton(AF_INET6, name.c_str(), buffer) == 1;
 }
 
 // "name", "name:port", "[v6]" or "[v6]:port"; the port stays empty when absent.
@@ -72,11 +64,6 @@ std::optional<Authority> splitAuthority(std::string_view text)
     return authority;
 }
 
-bool isLoopbackAddress(const std::string& host)
-{
-    return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
-}
-
 bool isJson(std::string_view contentType)
 {
     std::string_view type = trimmed(contentType.substr(0, contentType.find(';')));
@@ -88,7 +75,7 @@ bool isJson(std::string_view contentType)
 RequestScreen::RequestScreen(std::string boundHost, int port, bool tls,
                              std::vector<std::string> names)
     : boundHost_(lower(boundHost)), anyAddress_(boundHost_ == "0.0.0.0" || boundHost_ == "::"),
-      loopback_(isLoopbackAddress(boundHost_)), port_(port), scheme_(tls ? "https" : "http")
+      loopback_(isLoopbackName(boundHost_)), port_(port), scheme_(tls ? "https" : "http")
 {
     for (const std::string& name : names)
         names_.push_back(lower(name));
@@ -99,9 +86,10 @@ bool RequestScreen::isOwnName(const std::string& name) const
     if (name == boundHost_)
         return true;
     // An address literal cannot be rebound to this machine by someone else's DNS.
-    if (anyAddress_ && isIpLiteral(name))
+    if (anyAddress_ && isAddressLiteral(name))
         return true;
-    if (loopback_ && isLoopbackAddress(name))
+    // Parsed, not matched by prefix: "127.evil.example" is a name someone else resolves.
+    if (loopback_ && isLoopbackName(name))
         return true;
     return std::find(names_.begin(), names_.end(), name) != names_.end();
 }

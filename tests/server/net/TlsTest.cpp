@@ -95,6 +95,37 @@ TEST(Tls, TravoServerRefusesPlainHttpBeyondLoopback)
     std::filesystem::remove_all(std::filesystem::path(db).parent_path());
 }
 
+// A name is resolved once; the address it resolves to is bound and judged by the TLS rule,
+// and requests may still name the server by it. A name that merely begins like a loopback
+// address is no address.
+TEST(Tls, TravoServerBindsTheAddressANameResolvesTo)
+{
+    const std::string db = temporaryDatabase();
+    ServerProcess named({"--db", db, "--seed", "none", "--host", "localhost", "--port", "0"});
+    std::smatch match;
+    const std::string line = named.outputLine();
+    const std::regex listening(R"(listening on http://127\.0\.0\.1:(\d+))");
+    ASSERT_TRUE(std::regex_search(line, match, listening)) << line;
+    const int port = std::stoi(match[1]);
+    for (const std::string host : {"localhost", "127.0.0.1"}) {
+        RawConnection connection(port);
+        connection.send("DELETE /session HTTP/1.1\r\nHost: " + host + ":" + std::to_string(port)
+                        + "\r\nContent-Length: 0\r\n\r\n");
+        std::optional<RawAnswer> answer = connection.readAnswer(10s);
+        ASSERT_TRUE(answer) << host;
+        EXPECT_EQ(answer->status, 401) << host << ": screened in, then not signed in";
+    }
+
+    ServerProcess lookalike(
+        {"--db", db, "--seed", "none", "--host", "127.evil.invalid", "--port", "0"});
+    EXPECT_NE(lookalike.waitForExit(30s), 0);
+    EXPECT_EQ(lookalike.outputLine(), "");
+    const std::string reason = lookalike.errorLine();
+    EXPECT_NE(reason.find("cannot resolve the host name 127.evil.invalid"), std::string::npos)
+        << reason;
+    std::filesystem::remove_all(std::filesystem::path(db).parent_path());
+}
+
 TEST(Tls, TravoServerServesHttpsBeyondLoopbackWithACertificate)
 {
     TestCertificates certificates;
