@@ -320,6 +320,13 @@ void TFrmSysAffiche::ActionLogExecute()
     TFrmUpdateLog log(this);
     log.TableName = QStringLiteral("SYS_AFFICHE");
     log.KeyId1 = cdsMaster->asString(kId);
-    log.FieldColumns = afficheColumns(); // changed fields under the list's captions and formats
+    // Changed fields under the list's captions and formats, the rest in the dialog's words.
+    log.FieldColumns = afficheColumns();
+    log.FieldCaptions = {{kId, QStringLiteral("公告编号")},
+                         {QStringLiteral("AFFICHE_TYPE"), QStringLiteral("公告类型")},
+                         {QStringLiteral("AFFICHE_CONTENT"), QStringLiteral("公告内容")}};
+    log.FieldLookups = {{QStringLiteral("UNION_ID"), QStringLiteral("接收公告集团"),
+                         QStringLiteral("UNI_UNION"), QStringLiteral("UNION_ID"),
+                         QStringLiteral("UNION_NAME")}};
     log.exec();
 }

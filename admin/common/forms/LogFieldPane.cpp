@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kGridHeight = 150;
@@ -19,6 +21,12 @@ constexpr int kGridHeight = 150;
 GridColumn guessedColumn(const QString& field, const QString& caption)
 {
     const QString name = field.toUpper();
+    // Every platform table marks its live and soft-deleted rows so.
+    if (name == QLatin1String("LAST_OPERATE"))
+        return GridColumn::imageCombo(caption == field ? QStringLiteral("记录状态") : caption,
+                                      field,
+                                      {{QStringLiteral("1"), QStringLiteral("有效"), {}},
+                                       {QStringLiteral("D"), QStringLiteral("已删除"), {}}});
     if (name.endsWith(QStringLiteral("_FLAG")))
         return GridColumn::checkBox(caption, field);
     if (name.contains(QStringLiteral("PRICE")) || name.contains(QStringLiteral("MONEY")))
@@ -95,6 +103,8 @@ void TLogFieldPane::SetExpanded(bool expanded)
     LoadFields();
 }
 
+void TLogFieldPane::SetFieldLookups(const QList<LogFieldLookup>& lookups) { lookups_ = lookups; }
+
 bool TLogFieldPane::IsExpanded() const { return BtnFields->isChecked(); }
 
 QString TLogFieldPane::FieldSql(const QString& logId)
@@ -102,6 +112,44 @@ QString TLogFieldPane::FieldSql(const QString& logId)
     return QStringLiteral(" SELECT FIELD_NAME, OLD_VALUE, NEW_VALUE FROM SYS_UPDATE_LOG_FIELD"
                           " WHERE LOG_ID=")
            + QuotedStr(logId) + QStringLiteral(" ORDER BY FIELD_NO");
+}
+
+QString TLogFieldPane::LookupSql(const LogFieldLookup& lookup, const QStringList& keys)
+{
+    if (keys.isEmpty())
+        return {};
+    QStringList quoted;
+    for (const QString& key : keys)
+        quoted << QuotedStr(key);
+    return QStringLiteral(" SELECT ") + lookup.keyColumn + QStringLiteral(", ") + lookup.nameColumn
+           + QStringLiteral(" FROM ") + lookup.table + QStringLiteral(" WHERE ") + lookup.keyColumn
+           + QStringLiteral(" IN (") + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+QList<GridColumn> TLogFieldPane::LookupColumns(const QList<Change>& changes) const
+{
+    QList<GridColumn> columns;
+    for (const LogFieldLookup& lookup : lookups_) {
+        QStringList keys;
+        for (const Change& change : changes) {
+            if (change.field.compare(lookup.field, Qt::CaseInsensitive) != 0)
+                continue;
+            for (const QVariant& value : {change.oldValue, change.newValue}) {
+                const QString key = FieldValue::toText(value);
+                if (!key.isEmpty() && !keys.contains(key))
+                    keys << key;
+            }
+        }
+        if (keys.isEmpty())
+            continue;
+        ClientDataSet names;
+        SoapCtrl->SQLQuery(LookupSql(lookup, keys), 0, 0, &names, 2);
+        QList<ImageComboItem> items;
+        for (names.first(); !names.eof(); names.next())
+            items.append({names.asString(lookup.keyColumn), names.asString(lookup.nameColumn), {}});
+        columns << GridColumn::imageCombo(lookup.caption, lookup.field, items);
+    }
+    return columns;
 }
 
 GridColumn TLogFieldPane::ColumnFor(const QString& field) const
@@ -158,11 +206,19 @@ void TLogFieldPane::LoadFields()
     if (!logId.isEmpty()) {
         cdsFields->close();
         SoapCtrl->SQLQuery(FieldSql(logId), 0, 0, cdsFields, 2);
-        for (cdsFields->first(); !cdsFields->eof(); cdsFields->next()) {
-            const GridColumn column = ColumnFor(cdsFields->asString(QStringLiteral("FIELD_NAME")));
-            rows.append({column.caption,
-                         FieldText(column, cdsFields->value(QStringLiteral("OLD_VALUE"))),
-                         FieldText(column, cdsFields->value(QStringLiteral("NEW_VALUE")))});
+        QList<Change> changes;
+        for (cdsFields->first(); !cdsFields->eof(); cdsFields->next())
+            changes.append({cdsFields->asString(QStringLiteral("FIELD_NAME")),
+                            cdsFields->value(QStringLiteral("OLD_VALUE")),
+                            cdsFields->value(QStringLiteral("NEW_VALUE"))});
+        const QList<GridColumn> named = LookupColumns(changes);
+        for (const Change& change : changes) {
+            const auto lookup = std::find_if(named.begin(), named.end(), [&](const auto& c) {
+                return c.field.compare(change.field, Qt::CaseInsensitive) == 0;
+            });
+            const GridColumn column = lookup != named.end() ? *lookup : ColumnFor(change.field);
+            rows.append({column.caption, FieldText(column, change.oldValue),
+                         FieldText(column, change.newValue)});
         }
     }
     cdsFieldRows->loadRows(cdsFieldRows->fields(), rows);

@@ -59,6 +59,7 @@ void TFrmUpdateLog::showEvent(QShowEvent* event)
     if (!event->spontaneous()) {
         PaneFields->SetFieldColumns(FieldColumns);
         PaneFields->SetFieldCaptions(FieldCaptions);
+        PaneFields->SetFieldLookups(FieldLookups);
         PageGuide1->QueryFirstPage();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/common/data/GridColumn.h"
+#include "admin/common/forms/LogFieldPane.h"
 
 #include <QDialog>
 #include <QList>
@@ -11,7 +12,6 @@ class ClientDataSet;
 class QPushButton;
 class QTabWidget;
 class DataGridView;
-class TLogFieldPane;
 class TPageGuide;
 
 // Read-only history of one record with a one-part key, paged, newest change first.
@@ -28,6 +28,8 @@ public:
     // opener's grid columns, or (field, caption) pairs; else by field name.
     QList<GridColumn> FieldColumns;
     QList<QPair<QString, QString>> FieldCaptions;
+    // Optional: changed key fields shown by the name of the row they point to.
+    QList<LogFieldLookup> FieldLookups;
 
     static QString LogSql(const QString& tableName, const QString& keyId1);
 

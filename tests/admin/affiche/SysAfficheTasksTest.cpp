@@ -384,4 +384,66 @@ TEST_F(AfficheTasks, AnAnnouncementMayEndOnTheDayItStarts)
     EXPECT_TRUE(findCell(grid, kTitleColumn, title).isValid());
 }
 
+// What the change log's field pane shows for the focused change, one "caption|old|new" a row.
+QStringList changedFields(const TFrmUpdateLog* log)
+{
+    const QAbstractItemModel* model = part<DataGridView>(log, "GridFieldView")->model();
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < 3; ++column)
+            cells << model->index(row, column).data().toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+TEST_F(AfficheTasks, TheChangeLogNamesFieldsAndTheGroupInTheWindowsWords)
+{
+    const QString title = QStringLiteral("关于规范发票随货同行的通知");
+    const QString first = groupName(0);
+    const QString second = groupName(1);
+    ASSERT_FALSE(second.isEmpty());
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    TFrmSysAffiche* form = openWindow();
+    query(form);
+    ASSERT_TRUE(DriveModal<TFrmSysAfficheEdit>(
+        [&] { clickButton(button(form, QStringLiteral("新增"))); },
+        [&](TFrmSysAfficheEdit* dialog) {
+            writeAnnouncement(dialog, title, first, QDate::currentDate());
+            clickButton(button(dialog, QStringLiteral("返回")));
+        }));
+    // The group goes to another of the administrator's groups.
+    ASSERT_TRUE(DriveModal<TFrmSysAfficheEdit>(
+        [&] { doubleClickCell(grid, findCell(grid, kTitleColumn, title)); },
+        [&](TFrmSysAfficheEdit* dialog) {
+            chooseComboItem(part<ImageComboBox>(dialog, "edUnion"), second);
+            clickButton(button(dialog, QStringLiteral("保存")));
+        }));
+    ASSERT_EQ(OnlyBox(*boxes), QString());
+    const QString id = stored(title, QStringLiteral("ID"));
+
+    ASSERT_TRUE(DriveModal<TFrmUpdateLog>(
+        [&] { clickButton(button(form, QStringLiteral("查看日志"))); },
+        [&](TFrmUpdateLog* log) {
+            clickButton(part<QToolButton>(log, "BtnFields"));
+            auto* changes = part<DataGridView>(log, "GridLogView");
+            // Newest first: the edit, then the writing.
+            clickCell(changes, cellAt(changes, 0, 0));
+            EXPECT_EQ(changedFields(log), (QStringList{QStringLiteral("接收公告集团|") + first
+                                                       + QLatin1Char('|') + second}));
+            clickCell(changes, cellAt(changes, 1, 0));
+            EXPECT_EQ(
+                changedFields(log),
+                (QStringList{QStringLiteral("公告编号||") + id, QStringLiteral("公告类型||1"),
+                             QStringLiteral("公告标题||") + title,
+                             QStringLiteral("公告内容||请各成员单位按时执行。"),
+                             QStringLiteral("接收公告集团||") + first,
+                             QStringLiteral("开始时间||") + today, QStringLiteral("是否公开||是"),
+                             QStringLiteral("卖方接收||否"), QStringLiteral("买方接收||是"),
+                             QStringLiteral("状态||未发布"), QStringLiteral("记录状态||有效")}));
+            clickButton(button(log, QStringLiteral("返回")));
+        }));
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -358,10 +359,14 @@ TEST_F(SysAfficheTest, EditFillsTheDialogAndUpdatesTheRowItCameFrom)
 TEST_F(SysAfficheTest, ChangeLogOfTheCurrentAnnouncement)
 {
     exec(QStringLiteral(
-        "INSERT INTO SYS_UPDATE_LOG (TABLE_NAME, KEY_ID1, USER_NAME, OPTION_TYPE, OPTION_DATE)"
-        " VALUES ('SYS_AFFICHE', 'A2', '张三', '1', '2026-01-01 08:00:00'),"
-        " ('SYS_AFFICHE', 'A2', '张三', '3', '2026-01-02 08:00:00'),"
-        " ('SYS_AFFICHE', 'A1', '张三', '1', '2026-01-01 09:00:00')"));
+        "INSERT INTO SYS_UPDATE_LOG (LOG_ID, TABLE_NAME, KEY_ID1, USER_NAME, OPTION_TYPE,"
+        " OPTION_DATE) VALUES (91, 'SYS_AFFICHE', 'A2', '张三', '1', '2026-01-01 08:00:00'),"
+        " (92, 'SYS_AFFICHE', 'A2', '张三', '2', '2026-01-02 08:00:00'),"
+        " (93, 'SYS_AFFICHE', 'A1', '张三', '1', '2026-01-01 09:00:00');"
+        // The group it moved to is no longer on the platform.
+        " INSERT INTO SYS_UPDATE_LOG_FIELD (LOG_ID, FIELD_NO, FIELD_NAME, OLD_VALUE, NEW_VALUE)"
+        " VALUES (92, 1, 'UNION_ID', 'G1', 'G9'), (92, 2, 'AFFICHE_CONTENT', '旧', '新'),"
+        " (92, 3, 'ENABLE_FLAG', '1', '0')"));
     open();
     queryAll();
     ASSERT_TRUE(locate("A2"));
@@ -371,7 +376,17 @@ TEST_F(SysAfficheTest, ChangeLogOfTheCurrentAnnouncement)
             EXPECT_EQ(log->TableName, QStringLiteral("SYS_AFFICHE"));
             EXPECT_EQ(log->KeyId1, QStringLiteral("A2"));
             auto* rows = child<ClientDataSet>(log, "Cds_log");
-            EXPECT_EQ(column(rows, QStringLiteral("OPTION_TYPE")), (QStringList{"3", "1"}));
+            EXPECT_EQ(column(rows, QStringLiteral("OPTION_TYPE")), (QStringList{"2", "1"}));
+            child<QToolButton>(log, "BtnFields")->click();
+            const QAbstractItemModel* fields = child<DataGridView>(log, "GridFieldView")->model();
+            QStringList shown;
+            for (int row = 0; row < fields->rowCount(); ++row)
+                shown << QStringList{fields->index(row, 0).data().toString(),
+                                     fields->index(row, 1).data().toString(),
+                                     fields->index(row, 2).data().toString()}
+                             .join(QLatin1Char('|'));
+            EXPECT_EQ(shown, (QStringList{"接收公告集团|华东医药集团|G9", "公告内容|旧|新",
+                                          "状态|已发布|未发布"}));
             log->reject();
         }));
 }
