@@ -40,7 +40,7 @@ int main(int argc, char** argv)
 
     TFrmSysAffiche window;
     window.setAttribute(Qt::WA_DeleteOnClose, false);
-    window.resize(1000, 560);
+    window.resize(1200, 600);
     window.show();
     window.findChild<DateEdit*>(QStringLiteral("edStart"))->clearDate();
     window.findChild<QAction*>(QStringLiteral("ActionQuery"))->trigger();
