@@ -136,11 +136,18 @@ void TPageGuide::SetRecordCount(int total)
 
 int TPageGuide::PageCount() const
 {
+    if (showingEveryRow())
+        return 1;
     const int size = std::max(1, PageSize());
     return std::max(1, (m_recordCount + size - 1) / size);
 }
 
-int TPageGuide::PageSize() const { return m_showAll ? m_showAllLimit : m_pageSize; }
+int TPageGuide::PageSize() const
+{
+    if (!m_showAll)
+        return m_pageSize;
+    return m_showAllUnlimited ? 0 : m_showAllLimit;
+}
 
 void TPageGuide::SetPageSize(int size)
 {
@@ -180,6 +187,14 @@ void TPageGuide::SetShowAllLimit(int limit)
     rebuild();
 }
 
+void TPageGuide::SetShowAllUnlimited(bool offered)
+{
+    m_showAllUnlimited = offered;
+    if (!showAllOffered())
+        m_showAll = false;
+    rebuild();
+}
+
 void TPageGuide::SetShowSelectAll(bool show)
 {
     m_showSelectAll = show;
@@ -200,7 +215,8 @@ void TPageGuide::goToPage(int pageNum)
     m_pageNum = std::clamp(pageNum, 1, PageCount());
     clearSelectAll();
     rebuild();
-    emit OnChangePage(m_pageNum, PageSize());
+    // Every row is page 0 of size 0, as the server takes it.
+    emit OnChangePage(showingEveryRow() ? 0 : m_pageNum, PageSize());
 }
 
 void TPageGuide::chooseSize(int size)
@@ -212,11 +228,15 @@ void TPageGuide::chooseSize(int size)
 
 void TPageGuide::chooseShowAll()
 {
-    if (m_showAllLimit <= 0)
+    if (!showAllOffered())
         return;
     m_showAll = true;
     goToPage(1);
 }
+
+bool TPageGuide::showAllOffered() const { return m_showAllUnlimited || m_showAllLimit > 0; }
+
+bool TPageGuide::showingEveryRow() const { return m_showAll && m_showAllUnlimited; }
 
 // A new page holds new rows: the box must not claim they are all selected.
 void TPageGuide::clearSelectAll()
@@ -238,7 +258,7 @@ void TPageGuide::rebuild()
     m_lastButton->setEnabled(m_pageNum < pages);
     m_summary->setText(
         QStringLiteral("共%1条 第%2/%3页").arg(m_recordCount).arg(m_pageNum).arg(pages));
-    m_showAllButton->setVisible(m_showAllLimit > 0);
+    m_showAllButton->setVisible(showAllOffered());
     m_showAllButton->setEnabled(!m_showAll);
 }
 

@@ -13,7 +13,7 @@ class QPushButton;
 //
 // Defaults: page 1, page size 20, choices "20,50,100", no select-all box, no show-all choice
 // (ShowAllLimit -1). With a positive show-all limit a "全部" choice loads one page of up to
-// that many rows.
+// that many rows; with show-all unlimited it loads every row (page 0 of size 0).
 class TPageGuide : public QWidget {
     Q_OBJECT
 public:
@@ -26,12 +26,15 @@ public:
     int RecordCount() const { return m_recordCount; }
     int PageNum() const { return m_pageNum; }
     int PageCount() const;
-    int PageSize() const; // the show-all limit while show-all is chosen
+    int PageSize() const; // while show-all is chosen: the show-all limit, 0 when unlimited
     void SetPageSize(int size);
     void SetPageSizeSet(const QString& sizes); // "20,50,100"
     QString PageSizeSet() const;
     void SetShowAllLimit(int limit); // -1 or 0: no show-all choice
     int ShowAllLimit() const { return m_showAllLimit; }
+    // Offers "全部" without a limit, whatever the show-all limit says.
+    void SetShowAllUnlimited(bool offered);
+    bool ShowAllUnlimited() const { return m_showAllUnlimited; }
     bool ShowingAll() const { return m_showAll; }
     void SetShowSelectAll(bool show);
     bool ShowSelectAll() const { return m_showSelectAll; }
@@ -60,6 +63,8 @@ private:
     void goToPage(int pageNum);
     void chooseSize(int size);
     void chooseShowAll();
+    bool showAllOffered() const;
+    bool showingEveryRow() const;
     void clearSelectAll();
     QPushButton* makeLink(const QString& text, const QString& styleSheet);
 
@@ -68,6 +73,7 @@ private:
     QList<int> m_pageSizes{20, 50, 100};
     int m_recordCount = 0;
     int m_showAllLimit = -1;
+    bool m_showAllUnlimited = false;
     bool m_showAll = false;
     bool m_showSelectAll = false;
 

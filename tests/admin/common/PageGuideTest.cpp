@@ -104,6 +104,26 @@ TEST(PageGuide, ShowAllAsksForOnePageOfTheLimit)
     EXPECT_FALSE(pager.ShowingAll());
 }
 
+TEST(PageGuide, ShowAllUnlimitedAsksForEveryRow)
+{
+    TPageGuide pager;
+    pager.SetShowAllUnlimited(true);
+    pager.SetRecordCount(3000);
+    QSignalSpy spy(&pager, &TPageGuide::OnChangePage);
+    ASSERT_FALSE(pager.showAllButton()->isHidden());
+    pager.pageButton(3)->click();
+    pager.showAllButton()->click();
+    EXPECT_EQ(lastPage(spy), (QList<int>{0, 0}));
+    pager.SetRecordCount(3000);
+    EXPECT_EQ(pager.PageCount(), 1);
+    EXPECT_EQ(pager.PageNum(), 1);
+    EXPECT_FALSE(pager.showAllButton()->isEnabled());
+    pager.sizeButton(100)->click();
+    EXPECT_EQ(lastPage(spy), (QList<int>{1, 100}));
+    pager.SetShowAllUnlimited(false);
+    EXPECT_TRUE(pager.showAllButton()->isHidden());
+}
+
 TEST(PageGuide, SelectAllRaisesTheFlagAndClearsOnAnotherPage)
 {
     TPageGuide pager;
