@@ -73,13 +73,28 @@ QList<GridColumn> userColumns()
             GridColumn::checkBox(QStringLiteral("是否关联药库产品"), F::RelationFlag, 99)};
 }
 
+// The fields of the user statement, for a user set that no page has loaded.
+QList<FieldDef> UserFields()
+{
+    return {{F::KeyId, FieldType::Integer},
+            {F::CatalogId},
+            {F::UserId},
+            {F::BuyOrgId},
+            {F::UserCode},
+            {F::UserName},
+            {F::RelationFlag}};
+}
+
 } // namespace
 
 TFrmTraBuyCatalog::TFrmTraBuyCatalog(QWidget* parent) : TFrmBaseForm(parent)
 {
     setFormCaption(QStringLiteral("机构药库设置"));
     buildUi();
+    // The shared look (the application's font with it, for the pop-ups and boxes), then the
+    // pager as this window has it: the uniform styling resets every pager.
     ApplyUniformStyle(this);
+    SetUpPager();
 }
 
 TFrmTraBuyCatalog::~TFrmTraBuyCatalog() = default;
@@ -142,8 +157,9 @@ void TFrmTraBuyCatalog::buildActions()
                                       run(&W::ActionEditCatalogExecute), cdsCatalog, onStore});
     ActionDelCatalog = Actions->add({"ActionDelCatalog", QStringLiteral("删除药库"),
                                      run(&W::ActionDelCatalogExecute), cdsCatalog, onStore});
+    // From a store row too: a new store has no user rows to start from.
     ActionCatalogUser = Actions->add({"ActionCatalogUser", QStringLiteral("设置用户"),
-                                      run(&W::ActionCatalogUserExecute), cdsCatalog});
+                                      run(&W::ActionCatalogUserExecute), cdsCatalog, onStore});
     ActionFullExpand = Actions->add(
         {"ActionFullExpand", QStringLiteral("全部展开"), [this] { Grid->fullExpand(); }, cdsOrg});
     ActionFullCollapse = Actions->add({"ActionFullCollapse", QStringLiteral("全部折叠"),
@@ -164,6 +180,7 @@ void TFrmTraBuyCatalog::buildUi()
     edOrg = new QLineEdit(page);
     edOrg->setObjectName(QStringLiteral("edOrg"));
     edOrg->setFixedWidth(210);
+    LimitSearchText(edOrg);
     auto* top = new QHBoxLayout;
     top->setContentsMargins(6, 4, 6, 4);
     top->addWidget(new QLabel(QStringLiteral("买方机构"), page));
@@ -175,7 +192,6 @@ void TFrmTraBuyCatalog::buildUi()
 
     PageGuide1 = new TPageGuide(page);
     PageGuide1->setObjectName(QStringLiteral("PageGuide1"));
-    PageGuide1->Reset();
 
     QList<QWidget*> left;
     for (QAction* action : {ActionNewCatalog, ActionEditCatalog, ActionDelCatalog})
@@ -228,8 +244,9 @@ QWidget* TFrmTraBuyCatalog::buildGrid(QWidget* page)
     }
     PopupOrg = ActionMenu(this, "PopupOrg",
                           {ActionNewCatalog, ActionEditCatalog, ActionDelCatalog, nullptr});
-    PopupCatalog = ActionMenu(this, "PopupCatalog",
-                              {ActionNewCatalog, ActionEditCatalog, ActionDelCatalog, nullptr});
+    PopupCatalog = ActionMenu(
+        this, "PopupCatalog",
+        {ActionNewCatalog, ActionEditCatalog, ActionDelCatalog, nullptr, ActionCatalogUser});
     PopupUser = ActionMenu(this, "PopupUser", {ActionCatalogUser});
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     return Grid;
@@ -257,6 +274,16 @@ void TFrmTraBuyCatalog::linkDetails(bool on)
 {
     cdsCatalog->setMasterSource(on ? cdsOrg : nullptr, F::BuyOrgId, F::BuyOrgId);
     cdsUser->setMasterSource(on ? cdsCatalog : nullptr, F::CatalogId, F::CatalogId);
+}
+
+// Twenty organisations a page, and every one of them when asked.
+void TFrmTraBuyCatalog::SetUpPager()
+{
+    PageGuide1->Reset();
+    PageGuide1->SetPageSizeSet(QStringLiteral("20,50,100"));
+    PageGuide1->SetPageSize(20);
+    PageGuide1->SetShowAllLimit(-1);
+    PageGuide1->SetShowAllUnlimited(true);
 }
 
 void TFrmTraBuyCatalog::FormShow()
@@ -347,7 +374,7 @@ void TFrmTraBuyCatalog::GridEnterPressed()
 void TFrmTraBuyCatalog::GridDblClick(const QModelIndex& index)
 {
     if (!Grid->levelsModel()->isCaptionRow(index)
-        && Grid->levelsModel()->levelOf(index) == UserLevel)
+        && Grid->levelsModel()->levelOf(index) >= CatalogLevel)
         RunIfEnabled(ActionCatalogUser);
 }
 
@@ -442,6 +469,9 @@ void TFrmTraBuyCatalog::ActionCatalogUserExecute()
 {
     if (!HasRows(cdsCatalog))
         return;
+    // A page that had no stores loaded no users: the store's first users must show too.
+    if (!cdsUser->active())
+        cdsUser->createDataSet(UserFields());
     TFrmTraBuyCatalogUser dialog(this);
     dialog.UserDataSet = cdsUser;
     dialog.CatalogId = cdsCatalog->asString(F::CatalogId);

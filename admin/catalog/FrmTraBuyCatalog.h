@@ -38,6 +38,7 @@ private:
     void buildActions();
     QWidget* buildGrid(QWidget* page);
     void connectHandlers();
+    void SetUpPager();
     void linkDetails(bool on);
 
     void PageGuide1ChangePage(int pageNum, int pageSize);

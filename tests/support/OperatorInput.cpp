@@ -166,6 +166,17 @@ QMenu* openContextMenu(QAbstractItemView* view, const QModelIndex& index)
     return menu;
 }
 
+QMenu* pressMenuKey(QWidget* widget)
+{
+    // A key reaches the window the operator works in: the active one.
+    QApplication::setActiveWindow(widget->window());
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, {}, {});
+    QApplication::sendEvent(widget->window()->windowHandle(), &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    EXPECT_NE(menu, nullptr) << "no pop-up menu opened";
+    return menu;
+}
+
 QStringList menuEntries(const QMenu* menu)
 {
     QStringList entries;

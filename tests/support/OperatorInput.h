@@ -45,6 +45,10 @@ bool chooseComboItem(QComboBox* combo, const QString& text);
 // Opens the view's pop-up menu at the cell (a right click there: the press selects the row,
 // the context-menu event opens the menu) and returns it; nullptr with a failure when none opens.
 QMenu* openContextMenu(QAbstractItemView* view, const QModelIndex& index);
+// The menu key as the desktop delivers it: a keyboard context-menu event to the window, which
+// hands it to its focus widget (a view: at its current cell); returns the menu that opened,
+// nullptr with a failure when none did.
+QMenu* pressMenuKey(QWidget* widget);
 // The captions of the menu's visible entries, "-" for separators, disabled entries in brackets.
 QStringList menuEntries(const QMenu* menu);
 // Clicks the entry with that caption in an open menu; false, with a failure and the menu
@@ -53,6 +57,9 @@ bool chooseMenuEntry(QMenu* menu, const QString& caption);
 // openContextMenu and chooseMenuEntry in one.
 bool chooseFromContextMenu(QAbstractItemView* view, const QModelIndex& index,
                            const QString& caption);
+
+// Clicks the tab showing caption; false, with a failure, when there is none.
+bool clickTab(QTabWidget* tabs, const QString& caption);
 
 // Docks a window in a tab widget with closable tabs, as the host does (a tab's × closes its
 // window), and clicks the × of the window's tab.

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTranslator>
@@ -25,6 +26,28 @@ int main(int argc, char** argv)
     ShotSession shots(argc, argv);
     RunParam.UserId = QStringLiteral("U001");
     RunParam.UserName = QStringLiteral("张三");
+
+    // The window first, as when the host opens it before any dialog has styled the
+    // application; a store row focused: its edit and delete actions are enabled.
+    TFrmTraBuyCatalog window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(1000, 560);
+    window.show();
+    window.findChild<QAction*>(QStringLiteral("ActionQuery"))->trigger();
+    window.findChild<QAction*>(QStringLiteral("ActionFullExpand"))->trigger();
+    auto* grid = window.findChild<MasterDetailView*>(QStringLiteral("Grid"));
+    auto* stores = window.findChild<ClientDataSet*>(QStringLiteral("cdsCatalog"));
+    const QList<ClientDataSet::Bookmark> store =
+        stores->matchingRows({stores->fieldIndex(QStringLiteral("CATALOG_ID"))}, {"1007"});
+    if (!store.isEmpty())
+        grid->setCurrentIndex(grid->levelsModel()->indexOf(1, store.first()));
+    shots.showAndSave(window, "catalog_window_store");
+    // The store's pop-up offers its users.
+    QMenu* popup = window.findChild<QMenu*>(QStringLiteral("PopupCatalog"));
+    popup->popup(grid->viewport()->mapToGlobal(grid->visualRect(grid->currentIndex()).center()));
+    shots.save(*popup, "catalog_store_popup");
+    popup->close();
+    window.hide();
 
     TFrmTraBuyCatalogEdit added;
     added.BuyOrgId = QStringLiteral("1133");
@@ -48,22 +71,6 @@ int main(int argc, char** argv)
     users.findChild<QTabWidget*>(QStringLiteral("PageControl"))->setCurrentIndex(1);
     shots.showAndSave(users, "catalog_users_unassigned");
     users.hide();
-
-    // The window with a store row focused: its edit and delete actions are enabled.
-    TFrmTraBuyCatalog window;
-    window.setAttribute(Qt::WA_DeleteOnClose, false);
-    window.resize(1000, 560);
-    window.show();
-    window.findChild<QAction*>(QStringLiteral("ActionQuery"))->trigger();
-    window.findChild<QAction*>(QStringLiteral("ActionFullExpand"))->trigger();
-    auto* grid = window.findChild<MasterDetailView*>(QStringLiteral("Grid"));
-    auto* stores = window.findChild<ClientDataSet*>(QStringLiteral("cdsCatalog"));
-    const QList<ClientDataSet::Bookmark> store =
-        stores->matchingRows({stores->fieldIndex(QStringLiteral("CATALOG_ID"))}, {"1007"});
-    if (!store.isEmpty())
-        grid->setCurrentIndex(grid->levelsModel()->indexOf(1, store.first()));
-    shots.showAndSave(window, "catalog_window_store");
-    window.hide();
 
     QMessageBox question(QMessageBox::Question, QStringLiteral("提示"),
                          QStringLiteral("确定删除“郑州医科大学附属医院”的“急诊药房”吗？ "),

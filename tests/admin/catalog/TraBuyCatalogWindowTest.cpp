@@ -225,8 +225,16 @@ TEST_F(TraBuyCatalogWindow, FocusedLevelDecidesEditDeleteEnterAndDoubleClick)
     openWith<TFrmTraBuyCatalogUser>([&] { emit grid->doubleClicked(grid->currentIndex()); },
                                     [](TFrmTraBuyCatalogUser* d) { d->reject(); });
 
-    // A double click elsewhere opens nothing.
+    // A store's own row opens its users too (a new store has no user rows); an
+    // organisation's opens nothing.
     focusStore("C1");
+    openWith<TFrmTraBuyCatalogUser>([&] { emit grid->doubleClicked(grid->currentIndex()); },
+                                    [](TFrmTraBuyCatalogUser* d) {
+                                        EXPECT_EQ(d->CatalogId, "C1");
+                                        d->reject();
+                                    });
+    focusRow(0, cdsOrg, "BUY_ORGID", "O1");
+    EXPECT_FALSE(enabled("ActionCatalogUser"));
     emit grid->doubleClicked(grid->currentIndex());
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -242,7 +250,7 @@ TEST_F(TraBuyCatalogWindow, PopupMenusOfferEachLevelsActions)
     };
     const QStringList storeActions{"新增药库", "修改药库", "删除药库", "-"};
     EXPECT_EQ(captions("PopupOrg"), storeActions);
-    EXPECT_EQ(captions("PopupCatalog"), storeActions);
+    EXPECT_EQ(captions("PopupCatalog"), storeActions + QStringList{"设置用户"});
     EXPECT_EQ(captions("PopupUser"), QStringList({"设置用户"}));
 }
 
