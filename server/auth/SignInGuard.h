@@ -24,7 +24,8 @@ public:
         int freeFailures = 3; // failures of a pair that need no wait before the next try
         std::chrono::milliseconds firstDelay{1000}; // the wait after them, doubled per failure
         std::chrono::milliseconds maxDelay{5 * 60 * 1000};
-        std::chrono::milliseconds forgetAfter{15 * 60 * 1000}; // a pair quiet this long starts afresh
+        // A pair quiet this long starts afresh.
+        std::chrono::milliseconds forgetAfter{15 * 60 * 1000};
         std::size_t maxRecords = 10000; // the oldest goes to make room
         std::chrono::milliseconds pruneInterval{60 * 1000};
     };

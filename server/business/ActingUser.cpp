@@ -9,7 +9,8 @@ namespace {
 thread_local const auth::Operator* current = nullptr;
 
 constexpr std::array kIdFields{"LOG_USER_ID", "LAST_USER_ID"};
-constexpr std::array kNameFields{"LOG_USER_NAME", "LAST_USER"};
+// Fields naming the person who acted (the log's user, an announcement's writer and reviewer).
+constexpr std::array kPersonFields{"LOG_USER_NAME", "CHECK_USER", "CREATE_USER"};
 
 bool isOneOf(const std::string& name, const auto& fields)
 {
@@ -19,10 +20,15 @@ bool isOneOf(const std::string& name, const auto& fields)
     return false;
 }
 
-bool namesOperator(const std::string& value, const auth::Operator& user)
+bool namesPerson(const std::string& value, const auth::Operator& user)
 {
-    return value == user.userName || value == user.userCode
-           || (!user.orgName.empty() && value == user.orgName);
+    return value == user.userName || value == user.userCode;
+}
+
+// LAST_USER says who last changed a row; the stock windows record the organisation there.
+bool namesLastUser(const std::string& value, const auth::Operator& user)
+{
+    return namesPerson(value, user) || (!user.orgName.empty() && value == user.orgName);
 }
 
 } // namespace
@@ -43,7 +49,9 @@ void checkAttribution(const ParamRows& params, const auth::Operator& user)
             if (value.empty())
                 continue;
             const bool foreignId = isOneOf(name, kIdFields) && value != user.userId;
-            const bool foreignName = isOneOf(name, kNameFields) && !namesOperator(value, user);
+            const bool foreignName =
+                (isOneOf(name, kPersonFields) && !namesPerson(value, user))
+                || (name == "LAST_USER" && !namesLastUser(value, user));
             if (foreignId || foreignName)
                 throw AttributionError("第" + std::to_string(r + 1) + "行的" + name
                                        + "不是当前登录用户，操作未执行");

@@ -21,8 +21,9 @@ private:
 };
 
 // Refuses (AttributionError) a post whose rows name someone else in their audit fields: ids
-// must be the operator's, names the operator's name or code, or the organisation's name
-// where a window records who acted by organisation.
+// must be the operator's; fields naming a person (LOG_USER_NAME, CHECK_USER, CREATE_USER) the
+// operator's name or code; LAST_USER that or the operator's organisation, which some windows
+// record as who acted.
 void checkAttribution(const ParamRows& params, const auth::Operator& user);
 
 class AttributionError : public std::runtime_error {

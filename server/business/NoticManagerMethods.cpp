@@ -1,4 +1,5 @@
 // com.notic.NoticManager: announcements addressed to groups.
+#include "server/business/ActingUser.h"
 #include "server/business/BusinessMethods.h"
 #include "server/business/BusinessRegistry.h"
 #include "server/business/ParamReader.h"
@@ -76,7 +77,7 @@ ParamRow saveNotice(db::Connection& connection, const ParamReader& row)
         id = db::nextId(connection, kTable);
         execute(connection,
                 "INSERT INTO SYS_AFFICHE (ID, CREATE_USER, CREATE_DATE) VALUES (?1, ?2, ?3)",
-                {id, user.lastUser, now});
+                {id, user.userName, now});
         kind = db::ChangeKind::Insert;
     } else {
         std::optional<std::string> previousUnion = storedUnion(connection, id);
@@ -105,7 +106,9 @@ ParamRow publishNotice(db::Connection& connection, const ParamReader& row)
         refuse("no such announcement");
     AuditUser user = row.audit();
     checkMember(connection, user.userId, *unionId);
-    std::string checkUser = row.optionalText("CHECK_USER").value_or(user.lastUser);
+    // The reviewer is a person: signed in, the operator by name (a post may give their code).
+    const std::string checkUser =
+        actingUser() ? user.userName : row.optionalText("CHECK_USER").value_or(user.lastUser);
     std::int64_t changed =
         execute(connection,
                 "UPDATE SYS_AFFICHE SET ENABLE_FLAG = '1', CHECK_USER = ?2, CHECK_DATE = ?3,"

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -184,6 +185,64 @@ TEST(Sessions, PostsAreTheSignedInOperatorsAndNamingAnotherWritesNothing)
                          + rows.text(3));
     EXPECT_EQ(stored,
               (std::vector<std::string>{"P1/张三/U1/张三", "P2/u1/U1/张三", "P3/张三/U1/张三"}));
+}
+
+nlohmann::json noticePost(const char* method,
+                          std::vector<std::pair<std::string, std::string>> fields)
+{
+    nlohmann::json row = nlohmann::json::array();
+    for (const auto& [name, value] : fields)
+        row.push_back(nlohmann::json::array({name, value}));
+    return {{"className", "com.notic.NoticManager"},
+            {"methodName", method},
+            {"params", nlohmann::json::array({row})}};
+}
+
+// Who wrote and who published an announcement are people: the signed-in operator, whatever
+// the post says; a post naming another person, or the organisation, as one writes nothing.
+TEST(Sessions, TheAnnouncementsWriterAndReviewerAreTheOperator)
+{
+    SignedServer platform;
+    platform.server.exec(
+        "INSERT INTO UNI_USER_UNION (USER_ID, UNION_ID, LAST_OPERATE) VALUES ('U1', 'G1', '1');"
+        "INSERT INTO SYS_AFFICHE (ID, AFFICHE_TITLE, UNION_ID, ENABLE_FLAG, CREATE_USER)"
+        " VALUES ('N1', '停诊通知', 'G1', '0', '李四')");
+    const std::string bearer = "Bearer " + platform.tokenOf("u1", "secret-1");
+    const int port = platform.server.port();
+    auto publish = [&](const std::string& checkUser) {
+        return postAs(port, bearer, "/VelmoraServlet",
+                      noticePost("confirmNotic", {{"ID", "N1"},
+                                                  {"ENABLE_FLAG", "1"},
+                                                  {"CHECK_USER", checkUser},
+                                                  {"LAST_USER", "张三"},
+                                                  {"LAST_USER_ID", "U1"}})
+                          .dump());
+    };
+    for (const std::string& someoneElse : {"李四", "合肥医药集中采购服务中心"}) {
+        JsonReply refused = publish(someoneElse);
+        EXPECT_EQ(refused.status, 403) << someoneElse << ": " << refused.text;
+    }
+    EXPECT_EQ(platform.count("SELECT COUNT(*) FROM SYS_AFFICHE WHERE ENABLE_FLAG = '1'"), 0);
+
+    ASSERT_EQ(publish("u1").status, 200) << "the operator's code names the operator";
+    JsonReply written = postAs(port, bearer, "/VelmoraServlet",
+                               noticePost("insertUpdateNotic", {{"ID", ""},
+                                                                {"START_DATE", "2027-01-01"},
+                                                                {"AFFICHE_TITLE", "新公告"},
+                                                                {"UNION_ID", "G1"},
+                                                                {"LAST_USER_ID", "U1"},
+                                                                {"LAST_USER", "u1"}})
+                                   .dump());
+    ASSERT_EQ(written.status, 200) << written.text;
+    db::Connection reader = db::openReadOnly(platform.server.dbFile());
+    db::Statement rows(reader, "SELECT ID, COALESCE(CREATE_USER, '-'), COALESCE(CHECK_USER, '-')"
+                               " FROM SYS_AFFICHE ORDER BY ID");
+    std::vector<std::string> stored;
+    while (rows.step())
+        stored.push_back(rows.text(0) == "N1" ? "N1/" + rows.text(1) + "/" + rows.text(2)
+                                              : "new/" + rows.text(1) + "/" + rows.text(2));
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::string>{"N1/李四/张三", "new/张三/-"}));
 }
 
 TEST(Sessions, TheAccountsTableIsInvisibleToEveryStatement)
