@@ -2,6 +2,7 @@
 //   xvfb-run -a -s '-screen 0 1280x1024x24' users_dialog_shots /tmp/users-shots
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetModel.h"
+#include "admin/common/forms/MessageBoxes.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/RunParam.h"
 #include "admin/common/views/DataGridView.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QTranslator>
 
 namespace {
@@ -36,8 +38,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     ShotSession shots(argc, argv, "demo", QStringLiteral("/tmp/users-shots"));
-    RunParam.UserId = QStringLiteral("1000");
-    RunParam.UserName = QStringLiteral("系统管理员");
+    // The session's operator: the server takes posts only in its name.
+    RunParam.UserId = QString::fromStdString(travo::test::TestServer::testOperator().userId);
+    RunParam.UserName = QString::fromStdString(travo::test::TestServer::testOperator().userName);
 
     TFrmUniUser window;
     window.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -66,5 +69,24 @@ int main(int argc, char** argv)
                              + QStringLiteral("”移出“") + add.UnionName + QStringLiteral("”吗？"),
                          QMessageBox::Yes | QMessageBox::No);
     shots.showAndSave(question, "remove_question");
+    question.hide();
+
+    // Users moved into the group that had none: the list's columns fit the new rows. The
+    // question is answered Yes (other boxes would go unseen).
+    cdsUnion->locate(QStringLiteral("UNION_CODE"), {QStringLiteral("000203")});
+    const MessageHandler previous = SetMessageHandler([](const MessageRequest&) { return true; });
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<TFrmUniUserAdd*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->findChild<QPushButton*>(QStringLiteral("BtnQuery"))->click();
+        tickRows(*dialog, 3);
+        dialog->findChild<QPushButton*>(QStringLiteral("btnSelect"))->click();
+        if (dialog->isVisible()) // refused: the picture shows the list as it stands
+            dialog->reject();
+    });
+    window.findChild<QAction*>(QStringLiteral("ActionNew"))->trigger();
+    SetMessageHandler(previous);
+    shots.save(window, "users_window_moved_in");
     return 0;
 }
