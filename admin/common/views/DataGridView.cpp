@@ -94,3 +94,31 @@ QModelIndex DataGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers 
     }
     return currentIndex().isValid() ? currentIndex() : next;
 }
+
+void DataGridView::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!m_nextCellOnEnter || !enter || state() == EditingState) {
+        DataSetView::keyPressEvent(event);
+        return;
+    }
+    const QModelIndex next = moveCursor(MoveNext, event->modifiers());
+    if (next.isValid())
+        setCurrentIndex(next);
+    event->accept();
+}
+
+bool DataGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (m_typeAfterClick && trigger == SelectedClicked)
+        return false;
+    return DataSetView::edit(index, trigger, event);
+}
+
+void DataGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // An editor ends with SubmitModelCache on Enter only.
+    if (m_nextCellOnEnter && hint == QAbstractItemDelegate::SubmitModelCache)
+        hint = QAbstractItemDelegate::EditNextItem;
+    DataSetView::closeEditor(editor, hint);
+}

@@ -19,10 +19,18 @@ public:
     explicit DataGridView(QWidget* parent = nullptr);
 
     void setDataSet(ClientDataSet* dataSet, QList<GridColumn> columns);
+    using DataSetView::edit; // edit(index) stays public beside the trigger override
     DataSetModel* dataModel() const;
 
     void setRowHeight(int pixels);
     void setIndicatorVisible(bool on);
+    // For grids the operator fills in cell after cell (prices). Off by default.
+    // Enter goes on to the next cell as Tab does (in an editor: commits and edits the next
+    // one) instead of staying put or raising enterPressed.
+    void setGoToNextCellOnEnter(bool on) { m_nextCellOnEnter = on; }
+    // A click on a cell of the current row lets the next key edit it at once; Qt would wait a
+    // double-click interval for an editor and drop the keys typed meanwhile.
+    void setTypeRightAfterClick(bool on) { m_typeAfterClick = on; }
 
     QString columnCaption(const QString& field) const;
     bool isColumnVisible(const QString& field) const;
@@ -35,9 +43,15 @@ signals:
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void applyColumnLayout() override;
     void showDataSetRow(int row) override;
     int firstFocusableColumn() const;
+
+    bool m_nextCellOnEnter = false;
+    bool m_typeAfterClick = false;
 };

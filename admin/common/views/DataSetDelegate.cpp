@@ -27,6 +27,42 @@ int decimalsOf(const QString& format)
     return int(first.mid(dot + 1).count('0') + first.mid(dot + 1).count('#'));
 }
 
+bool isEmptyValue(const QVariant& value) { return !value.isValid() || value.isNull(); }
+
+// A money editor that can hold no amount: an empty cell opens empty (not as 0.00, which
+// leaving the cell would store) until the operator types.
+class AmountEdit : public QDoubleSpinBox {
+public:
+    explicit AmountEdit(QWidget* parent) : QDoubleSpinBox(parent)
+    {
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_empty = false; });
+    }
+    void setAmount(const QVariant& amount)
+    {
+        m_empty = isEmptyValue(amount);
+        setValue(amount.toDouble());
+        lineEdit()->setText(textFromValue(value()));
+    }
+    // Null when the operator left or made the text empty.
+    QVariant amount() const { return cleanText().isEmpty() ? QVariant() : QVariant(value()); }
+
+protected:
+    QString textFromValue(double value) const override
+    {
+        return m_empty ? QString() : QDoubleSpinBox::textFromValue(value);
+    }
+
+private:
+    bool m_empty = false;
+};
+
+bool sameAmount(const QVariant& stored, const QVariant& edited)
+{
+    if (isEmptyValue(stored) || isEmptyValue(edited))
+        return isEmptyValue(stored) == isEmptyValue(edited);
+    return qFuzzyCompare(1 + stored.toDouble(), 1 + edited.toDouble());
+}
+
 bool isCheckOnly(const QModelIndex& index)
 {
     return index.data(Qt::CheckStateRole).isValid() && index.data(Qt::DisplayRole).isNull();
@@ -54,7 +90,7 @@ QWidget* makeEditor(const GridColumn& column, QWidget* parent)
         return edit;
     }
     case GridColumn::Kind::Currency: {
-        auto* spin = new QDoubleSpinBox(parent);
+        auto* spin = new AmountEdit(parent);
         spin->setDecimals(decimalsOf(column.displayFormat));
         spin->setRange(column.minimum, column.maximum);
         spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -113,8 +149,8 @@ void DataSetDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
         date->setDate(value.isNull() ? QDate::currentDate() : value.toDate());
     } else if (auto* dateTime = qobject_cast<QDateTimeEdit*>(editor)) {
         dateTime->setDateTime(value.isNull() ? QDateTime::currentDateTime() : value.toDateTime());
-    } else if (auto* money = qobject_cast<QDoubleSpinBox*>(editor)) {
-        money->setValue(value.toDouble());
+    } else if (auto* money = dynamic_cast<AmountEdit*>(editor)) {
+        money->setAmount(value);
     } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
         spin->setValue(value.toInt());
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
@@ -136,9 +172,11 @@ void DataSetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         value = date->date();
     else if (auto* dateTime = qobject_cast<QDateTimeEdit*>(editor))
         value = dateTime->dateTime();
-    else if (auto* money = qobject_cast<QDoubleSpinBox*>(editor))
-        value = money->value();
-    else if (auto* spin = qobject_cast<QSpinBox*>(editor))
+    else if (auto* money = dynamic_cast<AmountEdit*>(editor)) {
+        value = money->amount();
+        if (sameAmount(index.data(Qt::EditRole), value))
+            return; // passing through a cell changes nothing
+    } else if (auto* spin = qobject_cast<QSpinBox*>(editor))
         value = qlonglong(spin->value());
     else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
         value = memo->toPlainText();

@@ -7,10 +7,11 @@
 #include <functional>
 
 // Editors by column kind: image combo -> QComboBox of the items, date -> QDateEdit,
-// date-time -> QDateTimeEdit, currency -> QDoubleSpinBox, spin -> QSpinBox, memo ->
-// QPlainTextEdit, text -> QLineEdit with the column's length limit. Check boxes need no
-// editor: the model toggles them; a cell holding only a check box draws it centred and
-// toggles it on a click anywhere in the cell or on Space.
+// date-time -> QDateTimeEdit, currency -> QDoubleSpinBox (an empty amount stays empty, an
+// unchanged one is not written back), spin -> QSpinBox, memo -> QPlainTextEdit, text ->
+// QLineEdit with the column's length limit. Check boxes need no editor: the model toggles
+// them; a cell holding only a check box draws it centred and toggles it on a click anywhere
+// in the cell or on Space.
 class DataSetDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
