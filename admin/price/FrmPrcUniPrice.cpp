@@ -36,6 +36,7 @@ const QString kProductId = QStringLiteral("ProductID");
 const QString kSelected = QStringLiteral("SELECTED");
 const QString kPriceId = QStringLiteral("PRICE_ID");
 const QString kCostPrice = QStringLiteral("COST_PRICE");
+const QString kPostedProduct = QStringLiteral("PRODUCT_ID");
 constexpr int kPriceSlots = 9;
 
 // "01" to "09": the slot of a price type and the suffix of its price column.
@@ -238,6 +239,9 @@ QWidget* TFrmPrcUniPrice::buildPricePage()
                                        {QStringLiteral("1"), QStringLiteral("已报价"), {}}});
     Search->setQueryStretch(1);
     UniPriceGridView = Search->grid();
+    // Prices are typed cell after cell.
+    UniPriceGridView->setGoToNextCellOnEnter(true);
+    UniPriceGridView->setTypeRightAfterClick(true);
 
     btnSave = PlainButton(QStringLiteral("保存"), QStringLiteral("btnSave"), Search);
     btnSave->setEnabled(false);
@@ -355,6 +359,11 @@ void TFrmPrcUniPrice::SellerChange()
     LoadPriceTypes();
     BuildPriceTypeSlots();
     ApplyPriceColumns();
+    // The buyers listed were another seller's: a save from that list would change this
+    // seller's assignments.
+    cdsUniOrg->close();
+    m_orgTypes.clear();
+    FillPriceTypeItems();
 }
 
 void TFrmPrcUniPrice::LoadPriceTypes()
@@ -430,6 +439,25 @@ void TFrmPrcUniPrice::SaveClick()
     const QScopedValueRollback<bool> own(m_ownWrite, true);
     const auto back = qScopeGuard([&] { cdsProductPrice->gotoBookmark(current); });
 
+    const BusinessPost post = MarkedPricesPost();
+    if (post.isEmpty()) {
+        ShowWarningBox(QStringLiteral("没有需要保存的数据！"), QStringLiteral("警告"));
+        return;
+    }
+    // A failed save, a transport error too, keeps the edits for another try.
+    auto again = qScopeGuard([this] { btnSave->setEnabled(true); });
+    const QStringList unsaved = StoreSavedPrices(post, post.send());
+    if (!unsaved.isEmpty()) {
+        ShowWarningBox(UnsavedPricesText(unsaved, unsaved.size() < post.rowCount()),
+                       QStringLiteral("警告"));
+        return;
+    }
+    again.dismiss();
+    ShowWarningBox(QStringLiteral("保存成功！"), QStringLiteral("警告"));
+}
+
+BusinessPost TFrmPrcUniPrice::MarkedPricesPost()
+{
     BusinessPost post(kPriceClass, QStringLiteral("insertUpdatePrcUniPriceProduct"),
                       {AuditField::LastUser});
     for (cdsProductPrice->first(); !cdsProductPrice->eof(); cdsProductPrice->next()) {
@@ -439,42 +467,62 @@ void TFrmPrcUniPrice::SaveClick()
                               {QStringLiteral("UNION_ID"), UnionId},
                               {QStringLiteral("SALE_ORGID"), SaleOrgId},
                               {QStringLiteral("SEND_ORGID"), SaleOrgId},
-                              {QStringLiteral("PRODUCT_ID"), cdsProductPrice->asString(kProductId)},
+                              {kPostedProduct, cdsProductPrice->asString(kProductId)},
                               {kCostPrice, cdsProductPrice->asString(kCostPrice)}};
         for (int n = 1; n <= kPriceSlots; ++n)
             row.append({priceField(n), cdsProductPrice->asString(priceField(n))});
         row.append({QStringLiteral("LAST_OPERATE"), QStringLiteral("1")});
         post.addRow(row);
     }
-    if (post.isEmpty()) {
-        ShowWarningBox(QStringLiteral("没有需要保存的数据！"), QStringLiteral("警告"));
-        return;
-    }
-    // A failed save, a transport error too, keeps the edits for another try.
-    auto again = qScopeGuard([this] { btnSave->setEnabled(true); });
-    const PostResults results = post.send();
-    if (!results.succeeded()) {
-        ShowWarningBox(QStringLiteral("保存失败！"), QStringLiteral("警告"));
-        return;
-    }
-    again.dismiss();
-    for (int i = 0; i < results.count(); ++i) {
-        if (!cdsProductPrice->locate(kProductId, {results.value(i, QStringLiteral("PRODUCT_ID"))}))
+    return post;
+}
+
+QStringList TFrmPrcUniPrice::StoreSavedPrices(const BusinessPost& post, const PostResults& results)
+{
+    // The server answers each posted row in order; a row it refused, or left unanswered,
+    // stays marked for the next save.
+    QStringList unsaved;
+    for (int i = 0; i < post.rowCount(); ++i) {
+        const QString posted = post.sentValue(i, kPostedProduct);
+        if (!results.succeeded(i)) {
+            if (cdsProductPrice->locate(kProductId, {posted}))
+                unsaved << cdsProductPrice->asString(QStringLiteral("PRODUCT_SERIAL")) + u' '
+                               + cdsProductPrice->asString(QStringLiteral("PRODUCT_NAME"));
+            else
+                unsaved << posted;
+            continue;
+        }
+        const QString answered = results.value(i, kPostedProduct);
+        if (!cdsProductPrice->locate(kProductId, {answered.isEmpty() ? posted : answered}))
             continue;
         cdsProductPrice->edit();
         cdsProductPrice->setValue(kPriceId, results.value(i, kPriceId));
         cdsProductPrice->post();
     }
-    ShowWarningBox(QStringLiteral("保存成功！"), QStringLiteral("警告"));
+    return unsaved;
 }
 
-void TFrmPrcUniPrice::CloseClick()
+QString TFrmPrcUniPrice::UnsavedPricesText(const QStringList& products, bool othersSaved)
 {
-    if (btnSave->isEnabled()
-        && !AskYesNo(QStringLiteral("价格修改尚未保存，是否确定退出！"), false,
-                     QStringLiteral("提示")))
-        return;
-    close();
+    constexpr int kNamed = 10; // a box stays readable
+    QString names = products.mid(0, kNamed).join(QStringLiteral("、"));
+    if (products.size() > kNamed)
+        names += QStringLiteral("等%1种商品").arg(products.size());
+    if (othersSaved)
+        return QStringLiteral(
+                   "以下商品的价格未能保存：%1。其余价格已保存，请核对这些商品后再次保存！")
+            .arg(names);
+    return QStringLiteral("保存失败！以下商品的价格未能保存：%1。请核对后再次保存！").arg(names);
+}
+
+void TFrmPrcUniPrice::CloseClick() { close(); }
+
+bool TFrmPrcUniPrice::FormCloseQuery()
+{
+    // Asked here so that the title bar and the host's tab ask as 返回 does.
+    return !btnSave->isEnabled()
+           || AskYesNo(QStringLiteral("价格修改尚未保存，是否确定退出！"), false,
+                       QStringLiteral("提示"));
 }
 
 // ---- price types and buyers ---------------------------------------------------------------

@@ -4,10 +4,13 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
+class BusinessPost;
 class ClientDataSet;
 class DataGridView;
 class ImageComboBox;
+class PostResults;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -32,6 +35,7 @@ public:
 
 protected:
     void FormShow() override;
+    bool FormCloseQuery() override;
 
 private:
     void buildUi();
@@ -47,6 +51,10 @@ private:
     bool QueryChecks();
     void PriceCellChanged();
     void SaveClick();
+    BusinessPost MarkedPricesPost();
+    // Stores the keys of the saved rows; the names of the products not saved.
+    QStringList StoreSavedPrices(const BusinessPost& post, const PostResults& results);
+    static QString UnsavedPricesText(const QStringList& products, bool othersSaved);
     void CloseClick();
 
     void BuildPriceTypeSlots();

@@ -289,7 +289,8 @@ TEST_F(PriceWindowTest, FailedSaveKeepsEditsAndEnablesSaveAgain)
     const auto scripted =
         scriptSave(json::array({json::array({json::array({"RESULT_CODE", "0"})})}));
     btnSave->click();
-    EXPECT_EQ(OnlyBox(*boxes), QStringLiteral("warning|保存失败！|警告"));
+    EXPECT_EQ(OnlyBox(*boxes), QStringLiteral("warning|保存失败！以下商品的价格未能保存：S02 "
+                                              "布洛芬缓释胶囊。请核对后再次保存！|警告"));
     EXPECT_TRUE(btnSave->isEnabled());
     ASSERT_TRUE(prices->locate(QStringLiteral("ProductID"), {QStringLiteral("P2")}));
     EXPECT_EQ(prices->asString(QStringLiteral("SELECTED")), QStringLiteral("1"));
