@@ -26,20 +26,38 @@ void storeHash(db::Connection& connection, const std::string& userId, const std:
     store.run();
 }
 
+// A user who may act: enabled and live, working for no organisation or for one that is
+// enabled and live.
+const char* const kActiveUser =
+    " FROM USR_USER U LEFT JOIN BAS_ORG O ON O.ORG_ID = U.ORG_ID"
+    " WHERE U.ENABLE_FLAG = '1' AND COALESCE(U.LAST_OPERATE, '1') <> 'D'"
+    " AND (U.ORG_ID IS NULL OR (O.ENABLE_FLAG = '1' AND COALESCE(O.LAST_OPERATE, '1') <> 'D'))";
+
 } // namespace
 
 std::optional<Operator> findOperator(db::Connection& connection, const std::string& userCode)
 {
-    db::Statement find(connection,
-                       "SELECT U.USER_ID, U.USER_CODE, U.USER_NAME, U.ORG_ID, O.ORG_ABBR,"
-                       " O.ORG_NAME FROM USR_USER U LEFT JOIN BAS_ORG O ON O.ORG_ID = U.ORG_ID"
-                       " WHERE U.USER_CODE = ?1 AND U.ENABLE_FLAG = '1'"
-                       " AND COALESCE(U.LAST_OPERATE, '1') <> 'D'");
+    db::Statement find(connection, std::string("SELECT U.USER_ID, U.USER_CODE, U.USER_NAME,"
+                                               " U.ORG_ID, O.ORG_ABBR, O.ORG_NAME")
+                                       + kActiveUser + " AND U.USER_CODE = ?1");
     find.bind(1, userCode);
     if (!find.step())
         return std::nullopt;
     return Operator{column(find, 0), column(find, 1), column(find, 2),
                     column(find, 3), column(find, 4), column(find, 5)};
+}
+
+std::optional<std::string> currentCredential(db::Connection& connection,
+                                             const std::string& userId)
+{
+    db::Statement find(connection,
+                       std::string("SELECT (SELECT PASSWORD_HASH FROM SYS_ACCOUNT A"
+                                   " WHERE A.USER_ID = U.USER_ID)")
+                           + kActiveUser + " AND U.USER_ID = ?1");
+    find.bind(1, userId);
+    if (!find.step())
+        return std::nullopt;
+    return column(find, 0);
 }
 
 std::string passwordHash(db::Connection& connection, const std::string& userId)

@@ -11,8 +11,14 @@ class Connection;
 
 namespace travo::auth {
 
-// The live, enabled user with that code and the organisation it works for.
+// The live, enabled user with that code and the organisation it works for (which must be live
+// and enabled too).
 std::optional<Operator> findOperator(db::Connection& connection, const std::string& userCode);
+
+// The user's password hash (empty when none was set) while the user and their organisation are
+// live and enabled; nothing once either is disabled or deleted.
+std::optional<std::string> currentCredential(db::Connection& connection,
+                                             const std::string& userId);
 
 // The stored password hash of a user; empty when none was ever set.
 std::string passwordHash(db::Connection& connection, const std::string& userId);

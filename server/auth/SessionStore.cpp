@@ -4,16 +4,16 @@
 
 namespace travo::auth {
 
-std::string SessionStore::open(const Operator& user)
+std::string SessionStore::open(const Operator& user, std::optional<std::string> credential)
 {
     std::string token = randomHex(32);
     std::lock_guard lock(mutex_);
     dropExpired(Clock::now());
-    sessions_[token] = {user, Clock::now()};
+    sessions_[token] = {{user, std::move(credential)}, Clock::now()};
     return token;
 }
 
-std::optional<Operator> SessionStore::find(const std::string& token)
+std::optional<SessionStore::Live> SessionStore::find(const std::string& token)
 {
     std::lock_guard lock(mutex_);
     const Clock::time_point now = Clock::now();
@@ -25,7 +25,7 @@ std::optional<Operator> SessionStore::find(const std::string& token)
         return std::nullopt;
     }
     it->second.lastUse = now;
-    return it->second.user;
+    return it->second.live;
 }
 
 bool SessionStore::close(const std::string& token)

@@ -16,12 +16,19 @@ class SessionStore {
 public:
     using Clock = std::chrono::steady_clock;
 
+    // A session's operator, and the password hash it was opened with when it is bound to the
+    // account: such a session lasts only while the account still has that hash.
+    struct Live {
+        Operator user;
+        std::optional<std::string> credential;
+    };
+
     explicit SessionStore(std::chrono::seconds idleTimeout) : idleTimeout_(idleTimeout) { }
 
     // A new token (256 random bits as hex) for the operator.
-    std::string open(const Operator& user);
-    // The operator of a live token; using it restarts its idle time.
-    std::optional<Operator> find(const std::string& token);
+    std::string open(const Operator& user, std::optional<std::string> credential = {});
+    // The session of a live token; using it restarts its idle time.
+    std::optional<Live> find(const std::string& token);
     // Ends the session; false when the token was not live.
     bool close(const std::string& token);
 
@@ -29,7 +36,7 @@ public:
 
 private:
     struct Session {
-        Operator user;
+        Live live;
         Clock::time_point lastUse;
     };
     void dropExpired(Clock::time_point now);

@@ -96,11 +96,10 @@ EmbeddedServer::LocalSession EmbeddedServer::signInLocally(const std::string& us
 {
     if (!parts_)
         throw std::runtime_error("server not started");
-    db::Connection connection = db::openReadOnly(options_.dbFile);
-    std::optional<auth::Operator> user = auth::findOperator(connection, userCode);
-    if (!user)
+    auto session = parts_->sessionEndpoint.openLocally(userCode);
+    if (!session)
         throw std::runtime_error("no enabled user with the code " + userCode);
-    return {parts_->sessions.open(*user), *user};
+    return {std::move(session->first), std::move(session->second)};
 }
 
 std::string EmbeddedServer::openSession(const auth::Operator& user)

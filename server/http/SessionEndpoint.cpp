@@ -17,6 +17,9 @@ namespace {
 
 const char* const kWrongCredentials = "用户名或密码错误";
 const char* const kNotSignedIn = "未登录或登录已超时，请重新登录";
+const char* const kRightsEnded = "登录已失效：密码已修改，或用户、机构已停用，请重新登录";
+
+constexpr std::size_t kKeptReaders = 4;
 
 // A hash to verify against when the user does not exist, so that an unknown code costs as
 // much time as a wrong password and the answer's timing does not tell them apart.
@@ -54,16 +57,51 @@ std::string bearerToken(const std::string& authorization)
     return authorization.substr(scheme.size());
 }
 
-std::optional<auth::Operator> SessionEndpoint::checkCredentials(const std::string& userCode,
-                                                                const std::string& password)
+db::Connection SessionEndpoint::takeReader()
 {
-    db::Connection connection = db::openReadOnly(dbFile_);
-    std::optional<auth::Operator> user = auth::findOperator(connection, userCode);
-    const std::string hash = user ? auth::passwordHash(connection, user->userId) : std::string();
+    {
+        std::lock_guard lock(readersMutex_);
+        if (!readers_.empty()) {
+            db::Connection connection = std::move(readers_.back());
+            readers_.pop_back();
+            return connection;
+        }
+    }
+    return db::openReadOnly(dbFile_);
+}
+
+void SessionEndpoint::giveBack(db::Connection connection)
+{
+    std::lock_guard lock(readersMutex_);
+    if (readers_.size() < kKeptReaders)
+        readers_.push_back(std::move(connection));
+}
+
+SessionEndpoint::Account SessionEndpoint::findAccount(const std::string& userCode)
+{
+    return withReader([&](db::Connection& connection) {
+        std::optional<auth::Operator> found = auth::findOperator(connection, userCode);
+        std::string stored = found ? auth::passwordHash(connection, found->userId) : "";
+        return Account{std::move(found), std::move(stored)};
+    });
+}
+
+std::optional<SessionEndpoint::Verified> SessionEndpoint::checkCredentials(
+    const std::string& userCode, const std::string& password)
+{
+    auto [user, hash] = findAccount(userCode);
     const bool ok = auth::verifyPassword(hash.empty() ? decoyHash() : hash, password);
     if (!ok || hash.empty())
         return std::nullopt;
-    return user;
+    return Verified{std::move(*user), std::move(hash)};
+}
+
+bool SessionEndpoint::credentialHolds(const std::string& userId, const std::string& credential)
+{
+    std::optional<std::string> current = withReader([&](db::Connection& connection) {
+        return auth::currentCredential(connection, userId);
+    });
+    return current && auth::sameSecret(*current, credential);
 }
 
 std::string SessionEndpoint::signIn(const std::string& body, const std::string& address)
@@ -80,13 +118,13 @@ std::string SessionEndpoint::signIn(const std::string& body, const std::string& 
     auth::SignInGuard::Admission admission = guard_.begin(userCode, address);
     if (!admission.admitted)
         throw HttpError(429, waitMessage(admission.retryAfter));
-    std::optional<auth::Operator> user = checkCredentials(userCode, password);
-    if (!user)
+    std::optional<Verified> verified = checkCredentials(userCode, password);
+    if (!verified)
         throw HttpError(401, kWrongCredentials);
     guard_.succeeded(userCode, address);
-    nlohmann::json answer = {{"token", sessions_.open(*user)},
+    nlohmann::json answer = {{"token", sessions_.open(verified->user, verified->credential)},
                              {"expiresIn", sessions_.idleTimeout().count()},
-                             {"user", operatorJson(*user)}};
+                             {"user", operatorJson(verified->user)}};
     return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -99,10 +137,26 @@ void SessionEndpoint::signOut(const std::string& authorization)
 auth::Operator SessionEndpoint::requireOperator(const std::string& authorization)
 {
     const std::string token = bearerToken(authorization);
-    std::optional<auth::Operator> user = token.empty() ? std::nullopt : sessions_.find(token);
-    if (!user)
+    std::optional<auth::SessionStore::Live> live =
+        token.empty() ? std::nullopt : sessions_.find(token);
+    if (!live)
         throw HttpError(401, kNotSignedIn);
-    return *user;
+    // Asked on every call: a password changed by another process, or a user disabled in the
+    // database, must end the session at once.
+    if (live->credential && !credentialHolds(live->user.userId, *live->credential)) {
+        sessions_.close(token);
+        throw HttpError(401, kRightsEnded);
+    }
+    return live->user;
+}
+
+std::optional<std::pair<std::string, auth::Operator>> SessionEndpoint::openLocally(
+    const std::string& userCode)
+{
+    auto [user, hash] = findAccount(userCode);
+    if (!user)
+        return std::nullopt;
+    return std::make_pair(sessions_.open(*user, hash), *user);
 }
 
 } // namespace travo::http

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "server/auth/Operator.h"
+#include "server/db/Connection.h"
 #include "server/http/RequestParser.h"
 
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace travo::auth {
 class SessionStore;
@@ -28,13 +32,45 @@ public:
     std::string signIn(const std::string& body, const std::string& address);
     void signOut(const std::string& authorization);
 
-    // The operator of the request's bearer token; HttpError 401 without a live one.
+    // The operator of the request's bearer token; HttpError 401 without a live one. A session
+    // opened with a password ends once that password is changed or the user or their
+    // organisation is disabled or deleted.
     auth::Operator requireOperator(const std::string& authorization);
 
-private:
-    std::optional<auth::Operator> checkCredentials(const std::string& userCode,
-                                                   const std::string& password);
+    // A session for the user with that code, bound to the account as a signed-in one is,
+    // without a password (the embedding host signs its own operator in). Nothing when there
+    // is no such user who may act.
+    std::optional<std::pair<std::string, auth::Operator>> openLocally(const std::string& userCode);
 
+private:
+    // The user who may act with that code, and their password hash (empty: none set).
+    struct Account {
+        std::optional<auth::Operator> user;
+        std::string hash;
+    };
+    Account findAccount(const std::string& userCode);
+    struct Verified {
+        auth::Operator user;
+        std::string credential; // the password hash it was checked against
+    };
+    std::optional<Verified> checkCredentials(const std::string& userCode,
+                                             const std::string& password);
+    bool credentialHolds(const std::string& userId, const std::string& credential);
+
+    // Runs work on a kept reading connection; one that failed is not kept.
+    template <class Work>
+    auto withReader(Work work)
+    {
+        db::Connection connection = takeReader();
+        auto result = work(connection);
+        giveBack(std::move(connection));
+        return result;
+    }
+    db::Connection takeReader();
+    void giveBack(db::Connection connection);
+
+    std::mutex readersMutex_;
+    std::vector<db::Connection> readers_;
     std::string dbFile_;
     auth::SessionStore& sessions_;
     auth::SignInGuard& guard_;

@@ -137,6 +137,17 @@ protected:
             cells << grid->model()->index(row, column).data().toString();
         return cells.join(QLatin1Char('|'));
     }
+    // Clicks the rows of the page from the top until one whose key sql (taking the key as %1)
+    // finds in the database; that row, or -1 when none.
+    int clickFirstRowWhere(const Page& page, DataGridView* grid, const QString& sql)
+    {
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            clickCell(grid, cellAt(grid, row, 0));
+            if (!text(sql.arg(currentKey(page))).isEmpty())
+                return row;
+        }
+        return -1;
+    }
     int liveItems(const QString& code) const
     {
         return text(QStringLiteral("SELECT COUNT(*) FROM TRA_ORDER_ITEM I JOIN TRA_ORDER O"
@@ -252,14 +263,8 @@ TEST_F(RollBackTasks, RollsBackAReturnAndAReceipt)
         query(page);
         const int rows = grid->model()->rowCount();
         const int total = pager(page)->RecordCount();
-        // The first row on screen the server lets go.
-        int row = 0;
-        for (; row < rows; ++row) {
-            clickCell(grid, cellAt(grid, row, 0));
-            if (!text(rollBackable.arg(currentKey(page))).isEmpty())
-                break;
-        }
-        ASSERT_LT(row, rows);
+        const int row = clickFirstRowWhere(page, grid, rollBackable);
+        ASSERT_GE(row, 0);
         const QString key = currentKey(page);
         const QString next = row + 1 < rows ? rowText(grid, row + 1) : QString();
         boxes->answerNext(true);
@@ -272,6 +277,49 @@ TEST_F(RollBackTasks, RollsBackAReturnAndAReceipt)
         if (!next.isEmpty()) {
             EXPECT_EQ(rowText(grid, row), next);
         }
+        boxes->clear();
+        form->close();
+    }
+}
+
+TEST_F(RollBackTasks, InvoicedReturnsAndReceiptsAreRefusedAndStay)
+{
+    const struct {
+        const Page& page;
+        QString refused; // the row of that key, when the server refuses it
+        QString box;
+    } cases[] = {
+        {kReturns,
+         QStringLiteral("SELECT 1 FROM TRA_RETURN WHERE RETURN_ID = '%1' AND CONFIRM_FLAG <> '1'"
+                        " AND INVOICE_FLAG = '1'"),
+         QStringLiteral("warning|卖方已开票不能回退！|警告")},
+        {kReceipts,
+         QStringLiteral(
+             "SELECT 1 FROM TRA_SEND WHERE SEND_ID = '%1' AND INVOICE_RECEIVE_FLAG = '1'"),
+         QStringLiteral("warning|发票已经验收不能回退！|警告")}};
+    for (const auto& [page, refused, box] : cases) {
+        SCOPED_TRACE(page.tab);
+        openWindow();
+        DataGridView* grid = goTo(page);
+        query(page);
+        const int rows = grid->model()->rowCount();
+        const int total = pager(page)->RecordCount();
+        const int row = clickFirstRowWhere(page, grid, refused);
+        ASSERT_GE(row, 0);
+        const QString key = currentKey(page);
+        const QString before = stored(page, key);
+        boxes->answerNext(true);
+        clickButton(button(form, page.rollBack));
+        ASSERT_EQ(boxes->count(), 2);
+        const MessageRequest& shown = boxes->last();
+        EXPECT_EQ(QString::fromLatin1(MessageKindName(shown.kind)) + '|' + shown.text + '|'
+                      + shown.title,
+                  box);
+        EXPECT_EQ(stored(page, key), before);
+        EXPECT_EQ(grid->model()->rowCount(), rows);
+        EXPECT_EQ(currentKey(page), key);
+        EXPECT_EQ(pager(page)->RecordCount(), total);
+        EXPECT_TRUE(button(form, page.rollBack)->isEnabled());
         boxes->clear();
         form->close();
     }

@@ -59,19 +59,24 @@ TEST(ServerProcess, PrintsOneListeningLineServesAndStopsCleanlyOnSigtermAndSigin
         EXPECT_TRUE(fs::exists(db));
     }
 
-    // A new password comes on standard input, never on the command line.
+    // A new password comes on standard input, never on the command line; given while the
+    // server runs, it ends the sessions opened with the old one.
+    ServerProcess server({"--db", db, "--port", "0"});
+    std::smatch match;
+    const std::string line = server.outputLine();
+    ASSERT_TRUE(std::regex_match(line, match, std::regex(R"(listening on http://[^:]+:(\d+))")));
+    const int port = std::stoi(match[1]);
+    ServerClient before(port, signIn(port, "admin", kDemoPassword));
+    ASSERT_EQ(before.query("SELECT 1 N FROM DUAL").status, 200);
     const std::string command =
         std::string(TRAVO_SERVER_BINARY) + " --db " + db + " --set-password admin >/dev/null";
     FILE* input = popen(command.c_str(), "w");
     ASSERT_NE(input, nullptr);
     std::fputs("changed-pass-2\n", input);
     EXPECT_EQ(pclose(input), 0);
-    ServerProcess server({"--db", db, "--port", "0"});
-    std::smatch match;
-    const std::string line = server.outputLine();
-    ASSERT_TRUE(std::regex_match(line, match, std::regex(R"(listening on http://[^:]+:(\d+))")));
-    EXPECT_TRUE(signIn(std::stoi(match[1]), "admin", kDemoPassword).empty());
-    EXPECT_FALSE(signIn(std::stoi(match[1]), "admin", "changed-pass-2").empty());
+    EXPECT_EQ(before.query("SELECT 1 N FROM DUAL").status, 401);
+    EXPECT_TRUE(signIn(port, "admin", kDemoPassword).empty());
+    EXPECT_FALSE(signIn(port, "admin", "changed-pass-2").empty());
     server.signal(SIGTERM);
     EXPECT_EQ(server.waitForExit(std::chrono::seconds(10)), 0);
     fs::remove_all(directory);

@@ -19,11 +19,13 @@ namespace {
 
 const char* const kPlatform = R"SQL(
 INSERT INTO BAS_ORG (ORG_ID, ORG_CODE, ORG_NAME, ORG_ABBR, ORG_TYPE, ENABLE_FLAG, LAST_OPERATE)
-VALUES ('O1', 'P01', '合肥医药集中采购服务中心', '合肥采购中心', '6', '1', '1');
+VALUES ('O1', 'P01', '合肥医药集中采购服务中心', '合肥采购中心', '6', '1', '1'),
+       ('O2', 'P02', '芜湖医药采购中心', '芜湖采购中心', '6', '1', '1');
 INSERT INTO USR_USER (USER_ID, USER_CODE, USER_NAME, ORG_ID, ENABLE_FLAG, LAST_OPERATE) VALUES
   ('U1', 'u1', '张三', 'O1', '1', '1'),
   ('U2', 'u2', '李四', 'O1', '1', '1'),
-  ('U3', 'u3', '王五', 'O1', '0', '1');
+  ('U3', 'u3', '王五', 'O1', '0', '1'),
+  ('U4', 'u4', '赵六', 'O2', '1', '1');
 INSERT INTO UNI_UNION (UNION_ID, UNION_CODE, UNION_NAME, ENABLE_FLAG, LAST_OPERATE)
 VALUES ('G1', '0001', '华东医药集团', '1', '1');
 INSERT INTO BAS_PRODUCT (PRODUCT_ID, PRODUCT_NAME, ENABLE_FLAG, LAST_OPERATE) VALUES
@@ -35,12 +37,15 @@ struct SignedServer {
     explicit SignedServer(TestServer::Options options = {}) : server(options)
     {
         server.exec(kPlatform);
-        db::Connection writer = db::openWritable(server.dbFile());
-        auth::setPassword(writer, "u1", "secret-1");
-        auth::setPassword(writer, "u2", "secret-2");
-        // u3 is disabled, so only a hash written by hand gives it a password.
-        server.exec("INSERT INTO SYS_ACCOUNT (USER_ID, PASSWORD_HASH) VALUES ('U3', '"
-                    + auth::hashPassword("secret-3") + "')");
+        // The slow hashes are made once per process; u3 is disabled, so only a hash written
+        // by hand gives it a password.
+        static const std::string accounts = "INSERT INTO SYS_ACCOUNT (USER_ID, PASSWORD_HASH)"
+                                            " VALUES ('U1', '" + auth::hashPassword("secret-1")
+                                            + "'), ('U2', '" + auth::hashPassword("secret-2")
+                                            + "'), ('U3', '" + auth::hashPassword("secret-3")
+                                            + "'), ('U4', '" + auth::hashPassword("secret-4")
+                                            + "')";
+        server.exec(accounts);
     }
 
     JsonReply signIn(const std::string& userCode, const std::string& password)
@@ -243,6 +248,53 @@ TEST(Sessions, TheAnnouncementsWriterAndReviewerAreTheOperator)
                                               : "new/" + rows.text(1) + "/" + rows.text(2));
     std::sort(stored.begin(), stored.end());
     EXPECT_EQ(stored, (std::vector<std::string>{"N1/李四/张三", "new/张三/-"}));
+}
+
+// A session lasts while its operator may act with the password it was opened with: a new
+// password (as --set-password stores it), a disabled or deleted user or organisation ends it
+// at once, and its next call runs nothing. Other operators' sessions go on.
+TEST(Sessions, ASessionEndsWhenItsOperatorsRightsEnd)
+{
+    struct Change {
+        const char* what;
+        std::string sql; // empty: u1 gets a new password
+    };
+    const Change changes[] = {
+        {"a new password", ""},
+        {"the user disabled", "UPDATE USR_USER SET ENABLE_FLAG = '0' WHERE USER_ID = 'U1'"},
+        {"the user deleted", "UPDATE USR_USER SET LAST_OPERATE = 'D' WHERE USER_ID = 'U1'"},
+        {"the organisation disabled", "UPDATE BAS_ORG SET ENABLE_FLAG = '0' WHERE ORG_ID = 'O1'"},
+        {"the organisation deleted", "UPDATE BAS_ORG SET LAST_OPERATE = 'D' WHERE ORG_ID = 'O1'"},
+    };
+    for (const Change& change : changes) {
+        SignedServer platform;
+        const int port = platform.server.port();
+        const std::string ended = "Bearer " + platform.tokenOf("u1", "secret-1");
+        const std::string other = "Bearer " + platform.tokenOf("u4", "secret-4");
+        const std::string post = moveIn("P1", {}).dump();
+        ASSERT_EQ(postAs(port, ended, "/VelmoraSelectServlet",
+                         R"({"sql": "SELECT 1 N FROM DUAL", "pageNum": 0, "pageSize": 0})")
+                      .status,
+                  200)
+            << change.what;
+        if (change.sql.empty()) {
+            db::Connection writer = db::openWritable(platform.server.dbFile());
+            auth::setPassword(writer, "u1", "secret-1"); // the same text, a new hash
+        } else {
+            platform.server.exec(change.sql);
+        }
+
+        JsonReply refused = postAs(port, ended, "/VelmoraServlet", post);
+        EXPECT_EQ(refused.status, 401) << change.what;
+        EXPECT_EQ(refused.body["error"], "登录已失效：密码已修改，或用户、机构已停用，请重新登录")
+            << change.what;
+        EXPECT_EQ(postAs(port, ended, "/VelmoraServlet", post).status, 401) << change.what;
+        EXPECT_EQ(platform.count("SELECT COUNT(*) FROM UNI_PRODUCT"), 0) << change.what;
+        EXPECT_EQ(postAs(port, other, "/VelmoraServlet", moveIn("P2", {}).dump()).status, 200)
+            << change.what;
+        EXPECT_EQ(platform.signIn("u1", "secret-1").status, change.sql.empty() ? 200 : 401)
+            << change.what;
+    }
 }
 
 TEST(Sessions, TheAccountsTableIsInvisibleToEveryStatement)
