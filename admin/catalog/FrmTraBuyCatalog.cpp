@@ -74,7 +74,7 @@ QList<GridColumn> userColumns()
 }
 
 // The fields of the user statement, for a user set that no page has loaded.
-QList<FieldDef> UserFields()
+QList<FieldDef> userFields()
 {
     return {{F::KeyId, FieldType::Integer},
             {F::CatalogId},
@@ -471,7 +471,7 @@ void TFrmTraBuyCatalog::ActionCatalogUserExecute()
         return;
     // A page that had no stores loaded no users: the store's first users must show too.
     if (!cdsUser->active())
-        cdsUser->createDataSet(UserFields());
+        cdsUser->createDataSet(userFields());
     TFrmTraBuyCatalogUser dialog(this);
     dialog.UserDataSet = cdsUser;
     dialog.CatalogId = cdsCatalog->asString(F::CatalogId);
