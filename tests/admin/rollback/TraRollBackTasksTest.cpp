@@ -251,9 +251,8 @@ TEST_F(RollBackTasks, RollsBackAReturnAndAReceipt)
     const struct {
         const Page& page;
         QString rollBackable; // the row of that key, when the server lets it go
-    } cases[] = {{kReturns, QStringLiteral("SELECT R.RETURN_ID FROM TRA_RETURN R JOIN TRA_SEND S ON"
-                                           " S.SEND_ID = R.SEND_ID WHERE R.RETURN_ID = '%1'"
-                                           " AND R.CONFIRM_FLAG = '0' AND R.INVOICE_FLAG = '0'")},
+    } cases[] = {{kReturns, QStringLiteral("SELECT 1 FROM TRA_RETURN WHERE RETURN_ID = '%1'"
+                                           " AND CONFIRM_FLAG = '0' AND INVOICE_FLAG = '0'")},
                  {kReceipts, QStringLiteral("SELECT SEND_ID FROM TRA_SEND WHERE SEND_ID = '%1'"
                                             " AND INVOICE_RECEIVE_FLAG = '0'")}};
     for (const auto& [page, rollBackable] : cases) {
