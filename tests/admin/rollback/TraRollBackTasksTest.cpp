@@ -8,6 +8,7 @@
 #include "tests/support/OperatorFixture.h"
 #include "tests/support/ScriptedServer.h"
 
+#include <QDate>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -190,6 +191,53 @@ TEST_F(RollBackTasks, RollsBackAWholeOrderOlderThanTheDefaultWeek)
     EXPECT_EQ(grid->model()->rowCount(), 0);
     EXPECT_EQ(pager(kOrders)->RecordCount(), 0);
     EXPECT_FALSE(button(form, QStringLiteral("整单回退"))->isEnabled());
+}
+
+TEST_F(RollBackTasks, ADateTypedIntoAFromBoxAndEnterQueryFromThatDay)
+{
+    const struct {
+        const Page& page;
+        const char* fromBox;
+        QString rowsSince; // the page's rows from the day %1 to today
+    } cases[] = {
+        {kOrders, "edBuyerOrderStart",
+         QStringLiteral("SELECT COUNT(*) FROM TRA_ORDER A JOIN TRA_ORDER_ITEM B ON B.ORD_ID ="
+                        " A.ORD_ID JOIN BAS_ORG D ON D.ORG_ID = A.BUY_ORGID JOIN BAS_ORG E ON"
+                        " E.ORG_ID = A.SEND_ORGID JOIN BAS_PRODUCT F ON F.PRODUCT_ID ="
+                        " B.PRODUCT_ID WHERE A.LAST_OPERATE <> 'D' AND B.LAST_OPERATE <> 'D'"
+                        " AND A.ORD_DATE BETWEEN '%1' AND date('now') || ' 23:59:59'")},
+        {kReturns, "dtReceiveDateFrom1",
+         QStringLiteral("SELECT COUNT(*) FROM TRA_RETURN A JOIN TRA_SEND D ON D.SEND_ID ="
+                        " A.SEND_ID JOIN BAS_PRODUCT B ON B.PRODUCT_ID = D.PRODUCT_ID"
+                        " JOIN BAS_ORG C ON C.ORG_ID = D.SALE_ORGID JOIN BAS_ORG E ON"
+                        " E.ORG_ID = D.BUY_ORGID WHERE A.LAST_OPERATE <> 'D'"
+                        " AND D.LAST_OPERATE <> 'D'"
+                        " AND A.LAST_UPDATE BETWEEN '%1' AND date('now') || ' 23:59:59'")},
+        {kReceipts, "dtReceiveDateFrom",
+         QStringLiteral("SELECT COUNT(*) FROM TRA_SEND A JOIN BAS_PRODUCT C ON C.PRODUCT_ID ="
+                        " A.PRODUCT_ID JOIN BAS_ORG D ON D.ORG_ID = A.SALE_ORGID JOIN BAS_ORG E"
+                        " ON E.ORG_ID = A.BUY_ORGID WHERE A.SEND_FLAG = '1'"
+                        " AND A.RECEIVE_FLAG = '1' AND A.LAST_OPERATE <> 'D'"
+                        " AND A.CREATE_DATE BETWEEN '%1' AND date('now') || ' 23:59:59'")}};
+    const QString from = QDate::currentDate().addDays(-50).toString(Qt::ISODate);
+    for (const auto& [page, fromBox, rowsSince] : cases) {
+        SCOPED_TRACE(page.tab);
+        openWindow();
+        goTo(page);
+        auto* box = child<DateEdit>(form, fromBox);
+        focusByClick(box);
+        pressKey(box, Qt::Key_A, Qt::ControlModifier);
+        typeText(box, from);
+        pressKey(box, Qt::Key_Return);
+        EXPECT_EQ(box->Date().toString(Qt::ISODate), from);
+        const int expected = text(rowsSince.arg(from)).toInt();
+        EXPECT_GT(
+            expected,
+            text(rowsSince.arg(QDate::currentDate().addDays(-7).toString(Qt::ISODate))).toInt());
+        EXPECT_EQ(pager(page)->RecordCount(), expected);
+        EXPECT_EQ(OnlyBox(*boxes), QString());
+        form->close();
+    }
 }
 
 TEST_F(RollBackTasks, RollsBackOneItemThroughThePopupMenu)
