@@ -94,6 +94,19 @@ protected:
         return ticked;
     }
 
+    // Every column of the user list shows its caption and its values whole.
+    void expectColumnsFit() const
+    {
+        const QHeaderView* header = users->horizontalHeader();
+        const QAbstractItemView* cells = users;
+        for (int column = 0; column < users->model()->columnCount(); ++column) {
+            SCOPED_TRACE(
+                users->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+            EXPECT_GE(users->columnWidth(column), header->sectionSizeHint(column));
+            EXPECT_GE(users->columnWidth(column), cells->sizeHintForColumn(column));
+        }
+    }
+
     TreeListView* tree = nullptr;
     DataGridView* users = nullptr;
     ClientDataSet* cdsUser = nullptr;
@@ -124,34 +137,34 @@ TEST_F(UniUserTasks, MovesUsersTickedOnTheSecondPageIntoAGroup)
         findCell(users, kUserCodeColumn, user);
     }
     EXPECT_EQ(liveMembers(code), before + 3);
+    expectColumnsFit();
 }
 
 // After moving users into a group that had none, the list's columns show their captions and
-// values whole.
+// values whole. The dialog opens from the tree's pop-up menu on that group, another one being
+// focused before.
 TEST_F(UniUserTasks, UsersMovedIntoAnEmptyGroupShowWhole)
 {
     const QString code = QStringLiteral("000203");
     TFrmUniUser* form = openWindow();
-    openGroup(form, code);
-    ASSERT_EQ(users->model()->rowCount(), 0);
+    openGroup(form, QStringLiteral("000101"));
+    ASSERT_GT(users->model()->rowCount(), 0);
 
     QStringList moved;
-    ASSERT_TRUE(
-        DriveModal<TFrmUniUserAdd>([&] { clickButton(button(form, QStringLiteral("移入用户"))); },
-                                   [&](TFrmUniUserAdd* dialog) {
-                                       moved = moveIn(dialog, 1, {0, 1, 2});
-                                   }));
+    ASSERT_TRUE(DriveModal<TFrmUniUserAdd>(
+        [&] {
+            chooseFromContextMenu(tree, findCell(tree, kGroupCodeColumn, code),
+                                  QStringLiteral("移入用户"));
+        },
+        [&](TFrmUniUserAdd* dialog) {
+            EXPECT_EQ(dialog->UnionName, groupName(code));
+            moved = moveIn(dialog, 1, {0, 1, 2});
+        }));
     ASSERT_EQ(users->model()->rowCount(), 3);
     for (const QString& user : moved)
         EXPECT_EQ(membership(user, code), QStringLiteral("1")) << user.toStdString();
 
-    const QHeaderView* header = users->horizontalHeader();
-    const QAbstractItemView* cells = users;
-    for (int column = 0; column < users->model()->columnCount(); ++column) {
-        SCOPED_TRACE(users->model()->headerData(column, Qt::Horizontal).toString().toStdString());
-        EXPECT_GE(users->columnWidth(column), header->sectionSizeHint(column));
-        EXPECT_GE(users->columnWidth(column), cells->sizeHintForColumn(column));
-    }
+    expectColumnsFit();
     EXPECT_TRUE(button(form, QStringLiteral("移出用户"))->isEnabled());
 }
 
