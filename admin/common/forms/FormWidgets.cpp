@@ -1,5 +1,7 @@
 #include "admin/common/forms/FormWidgets.h"
 
+#include "admin/common/forms/ActionTable.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -78,6 +80,11 @@ void DisconnectChildrenFromForm(QObject* form)
     const QList<QObject*> descendants = form->findChildren<QObject*>();
     for (QObject* child : descendants)
         QObject::disconnect(child, nullptr, form, nullptr);
+    // An action table's enable rules call into the form as well, and its data sets signal
+    // while they die with the form's children.
+    for (ActionTable* table : form->findChildren<ActionTable*>())
+        for (QObject* child : descendants)
+            QObject::disconnect(child, nullptr, table, nullptr);
 }
 
 void LimitSearchText(QLineEdit* box, int maxLength)

@@ -83,6 +83,12 @@ RecordForm::RecordForm(QWidget* owner, QList<RecordField> fields) : QObject(owne
     build(owner);
 }
 
+RecordForm::~RecordForm()
+{
+    if (m_layout && !m_layout->parent())
+        delete m_layout;
+}
+
 void RecordForm::build(QWidget* owner)
 {
     m_layout = new QGridLayout;

@@ -3,15 +3,17 @@
 #include "admin/common/data/GridColumn.h"
 #include "admin/common/forms/MessageBoxes.h"
 
+#include <QGridLayout>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 
 class ClientDataSet;
 class QCheckBox;
-class QGridLayout;
+
 class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
@@ -93,6 +95,7 @@ public:
 
     RecordForm(QWidget* owner, QList<RecordField> fields);
 
+    ~RecordForm() override; // frees the layout when no dialog took it
     QGridLayout* layout() const { return m_layout; }
 
     QString text(const QString& key) const; // as the user typed it
@@ -133,5 +136,5 @@ private:
     const Entry& require(const QString& key) const;
 
     QList<Entry> m_entries;
-    QGridLayout* m_layout = nullptr;
+    QPointer<QGridLayout> m_layout; // the dialog's layout may go before the form
 };

@@ -138,7 +138,11 @@ Outcome writeXlsx(const QString& tempName, const QStringList& captions, const Ne
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE; // rows go to disk as they come
     options.tmpdir = tmpdir.data();
-    lxw_workbook* book = workbook_new_opt(name.constData(), &options);
+    // Freed on every way out, a failed page's exception included; closing takes it over.
+    const auto freeBook = [](lxw_workbook* b) { lxw_workbook_free(b); };
+    std::unique_ptr<lxw_workbook, decltype(freeBook)> owned(
+        workbook_new_opt(name.constData(), &options), freeBook);
+    lxw_workbook* book = owned.get();
     if (!book) {
         out.error = QStringLiteral("无法创建文件");
         return out;
@@ -170,17 +174,15 @@ Outcome writeXlsx(const QString& tempName, const QStringList& captions, const Ne
         ++out.rows;
         if (progress && out.rows % kProgressStep == 0 && !progress(out.rows)) {
             out.result = Result::Cancelled;
-            lxw_workbook_free(book);
             return out;
         }
     }
     if (!ok) {
         if (out.error.isEmpty())
             out.error = QStringLiteral("写入失败");
-        lxw_workbook_free(book);
         return out;
     }
-    const lxw_error closed = workbook_close(book);
+    const lxw_error closed = workbook_close(owned.release());
     if (closed != LXW_NO_ERROR) {
         out.error = QString::fromUtf8(lxw_strerror(closed));
         return out;
