@@ -11,5 +11,10 @@ chmod 0700 "$XDG_RUNTIME_DIR"
 pg_cluster="$PWD/scripts/pg-cluster.sh"
 eval "$(bash "$pg_cluster" start)"
 trap 'bash "$pg_cluster" stop "$TRAVO_PG_CLUSTER_DIR"' EXIT
-cd "${TRAVO_BUILD_DIR:-build}"
-ctest --output-on-failure -j "${TRAVO_JOBS:-$(nproc)}" --timeout 600
+(cd "${TRAVO_BUILD_DIR:-build}" && ctest --output-on-failure -j "${TRAVO_JOBS:-$(nproc)}" --timeout 600)
+
+# The library's, kit's, windows' and host's suites again under ASan and UBSan, in a second
+# build folder (TRAVO_SANITIZE_BUILD_DIR; TRAVO_SANITIZE=0 skips it).
+if [ "${TRAVO_SANITIZE:-1}" != 0 ]; then
+  bash scripts/sanitize.sh
+fi
