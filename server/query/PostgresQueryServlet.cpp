@@ -6,6 +6,7 @@
 #include "server/query/QueryError.h"
 #include "server/query/QueryResult.h"
 #include "server/query/ReadOnlyConnection.h"
+#include "server/query/ReadableTables.h"
 #include "server/sql/Tokenizer.h"
 #include "server/sql/Translator.h"
 
@@ -14,10 +15,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace travo::query {
 
@@ -123,6 +127,46 @@ std::string describeError(const std::string& message)
     return "unknown column " + upper(name);
 }
 
+// Cancels whatever the connection is running once the request's deadline has passed:
+// statement_timeout bounds each statement, this the count and the page together, and it
+// stops a statement the timeout did not.
+class DeadlineCancel {
+public:
+    DeadlineCancel(PGconn* connection, std::chrono::milliseconds deadline)
+        : cancel_(PQgetCancel(connection)), thread_([this, deadline] { watch(deadline); })
+    {
+    }
+    ~DeadlineCancel()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+        if (cancel_)
+            PQfreeCancel(cancel_);
+    }
+    DeadlineCancel(const DeadlineCancel&) = delete;
+    DeadlineCancel& operator=(const DeadlineCancel&) = delete;
+
+private:
+    void watch(std::chrono::milliseconds deadline)
+    {
+        std::unique_lock lock(mutex_);
+        if (wake_.wait_for(lock, deadline, [this] { return done_; }) || !cancel_)
+            return;
+        char error[256];
+        PQcancel(cancel_, error, sizeof error); // the statement then fails as cancelled
+    }
+
+    PGcancel* cancel_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread thread_; // last: it uses the members above
+};
+
 ColumnType declaredType(const std::string& typeName)
 {
     if (typeName == "datetime")
@@ -181,8 +225,8 @@ PGresult* PostgresReader::run(const std::string& sql, const std::vector<std::str
 std::optional<std::vector<std::string>> PostgresReader::columns(
     const std::string& upperTableName) const
 {
-    // The accounts table is not one the statements may name.
-    if (upperTableName == "SYS_ACCOUNT")
+    // Only the platform's tables: the reader role could read PostgreSQL's catalogs too.
+    if (!isReadableTable(upperTableName))
         return std::nullopt;
     auto known = columns_.find(upperTableName);
     if (known != columns_.end())
@@ -203,6 +247,8 @@ std::optional<std::vector<std::string>> PostgresReader::columns(
 std::vector<std::vector<std::string>> PostgresReader::uniqueKeys(
     const std::string& upperTableName) const
 {
+    if (!isReadableTable(upperTableName))
+        return {};
     auto known = keys_.find(upperTableName);
     if (known != keys_.end())
         return known->second;
@@ -325,34 +371,40 @@ std::string PostgresReader::answer(const std::string& oracleSql, std::int64_t fi
         + (paged ? std::to_string(count) + " OFFSET " + std::to_string(first)
                  : std::to_string(limits.maxRows + 1));
     // The page and its count in one snapshot, as SQLite's one read transaction gives.
-    PQclear(run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    std::int64_t total = 0;
+    std::unique_ptr<PGresult, decltype(&PQclear)> rows(nullptr, &PQclear);
     try {
+        // Watching only while the statements run, so that a late cancel cannot reach the
+        // connection's next request.
+        pg_.ensureConnected();
+        DeadlineCancel cancel(pg_.handle(), std::max(limits.statementTimeout,
+                                                     std::chrono::milliseconds(1)));
+        PQclear(run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
         PQclear(run("SET LOCAL statement_timeout = "
                     + std::to_string(std::max<long long>(1, limits.statementTimeout.count()))));
-        std::int64_t total = 0;
         if (paged) {
             Result counted(run(translation.countSql));
             total = std::strtoll(PQgetvalue(counted.get, 0, 0), nullptr, 10);
         }
-        Result rows(run(pageSql));
+        rows.reset(run(pageSql));
         PQclear(run("COMMIT"));
-        if (!paged) {
-            total = PQntuples(rows.get);
-            if (static_cast<std::size_t>(total) > limits.maxRows)
-                throw QueryError("the answer would hold more than " + std::to_string(limits.maxRows)
-                                 + " rows; ask for it page by page");
-        }
-        AnswerWriter writer(limits.maxAnswerBytes);
-        std::vector<ResultColumn> columns;
-        std::vector<bool> asText;
-        writeAnswer(rows.get, translation.columnLabels, writer, columns, asText);
-        return writer.finish(columns, total, asText);
     } catch (...) {
         if (PQstatus(pg_.handle()) == CONNECTION_OK
             && PQtransactionStatus(pg_.handle()) != PQTRANS_IDLE)
             PQclear(PQexec(pg_.handle(), "ROLLBACK"));
         throw;
     }
+    if (!paged) {
+        total = PQntuples(rows.get());
+        if (static_cast<std::size_t>(total) > limits.maxRows)
+            throw QueryError("the answer would hold more than " + std::to_string(limits.maxRows)
+                             + " rows; ask for it page by page");
+    }
+    AnswerWriter writer(limits.maxAnswerBytes);
+    std::vector<ResultColumn> columns;
+    std::vector<bool> asText;
+    writeAnswer(rows.get(), translation.columnLabels, writer, columns, asText);
+    return writer.finish(columns, total, asText);
 }
 
 PostgresQueryServlet::PostgresQueryServlet(std::string uri, QueryLimits limits)

@@ -1,6 +1,7 @@
 #include "server/query/SchemaCatalog.h"
 
 #include "server/query/ReadOnlyConnection.h"
+#include "server/query/ReadableTables.h"
 
 #include <algorithm>
 #include <cctype>
@@ -41,9 +42,8 @@ private:
 std::optional<std::vector<std::string>> SchemaCatalog::columns(
     const std::string& upperTableName) const
 {
-    // Only plain identifiers reach the pragma; anything else is no table of ours. The
-    // accounts table is not one the statements may name.
-    if (!isPlainName(upperTableName) || upperTableName == "SYS_ACCOUNT")
+    // Only the platform's tables reach the pragma (plain identifiers all).
+    if (!isReadableTable(upperTableName) || !isPlainName(upperTableName))
         return std::nullopt;
     CatalogPhase phase(connection_);
     db::Statement info(connection_.connection(), "PRAGMA table_info(\"" + upperTableName + "\")");
@@ -59,7 +59,7 @@ std::vector<std::vector<std::string>> SchemaCatalog::uniqueKeys(
     const std::string& upperTableName) const
 {
     std::vector<std::vector<std::string>> keys;
-    if (!isPlainName(upperTableName))
+    if (!isReadableTable(upperTableName) || !isPlainName(upperTableName))
         return keys;
     CatalogPhase phase(connection_);
     std::vector<std::pair<int, std::string>> primary;

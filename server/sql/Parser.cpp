@@ -194,6 +194,12 @@ SelectItem Parser::parseSelectItem()
 void Parser::parseFromList(Select& select)
 {
     do {
+        if (select.from.size() == maxFromItems)
+            refuse(peek(), "a FROM clause may have at most " + std::to_string(maxFromItems)
+                               + " tables or subqueries");
+        if (++fromItems_ > maxFromItemsInAll)
+            refuse(peek(), "a statement may have at most " + std::to_string(maxFromItemsInAll)
+                               + " tables or subqueries in all");
         select.from.push_back(parseFromItem());
     } while (accept(TokenKind::Comma));
 }

@@ -24,6 +24,10 @@ public:
     static constexpr std::size_t maxColumns = 1000;
     static constexpr std::size_t maxListItems = 10000;
     static constexpr std::size_t maxExpressions = 100000;
+    // Tables and subqueries: per FROM clause (the windows join at most a handful, and the
+    // rewrites compare an item with the others), and over the whole statement.
+    static constexpr std::size_t maxFromItems = 32;
+    static constexpr std::size_t maxFromItemsInAll = 128;
 
 private:
     // Counts nesting, so that deep input is refused instead of exhausting the stack.
@@ -99,6 +103,7 @@ private:
     std::size_t current_ = 0;
     int depth_ = 0;
     std::size_t expressions_ = 0;
+    std::size_t fromItems_ = 0;
 };
 
 // Whether `word` is reserved, so that it cannot be an alias.

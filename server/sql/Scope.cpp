@@ -30,11 +30,15 @@ Scope::Scope(Select& select, const Catalog& catalog)
                 labels.push_back(column.label);
             entry.columns = std::move(labels);
         } else {
-            // The engine's own tables are no platform tables; Oracle has none of that name.
+            // Only tables the catalog knows are read: the engines' own catalogs and any
+            // other name are refused here, not left for the engine to find. Oracle has no
+            // table named like SQLite's own.
             if (item.table.rfind("SQLITE_", 0) == 0)
                 throw SqlError(item.position, "unknown table " + item.table);
             entry.table = item.table;
             entry.columns = catalog.columns(item.table);
+            if (!entry.columns)
+                throw SqlError(item.position, "unknown table " + item.table);
         }
         entry.referenceName = item.referenceName();
         if (find(entry.referenceName))

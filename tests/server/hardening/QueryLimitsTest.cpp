@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace travo::test {
@@ -142,6 +143,56 @@ TEST_F(QueryLimits, UnknownNamesAreErrorsNamingThem)
         {"unknown qualified column", "SELECT O.NO_SUCH FROM BAS_ORG O", 422, "NO_SUCH"},
         {"known names still run", "SELECT COUNT(*) FROM BAS_ORG WHERE ORG_NAME = 'org'", 200,
          "[[300]]"},
+    };
+    expectAnswers(std::begin(cases), std::end(cases));
+}
+
+// FROM lists, and so joins, are capped per SELECT and over the statement, so that the
+// translator's work stays linear in the statement's length: 100,000 items are refused at
+// once (they took the translator minutes), the windows' few still run.
+TEST_F(QueryLimits, FromListsAreCappedBeforeTheTranslatorWorksOnThem)
+{
+    auto tables = [](int count, int first = 0) {
+        std::string list;
+        for (int i = first; i < first + count; ++i)
+            list += std::string(i > first ? ", " : "") + "BAS_ORG T" + std::to_string(i);
+        return list;
+    };
+    std::string nested = "SELECT COUNT(*) FROM DUAL";
+    for (int i = 0; i < 8; ++i)
+        nested = "SELECT COUNT(*) FROM (" + nested + ") S" + std::to_string(i) + ", "
+                 + tables(16, 16 * i);
+    const Statement cases[] = {
+        {"100,000 items", "SELECT COUNT(*) FROM " + tables(100000), 422,
+         "at most 32 tables or subqueries"},
+        {"33 items", "SELECT COUNT(*) FROM " + tables(33), 422, "at most 32 tables"},
+        {"too many over the statement", nested, 422, "at most 128 tables or subqueries in all"},
+        {"the windows' joins", "SELECT COUNT(*) FROM " + tables(4) + " WHERE T0.ORG_ID = 'H1'"
+                                   " AND T1.ORG_ID = 'H1' AND T2.ORG_ID = 'H1'",
+         200, "[[300]]"},
+    };
+    const auto started = std::chrono::steady_clock::now();
+    expectAnswers(std::begin(cases), std::end(cases));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+// Only the platform's own tables can be read: the engines' catalogs are unknown names.
+TEST_F(QueryLimits, OnlyThePlatformsTablesCanBeRead)
+{
+    const Statement cases[] = {
+        {"PostgreSQL's roles", "SELECT * FROM PG_ROLES", 422, "unknown table PG_ROLES"},
+        {"PostgreSQL's settings", "SELECT NAME, SETTING FROM pg_settings", 422,
+         "unknown table PG_SETTINGS"},
+        {"PostgreSQL's sessions", "SELECT COUNT(*) FROM PG_STAT_ACTIVITY", 422,
+         "unknown table PG_STAT_ACTIVITY"},
+        {"PostgreSQL's databases", "SELECT X.DATNAME FROM PG_DATABASE X", 422,
+         "unknown table PG_DATABASE"},
+        {"PostgreSQL's tables", "SELECT COUNT(*) FROM PG_CLASS", 422, "unknown table PG_CLASS"},
+        {"the standard catalog", "SELECT COUNT(*) FROM TABLES", 422, "unknown table TABLES"},
+        {"SQLite's schema", "SELECT COUNT(*) FROM sqlite_master", 422,
+         "unknown table SQLITE_MASTER"},
+        {"the accounts", "SELECT COUNT(*) FROM SYS_ACCOUNT", 422, "unknown table SYS_ACCOUNT"},
+        {"a platform table", "SELECT COUNT(*) FROM USR_USER", 200, "\"total\":1"},
     };
     expectAnswers(std::begin(cases), std::end(cases));
 }

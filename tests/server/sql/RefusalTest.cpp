@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace travo::sql::test {
 
 namespace {
@@ -51,7 +53,8 @@ TEST(RefusalTest, RefusesWithPositionAndConstruct)
         {"SELECT A FROM X WHERE MAX(A) = 1", 22, "aggregate functions are not allowed in"},
         {"SELECT Z.A FROM X", 7, "unknown table or alias Z"},
         {"SELECT X.C FROM X", 7, "unknown column X.C"},
-        {"SELECT * FROM NOPE", 7, "unknown table NOPE"},
+        {"SELECT * FROM NOPE", 14, "unknown table NOPE"},
+        {"SELECT COUNT(*) FROM PG_ROLES", 21, "unknown table PG_ROLES"},
         {"SELECT name FROM sqlite_master", 17, "unknown table SQLITE_MASTER"},
         {std::string("SELECT A FROM X WHERE A = 'a\0b'", 31), 28, "NUL character"},
     };
@@ -71,19 +74,21 @@ TEST(RefusalTest, RefusesDeepNestingBeforeTheStackRunsOut)
 {
     SqliteTestDb db;
     db.exec("CREATE TABLE X (A TEXT)");
-    const std::pair<const char*, const char*> cases[] = {
-        {"SELECT A FROM X WHERE ", "("},
-        {"SELECT A FROM X WHERE ", "NOT "},
-        {"SELECT A FROM X WHERE ", "- "},
-        {"SELECT A FROM X WHERE ", "NVL("},
-        {"SELECT A FROM ", "(SELECT A FROM "},
-        {"SELECT A FROM X WHERE 1", " + 1"},
-        {"SELECT A FROM X WHERE A = '1'", " AND A = '1'"},
-        {"SELECT A FROM X WHERE A = '1'", " OR A = '1'"},
-        {"SELECT 'a'", " || 'a'"},
-        {"SELECT 2", " * 2"},
+    const char* const deep = "nesting deeper than";
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"SELECT A FROM X WHERE ", "(", deep},
+        {"SELECT A FROM X WHERE ", "NOT ", deep},
+        {"SELECT A FROM X WHERE ", "- ", deep},
+        {"SELECT A FROM X WHERE ", "NVL(", deep},
+        // Subqueries in FROM meet the cap on FROM items first.
+        {"SELECT A FROM ", "(SELECT A FROM ", "tables or subqueries in all"},
+        {"SELECT A FROM X WHERE 1", " + 1", deep},
+        {"SELECT A FROM X WHERE A = '1'", " AND A = '1'", deep},
+        {"SELECT A FROM X WHERE A = '1'", " OR A = '1'", deep},
+        {"SELECT 'a'", " || 'a'", deep},
+        {"SELECT 2", " * 2", deep},
     };
-    for (const auto& [prefix, open] : cases) {
+    for (const auto& [prefix, open, refusal] : cases) {
         std::string sql = prefix;
         for (int i = 0; i < 100000; ++i)
             sql += open;
@@ -92,7 +97,7 @@ TEST(RefusalTest, RefusesDeepNestingBeforeTheStackRunsOut)
             translateToSqlite(sql, db);
             ADD_FAILURE() << "translated";
         } catch (const SqlError& error) {
-            EXPECT_NE(std::string(error.what()).find("nesting deeper than"), std::string::npos)
+            EXPECT_NE(std::string(error.what()).find(refusal), std::string::npos)
                 << error.what();
             EXPECT_GT(error.position(), 7u);
             EXPECT_LT(error.position(), sql.size());
