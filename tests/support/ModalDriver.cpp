@@ -25,6 +25,7 @@ int ModalDriver::run(const std::function<int()>& open, const std::function<void(
 {
     m_timedOut = false;
     QPointer<QWidget> before = QApplication::activeModalWidget();
+    QPointer<QWidget> opener = QApplication::activeWindow();
     QPointer<QWidget> driven;
     bool acted = false;
     QElapsedTimer clock;
@@ -37,6 +38,9 @@ int ModalDriver::run(const std::function<int()>& open, const std::function<void(
         if (!acted && modal && modal != before) {
             acted = true;
             driven = modal;
+            // The offscreen platform does not activate a modal dialog; on the operator's
+            // screen it is active, so its keys reach its own focus widget.
+            QApplication::setActiveWindow(modal);
             try {
                 act(modal);
             } catch (const std::exception& e) {
@@ -58,6 +62,8 @@ int ModalDriver::run(const std::function<int()>& open, const std::function<void(
     poll->start();
     const int result = open();
     poll->stop();
+    if (opener && opener->isVisible())
+        QApplication::setActiveWindow(opener);
     if (!acted && !m_timedOut)
         ADD_FAILURE() << "open() returned before a modal dialog was seen";
     return result;

@@ -8,6 +8,10 @@
 #include <QWidget>
 
 #include <memory>
+#include <ostream>
+
+// Failures print texts, not their bytes.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 // The base of the operator-task suites: a real server on the demo platform, signed in as its
 // operators' administrator ("admin", as the workbench's run command signs in), and the window

@@ -151,7 +151,41 @@ bool chooseComboItem(QComboBox* combo, const QString& text)
     for (; at > row; --at)
         QTest::keyClick(list, Qt::Key_Up);
     QTest::keyClick(list, Qt::Key_Return);
+    // On the offscreen platform the closed list would stay the active window, and the next
+    // keys would reach nothing.
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(combo->window());
     return combo->currentIndex() == row;
+}
+
+void chooseByKeys(QComboBox* combo, const QString& text)
+{
+    ASSERT_NE(combo, nullptr);
+    const int wanted = combo->findText(text);
+    ASSERT_GE(wanted, 0) << "the box offers no " << text.toStdString();
+    combo->setFocus(Qt::TabFocusReason);
+    while (combo->currentIndex() < wanted)
+        QTest::keyClick(combo, Qt::Key_Down);
+    while (combo->currentIndex() > wanted)
+        QTest::keyClick(combo, Qt::Key_Up);
+}
+
+void chooseInCell(QAbstractItemView* grid, const QModelIndex& cell, const QString& text)
+{
+    doubleClickCell(grid, cell);
+    auto* editor = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "no list opened in the cell";
+    chooseByKeys(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+void typeInCell(QAbstractItemView* grid, const QModelIndex& cell, const QString& text)
+{
+    doubleClickCell(grid, cell);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && editor != grid) << "no editor opened in the cell";
+    typeText(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
 }
 
 QMenu* openContextMenu(QAbstractItemView* view, const QModelIndex& index)

@@ -41,6 +41,13 @@ void focusByClick(QWidget* widget);
 // Drops the combo box's list down with a click and takes the item showing text with the arrow
 // keys and Enter; false, with a failure and the list closed, when the list shows no such item.
 bool chooseComboItem(QComboBox* combo, const QString& text);
+// Steps a closed combo box to the item showing text with the arrow keys, as an operator who
+// tabbed into it does; each step is a choice the box reports.
+void chooseByKeys(QComboBox* combo, const QString& text);
+// Opens a grid cell's combo editor with a double click, takes the item and leaves the cell.
+void chooseInCell(QAbstractItemView* grid, const QModelIndex& cell, const QString& text);
+// Types into a grid cell's text editor, opened with a double click, and leaves it with Enter.
+void typeInCell(QAbstractItemView* grid, const QModelIndex& cell, const QString& text);
 
 // Opens the view's pop-up menu at the cell (a right click there: the press selects the row,
 // the context-menu event opens the menu) and returns it; nullptr with a failure when none opens.

@@ -40,20 +40,12 @@ protected:
         btnSave = child<QPushButton>(form, "btnSave");
         return form;
     }
-    // Takes the item, then gives the window its keys back: on the offscreen platform the
-    // closed list would stay the active window and the next keys would reach nothing.
-    static void choose(QComboBox* combo, const QString& item)
-    {
-        chooseComboItem(combo, item);
-        QCoreApplication::processEvents(); // the platform's late activation of the list
-        QApplication::setActiveWindow(combo->window());
-    }
-    void chooseSeller(const QString& name) { choose(child<ImageComboBox>(form, "cxUniOrg"), name); }
+    void chooseSeller(const QString& name) { chooseComboItem(child<ImageComboBox>(form, "cxUniOrg"), name); }
     // The products of the seller without a price yet, first page.
     void queryUnquoted(const QString& seller)
     {
         chooseSeller(seller);
-        choose(child<ImageComboBox>(form, "cxStatus"), QStringLiteral("未报价"));
+        chooseComboItem(child<ImageComboBox>(form, "cxStatus"), QStringLiteral("未报价"));
         clickButton(child<QPushButton>(form, "BtnQuery"));
         ASSERT_TRUE(prices->active());
         ASSERT_GT(prices->recordCount(), 3);
@@ -369,7 +361,7 @@ TEST_F(PriceTasks, AssignsABuyerAPriceTypeAndAnyOtherAnswerChangesNothing)
     const QString before = storedAssignment(kFullSellerId, buyer);
     const QString clinic = typeIdOf(kFullSellerId, QStringLiteral("诊所价"));
     const QString chosen = before == clinic ? QStringLiteral("基础价") : QStringLiteral("诊所价");
-    choose(openBuyerType(0), chosen);
+    chooseComboItem(openBuyerType(0), chosen);
     clickButton(child<QPushButton>(form, "cxButton4"));
     EXPECT_EQ(OnlyBox(*boxes), QStringLiteral("info|保存成功!|提示"));
     EXPECT_EQ(storedAssignment(kFullSellerId, buyer), typeIdOf(kFullSellerId, chosen));
@@ -379,7 +371,7 @@ TEST_F(PriceTasks, AssignsABuyerAPriceTypeAndAnyOtherAnswerChangesNothing)
     // A second buyer's choice meets an answer code the window does not know.
     const QString second = buyerAt(1);
     const QString secondBefore = storedAssignment(kFullSellerId, second);
-    choose(openBuyerType(1), QStringLiteral("民营医院价") == secondBefore
+    chooseComboItem(openBuyerType(1), QStringLiteral("民营医院价") == secondBefore
                                  ? QStringLiteral("诊所价")
                                  : QStringLiteral("民营医院价"));
     ScriptedServer scripted;
@@ -420,7 +412,7 @@ TEST_F(PriceTasks, SellerOrGroupChangeLeavesNoBuyerListOfTheOtherSeller)
                                        "FROM PRC_UNI_PRICE_ORG"));
         };
         const QString before = assignments();
-        choose(child<ImageComboBox>(form, c.box), c.item);
+        chooseComboItem(child<ImageComboBox>(form, c.box), c.item);
         EXPECT_EQ(buyerRows(), 0);
         clickButton(child<QPushButton>(form, "cxButton4")); // nothing left to save
         EXPECT_EQ(assignments(), before);
@@ -472,7 +464,7 @@ TEST_F(PriceTasks, SavedPriceTypeIsOfferedToTheListedBuyers)
     QComboBox* editor = openBuyerType(2);
     EXPECT_TRUE(itemsOf(editor).contains(QStringLiteral("团购价")))
         << itemsOf(editor).join(',').toStdString();
-    choose(editor, QStringLiteral("团购价"));
+    chooseComboItem(editor, QStringLiteral("团购价"));
     clickButton(child<QPushButton>(form, "cxButton4"));
     EXPECT_EQ(OnlyBox(*boxes), QStringLiteral("info|保存成功!|提示"));
     EXPECT_EQ(storedAssignment(kSellerId, buyer), newType);

@@ -17,9 +17,6 @@
 #include <functional>
 #include <ostream>
 
-// Failures print texts, not their bytes.
-static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
-
 namespace {
 
 using namespace OperatorInput;

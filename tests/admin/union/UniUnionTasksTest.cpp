@@ -54,39 +54,8 @@ QModelIndex shownCell(const QAbstractItemModel* model, int column, const QString
     return {};
 }
 
-// Steps a closed combo box to the item showing text with the arrow keys, as an operator
-// who tabbed into it does; each step is a choice the box reports.
-void chooseByKeys(QComboBox* combo, const QString& text)
-{
-    ASSERT_NE(combo, nullptr);
-    const int wanted = combo->findText(text);
-    ASSERT_GE(wanted, 0) << "the box offers no " << text.toStdString();
-    combo->setFocus(Qt::TabFocusReason);
-    while (combo->currentIndex() < wanted)
-        QTest::keyClick(combo, Qt::Key_Down);
-    while (combo->currentIndex() > wanted)
-        QTest::keyClick(combo, Qt::Key_Up);
-}
 
-// Opens a grid cell's combo editor with a double click, takes the item and leaves the cell.
-void chooseInCell(QAbstractItemView* grid, const QModelIndex& cell, const QString& text)
-{
-    doubleClickCell(grid, cell);
-    auto* editor = qobject_cast<QComboBox*>(QApplication::focusWidget());
-    ASSERT_NE(editor, nullptr) << "no list opened in the cell";
-    chooseByKeys(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-}
 
-// Types into a grid cell's text editor, opened with a double click, and leaves it with Enter.
-void typeInCell(QAbstractItemView* grid, const QModelIndex& cell, const QString& text)
-{
-    doubleClickCell(grid, cell);
-    QWidget* editor = QApplication::focusWidget();
-    ASSERT_TRUE(editor && editor != grid) << "no editor opened in the cell";
-    typeText(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-}
 
 // The push button with that caption on the page showing (a window of two pages has two).
 QPushButton* shownButton(const QWidget* form, const QString& caption)
@@ -98,29 +67,7 @@ QPushButton* shownButton(const QWidget* form, const QString& caption)
     return nullptr;
 }
 
-void clickTab(QTabWidget* tabs, const QString& caption)
-{
-    QTabBar* bar = tabs->tabBar();
-    for (int i = 0; i < bar->count(); ++i)
-        if (bar->tabText(i) == caption)
-            return QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-    ADD_FAILURE() << "no tab " << caption.toStdString();
-}
 
-// DriveModal with the dialog as the active window while the test acts on it, as it is on the
-// operator's screen (keys then reach its focus widget), and the opener active again after.
-template <class Dialog>
-bool drive(const std::function<void()>& open, const std::function<void(Dialog*)>& act)
-{
-    QWidget* opener = QApplication::activeWindow();
-    const bool driven = DriveModal<Dialog>(open, [&](Dialog* dialog) {
-        QApplication::setActiveWindow(dialog);
-        act(dialog);
-    });
-    if (opener)
-        QApplication::setActiveWindow(opener);
-    return driven;
-}
 
 class UnionTasks : public OperatorFixture {
 protected:
@@ -154,7 +101,7 @@ protected:
     // In the group edit dialog: the supervising organisation through its picker.
     void pickMasterOrg(TFrmUniUnionEdit* dialog)
     {
-        EXPECT_TRUE(drive<TFrmOrgSelect>(
+        EXPECT_TRUE(DriveModal<TFrmOrgSelect>(
             [&] { clickButton(child<QToolButton>(dialog, "edMasterOrgNameButton")); },
             [&](TFrmOrgSelect* picker) {
                 typeText(child<QLineEdit>(picker, "edOrg"), kMasterOrg);
@@ -166,7 +113,7 @@ protected:
     // 新增集团 or 新增子集团 with a name and the supervising organisation, saved.
     void createGroup(const QString& caption, const QString& name)
     {
-        EXPECT_TRUE(drive<TFrmUniUnionEdit>([&] { clickButton(button(form, caption)); },
+        EXPECT_TRUE(DriveModal<TFrmUniUnionEdit>([&] { clickButton(button(form, caption)); },
                                             [&](TFrmUniUnionEdit* dialog) {
                                                 typeText(child<QLineEdit>(dialog, "edUnion_NAME"),
                                                          name);
@@ -207,7 +154,7 @@ TEST_F(UnionTasks, NewGroupGetsTypesAndMembersThenTheCurrentMemberIsEditedAndDel
     EXPECT_EQ(tree->currentIndex().siblingAtColumn(1).data().toString(), kGroupName);
 
     // Two member types, typed into the type grid.
-    ASSERT_TRUE(drive<TfrmUniMemberType>(
+    ASSERT_TRUE(DriveModal<TfrmUniMemberType>(
         [&] { clickButton(button(form, QStringLiteral("成员类型设置"))); },
         [&](TfrmUniMemberType* dialog) {
             auto* grid = child<DataGridView>(dialog, "GridOrgView");
@@ -233,7 +180,7 @@ TEST_F(UnionTasks, NewGroupGetsTypesAndMembersThenTheCurrentMemberIsEditedAndDel
     // Three hospitals of Dalian as buying members: two get their type by the list (which
     // ticks them), one is ticked first.
     QStringList added;
-    ASSERT_TRUE(drive<TFrmUniUnionOrgNew>(
+    ASSERT_TRUE(DriveModal<TFrmUniUnionOrgNew>(
         [&] { clickButton(button(form, QStringLiteral("新增成员"))); },
         [&](TFrmUniUnionOrgNew* dialog) {
             typeText(child<QLineEdit>(dialog, "edOrg"), QStringLiteral("大连市"));
@@ -258,7 +205,7 @@ TEST_F(UnionTasks, NewGroupGetsTypesAndMembersThenTheCurrentMemberIsEditedAndDel
     // the same row starts from the new type.
     clickMember(1);
     const QString edited = memberText(1, kMemberName);
-    ASSERT_TRUE(drive<TFrmUniUnionOrgEdit>(
+    ASSERT_TRUE(DriveModal<TFrmUniUnionOrgEdit>(
         [&] { clickButton(button(form, QStringLiteral("修改成员"))); },
         [&](TFrmUniUnionOrgEdit* dialog) {
             EXPECT_EQ(child<QLineEdit>(dialog, "edOrgName")->text(), edited);
@@ -268,7 +215,7 @@ TEST_F(UnionTasks, NewGroupGetsTypesAndMembersThenTheCurrentMemberIsEditedAndDel
         }));
     EXPECT_EQ(liveMemberType(unionId, edited), QStringLiteral("供应企业"));
     EXPECT_EQ(memberText(1, kMemberType), QStringLiteral("供应企业"));
-    ASSERT_TRUE(drive<TFrmUniUnionOrgEdit>(
+    ASSERT_TRUE(DriveModal<TFrmUniUnionOrgEdit>(
         [&] { clickButton(button(form, QStringLiteral("修改成员"))); },
         [&](TFrmUniUnionOrgEdit* dialog) {
             EXPECT_EQ(child<QComboBox>(dialog, "ed_orgtype")->currentText(),
@@ -285,7 +232,7 @@ TEST_F(UnionTasks, NewGroupGetsTypesAndMembersThenTheCurrentMemberIsEditedAndDel
     ASSERT_GE(current, 0);
     const QString now = memberText(current, kMemberName);
     EXPECT_NE(now, edited);
-    ASSERT_TRUE(drive<TFrmUniUnionOrgEdit>(
+    ASSERT_TRUE(DriveModal<TFrmUniUnionOrgEdit>(
         [&] { clickButton(button(form, QStringLiteral("修改成员"))); },
         [&](TFrmUniUnionOrgEdit* dialog) {
             EXPECT_EQ(child<QLineEdit>(dialog, "edOrgName")->text(), now);
@@ -378,7 +325,7 @@ TEST_F(UnionTasks, AskingForASubGroupOpensTheFoldedParentEvenWhenCancelled)
     const QModelIndex parentNode = findCell(tree, 1, parent).siblingAtColumn(0);
     ASSERT_FALSE(tree->isExpanded(parentNode));
     clickGroup(parent);
-    EXPECT_TRUE(drive<TFrmUniUnionEdit>(
+    EXPECT_TRUE(DriveModal<TFrmUniUnionEdit>(
         [&] { clickButton(button(form, QStringLiteral("新增子集团"))); },
         [&](TFrmUniUnionEdit* dialog) { clickButton(button(dialog, QStringLiteral("返回"))); }));
     EXPECT_TRUE(tree->isExpanded(parentNode));
@@ -399,7 +346,7 @@ TEST_F(UnionTasks, CandidatesLeaveDeletedOrganisationsOut)
     ASSERT_FALSE(deleted.isEmpty()) << "the demo has no deleted, still enabled organisation";
     openWindow();
     queryGroups(group);
-    ASSERT_TRUE(drive<TFrmUniUnionOrgNew>(
+    ASSERT_TRUE(DriveModal<TFrmUniUnionOrgNew>(
         [&] { clickButton(button(form, QStringLiteral("新增成员"))); },
         [&](TFrmUniUnionOrgNew* dialog) {
             typeText(child<QLineEdit>(dialog, "edOrg"), deleted);
@@ -424,7 +371,7 @@ TEST_F(UnionTasks, ARefusedCandidateIsNamedAndNoneOfTheTickedRowsIsSaved)
     queryGroups(group);
     QString kept;
     QString refused;
-    ASSERT_TRUE(drive<TFrmUniUnionOrgNew>(
+    ASSERT_TRUE(DriveModal<TFrmUniUnionOrgNew>(
         [&] { clickButton(button(form, QStringLiteral("新增成员"))); },
         [&](TFrmUniUnionOrgNew* dialog) {
             typeText(child<QLineEdit>(dialog, "edOrg"), QStringLiteral("人民医院"));
@@ -506,7 +453,7 @@ TEST_F(UnionTasks, TheProductLogNamesTheGroupAndTheProduct)
     queryGroups(group);
     QString serial;
     QString product;
-    ASSERT_TRUE(drive<TFrmUniProduct>(
+    ASSERT_TRUE(DriveModal<TFrmUniProduct>(
         [&] { clickButton(button(form, QStringLiteral("产品维护"))); },
         [&](TFrmUniProduct* products) {
             // Move the first product that is not in the group in, then read its log.
@@ -527,7 +474,7 @@ TEST_F(UnionTasks, TheProductLogNamesTheGroupAndTheProduct)
             typeText(information, serial);
             pressKey(information, Qt::Key_Return);
             clickCell(in, findCell(in, 1, serial));
-            EXPECT_TRUE(drive<TFrmMrgUpdateLog>(
+            EXPECT_TRUE(DriveModal<TFrmMrgUpdateLog>(
                 [&] { clickButton(button(products, QStringLiteral("查看日志"))); },
                 [&](TFrmMrgUpdateLog* log) {
                     auto* record = child<QLabel>(log, "lblRecord");

@@ -13,9 +13,6 @@
 
 #include <ostream>
 
-// Failures print texts, not their bytes.
-static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
-
 namespace {
 
 using namespace OperatorInput;
