@@ -47,27 +47,56 @@ HttpServer::HttpServer(QueryEndpoint& queryEndpoint, BusinessEndpoint& businessE
                        const ListenerSettings& settings)
     : queryEndpoint_(queryEndpoint), businessEndpoint_(businessEndpoint),
       sessionEndpoint_(sessionEndpoint), settings_(settings),
-      listener_(std::make_unique<Listener>(settings, limits.maxBodyBytes,
-                                           [this](const Request& request) {
-                                               return route(request);
-                                           }))
+      listener_(std::make_unique<Listener>(
+          settings, limits.maxBodyBytes, [this](const Request& request) { return route(request); },
+          [this](const Request& head) { return screenHead(head); }))
 {
 }
 
 HttpServer::~HttpServer() { stop(); }
 
+namespace {
+
+bool isServlet(const Request& request)
+{
+    return request.path == "/VelmoraSelectServlet" || request.path == "/VelmoraServlet";
+}
+
+} // namespace
+
+void HttpServer::checkRequest(const Request& request) const
+{
+    screen_->checkSender(request.host, request.origin);
+    const bool session = request.path == "/session";
+    const bool known = (session && (request.method == "POST" || request.method == "DELETE"))
+                       || (isServlet(request) && request.method == "POST");
+    if (!known)
+        throw HttpError(404, "no servlet at " + request.method + " " + request.path);
+    screen_->checkContentType(request.method, request.contentType, request.hasBody);
+}
+
+// On the I/O thread, before the body: only what is quick (no database). A servlet call
+// without a live token is answered here, its body never read.
+HeadVerdict HttpServer::screenHead(const Request& head) const
+{
+    try {
+        checkRequest(head);
+        if (!isServlet(head))
+            return {};
+        std::string session = sessionEndpoint_.liveToken(head.authorization);
+        if (session.empty())
+            sessionEndpoint_.requireOperator(head.authorization); // throws its 401
+        return {std::nullopt, std::move(session)};
+    } catch (...) {
+        return {answerCurrentException(), {}};
+    }
+}
+
 Answer HttpServer::route(const Request& request)
 {
     try {
-        screen_->checkSender(request.host, request.origin);
+        checkRequest(request);
         const bool session = request.path == "/session";
-        const bool servlet =
-            request.path == "/VelmoraSelectServlet" || request.path == "/VelmoraServlet";
-        const bool known = (session && (request.method == "POST" || request.method == "DELETE"))
-                           || (servlet && request.method == "POST");
-        if (!known)
-            return errorAnswer(404, "no servlet at " + request.method + " " + request.path);
-        screen_->checkContentType(request.method, request.contentType, request.hasBody);
         if (session && request.method == "POST")
             return {200, sessionEndpoint_.signIn(request.body, request.remoteAddress)};
         if (session) {

@@ -15,6 +15,7 @@ namespace travo::http {
 class Listener;
 class RequestScreen;
 struct Answer;
+struct HeadVerdict;
 struct Request;
 
 // The servlet and session routes, with one JSON error envelope for every failure and no
@@ -34,6 +35,9 @@ public:
     void stop();
 
 private:
+    // Throws HttpError for a request a browser page could forge or no route takes.
+    void checkRequest(const Request& request) const;
+    HeadVerdict screenHead(const Request& head) const;
     Answer route(const Request& request);
     Answer answerServlet(const Request& request);
 

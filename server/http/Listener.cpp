@@ -1,5 +1,6 @@
 #include "server/http/Listener.h"
 
+#include "server/http/ConnectionBudgets.h"
 #include "server/http/WorkerPool.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -39,68 +40,17 @@ namespace {
 // that the last answer is not lost to a reset).
 constexpr std::chrono::seconds kClosingTime{1};
 
-// Open connections overall and per client address.
-class ConnectionCounter {
-public:
-    ConnectionCounter(std::size_t total, std::size_t perAddress)
-        : maxTotal_(total), maxPerAddress_(perAddress)
-    {
-    }
-
-    bool admit(const std::string& address)
-    {
-        std::lock_guard lock(mutex_);
-        std::size_t& ofAddress = perAddress_[address];
-        if (total_ >= maxTotal_ || ofAddress >= maxPerAddress_) {
-            if (ofAddress == 0)
-                perAddress_.erase(address);
-            return false;
-        }
-        ++total_;
-        ++ofAddress;
-        return true;
-    }
-
-    void release(const std::string& address)
-    {
-        std::lock_guard lock(mutex_);
-        --total_;
-        auto it = perAddress_.find(address);
-        if (it != perAddress_.end() && --it->second == 0)
-            perAddress_.erase(it);
-    }
-
-private:
-    std::mutex mutex_;
-    std::size_t maxTotal_;
-    std::size_t maxPerAddress_;
-    std::size_t total_ = 0;
-    std::map<std::string, std::size_t> perAddress_;
-};
-
-// Holds one place in the counter for as long as its connection lives.
-class Admission {
-public:
-    Admission(ConnectionCounter& counter, std::string address)
-        : counter_(counter), address_(std::move(address))
-    {
-    }
-    ~Admission() { counter_.release(address_); }
-    Admission(const Admission&) = delete;
-    Admission& operator=(const Admission&) = delete;
-    const std::string& address() const { return address_; }
-
-private:
-    ConnectionCounter& counter_;
-    std::string address_;
-};
-
 // What every connection shares with the listener.
 struct Context {
     const ListenerSettings& settings;
     std::size_t maxBodyBytes;
     const Listener::Handler& handler;
+    const Listener::Screen& screen;
     WorkerPool& workers;
+    WorkerPool& unsignedWorkers;
+    UnsignedRoster& roster;
+    SessionGate& gate;
+    AnswerBudget& answers;
     std::atomic<bool>& stopping;
     std::atomic<int>& answering; // handlers started whose answers are not yet written
     std::atomic<std::size_t>& heldBodies; // body bytes read and not yet answered
@@ -125,7 +75,9 @@ bool isQuietEnd(const beast::error_code& ec)
            || ec == beast::error::timeout || ec == asio::ssl::error::stream_truncated;
 }
 
-Request toRequest(bhttp::request<bhttp::string_body>&& message, std::string remoteAddress)
+// The head's fields; the body stays empty.
+Request headOf(const bhttp::request<bhttp::string_body>& message, bool hasBody,
+               const std::string& remoteAddress)
 {
     Request request;
     request.method = std::string(message.method_string());
@@ -135,14 +87,24 @@ Request toRequest(bhttp::request<bhttp::string_body>&& message, std::string remo
     request.origin = std::string(message[bhttp::field::origin]);
     request.contentType = std::string(message[bhttp::field::content_type]);
     request.authorization = std::string(message[bhttp::field::authorization]);
-    request.hasBody = message.chunked() || !message.body().empty();
-    request.body = std::move(message.body());
-    request.remoteAddress = std::move(remoteAddress);
+    request.hasBody = hasBody;
+    request.remoteAddress = remoteAddress;
     return request;
 }
 
+Request toRequest(bhttp::request<bhttp::string_body>&& message, std::string remoteAddress)
+{
+    Request request = headOf(message, message.chunked() || !message.body().empty(),
+                             remoteAddress);
+    request.body = std::move(message.body());
+    return request;
+}
+
+const char* const kTooManyUntakenAnswers =
+    "尚未取走的查询结果过多，请等已发出的查询返回后再试";
+
 template <class Stream>
-class Connection : public std::enable_shared_from_this<Connection<Stream>> {
+class Connection : public Evictable, public std::enable_shared_from_this<Connection<Stream>> {
 public:
     static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
 
@@ -150,7 +112,26 @@ public:
         : stream_(std::move(stream)), context_(context), admission_(std::move(admission))
     {
     }
-    ~Connection() { releaseBody(); }
+    ~Connection() override
+    {
+        releaseBody();
+        releaseAnswer();
+        leaveRoster();
+    }
+
+    // Counted among the connections without a session until a head names a live one.
+    void enterRoster()
+    {
+        ticket_ = context_.roster.enter(admission_->address(), this->weak_from_this());
+    }
+
+    // Runs on the I/O thread, as every handler of the connection does.
+    void evict() override
+    {
+        beast::error_code ignored;
+        lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
+        lowest().close();
+    }
 
     void run()
     {
@@ -212,6 +193,8 @@ private:
             answerAndClose(errorAnswer(400, "malformed request: more than one Host header"));
             return;
         }
+        if (!screenHead())
+            return;
         if (!beast::iequals(message[bhttp::field::expect], "100-continue")) {
             readBody();
             return;
@@ -223,6 +206,41 @@ private:
                                if (!ec)
                                    self->readBody();
                            });
+    }
+
+    // Refuses what the screen refuses before a byte of the body is read; a request without a
+    // live session may bring only a small body.
+    bool screenHead()
+    {
+        const bool hasBody = parser_->chunked() || parser_->content_length().value_or(0) > 0;
+        HeadVerdict verdict;
+        if (context_.screen)
+            verdict = context_.screen(headOf(parser_->get(), hasBody, admission_->address()));
+        if (verdict.refusal) {
+            answerAndClose(std::move(*verdict.refusal));
+            return false;
+        }
+        session_ = std::move(verdict.session);
+        if (!session_.empty()) {
+            leaveRoster();
+            return true;
+        }
+        const std::size_t limit = context_.settings.maxUnsignedBodyBytes;
+        if (parser_->content_length().value_or(0) > limit) {
+            answerAndClose(errorAnswer(413, "request body too large for a request without a"
+                                            " session (over "
+                                                + std::to_string(limit) + " bytes)"));
+            return false;
+        }
+        parser_->body_limit(limit); // what a chunked body may still bring
+        return true;
+    }
+
+    void leaveRoster()
+    {
+        if (ticket_ != 0)
+            context_.roster.leave(ticket_);
+        ticket_ = 0;
     }
 
     void readBody()
@@ -264,6 +282,13 @@ private:
         heldBody_ = 0;
     }
 
+    void releaseAnswer()
+    {
+        if (answerBytes_ > 0)
+            context_.answers.release(answerSession_, answerBytes_);
+        answerBytes_ = 0;
+    }
+
     void failRead(const beast::error_code& ec)
     {
         if (ec == bhttp::error::body_limit)
@@ -288,20 +313,34 @@ private:
         lowest().expires_never();
         Request request = toRequest(parser_->release(), admission_->address());
         parser_.reset();
-        context_.workers.submit([self = this->shared_from_this(), request = std::move(request),
-                                 keepAlive]() mutable {
+        auto task = [self = this->shared_from_this(), request = std::move(request), keepAlive,
+                     session = session_]() mutable {
             ++self->context_.answering;
-            Answer answer = self->handle(request);
+            Answer answer = self->handle(request, session);
             auto& stream = self->stream_;
-            asio::post(stream.get_executor(), [self = std::move(self),
-                                               answer = std::move(answer), keepAlive]() mutable {
-                self->write(std::move(answer), keepAlive, true);
-            });
+            asio::post(stream.get_executor(),
+                       [self = std::move(self), answer = std::move(answer), keepAlive,
+                        session = std::move(session)]() mutable {
+                           if (!session.empty())
+                               self->context_.gate.leave(session);
+                           self->write(std::move(answer), keepAlive, true);
+                       });
+        };
+        if (session_.empty()) {
+            context_.unsignedWorkers.submit(std::move(task));
+            return;
+        }
+        WorkerPool& workers = context_.workers;
+        context_.gate.enter(session_, [&workers, task = std::move(task)]() mutable {
+            workers.submit(std::move(task));
         });
     }
 
-    Answer handle(const Request& request) const
+    // A session that has left too much unread gets nothing more until its client reads.
+    Answer handle(const Request& request, const std::string& session) const
     {
+        if (!session.empty() && context_.answers.exhausted(session))
+            return errorAnswer(503, kTooManyUntakenAnswers);
         try {
             return context_.handler(request);
         } catch (...) {
@@ -318,6 +357,11 @@ private:
     void write(Answer answer, bool keepAlive, bool handled = false)
     {
         releaseBody(); // its handler is done with it, or it never gets one
+        if (handled && !session_.empty()) {
+            answerSession_ = session_;
+            answerBytes_ = answer.body.size();
+            context_.answers.add(answerSession_, answerBytes_);
+        }
         response_ = {};
         response_.version(version_);
         response_.result(static_cast<unsigned>(answer.status));
@@ -332,6 +376,7 @@ private:
                                                                       std::size_t) {
                                if (handled)
                                    --self->context_.answering;
+                               self->releaseAnswer();
                                if (ec)
                                    return;
                                if (self->response_.keep_alive())
@@ -378,16 +423,24 @@ private:
     unsigned version_ = 11;
     unsigned served_ = 0;
     std::size_t heldBody_ = 0; // this connection's part of heldBodies
+    std::uint64_t ticket_ = 0; // on the roster of connections without a session while not 0
+    std::string session_; // the live session the current request names, if any
+    std::string answerSession_; // whose answer is being written
+    std::size_t answerBytes_ = 0; // its bytes, counted in the session's answer budget
     std::array<char, 4096> drained_{};
 };
 
 } // namespace
 
 struct Listener::Impl {
-    Impl(ListenerSettings settingsIn, std::size_t maxBody, Handler handlerIn)
+    Impl(ListenerSettings settingsIn, std::size_t maxBody, Handler handlerIn, Screen screenIn)
         : settings(std::move(settingsIn)), maxBodyBytes(maxBody), handler(std::move(handlerIn)),
+          screen(std::move(screenIn)),
           counter(settings.maxConnections, settings.maxConnectionsPerAddress),
-          workers(settings.workerThreads)
+          roster(settings.maxUnsignedConnections, settings.maxUnsignedConnectionsPerAddress),
+          answers(settings.maxPendingAnswerBytesPerSession),
+          gate(settings.maxConcurrentPerSession),
+          unsignedWorkers(settings.unsignedWorkerThreads), workers(settings.workerThreads)
     {
     }
 
@@ -399,17 +452,23 @@ struct Listener::Impl {
     ListenerSettings settings;
     std::size_t maxBodyBytes;
     Handler handler;
+    Screen screen;
     std::atomic<bool> stopping{false};
     std::atomic<int> answering{0};
     std::atomic<std::size_t> heldBodies{0};
     ConnectionCounter counter;
+    UnsignedRoster roster;
+    AnswerBudget answers;
     std::optional<asio::ssl::context> tls;
     // Destroyed before the counter and the TLS context that its connections use.
     asio::io_context io{1};
     tcp::acceptor acceptor{io};
     asio::steady_timer retryTimer{io};
+    // Its waiting requests hold connections too, so it goes before io, after what they use.
+    SessionGate gate;
     std::thread ioThread;
     // Destroyed first: queued tasks hold connections whose sockets belong to io.
+    WorkerPool unsignedWorkers;
     WorkerPool workers;
 };
 
@@ -464,16 +523,19 @@ void Listener::Impl::onAccepted(tcp::socket socket)
         return;
     }
     auto admission = std::make_unique<Admission>(counter, std::move(address));
-    Context context{settings, maxBodyBytes, handler, workers, stopping, answering, heldBodies};
+    Context context{settings, maxBodyBytes, handler,  screen,   workers,    unsignedWorkers,
+                    roster,   gate,         answers,  stopping, answering, heldBodies};
+    auto start = [](auto connection) {
+        connection->enterRoster();
+        connection->run();
+    };
     if (tls) {
         using TlsStream = beast::ssl_stream<beast::tcp_stream>;
-        std::make_shared<Connection<TlsStream>>(TlsStream(std::move(socket), *tls), context,
-                                                std::move(admission))
-            ->run();
+        start(std::make_shared<Connection<TlsStream>>(TlsStream(std::move(socket), *tls),
+                                                      context, std::move(admission)));
     } else {
-        std::make_shared<Connection<beast::tcp_stream>>(beast::tcp_stream(std::move(socket)),
-                                                        context, std::move(admission))
-            ->run();
+        start(std::make_shared<Connection<beast::tcp_stream>>(
+            beast::tcp_stream(std::move(socket)), context, std::move(admission)));
     }
 }
 
@@ -493,8 +555,10 @@ void Listener::Impl::refuseBusy(tcp::socket& socket)
     socket.close(ignored);
 }
 
-Listener::Listener(ListenerSettings settings, std::size_t maxBodyBytes, Handler handler)
-    : impl_(std::make_unique<Impl>(std::move(settings), maxBodyBytes, std::move(handler)))
+Listener::Listener(ListenerSettings settings, std::size_t maxBodyBytes, Handler handler,
+                   Screen screen)
+    : impl_(std::make_unique<Impl>(std::move(settings), maxBodyBytes, std::move(handler),
+                                   std::move(screen)))
 {
 }
 
@@ -545,6 +609,7 @@ void Listener::stop()
         impl.acceptor.close(ignored);
         impl.retryTimer.cancel();
     });
+    impl.unsignedWorkers.stop();
     impl.workers.stop();
     const auto giveUp = std::chrono::steady_clock::now() + kClosingTime;
     while (impl.answering > 0 && impl.ioThread.joinable()

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace travo::http {
@@ -28,17 +29,29 @@ struct Answer {
     std::string body;
 };
 
+// What the screen says of a request's head, before its body is read: a refusal to answer at
+// once, or the live session the request names (empty for none).
+struct HeadVerdict {
+    std::optional<Answer> refusal;
+    std::string session;
+};
+
 // {"error": message} with its status.
 Answer errorAnswer(int status, const std::string& message);
 
 // Event-driven HTTP/1.1 (optionally TLS) listener: a single I/O thread reads and writes every
 // connection under deadlines, so idle or slow clients hold no thread; complete requests go to a
 // worker pool and their answers are written in order, one request at a time per connection.
+// Each head is screened before its body is read; requests of a live session get the workers,
+// the body budget and the connections beyond the small share of those without one.
 class Listener {
 public:
     using Handler = std::function<Answer(const Request&)>;
+    // Called on the I/O thread with the head (the body is empty): must be quick.
+    using Screen = std::function<HeadVerdict(const Request&)>;
 
-    Listener(ListenerSettings settings, std::size_t maxBodyBytes, Handler handler);
+    Listener(ListenerSettings settings, std::size_t maxBodyBytes, Handler handler,
+             Screen screen = {});
     ~Listener(); // stops
     Listener(const Listener&) = delete;
     Listener& operator=(const Listener&) = delete;

@@ -19,11 +19,26 @@ struct ListenerSettings {
     std::size_t maxConnections = 1000;
     // High enough for a whole office behind one address, and for tests that run on loopback.
     std::size_t maxConnectionsPerAddress = 500;
+    // Connections that have not shown a live session yet (new ones, sign-ins, strangers) share
+    // this much; when it is full the one waiting longest gives way to the newcomer.
+    std::size_t maxUnsignedConnections = 64;
+    std::size_t maxUnsignedConnectionsPerAddress = 16;
+    // A request without a live session may carry this much body: a sign-in is a few dozen
+    // bytes, and any other such request is refused after its head.
+    std::size_t maxUnsignedBodyBytes = 16 * 1024;
     int backlog = 0; // 0: the system's largest
-    unsigned workerThreads = 8; // request handlers run here, never on the I/O thread
+    unsigned workerThreads = 8; // signed-in requests run here, never on the I/O thread
+    // Requests without a live session (sign-ins, each a slow hash) run on their own few.
+    unsigned unsignedWorkerThreads = 2;
+    // A session's requests on the workers at once; its further ones wait their turn.
+    unsigned maxConcurrentPerSession = 4;
+    // A session whose answers not yet taken by its client reach this is refused new requests
+    // until its client reads them.
+    std::size_t maxPendingAnswerBytesPerSession = 128 * 1024 * 1024;
     unsigned maxRequestsPerConnection = 1000;
     std::size_t maxHeadBytes = 16 * 1024;
-    // Request bodies held at once over all connections (each is also within the body limit).
+    // Request bodies held at once over all connections (each is also within the body limit);
+    // only signed-in requests have bodies of any size.
     std::size_t maxHeldBodyBytes = 256 * 1024 * 1024;
 
     std::chrono::milliseconds headDeadline{10000}; // the whole head, from its first byte

@@ -150,6 +150,12 @@ auth::Operator SessionEndpoint::requireOperator(const std::string& authorization
     return live->user;
 }
 
+std::string SessionEndpoint::liveToken(const std::string& authorization)
+{
+    std::string token = bearerToken(authorization);
+    return !token.empty() && sessions_.find(token) ? token : std::string();
+}
+
 std::optional<std::pair<std::string, auth::Operator>> SessionEndpoint::openLocally(
     const std::string& userCode)
 {

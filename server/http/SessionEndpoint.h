@@ -36,6 +36,8 @@ public:
     // opened with a password ends once that password is changed or the user or their
     // organisation is disabled or deleted.
     auth::Operator requireOperator(const std::string& authorization);
+    // The token when it names a live session (without asking the database); else empty.
+    std::string liveToken(const std::string& authorization);
 
     // A session for the user with that code, bound to the account as a signed-in one is,
     // without a password (the embedding host signs its own operator in). Nothing when there

@@ -223,7 +223,7 @@ TEST(Sessions, TheAnnouncementsWriterAndReviewerAreTheOperator)
                                                   {"LAST_USER_ID", "U1"}})
                           .dump());
     };
-    for (const std::string& someoneElse : {"李四", "合肥医药集中采购服务中心"}) {
+    for (const std::string someoneElse : {"李四", "合肥医药集中采购服务中心"}) {
         JsonReply refused = publish(someoneElse);
         EXPECT_EQ(refused.status, 403) << someoneElse << ": " << refused.text;
     }
