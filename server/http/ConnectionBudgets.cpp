@@ -27,17 +27,23 @@ void ConnectionCounter::release(const std::string& address)
         perAddress_.erase(it);
 }
 
-// The oldest listed connection (of the address, when one is given), taken off the roster.
-std::shared_ptr<Evictable> UnsignedRoster::takeOldest(const std::string* address)
+// Takes the oldest listed connection (of the address, when one is given) off the roster: one
+// that is only waiting if there is such, else one with a request under way. Returns false
+// when there is none.
+bool UnsignedRoster::takeOldest(const std::string* address,
+                                std::vector<std::shared_ptr<Evictable>>& evicted)
 {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if (address && it->second.address != *address)
-            continue;
-        std::shared_ptr<Evictable> connection = it->second.connection.lock();
-        entries_.erase(it);
-        return connection;
+    for (const bool busy : {false, true}) {
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if ((address && it->second.address != *address) || it->second.busy != busy)
+                continue;
+            if (std::shared_ptr<Evictable> connection = it->second.connection.lock())
+                evicted.push_back(std::move(connection)); // else it is closing anyway
+            entries_.erase(it);
+            return true;
+        }
     }
-    return nullptr;
+    return false;
 }
 
 std::uint64_t UnsignedRoster::enter(const std::string& address,
@@ -50,18 +56,16 @@ std::uint64_t UnsignedRoster::enter(const std::string& address,
         std::size_t ofAddress = 0;
         for (const auto& [id, entry] : entries_)
             ofAddress += entry.address == address ? 1 : 0;
-        for (; ofAddress >= maxPerAddress_ && ofAddress > 0; --ofAddress)
-            evicted.push_back(takeOldest(&address));
-        while (!entries_.empty() && entries_.size() >= maxTotal_)
-            evicted.push_back(takeOldest(nullptr));
+        for (; ofAddress >= maxPerAddress_ && takeOldest(&address, evicted); --ofAddress) {
+        }
+        while (entries_.size() >= maxTotal_ && takeOldest(nullptr, evicted)) {
+        }
         ticket = next_++;
         entries_.emplace(ticket, Entry{address, std::move(connection)});
     }
     // Closed outside the lock: a closing connection leaves the roster itself.
-    for (const std::shared_ptr<Evictable>& victim : evicted) {
-        if (victim)
-            victim->evict();
-    }
+    for (const std::shared_ptr<Evictable>& victim : evicted)
+        victim->evict();
     return ticket;
 }
 
@@ -69,6 +73,14 @@ void UnsignedRoster::leave(std::uint64_t ticket)
 {
     std::lock_guard lock(mutex_);
     entries_.erase(ticket);
+}
+
+void UnsignedRoster::setBusy(std::uint64_t ticket, bool busy)
+{
+    std::lock_guard lock(mutex_);
+    auto it = entries_.find(ticket);
+    if (it != entries_.end())
+        it->second.busy = busy;
 }
 
 void SessionGate::enter(const std::string& session, std::function<void()> start)

@@ -76,13 +76,18 @@ public:
     std::uint64_t enter(const std::string& address, std::weak_ptr<Evictable> connection);
     // The connection has shown a session, or is gone (no matter if it is no longer listed).
     void leave(std::uint64_t ticket);
+    // A connection with a request under way (a sign-in on its slow hash) gives way only when
+    // every other of its kind is under way too.
+    void setBusy(std::uint64_t ticket, bool busy);
 
 private:
     struct Entry {
         std::string address;
         std::weak_ptr<Evictable> connection;
+        bool busy = false;
     };
-    std::shared_ptr<Evictable> takeOldest(const std::string* address);
+    bool takeOldest(const std::string* address,
+                    std::vector<std::shared_ptr<Evictable>>& evicted);
 
     std::mutex mutex_;
     std::size_t maxTotal_;

@@ -313,6 +313,8 @@ private:
         lowest().expires_never();
         Request request = toRequest(parser_->release(), admission_->address());
         parser_.reset();
+        if (ticket_ != 0)
+            context_.roster.setBusy(ticket_, true);
         auto task = [self = this->shared_from_this(), request = std::move(request), keepAlive,
                      session = session_]() mutable {
             ++self->context_.answering;
@@ -377,6 +379,8 @@ private:
                                if (handled)
                                    --self->context_.answering;
                                self->releaseAnswer();
+                               if (handled && self->ticket_ != 0)
+                                   self->context_.roster.setBusy(self->ticket_, false);
                                if (ec)
                                    return;
                                if (self->response_.keep_alive())

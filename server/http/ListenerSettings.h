@@ -21,8 +21,8 @@ struct ListenerSettings {
     std::size_t maxConnectionsPerAddress = 500;
     // Connections that have not shown a live session yet (new ones, sign-ins, strangers) share
     // this much; when it is full the one waiting longest gives way to the newcomer.
-    std::size_t maxUnsignedConnections = 64;
-    std::size_t maxUnsignedConnectionsPerAddress = 16;
+    std::size_t maxUnsignedConnections = 128;
+    std::size_t maxUnsignedConnectionsPerAddress = 32; // an office's morning sign-ins
     // A request without a live session may carry this much body: a sign-in is a few dozen
     // bytes, and any other such request is refused after its head.
     std::size_t maxUnsignedBodyBytes = 16 * 1024;
