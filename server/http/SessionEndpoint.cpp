@@ -19,7 +19,8 @@ const char* const kWrongCredentials = "用户名或密码错误";
 const char* const kNotSignedIn = "未登录或登录已超时，请重新登录";
 const char* const kRightsEnded = "登录已失效：密码已修改，或用户、机构已停用，请重新登录";
 
-constexpr std::size_t kKeptReaders = 4;
+// Enough for every worker at once: on PostgreSQL a new connection costs milliseconds.
+constexpr std::size_t kKeptReaders = 16;
 
 // A hash to verify against when the user does not exist, so that an unknown code costs as
 // much time as a wrong password and the answer's timing does not tell them apart.
