@@ -3,6 +3,7 @@
 #include "admin/common/forms/MessageBoxes.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QMetaObject>
 
 #include <exception>
@@ -16,6 +17,17 @@ void ReportUnhandledError(const QString& message)
         return;
     }
     ShowErrorBox(message, QStringLiteral("错误"));
+}
+
+void ReportNote(const QString& message)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && app->metaObject()->indexOfMethod("showLibraryNote(QString)") >= 0) {
+        QMetaObject::invokeMethod(app, "showLibraryNote", Qt::DirectConnection,
+                                  Q_ARG(QString, message));
+        return;
+    }
+    qWarning("%s", qUtf8Printable(message));
 }
 
 bool RunGuarded(const std::function<void()>& action)

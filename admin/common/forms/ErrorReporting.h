@@ -10,6 +10,11 @@
 // showLibraryError(QString) slot when it has one, otherwise an error box titled "错误".
 void ReportUnhandledError(const QString& message);
 
+// Something the operator should know that stopped nothing (a damaged local file that was
+// ignored): the host application's showLibraryNote(QString) slot when it has one (its
+// message pane), otherwise the log. Never a box: the work went on.
+void ReportNote(const QString& message);
+
 // Runs action; any exception it raises is reported through ReportUnhandledError and
 // swallowed. Returns false when the action failed.
 bool RunGuarded(const std::function<void()>& action);

@@ -1,5 +1,7 @@
 #include "admin/common/forms/MessageBoxes.h"
 
+#include "admin/common/look/TitleWidth.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -34,6 +36,7 @@ bool showRealBox(const MessageRequest& request)
         return false;
     QMessageBox box(iconOf(request.kind), request.title, request.text, QMessageBox::NoButton,
                     QApplication::activeWindow());
+    FitBoxToTitle(box);
     if (request.kind != MessageKind::Question) {
         box.setStandardButtons(QMessageBox::Ok);
         box.setDefaultButton(QMessageBox::Ok);

@@ -1,6 +1,7 @@
 #include "admin/common/look/DataModule.h"
 
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/look/TreeLineStyle.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/views/DateEdit.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextDocument>
@@ -415,13 +417,65 @@ void ApplyUniformStyle(QWidget* form)
 
 QString TData_Module::AppFolder() const
 {
-    QString folder = m_appFolderOverride.isEmpty() ? executableFolder() : m_appFolderOverride;
+    QString folder = executableFolder();
     if (!folder.endsWith('/'))
         folder += '/';
     return folder;
 }
 
-void TData_Module::SetAppFolderForTests(const QString& folder) { m_appFolderOverride = folder; }
+QString TData_Module::UserDataFolder() const
+{
+    QString folder = m_dataFolderOverride;
+    if (folder.isEmpty())
+        folder = QCoreApplication::instance()
+                     ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                     : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                           + QStringLiteral("/travo");
+    if (!folder.endsWith('/'))
+        folder += '/';
+    return folder;
+}
+
+void TData_Module::SetAppFolderForTests(const QString& folder) { m_dataFolderOverride = folder; }
+
+QString TData_Module::RegionCacheFile() const
+{
+    return UserDataFolder() + QStringLiteral("TravoData/TravoRegion.dat");
+}
+
+// False when there is no usable file. A file that does not read back as the region table
+// (damaged, cut short, another program's) is only noted: the server has the table.
+bool TData_Module::loadRegionFile(const QString& file)
+{
+    if (!QFileInfo::exists(file))
+        return false;
+    try {
+        cdsTemp->loadFromFile(file);
+        for (const char* field : {"REGION_CODE", "CHINA_FLAG", "SELECTED"})
+            if (!cdsTemp->hasField(QString::fromLatin1(field)))
+                throw DataSetError(QStringLiteral("no field %1").arg(QLatin1String(field)));
+        return true;
+    } catch (const DataSetError&) {
+        cdsTemp->close();
+        ReportNote(QStringLiteral("地区缓存文件 %1 已损坏或不是本系统的文件，已忽略，"
+                                  "将从服务器重新读取地区表。")
+                       .arg(QDir::toNativeSeparators(file)));
+        return false;
+    }
+}
+
+// The regions are already loaded: a file that cannot be written only costs the next
+// load a query.
+void TData_Module::saveRegionFile(const QString& file)
+{
+    try {
+        cdsTemp->saveToFile(file);
+    } catch (const DataSetError&) {
+        ReportNote(QStringLiteral("无法写入地区缓存文件 %1，下次仍将从服务器读取地区表；"
+                                  "请检查该文件夹是否可写。")
+                       .arg(QDir::toNativeSeparators(file)));
+    }
+}
 
 QString TData_Module::RegionSql()
 {
@@ -432,21 +486,18 @@ QString TData_Module::RegionSql()
 
 void TData_Module::LoadRegionCache(ClientDataSet* target, bool keepOnlyDomestic)
 {
-    const QString folder = AppFolder() + QStringLiteral("TravoData");
-    const QString file = folder + QStringLiteral("/TravoRegion.dat");
+    const QString file = RegionCacheFile();
 
     struct CloseTemp {
         ClientDataSet& ds;
         ~CloseTemp() { ds.close(); }
     } closeTemp{*cdsTemp};
 
-    if (QFileInfo::exists(file)) {
-        cdsTemp->loadFromFile(file);
-    } else {
-        QDir().mkpath(folder);
+    if (!loadRegionFile(file)) {
+        QDir().mkpath(QFileInfo(file).absolutePath());
         cdsTemp->close();
         SoapCtrl->SQLQuery(RegionSql(), 0, 0, cdsTemp.get(), 2);
-        cdsTemp->saveToFile(file);
+        saveRegionFile(file);
     }
 
     const ClientDataSet::ControlsGuard guard(*target);

@@ -53,14 +53,21 @@ public:
     // kinds, tested in order, first match only).
     void ApplyUniformStyle(QWidget* form);
 
-    // The running program's folder, ending in "/".
+    // The running program's folder, ending in "/". Nothing is written there: a real install
+    // keeps it read-only and shares it between users.
     QString AppFolder() const;
-    // Tests put the region cache elsewhere; an empty folder restores the program's folder.
+    // The signed-in user's own data folder (QStandardPaths), ending in "/": the region cache
+    // and the layout memory live in its TravoData folder.
+    QString UserDataFolder() const;
+    // Tests put the per-user files in a folder of their own; an empty folder restores the
+    // user's data folder.
     void SetAppFolderForTests(const QString& folder);
 
-    // Fills target with the region table from TravoData/TravoRegion.dat, querying the server
-    // and writing the file on first use. A damaged file raises DataSetError.
+    // Fills target with the region table from TravoData/TravoRegion.dat in the user's data
+    // folder, querying the server and writing the file on first use. A damaged or foreign
+    // file is noted (ReportNote) and replaced from the server, as on first use.
     void LoadRegionCache(ClientDataSet* target, bool keepOnlyDomestic);
+    QString RegionCacheFile() const;
     static QString RegionSql();
 
     // Styles.
@@ -115,9 +122,11 @@ private:
     void styleMemo(QAbstractScrollArea* memo);
     void styleComboBox(QComboBox* combo);
     void stylePager(TPageGuide* pager);
+    bool loadRegionFile(const QString& file);
+    void saveRegionFile(const QString& file);
 
     std::unique_ptr<ClientDataSet> cdsTemp;
-    QString m_appFolderOverride;
+    QString m_dataFolderOverride;
 };
 
 extern TData_Module* Data_Module;

@@ -1,14 +1,15 @@
 #include "admin/common/views/ListLayout.h"
 
+#include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/RunParam.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QHeaderView>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QSplitter>
 
@@ -24,6 +25,37 @@ QString pathName(const QObject* object)
 }
 
 QString windowKey(const QWidget* window) { return pathName(window) + QStringLiteral("/splitters"); }
+
+// The window a list belongs to: a window docked in the host's tab is not a top-level widget,
+// and keying its lists by the host's frame would make every window share them.
+const QWidget* owningWindow(const QWidget* view)
+{
+    for (const QWidget* widget = view->parentWidget(); widget; widget = widget->parentWidget())
+        if (widget->inherits("TFrmBaseForm") || widget->isWindow())
+            return widget;
+    return view->window();
+}
+
+// The operator's id as a file-name part that keeps ids apart: letters, digits, '_' and '-'
+// as they are, anything else (Chinese codes too) percent-encoded with '~' for '%'.
+QString fileNamePart(const QString& id)
+{
+    QByteArray encoded = id.toUtf8().toPercentEncoding(QByteArray(), QByteArrayLiteral(".~"));
+    encoded.replace('%', '~');
+    return QString::fromLatin1(encoded);
+}
+
+// A file that QSettings cannot read is left alone and said once per run, not once per list.
+void noteUnreadable(const QString& file)
+{
+    static QStringList noted;
+    if (noted.contains(file))
+        return;
+    noted << file;
+    ReportNote(QStringLiteral("列宽设置文件 %1 已损坏，已忽略，列表使用默认列宽；"
+                              "调整列宽后将重新写入。")
+                   .arg(QDir::toNativeSeparators(file)));
+}
 
 class SplitterKeeper : public QObject {
 public:
@@ -50,6 +82,8 @@ private:
         m_restored = true;
         QSettings settings(ListLayout::settingsFile(), QSettings::IniFormat);
         const bool readable = settings.status() == QSettings::NoError;
+        if (!readable)
+            noteUnreadable(settings.fileName());
         settings.beginGroup(windowKey(m_window));
         for (QSplitter* splitter : m_window->findChildren<QSplitter*>()) {
             if (splitter->objectName().isEmpty())
@@ -129,10 +163,9 @@ ListLayout::Fit::~Fit()
 
 QString ListLayout::settingsFile()
 {
-    const QString folder = Data_Module ? Data_Module->AppFolder()
+    const QString folder = Data_Module ? Data_Module->UserDataFolder()
                                        : QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    QString user = RunParam.UserId.isEmpty() ? RunParam.UserCode : RunParam.UserId;
-    user.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")));
+    QString user = fileNamePart(RunParam.UserId.isEmpty() ? RunParam.UserCode : RunParam.UserId);
     if (user.isEmpty())
         user = QStringLiteral("default");
     return folder + QStringLiteral("TravoData/layout-") + user + QStringLiteral(".ini");
@@ -140,10 +173,7 @@ QString ListLayout::settingsFile()
 
 QString ListLayout::settingsKey() const
 {
-    QStringList names;
-    const QWidget* top = m_view->window();
-    names << pathName(top) << pathName(m_view);
-    return names.join(QLatin1Char('/'));
+    return pathName(owningWindow(m_view)) + QLatin1Char('/') + pathName(m_view);
 }
 
 bool ListLayout::eventFilter(QObject* watched, QEvent* event)
@@ -167,8 +197,10 @@ void ListLayout::load()
     m_widths.clear();
     m_order.clear();
     QSettings settings(settingsFile(), QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError)
-        return; // a damaged file: the declared layout
+    if (settings.status() != QSettings::NoError) {
+        noteUnreadable(settings.fileName());
+        return; // the declared layout
+    }
     settings.beginGroup(m_key);
     const QStringList widths = settings.value(QStringLiteral("widths"))
                                    .toString()

@@ -10,7 +10,7 @@ class QAbstractItemView;
 class QHeaderView;
 
 // Keeps the column widths and order an operator gave a list, per operator, window and list,
-// in TravoData/layout-<user>.ini under the program's folder, and puts them back each time
+// in TravoData/layout-<user>.ini under the user's data folder, and puts them back each time
 // the list lays its columns out. Columns are matched by field, so a window whose columns
 // changed keeps what still fits; a damaged file is ignored.
 class ListLayout : public QObject {
@@ -43,7 +43,7 @@ public:
     // Forgets the operator's layout and lays the declared one out again.
     void resetToDeclared();
     void save();
-    QString settingsKey() const; // window/list
+    QString settingsKey() const; // window/list, the window also when docked in a tab
     static QString settingsFile();
 
     ~ListLayout() override;

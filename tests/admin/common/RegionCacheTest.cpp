@@ -1,4 +1,4 @@
-// The region table cached in TravoData/TravoRegion.dat.
+// The region table cached in TravoData/TravoRegion.dat under the user's data folder.
 
 #include "TestDataModule.h"
 
@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -102,20 +103,81 @@ TEST_F(RegionCache, KeepOnlyDomesticWithNoDomesticRowEndsEmpty)
     EXPECT_FALSE(target.controlsDisabled());
 }
 
-TEST_F(RegionCache, DamagedFileRaisesAndNothingIsAskedOfTheServer)
-{
-    ASSERT_TRUE(QDir().mkpath(folder.path() + "/TravoData"));
-    QFile damaged(cacheFile());
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write("not a data packet\x01\x02");
-    damaged.close();
+// Notes the kit writes to the log when no host takes them.
+class NoteLog {
+public:
+    NoteLog() { s_notes.clear(), m_previous = qInstallMessageHandler(&NoteLog::handle); }
+    ~NoteLog() { qInstallMessageHandler(m_previous); }
+    const QStringList& notes() const { return s_notes; }
 
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        s_notes << message;
+    }
+    static inline QStringList s_notes;
+    QtMessageHandler m_previous = nullptr;
+};
+
+TEST_F(RegionCache, DamagedOrForeignFileIsNotedAndReplacedFromTheServer)
+{
+    ClientDataSet foreign;
+    foreign.createDataSet({{"KEEP", FieldType::String, 4}});
+    const QString foreignFile = folder.path() + "/foreign.dat";
+    foreign.saveToFile(foreignFile);
+    QFile foreignPacket(foreignFile);
+    ASSERT_TRUE(foreignPacket.open(QIODevice::ReadOnly));
+
+    const struct {
+        const char* what;
+        QByteArray content;
+    } cases[] = {{"garbage", "not a data packet\x01\x02"},
+                 {"empty", ""},
+                 {"another data set", foreignPacket.readAll()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir().mkpath(folder.path() + "/TravoData"));
+        QFile damaged(cacheFile());
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(c.content);
+        damaged.close();
+        server.enqueueJson(Select,
+                           regionAnswer(json::array({{"11", "北京", "1", nullptr, nullptr, "0"}})));
+        const int before = server.requestCount();
+
+        NoteLog log;
+        ClientDataSet target;
+        ASSERT_NO_THROW(Data_Module->LoadRegionCache(&target, false));
+        EXPECT_EQ(server.requestCount(), before + 1);
+        ASSERT_EQ(target.recordCount(), 1);
+        EXPECT_EQ(target.asString("REGION_NAME"), "北京");
+        ASSERT_EQ(log.notes().size(), 1);
+        EXPECT_TRUE(log.notes().front().contains("已忽略")) << log.notes().front().toStdString();
+
+        ClientDataSet again; // the replaced file serves the next load
+        Data_Module->LoadRegionCache(&again, false);
+        EXPECT_EQ(server.requestCount(), before + 1);
+        EXPECT_EQ(again.recordCount(), 1);
+    }
+}
+
+TEST_F(RegionCache, AFolderThatCannotBeWrittenStillGivesTheRegions)
+{
+    // A file where the folder should be: no folder can be made there, even by root.
+    const QString blocked = folder.path() + "/blocked";
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    Data_Module->SetAppFolderForTests(blocked);
+    server.enqueueJson(Select,
+                       regionAnswer(json::array({{"11", "北京", "1", nullptr, nullptr, "0"}})));
+
+    NoteLog log;
     ClientDataSet target;
-    target.createDataSet({{"KEEP", FieldType::String, 4}});
-    EXPECT_THROW(Data_Module->LoadRegionCache(&target, false), DataSetError);
-    EXPECT_EQ(server.requestCount(), 0);
-    EXPECT_TRUE(target.hasField("KEEP"));
-    EXPECT_FALSE(target.controlsDisabled());
+    EXPECT_NO_THROW(Data_Module->LoadRegionCache(&target, false));
+    EXPECT_EQ(target.recordCount(), 1);
+    ASSERT_EQ(log.notes().size(), 1);
+    EXPECT_TRUE(log.notes().front().contains("无法写入")) << log.notes().front().toStdString();
 }
 
 TEST_F(RegionCache, AFailedQueryWritesNoFile)
@@ -134,6 +196,21 @@ TEST(AppFolder, IsTheProgramsFolderWithATrailingSlash)
     EXPECT_TRUE(folder.endsWith('/'));
     EXPECT_EQ(QDir(folder).absolutePath(),
               QDir(QCoreApplication::applicationDirPath()).absolutePath());
+}
+
+// A real install's program folder is read-only and shared: the user's files go elsewhere.
+TEST(UserDataFolder, HoldsTheRegionCacheAndIsNotTheProgramsFolder)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    TestDataModule().SetAppFolderForTests({});
+    const QString folder = Data_Module->UserDataFolder();
+    EXPECT_TRUE(folder.endsWith('/'));
+    EXPECT_EQ(
+        QDir(folder).absolutePath(),
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).absolutePath());
+    EXPECT_NE(QDir(folder).absolutePath(), QDir(Data_Module->AppFolder()).absolutePath());
+    EXPECT_EQ(Data_Module->RegionCacheFile(), folder + "TravoData/TravoRegion.dat");
+    QStandardPaths::setTestModeEnabled(false);
 }
 
 } // namespace

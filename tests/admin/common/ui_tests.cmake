@@ -18,7 +18,9 @@ set(ui_test_sources
   ${CMAKE_CURRENT_LIST_DIR}/LogFieldPaneTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SearchTreeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListExportTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/LongWorkTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/LongWorkTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListLayoutTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TitleWidthTest.cpp)
 travo_gtest(test_admin_common SOURCES ${ui_test_sources}
   LIBS TravoLibAdmin travo_qt_test_main travo_ui_test_support travo_test_server)
 # The export test reads the workbooks back with zlib.

@@ -51,14 +51,15 @@ TEST_F(RegionSelect, FirstOpeningWritesTheCacheLaterOpeningsSendNoQuery)
     EXPECT_TRUE(child<QPushButton>(&second, "btnSelect")->isEnabled());
 }
 
-TEST_F(RegionSelect, ADamagedCacheFileFailsTheOpeningWithoutAskingTheServer)
+TEST_F(RegionSelect, ADamagedCacheFileIsIgnoredAndTheRegionsComeFromTheServer)
 {
     QDir().mkpath(appFolder.path() + "/TravoData");
     QFile file(cacheFile());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a data packet");
     file.close();
-    EXPECT_THROW(TFrmRegionSelect picker, DataSetError);
+    TFrmRegionSelect picker;
+    EXPECT_EQ(child<ClientDataSet>(&picker, "cdsQuery")->recordCount(), 6);
 }
 
 TEST_F(RegionSelect, LocateStepsThroughMatchesAndWrapsToTheTop)
