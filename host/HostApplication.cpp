@@ -1,28 +1,67 @@
 #include "host/HostApplication.h"
 
+#include "admin/common/look/TitleWidth.h"
+
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QWidget>
 
 #include <cstdio>
 #include <exception>
 
-HostApplication::HostApplication(int& argc, char** argv) : QApplication(argc, argv)
+namespace {
+
+bool speaksChinese(const QByteArray& localeName) { return localeName.startsWith("zh"); }
+
+// The workbench speaks Chinese whatever locale the system was left in: the file dialog takes
+// its dates from the system locale, the calendar and Qt's dialogs from the default one. Qt
+// reads the system locale from the environment once, when first asked: it is asked here,
+// before the application object exists, with a Chinese environment, which is then put back
+// so that the C library and anything started later see the operator's own. A Chinese system
+// locale (zh_TW, zh_HK ...) is the operator's choice and stays.
+int& withChineseSystemLocale(int& argc)
+{
+    const QByteArray all = qgetenv("LC_ALL");
+    const QByteArray effective = all.isEmpty() ? qgetenv("LANG") : all;
+    if (speaksChinese(effective))
+        return argc;
+    qputenv("LC_ALL", "zh_CN.UTF-8");
+    QLocale::setDefault(QLocale::system());
+    if (all.isEmpty())
+        qunsetenv("LC_ALL");
+    else
+        qputenv("LC_ALL", all);
+    return argc;
+}
+
+} // namespace
+
+HostApplication::HostApplication(int& argc, char** argv)
+    : QApplication(withChineseSystemLocale(argc), argv)
 {
     setApplicationName(QStringLiteral("travo-host"));
     // No display name: the platform would append it to every title ("提示 — ...").
     loadQtTranslations();
 }
 
+// "qt" is the catalogue that pulls in those of every installed module (qtbase for the
+// widgets the windows use); simplified Chinese when the locale's own is not installed.
 void HostApplication::loadQtTranslations()
 {
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (!qtTranslator_.load(QStringLiteral("qtbase_zh_CN"), folder)) {
+    const bool loaded =
+        qtTranslator_.load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"), folder)
+        || qtTranslator_.load(QStringLiteral("qt_zh_CN"), folder)
+        || qtTranslator_.load(QStringLiteral("qtbase_zh_CN"), folder);
+    if (!loaded || qtTranslator_.isEmpty()) {
         std::fprintf(stderr, "no Chinese translations of Qt's dialogs in %s\n",
                      folder.toUtf8().constData());
         return;
     }
     qtTranslated_ = installTranslator(&qtTranslator_);
+    // Installed later, asked first: it only answers what the catalogues above leave English.
+    installTranslator(&missingQtTexts_);
 }
 
 bool HostApplication::notify(QObject* receiver, QEvent* event)
@@ -48,7 +87,14 @@ void HostApplication::showLibraryError(const QString& message)
                                 QMessageBox::Ok, errorBoxOwner());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("LibraryErrorBox"));
+    FitBoxToTitle(*box);
     box->open();
+}
+
+void HostApplication::showLibraryNote(const QString& message)
+{
+    std::fprintf(stderr, "note: %s\n", message.toUtf8().constData());
+    emit noteReported(message);
 }
 
 // The modal dialog, also one that is only being shown (its first query failing in its show

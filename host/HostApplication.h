@@ -2,6 +2,8 @@
 // The host's application object: the library's windows belong to it, and errors that no
 // window handles end here.
 
+#include "host/MissingQtTexts.h"
+
 #include <QApplication>
 #include <QString>
 #include <QTranslator>
@@ -25,15 +27,20 @@ public:
 public slots:
     // Called by the library (QMetaObject::invokeMethod) for errors no window handled.
     void showLibraryError(const QString& message);
+    // Called by the library for things the operator should know that stopped nothing (a
+    // damaged local file it ignored): the message pane, never a box.
+    void showLibraryNote(const QString& message);
 
 signals:
     void errorReported(const QString& message);
+    void noteReported(const QString& message);
 
 private:
     void loadQtTranslations();
     QWidget* errorBoxOwner() const;
 
     QTranslator qtTranslator_;
+    MissingQtTexts missingQtTexts_;
     bool qtTranslated_ = false;
     bool errorBoxesEnabled_ = true;
 };

@@ -1,13 +1,14 @@
 #include "host/HostWindow.h"
 
 #include "host/AdminLibrary.h"
+#include "host/HostApplication.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDynamicPropertyChangeEvent>
 #include <QDateTime>
 #include <QDockWidget>
+#include <QDynamicPropertyChangeEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -22,6 +23,7 @@ namespace {
 constexpr int StartPageIndex = 0;
 constexpr int StatusMessageMs = 10000;
 constexpr const char* BusyTextProperty = "travoBusyText";
+constexpr const char* FormNameProperty = "travoFormName"; // the name a docked window was opened by
 } // namespace
 
 HostWindow::HostWindow(AdminLibrary& library, QWidget* parent)
@@ -29,6 +31,11 @@ HostWindow::HostWindow(AdminLibrary& library, QWidget* parent)
 {
     buildUi();
     qApp->installEventFilter(this);
+    // What the library reports (errors no window handled, notes) goes to the message pane.
+    if (auto* host = qobject_cast<HostApplication*>(qApp)) {
+        connect(host, &HostApplication::errorReported, this, &HostWindow::reportError);
+        connect(host, &HostApplication::noteReported, this, &HostWindow::reportError);
+    }
 }
 
 HostWindow::~HostWindow()
@@ -101,6 +108,11 @@ void HostWindow::setForms(const QList<FormInfoEntry>& forms)
 
 QWidget* HostWindow::openForm(const QString& formName)
 {
+    // A second copy of a window would only split the operator's work between two tabs.
+    if (QWidget* open = dockedForm(formName)) {
+        tabForms->setCurrentWidget(open);
+        return open;
+    }
     QWidget* form = library_.openForm(formName);
     if (!form) {
         reportError(QStringLiteral("没有名为“%1”的窗口。").arg(formName));
@@ -108,11 +120,22 @@ QWidget* HostWindow::openForm(const QString& formName)
     }
     // A window that closes frees itself; its tab goes with it (QTabWidget drops the page).
     form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setProperty(FormNameProperty, formName);
     const int index = tabForms->addTab(form, formName);
     tabForms->setCurrentIndex(index);
     form->show();
     statusBar()->showMessage(QStringLiteral("已打开 %1").arg(formName), StatusMessageMs);
     return form;
+}
+
+QWidget* HostWindow::dockedForm(const QString& formName) const
+{
+    for (int index = StartPageIndex + 1; index < tabForms->count(); ++index) {
+        QWidget* form = tabForms->widget(index);
+        if (form && form->property(FormNameProperty).toString() == formName)
+            return form;
+    }
+    return nullptr;
 }
 
 void HostWindow::closeFormTab(int index)

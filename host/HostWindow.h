@@ -1,5 +1,6 @@
 #pragma once
-// The workbench frame: the form list as a menu and a start page, one tab per open window,
+// The workbench frame: the form list as a menu and a start page, one tab per open window
+// (choosing an open one again brings its tab forward),
 // a message pane for errors, and in the status bar the server work that is taking long (the
 // library names it in the application's "travoBusyText" property).
 
@@ -23,8 +24,8 @@ public:
     ~HostWindow() override;
 
     void setForms(const QList<FormInfoEntry>& forms);
-    // Docks a new instance of the named window in a tab; nullptr (and a message) when the
-    // library has none.
+    // Docks a new instance of the named window in a tab, or brings forward the tab where it
+    // is open already; nullptr (and a message) when the library has none.
     QWidget* openForm(const QString& formName);
 
     QMenu* formsMenu() const { return menuForms; }
@@ -44,6 +45,7 @@ private:
     void showBusyText(const QString& text);
     void buildUi();
     QWidget* buildStartPage();
+    QWidget* dockedForm(const QString& formName) const;
     void closeFormTab(int index);
     void startListActivated(QListWidgetItem* item);
     void closeAllForms();

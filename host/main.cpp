@@ -155,7 +155,6 @@ int main(int argc, char** argv)
     int result = 0;
     {
         HostWindow window(library);
-        QObject::connect(&app, &HostApplication::errorReported, &window, &HostWindow::reportError);
         window.setForms(parseFormInfo(library.formInfo()));
         window.show();
         if (!serverError.isEmpty())

@@ -2,18 +2,32 @@
 
 #include "host/HostApplication.h"
 #include "host/AdminLibrary.h"
+#include "host/FormInfoList.h"
+#include "host/HostWindow.h"
 #include "host/RunParamsXml.h"
 
+#include <QCalendarWidget>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRawFont>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -193,4 +207,104 @@ TEST(HostApplication, ALibraryWindowShowsOneFontFace)
     EXPECT_TRUE(others.isEmpty()) << face.toStdString() << " and "
                                   << others.join(", ").toStdString();
     library.unload();
+}
+
+// Qt picks a face per script: digits and Latin letters beside Chinese must come from the
+// same family, or a cell reads in two faces.
+TEST(HostApplication, DigitsAndChineseInACellComeFromOneFamily)
+{
+    AdminLibrary library;
+    ASSERT_TRUE(library.load(AdminLibrary::defaultPath())) << library.errorString().toStdString();
+    library.init(hostApp(), QGuiApplication::primaryScreen(), "http://127.0.0.1:1",
+                 encodeRunParams(demoOperator()));
+    QPointer<QWidget> form = library.openForm(QStringLiteral("营运管理－集团管理"));
+    ASSERT_TRUE(form);
+    for (const QString& text : {QStringLiteral("订购价 123.45"), QStringLiteral("华东集团A01"),
+                                QStringLiteral("2026-12-31 08:30:00 已发布")}) {
+        QTextLayout layout(text, form->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QStringList families;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            if (!families.contains(run.rawFont().familyName()))
+                families << run.rawFont().familyName();
+        EXPECT_EQ(families.size(), 1)
+            << text.toStdString() << ": " << families.join(", ").toStdString();
+    }
+    delete form.data();
+    library.unload();
+}
+
+TEST(HostApplication, CalendarAndFileDialogSpeakChinese)
+{
+    EXPECT_EQ(QLocale().language(), QLocale::Chinese);
+    EXPECT_EQ(QLocale::system().language(), QLocale::Chinese) << "the file dialog's dates";
+
+    QCalendarWidget calendar;
+    calendar.setSelectedDate(QDate(2026, 12, 31));
+    calendar.show();
+    auto* month = calendar.findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text(), QStringLiteral("十二月"));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("导出")));
+    QFileDialog dialog(nullptr, QStringLiteral("导出"), dir.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(files, nullptr);
+    QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
+    dialog.show();
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(10000));
+    const QModelIndex folder = files->index(dir.path() + QStringLiteral("/导出"));
+    ASSERT_TRUE(folder.isValid());
+    EXPECT_EQ(files->data(folder.siblingAtColumn(2)).toString(), QStringLiteral("文件夹"));
+    const QString modified = files->data(folder.siblingAtColumn(3)).toString();
+    EXPECT_FALSE(modified.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+        << modified.toStdString();
+    EXPECT_EQ(files->headerData(0, Qt::Horizontal).toString(), QStringLiteral("名称"));
+}
+
+// The C library and programs started later keep the operator's own locale settings.
+TEST(HostApplication, TheEnvironmentKeepsTheOperatorsLocale)
+{
+    EXPECT_EQ(qgetenv("LC_ALL"), qgetenv("TRAVO_TEST_ORIGINAL_LC_ALL"));
+}
+
+// A damaged file in the operator's data folder: the window opens with its declared layout and
+// the message pane says what was ignored; no box interrupts the work.
+TEST(HostApplication, ADamagedLayoutFileIsNotedInTheMessagePane)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/TravoData")));
+    QFile file(data + QStringLiteral("/TravoData/layout-") + demoOperator().userId
+               + QStringLiteral(".ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[TFrmUniUnion\nbroken"); // a section never closed
+    file.close();
+
+    AdminLibrary library;
+    ASSERT_TRUE(library.load(AdminLibrary::defaultPath())) << library.errorString().toStdString();
+    library.init(hostApp(), QGuiApplication::primaryScreen(), "http://127.0.0.1:1",
+                 encodeRunParams(demoOperator()));
+    {
+        HostWindow window(library);
+        window.setForms(parseFormInfo(library.formInfo()));
+        window.show();
+        QSignalSpy noted(hostApp(), &HostApplication::noteReported);
+        ASSERT_NE(window.openForm(QStringLiteral("营运管理－集团管理")), nullptr);
+        ASSERT_GE(noted.count(), 1);
+        const QString note = noted.at(0).at(0).toString();
+        EXPECT_TRUE(note.contains(QStringLiteral("已忽略"))) << note.toStdString();
+        auto* pane = window.findChild<QPlainTextEdit*>(QStringLiteral("edMessages"));
+        ASSERT_NE(pane, nullptr);
+        EXPECT_TRUE(pane->toPlainText().contains(note));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    library.unload();
+    file.remove();
+    QStandardPaths::setTestModeEnabled(false);
 }

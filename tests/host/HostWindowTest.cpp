@@ -98,6 +98,51 @@ TEST_F(HostWithLibrary, MenuAndStartPageOpenWindowsIntoTabs)
     EXPECT_TRUE(form->isVisible());
 }
 
+namespace {
+
+// Chooses the forms menu's entry at `row` as the operator does: the menu open, Return.
+void chooseFromFormsMenu(QMenu* menu, int row)
+{
+    menu->popup(QPoint(0, 0));
+    menu->setActiveAction(menu->actions().at(row));
+    QTest::keyClick(menu, Qt::Key_Return);
+}
+
+void chooseFromStartPage(QListWidget* list, int row)
+{
+    list->setCurrentRow(row);
+    QTest::keyClick(list, Qt::Key_Return);
+}
+
+} // namespace
+
+TEST_F(HostWithLibrary, ChoosingAnOpenWindowAgainBringsItsTabForward)
+{
+    QTabWidget* tabs = window->tabs();
+    chooseFromStartPage(window->startList(), 0);
+    ASSERT_EQ(tabs->count(), 2);
+    QPointer<QWidget> groups = tabs->widget(1);
+    chooseFromStartPage(window->startList(), 8);
+    ASSERT_EQ(tabs->count(), 3);
+    QPointer<QWidget> notices = tabs->widget(2);
+
+    chooseFromFormsMenu(window->formsMenu(), 0);
+    EXPECT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->currentWidget(), groups.data());
+    chooseFromStartPage(window->startList(), 8);
+    EXPECT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->currentWidget(), notices.data());
+    EXPECT_EQ(window->openForm(groupManagement), groups.data());
+
+    // Once closed, choosing it opens it afresh.
+    ASSERT_TRUE(groups->close());
+    settle();
+    ASSERT_TRUE(groups.isNull());
+    chooseFromFormsMenu(window->formsMenu(), 0);
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), groupManagement);
+}
+
 TEST_F(HostWithLibrary, TabClosesWhenTheWindowClosesItself)
 {
     QTabWidget* tabs = window->tabs();
