@@ -166,7 +166,7 @@ TEST_F(ListLayoutTest, EachOperatorHasALayoutOfTheirOwn)
     }
 }
 
-TEST_F(ListLayoutTest, AnUnreadableFileIsNotedOnceAndGivesTheDeclaredLayout)
+TEST_F(ListLayoutTest, AnUnreadableFileIsNotedOnceThenReplacedByTheNextChange)
 {
     const int declared = nameWidth(open("FrmUniUnion"));
     closeAll();
@@ -177,10 +177,16 @@ TEST_F(ListLayoutTest, AnUnreadableFileIsNotedOnceAndGivesTheDeclaredLayout)
     file.close();
 
     NoteLog log;
-    EXPECT_EQ(nameWidth(open("FrmUniUnion")), declared);
+    DataGridView* unions = open("FrmUniUnion");
+    EXPECT_EQ(nameWidth(unions), declared);
     EXPECT_EQ(nameWidth(open("FrmUniUser")), declared);
     ASSERT_EQ(log.notes().size(), 1);
     EXPECT_TRUE(log.notes().front().contains("已忽略")) << log.notes().front().toStdString();
+
+    // The operator's next change is kept again.
+    unions->horizontalHeader()->resizeSection(NameColumn, declared + 40);
+    closeAll();
+    EXPECT_EQ(nameWidth(open("FrmUniUnion")), declared + 40);
 }
 
 } // namespace
