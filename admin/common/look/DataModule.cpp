@@ -451,7 +451,9 @@ bool TData_Module::loadRegionFile(const QString& file)
         return false;
     try {
         cdsTemp->loadFromFile(file);
-        for (const char* field : {"REGION_CODE", "CHINA_FLAG", "SELECTED"})
+        // the region table's own columns and those the cache's statement adds
+        for (const char* field :
+             {"REGION_CODE", "REGION_NAME", "CHINA_FLAG", "HOLD1", "HOLD2", "SELECTED"})
             if (!cdsTemp->hasField(QString::fromLatin1(field)))
                 throw DataSetError(QStringLiteral("no field %1").arg(QLatin1String(field)));
         return true;
