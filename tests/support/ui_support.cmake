@@ -6,6 +6,7 @@ add_library(travo_ui_test_support STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ScriptedServer.h ${CMAKE_CURRENT_LIST_DIR}/ScriptedServer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MessageBoxRecorder.h ${CMAKE_CURRENT_LIST_DIR}/MessageBoxRecorder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModalDriver.h ${CMAKE_CURRENT_LIST_DIR}/ModalDriver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NoteLog.h
   ${CMAKE_CURRENT_LIST_DIR}/SoapCtrlSession.h ${CMAKE_CURRENT_LIST_DIR}/SoapCtrlSession.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShotSession.h ${CMAKE_CURRENT_LIST_DIR}/ShotSession.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowFixture.h ${CMAKE_CURRENT_LIST_DIR}/WindowFixture.cpp

@@ -8,6 +8,7 @@
 #include "admin/common/server/RunParam.h"
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/ListLayout.h"
+#include "tests/support/NoteLog.h"
 #include "tests/support/OperatorInput.h"
 
 #include <QDir>
@@ -23,22 +24,6 @@
 namespace {
 
 constexpr int NameColumn = 1;
-
-// Notes the kit writes to the log when no host takes them.
-class NoteLog {
-public:
-    NoteLog() { s_notes.clear(), m_previous = qInstallMessageHandler(&NoteLog::handle); }
-    ~NoteLog() { qInstallMessageHandler(m_previous); }
-    const QStringList& notes() const { return s_notes; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        s_notes << message;
-    }
-    static inline QStringList s_notes;
-    QtMessageHandler m_previous = nullptr;
-};
 
 // Two windows whose lists share a name ("GridView", a group-name column each), docked in
 // one tab widget as the host docks them.

@@ -5,6 +5,7 @@
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/NoteLog.h"
 #include "tests/support/SoapCtrlSession.h"
 
 #include <QCoreApplication>
@@ -102,22 +103,6 @@ TEST_F(RegionCache, KeepOnlyDomesticWithNoDomesticRowEndsEmpty)
     EXPECT_EQ(target.recordCount(), 0);
     EXPECT_FALSE(target.controlsDisabled());
 }
-
-// Notes the kit writes to the log when no host takes them.
-class NoteLog {
-public:
-    NoteLog() { s_notes.clear(), m_previous = qInstallMessageHandler(&NoteLog::handle); }
-    ~NoteLog() { qInstallMessageHandler(m_previous); }
-    const QStringList& notes() const { return s_notes; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        s_notes << message;
-    }
-    static inline QStringList s_notes;
-    QtMessageHandler m_previous = nullptr;
-};
 
 TEST_F(RegionCache, DamagedOrForeignFileIsNotedAndReplacedFromTheServer)
 {
