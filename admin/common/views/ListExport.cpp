@@ -63,8 +63,20 @@ bool needsQuotes(const QString& text)
     return false;
 }
 
-void appendCsvField(QString& line, const QString& text)
+// A spreadsheet takes a cell beginning with = + - @ (or a tab or return) for a formula; such a
+// text is written behind a quote so that it opens as the text the list showed. Numbers stay.
+QString inertCsvText(const QString& text)
 {
+    if (text.isEmpty() || !QStringLiteral("=+-@\t\r").contains(text.front()))
+        return text;
+    bool number = false;
+    text.toDouble(&number);
+    return number ? text : QLatin1Char('\'') + text;
+}
+
+void appendCsvField(QString& line, const QString& field)
+{
+    const QString text = inertCsvText(field);
     if (!needsQuotes(text)) {
         line += text;
         return;

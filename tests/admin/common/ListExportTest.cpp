@@ -288,6 +288,29 @@ TEST_F(ListExportTest, PagedListExportsEveryRowWithTheTextsTheGridShows)
     EXPECT_EQ(rows.recordCount(), firstPage.size()) << "the window's page stays as it was";
 }
 
+// Texts a spreadsheet would run as formulas open as the texts the list showed; numbers stay.
+TEST_F(ListExportTest, CsvCellsThatLookLikeFormulasAreWrittenInert)
+{
+    const QStringList names{"=1+2", "+86 10", "-3.5", "@SUM(A1)", "-x", "地区=1"};
+    for (int i = 0; i < names.size(); ++i)
+        server->exec(QString("UPDATE BAS_REGION SET REGION_NAME = '%1' WHERE REGION_CODE = '%2'")
+                         .arg(names[i], QString("%1").arg(i + 1, 5, 10, QChar('0')))
+                         .toStdString());
+    search->query();
+    const QString csv = exportFolder.filePath("formulas.csv");
+    const QString xlsx = exportFolder.filePath("formulas.xlsx");
+    for (const QString& path : {csv, xlsx})
+        ASSERT_EQ(ListExport::exportView(grid(), path, window.get()).result,
+                  ListExport::Result::Written);
+    const QStringList inert{"'=1+2", "'+86 10", "-3.5", "'@SUM(A1)", "'-x", "地区=1"};
+    const QList<QStringList> csvRows = readCsv(csv);
+    const QList<QStringList> xlsxRows = readXlsx(xlsx);
+    for (int i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(csvRows[i + 1][1], inert[i]);
+        EXPECT_EQ(xlsxRows[i + 1][1], names[i]) << "a workbook's text cells are text already";
+    }
+}
+
 TEST_F(ListExportTest, CancelledOrFailedExportLeavesNoHalfFileAndKeepsAnOlderOne)
 {
     const QString older = exportFolder.filePath("older.csv");
