@@ -79,3 +79,11 @@ HostOptions parseHostOptions(const QStringList& arguments)
     }
     return options;
 }
+
+QString dialogScreenshotFile(const QString& screenshotFile)
+{
+    QString base = screenshotFile;
+    if (base.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        base.chop(4);
+    return base + QStringLiteral("-dialog.png");
+}

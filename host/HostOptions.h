@@ -22,5 +22,9 @@ struct HostOptions {
 // The default data file: ~/.local/share/travo/demo.db (or $XDG_DATA_HOME/travo/demo.db).
 QString defaultDemoDbFile();
 
+// Where the dialog open at the screenshot goes: beside the screenshot, "shot.png" giving
+// "shot-dialog.png".
+QString dialogScreenshotFile(const QString& screenshotFile);
+
 // arguments as QCoreApplication::arguments() gives them, program name first.
 HostOptions parseHostOptions(const QStringList& arguments);

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTabBar>
 #include <QTimer>
@@ -93,9 +92,7 @@ bool saveScreenshot(HostWindow& window, const QString& file)
 {
     bool saved = window.grab().save(file, "PNG");
     if (QWidget* dialog = QApplication::activeModalWidget()) {
-        QString dialogFile = file;
-        dialogFile.replace(QRegularExpression(QStringLiteral("(\\.png)?$")),
-                           QStringLiteral("-dialog.png"));
+        const QString dialogFile = dialogScreenshotFile(file);
         saved = dialog->grab().save(dialogFile, "PNG") && saved;
         std::printf("dialog saved to %s\n", qPrintable(dialogFile));
     }

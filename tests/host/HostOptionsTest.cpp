@@ -37,3 +37,10 @@ TEST(HostOptions, UnknownOptionIsAnError)
     EXPECT_FALSE(options.helpRequested);
     EXPECT_TRUE(options.error.contains("no-such-thing"));
 }
+
+TEST(HostOptions, TheDialogShotGoesBesideTheScreenshot)
+{
+    EXPECT_EQ(dialogScreenshotFile("/tmp/a.png"), "/tmp/a-dialog.png");
+    EXPECT_EQ(dialogScreenshotFile("shot.PNG"), "shot-dialog.png");
+    EXPECT_EQ(dialogScreenshotFile("shot"), "shot-dialog.png");
+}
