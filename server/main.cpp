@@ -5,6 +5,7 @@
 #include "server/http/EmbeddedServer.h"
 #include "server/http/NetAddress.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <pthread.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +33,7 @@ struct Arguments {
     travo::server::EmbeddedServer::Options options;
     std::string setPasswordFor; // --set-password: store a password and exit
     bool insecureHttp = false; // plain HTTP on an address other machines can reach
+    bool help = false; // --help: the usage on standard output, nothing else
 };
 
 // A name given to --host is resolved here, once: the listener binds what it resolved to, the
@@ -55,12 +58,25 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
     travo::server::EmbeddedServer::Options& options = arguments.options;
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
+        if (flag == "--help" || flag == "-h") {
+            arguments.help = true;
+            return arguments;
+        }
         if (flag == "--insecure-http") {
             arguments.insecureHttp = true;
             continue;
         }
-        if (i + 1 >= argc)
+        static const std::vector<std::string> withValue{
+            "--db", "--set-password", "--seed", "--host", "--tls-cert", "--tls-key",
+            "--server-name", "--port"};
+        if (std::find(withValue.begin(), withValue.end(), flag) == withValue.end()) {
+            std::cerr << "travo-server: unknown option " << flag << "\n";
             return std::nullopt;
+        }
+        if (i + 1 >= argc) {
+            std::cerr << "travo-server: " << flag << " needs a value\n";
+            return std::nullopt;
+        }
         std::string value = argv[++i];
         if (flag == "--db") {
             options.dbFile = value;
@@ -86,8 +102,10 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
             return std::nullopt;
         }
     }
-    if (options.dbFile.empty())
+    if (options.dbFile.empty()) {
+        std::cerr << "travo-server: --db is missing\n";
         return std::nullopt;
+    }
     if (options.listener.tlsCertFile.empty() != options.listener.tlsKeyFile.empty()) {
         std::cerr << "travo-server: --tls-cert and --tls-key go together\n";
         return std::nullopt;
@@ -136,6 +154,10 @@ int main(int argc, char** argv)
     if (!arguments) {
         std::cerr << kUsage;
         return 2;
+    }
+    if (arguments->help) {
+        std::cout << kUsage;
+        return 0;
     }
     if (!arguments->setPasswordFor.empty())
         return setPassword(arguments->options.dbFile, arguments->setPasswordFor);

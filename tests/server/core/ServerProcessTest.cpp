@@ -96,5 +96,16 @@ TEST(ServerProcess, WrongArgumentsAreRefused)
     }
 }
 
+TEST(ServerProcess, HelpGoesToStandardOutputAndAnUnknownOptionIsNamed)
+{
+    ServerProcess help({"--help"});
+    EXPECT_EQ(help.waitForExit(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(help.readRest().rfind("usage: travo-server", 0), 0u);
+
+    ServerProcess unknown({"--db", "x.db", "--verbose"});
+    EXPECT_EQ(unknown.waitForExit(std::chrono::seconds(10)), 2);
+    EXPECT_EQ(unknown.errorLine(), "travo-server: unknown option --verbose");
+}
+
 } // namespace
 } // namespace travo::test
