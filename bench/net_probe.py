@@ -25,7 +25,7 @@ class Server:
         self.folder = tempfile.mkdtemp(prefix="travo-probe-")
         env = dict(os.environ, TRAVO_DEMO_PASSWORD=PASSWORD)
         self.process = subprocess.Popen(
-            [binary, "--db", os.path.join(self.folder, "p.db"), "--port", "0"],
+            [binary, "--db", os.path.join(self.folder, "p.db"), "--seed", "demo", "--port", "0"],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env, text=True)
         line = self.process.stdout.readline()
         self.port = int(line.rsplit(":", 1)[1])

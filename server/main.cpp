@@ -22,8 +22,9 @@ constexpr const char* kUsage =
     "                    [--tls-cert FILE --tls-key FILE] [--server-name NAME]...\n"
     "                    [--insecure-http]   (plain HTTP beyond loopback)\n"
     "       travo-server --db FILE --set-password USER_CODE   (the password is read from stdin)\n"
-    "The demo seed's operators get the password in TRAVO_DEMO_PASSWORD, else a random one,\n"
-    "printed once when the demo database is created. A host name is resolved once, and the\n"
+    "Nothing is seeded unless --seed names a seed. The demo seed's operators get the\n"
+    "password in TRAVO_DEMO_PASSWORD, else a random one, printed once when the demo\n"
+    "database is created. A host name is resolved once, and the\n"
     "server binds the first address it has. An address other than loopback needs\n"
     "TLS (a PEM certificate chain and its key) unless --insecure-http is given. Requests must\n"
     "name the bound address as their Host, or one of the --server-name names.\n"
@@ -56,6 +57,9 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
 {
     Arguments arguments;
     travo::server::EmbeddedServer::Options& options = arguments.options;
+    // A production database gets no demo accounts unless asked for (the host's embedded
+    // server asks for its demo itself).
+    options.seed = "none";
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
         if (flag == "--help" || flag == "-h") {

@@ -96,6 +96,22 @@ TEST(ServerProcess, WrongArgumentsAreRefused)
     }
 }
 
+TEST(ServerProcess, ANewDatabaseGetsNoDemoAccountsUnlessTheSeedIsAskedFor)
+{
+    setenv("TRAVO_DEMO_PASSWORD", kDemoPassword, 1);
+    std::string directory = (fs::temp_directory_path() / "travo-proc-XXXXXX").string();
+    ASSERT_NE(mkdtemp(directory.data()), nullptr);
+    ServerProcess server({"--db", directory + "/production.db", "--port", "0"});
+    std::smatch match;
+    const std::string line = server.outputLine();
+    ASSERT_TRUE(std::regex_match(line, match, std::regex(R"(listening on http://[^:]+:(\d+))")));
+    EXPECT_TRUE(signIn(std::stoi(match[1]), "admin", kDemoPassword).empty());
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.waitForExit(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(server.readRest(), "");
+    fs::remove_all(directory);
+}
+
 TEST(ServerProcess, HelpGoesToStandardOutputAndAnUnknownOptionIsNamed)
 {
     ServerProcess help({"--help"});
