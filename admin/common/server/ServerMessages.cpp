@@ -2,25 +2,28 @@
 
 namespace {
 
-struct KnownRefusal {
-    const char* beginning; // of the server's text
-    const char* words;
-};
-
 const QString kNarrowDown = QStringLiteral("请缩小查询范围（如缩短日期区间、输入更多条件）后再试。");
 const QString kSaveInParts = QStringLiteral("请减少一次保存的行数，分批保存。");
 
+struct KnownRefusal {
+    const char* beginning; // of the server's text
+    QString words;
+    QString advice; // what to do, after the words
+};
+
 // The server's bounds, as its query and business servlets word them.
 const KnownRefusal kKnown[] = {
-    {"a LIKE pattern may be at most", "查询条件中的文字过长，请缩短后再查询。"},
-    {"statement stopped: it ran longer than", "查询用时过长，服务器已停止这次查询。"},
-    {"the answer would hold more than", "查询结果的行数过多。"},
-    {"the answer would be larger than", "查询结果的数据量过大。"},
-    {"a value of the statement would be longer than", "查询结果中的数据过长。"},
-    {"a post may have at most", "一次提交的行数过多。"},
-    {"request body too large", "一次提交的数据过多。"},
-    {"request body exceeds", "一次提交的数据过多。"},
-    {"too many large requests at once", "服务器正忙，请稍后再试。"},
+    {"a LIKE pattern may be at most", QStringLiteral("查询条件中的文字过长，请缩短后再查询。"), {}},
+    {"statement stopped: it ran longer than",
+     QStringLiteral("查询用时过长，服务器已停止这次查询。"), kNarrowDown},
+    {"the answer would hold more than", QStringLiteral("查询结果的行数过多。"), kNarrowDown},
+    {"the answer would be larger than", QStringLiteral("查询结果的数据量过大。"), kNarrowDown},
+    {"a value of the statement would be longer than", QStringLiteral("查询结果中的数据过长。"),
+     kNarrowDown},
+    {"a post may have at most", QStringLiteral("一次提交的行数过多。"), kSaveInParts},
+    {"request body too large", QStringLiteral("一次提交的数据过多。"), kSaveInParts},
+    {"request body exceeds", QStringLiteral("一次提交的数据过多。"), kSaveInParts},
+    {"too many large requests at once", QStringLiteral("服务器正忙，请稍后再试。"), {}},
 };
 
 bool isChinese(const QString& text)
@@ -29,17 +32,6 @@ bool isChinese(const QString& text)
         if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
             return true;
     return false;
-}
-
-// What to do after a known refusal, by its kind.
-QString advice(const char* beginning)
-{
-    const QString b = QLatin1String(beginning);
-    if (b.startsWith(QLatin1String("a LIKE")) || b.startsWith(QLatin1String("too many")))
-        return {};
-    if (b.startsWith(QLatin1String("a post")) || b.startsWith(QLatin1String("request body")))
-        return kSaveInParts;
-    return kNarrowDown;
 }
 
 QString statusWords(int status)
@@ -76,7 +68,7 @@ QString OperatorMessage(int httpStatus, const QString& serverMessage)
         return message;
     for (const KnownRefusal& known : kKnown)
         if (message.startsWith(QLatin1String(known.beginning)))
-            return QString::fromUtf8(known.words) + advice(known.beginning);
+            return known.words + known.advice;
     const QString words = statusWords(httpStatus);
     return message.isEmpty() ? words : words + QStringLiteral("（服务器说明：%1）").arg(message);
 }
