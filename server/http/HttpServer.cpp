@@ -68,7 +68,9 @@ void HttpServer::checkRequest(const Request& request) const
 {
     screen_->checkSender(request.host, request.origin);
     const bool session = request.path == "/session";
-    const bool known = (session && (request.method == "POST" || request.method == "DELETE"))
+    const bool running = request.path == "/session/running" && request.method == "DELETE";
+    const bool known = running
+                       || (session && (request.method == "POST" || request.method == "DELETE"))
                        || (isServlet(request) && request.method == "POST");
     if (!known)
         throw HttpError(404, "no servlet at " + request.method + " " + request.path);
@@ -103,6 +105,11 @@ Answer HttpServer::route(const Request& request)
             sessionEndpoint_.signOut(request.authorization);
             return {204, {}};
         }
+        if (request.path == "/session/running") {
+            sessionEndpoint_.requireOperator(request.authorization);
+            statements_.cancel(sessionEndpoint_.liveToken(request.authorization));
+            return {204, {}};
+        }
         return answerServlet(request);
     } catch (...) {
         return answerCurrentException();
@@ -113,8 +120,11 @@ Answer HttpServer::answerServlet(const Request& request)
 {
     // Nothing runs for a caller without a live session.
     const auth::Operator user = sessionEndpoint_.requireOperator(request.authorization);
-    if (request.path == "/VelmoraSelectServlet")
+    if (request.path == "/VelmoraSelectServlet") {
+        const query::StatementCancel::Scope stoppable(
+            statements_, sessionEndpoint_.liveToken(request.authorization));
         return {200, queryEndpoint_.handle(request.body)};
+    }
     return {200, businessEndpoint_.handle(request.body, &user)};
 }
 

@@ -5,6 +5,7 @@
 #include "server/http/QueryEndpoint.h"
 #include "server/http/RequestParser.h"
 #include "server/http/SessionEndpoint.h"
+#include "server/query/StatementCancel.h"
 
 #include <memory>
 #include <optional>
@@ -44,6 +45,7 @@ private:
     QueryEndpoint& queryEndpoint_;
     BusinessEndpoint& businessEndpoint_;
     SessionEndpoint& sessionEndpoint_;
+    query::StatementCancel statements_; // each session's queries under way
     ListenerSettings settings_;
     std::unique_ptr<RequestScreen> screen_; // set before the first request is read
     std::unique_ptr<Listener> listener_;

@@ -7,6 +7,7 @@
 #include "server/query/QueryResult.h"
 #include "server/query/ReadOnlyConnection.h"
 #include "server/query/ReadableTables.h"
+#include "server/query/StatementCancel.h"
 #include "server/sql/Tokenizer.h"
 #include "server/sql/Translator.h"
 
@@ -165,6 +166,31 @@ private:
     std::condition_variable wake_;
     bool done_ = false;
     std::thread thread_; // last: it uses the members above
+};
+
+// Lets the session's operator stop what the connection runs (DELETE /session/running).
+class OperatorCancel {
+public:
+    explicit OperatorCancel(PGconn* connection)
+        : cancel_(PQgetCancel(connection)), hook_(std::in_place, [this] {
+              char error[256];
+              if (cancel_)
+                  PQcancel(cancel_, error, sizeof error);
+          })
+    {
+    }
+    ~OperatorCancel()
+    {
+        hook_.reset(); // no interrupt can be under way once it is gone
+        if (cancel_)
+            PQfreeCancel(cancel_);
+    }
+    OperatorCancel(const OperatorCancel&) = delete;
+    OperatorCancel& operator=(const OperatorCancel&) = delete;
+
+private:
+    PGcancel* cancel_;
+    std::optional<StatementCancel::Hook> hook_;
 };
 
 ColumnType declaredType(const std::string& typeName)
@@ -379,6 +405,7 @@ std::string PostgresReader::answer(const std::string& oracleSql, std::int64_t fi
         pg_.ensureConnected();
         DeadlineCancel cancel(pg_.handle(), std::max(limits.statementTimeout,
                                                      std::chrono::milliseconds(1)));
+        const OperatorCancel stoppable(pg_.handle());
         PQclear(run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
         PQclear(run("SET LOCAL statement_timeout = "
                     + std::to_string(std::max<long long>(1, limits.statementTimeout.count()))));
@@ -449,6 +476,8 @@ std::string PostgresQueryServlet::answer(const std::string& oracleSql, std::int6
     } catch (const db::DbError& error) {
         // A reader whose server went away reconnects when next used; keep it.
         release(std::move(reader));
+        if (StatementCancel::cancelledOnThisThread())
+            throw QueryError(kStatementCancelled);
         if (error.code() == SQLITE_INTERRUPT) // statement_timeout
             throw QueryError("statement stopped: it ran longer than "
                              + std::to_string(limits_.statementTimeout.count()) + " ms");

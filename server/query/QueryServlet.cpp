@@ -5,6 +5,7 @@
 #include "server/query/QueryError.h"
 #include "server/query/ResultReader.h"
 #include "server/query/SchemaCatalog.h"
+#include "server/query/StatementCancel.h"
 #include "server/sql/Translator.h"
 
 #include <sqlite3.h>
@@ -114,11 +115,15 @@ std::string QueryServlet::run(const QueryRequest& request)
     auto lease = pool_.acquire();
     ReadOnlyConnection& connection = *lease;
     connection.startDeadline(limits_.statementTimeout);
+    sqlite3* handle = connection.connection().handle();
     try {
+        const StatementCancel::Hook stoppable([handle] { sqlite3_interrupt(handle); });
         std::string text = answer(connection, request.sql, window.first, window.count);
         connection.clearDeadline();
         return text;
     } catch (const db::DbError& error) {
+        if (StatementCancel::cancelledOnThisThread())
+            throw QueryError(kStatementCancelled);
         if (connection.interruptedByDeadline())
             throw QueryError("statement stopped: it ran longer than "
                              + std::to_string(limits_.statementTimeout.count()) + " ms");
