@@ -2,7 +2,13 @@
 # A throw-away PostgreSQL cluster for the tests and benchmarks.
 #   pg-cluster.sh start [FOLDER]   initialises and starts one on a free local port; prints
 #                                   export lines (TRAVO_TEST_PG_URI, TRAVO_PG_CLUSTER_DIR)
-#   pg-cluster.sh stop FOLDER      stops it and removes the folder
+#   pg-cluster.sh start-standby [FOLDER]
+#                                   the same primary and a hot standby streaming from it
+#                                   (pg_basebackup over a replication slot) on a port of its
+#                                   own; prints TRAVO_TEST_PG_STANDBY_URI as well
+#   pg-cluster.sh stop-standby FOLDER
+#                                   stops only the standby (the primary keeps its slot)
+#   pg-cluster.sh stop FOLDER      stops it (and its standby) and removes the folder
 # PostgreSQL refuses to run as root, so as root the cluster runs as the system user travo-pg.
 set -euo pipefail
 
@@ -40,7 +46,31 @@ port_in_use() {
   (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
 }
 
-start() {
+# Starts the cluster in FOLDER/DATA on a free port, logging to FOLDER/LOG; sets PORT.
+# start_on_free_port FOLDER DATA LOG [EXTRA_OPTIONS]
+start_on_free_port() {
+  local folder=$1 data=$2 log=$3 extra=${4:-} bin
+  bin=$(pg_bin)
+  PORT=""
+  for _ in 1 2 3 4 5 6 7 8; do
+    local port=$(( 20000 + RANDOM % 40000 ))
+    port_in_use "$port" && continue
+    # A cluster for tests: no fsync (nothing here must survive the machine), commits still
+    # wait for the write-ahead log, so a killed client or server loses nothing answered.
+    if as_owner "$bin/pg_ctl" -D "$folder/$data" -l "$folder/$log" -w -t 60 \
+      -o "-p $port -k $folder/socket -c listen_addresses=127.0.0.1 -c max_connections=400 -c fsync=off -c full_page_writes=off $extra" \
+      start >/dev/null; then
+      PORT=$port
+      return 0
+    fi
+  done
+  cat "$folder/$log" >&2 || true
+  echo "pg-cluster: could not start PostgreSQL" >&2
+  exit 1
+}
+
+# Initialises and starts the primary; sets FOLDER and PORT.
+start_primary() {
   local folder=${1:-}
   local bin
   bin=$(pg_bin)
@@ -53,33 +83,51 @@ start() {
   chmod 0700 "$folder"
   as_owner "$bin/initdb" -D "$folder/data" -U "$SUPERUSER" --auth=trust -E UTF8 --locale=C \
     >"$folder/initdb.log" 2>&1 || { cat "$folder/initdb.log" >&2; exit 1; }
-  local port started=""
-  for _ in 1 2 3 4 5 6 7 8; do
-    port=$(( 20000 + RANDOM % 40000 ))
-    port_in_use "$port" && continue
-    # A cluster for tests: no fsync (nothing here must survive the machine), commits still
-    # wait for the write-ahead log, so a killed client or server loses nothing answered.
-    if as_owner "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 \
-      -o "-p $port -k $folder/socket -c listen_addresses=127.0.0.1 -c max_connections=400 -c fsync=off -c full_page_writes=off" \
-      start >/dev/null; then
-      started=1
-      break
-    fi
-  done
-  if [ -z "$started" ]; then
-    cat "$folder/server.log" >&2 || true
-    echo "pg-cluster: could not start PostgreSQL" >&2
-    exit 1
-  fi
+  start_on_free_port "$folder" data server.log
+  local port=$PORT
   as_owner "$bin/createdb" -h 127.0.0.1 -p "$port" -U "$SUPERUSER" "$DATABASE"
+  FOLDER=$folder
+  PORT=$port
+}
+
+start() {
+  start_primary "${1:-}"
+  echo "export TRAVO_PG_CLUSTER_DIR=$FOLDER"
+  echo "export TRAVO_TEST_PG_URI=postgresql://$SUPERUSER@127.0.0.1:$PORT/$DATABASE"
+}
+
+# The standby is a copy of the primary taken over the replication protocol; the slot keeps
+# the primary's log until the standby has it, so a standby that was away catches up.
+# initdb's trust rules already let loopback connect for replication.
+start_standby() {
+  start_primary "${1:-}"
+  local folder=$FOLDER primary=$PORT bin
+  bin=$(pg_bin)
+  as_owner "$bin/pg_basebackup" -h 127.0.0.1 -p "$primary" -U "$SUPERUSER" -D "$folder/standby" \
+    -R -X stream -C -S travo_standby --checkpoint=fast >"$folder/basebackup.log" 2>&1 \
+    || { cat "$folder/basebackup.log" >&2; exit 1; }
+  # Feedback keeps the primary from removing rows a long read on the standby still sees.
+  start_on_free_port "$folder" standby standby.log "-c hot_standby=on -c hot_standby_feedback=on"
+  echo "$PORT" >"$folder/standby.port"
   echo "export TRAVO_PG_CLUSTER_DIR=$folder"
-  echo "export TRAVO_TEST_PG_URI=postgresql://$SUPERUSER@127.0.0.1:$port/$DATABASE"
+  echo "export TRAVO_TEST_PG_URI=postgresql://$SUPERUSER@127.0.0.1:$primary/$DATABASE"
+  echo "export TRAVO_TEST_PG_STANDBY_URI=postgresql://$SUPERUSER@127.0.0.1:$PORT/$DATABASE"
+}
+
+stop_standby() {
+  local folder=${1:?pg-cluster.sh stop-standby FOLDER}
+  local bin
+  bin=$(pg_bin)
+  if [ -d "$folder/standby" ]; then
+    as_owner "$bin/pg_ctl" -D "$folder/standby" -m immediate -w stop >/dev/null 2>&1 || true
+  fi
 }
 
 stop() {
   local folder=${1:?pg-cluster.sh stop FOLDER}
   local bin
   bin=$(pg_bin)
+  stop_standby "$folder"
   if [ -d "$folder/data" ]; then
     as_owner "$bin/pg_ctl" -D "$folder/data" -m fast -w stop >/dev/null 2>&1 || true
   fi
@@ -90,6 +138,12 @@ stop() {
 
 case "${1:-}" in
   start) start "${2:-}" ;;
+  start-standby) start_standby "${2:-}" ;;
+  stop-standby) stop_standby "${2:-}" ;;
   stop) stop "${2:-}" ;;
-  *) echo "usage: pg-cluster.sh start [FOLDER] | stop FOLDER" >&2; exit 2 ;;
+  *)
+    echo "usage: pg-cluster.sh start [FOLDER] | start-standby [FOLDER] | stop-standby FOLDER" \
+      "| stop FOLDER" >&2
+    exit 2
+    ;;
 esac
