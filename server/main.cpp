@@ -21,6 +21,7 @@ constexpr const char* kUsage =
     "usage: travo-server --db FILE [--seed demo|large|none] [--host ADDRESS] [--port N]\n"
     "                    [--tls-cert FILE --tls-key FILE] [--server-name NAME]...\n"
     "                    [--insecure-http]   (plain HTTP beyond loopback)\n"
+    "                    [--statement-timeout SECONDS]   (per reading statement; default 10)\n"
     "       travo-server --db FILE --set-password USER_CODE   (the password is read from stdin)\n"
     "Nothing is seeded unless --seed names a seed. The demo seed's operators get the\n"
     "password in TRAVO_DEMO_PASSWORD, else a random one, printed once when the demo\n"
@@ -72,7 +73,7 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
         }
         static const std::vector<std::string> withValue{
             "--db", "--set-password", "--seed", "--host", "--tls-cert", "--tls-key",
-            "--server-name", "--port"};
+            "--server-name", "--port", "--statement-timeout"};
         if (std::find(withValue.begin(), withValue.end(), flag) == withValue.end()) {
             std::cerr << "travo-server: unknown option " << flag << "\n";
             return std::nullopt;
@@ -96,6 +97,16 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
             options.listener.tlsKeyFile = value;
         } else if (flag == "--server-name") {
             options.listener.serverNames.push_back(value);
+        } else if (flag == "--statement-timeout") {
+            char* end = nullptr;
+            long seconds = std::strtol(value.c_str(), &end, 10);
+            if (!end || *end || seconds < 1 || seconds > 86400) {
+                std::cerr << "travo-server: --statement-timeout takes whole seconds from 1 to"
+                             " 86400, not "
+                          << value << "\n";
+                return std::nullopt;
+            }
+            options.statementTimeout = std::chrono::seconds(seconds);
         } else if (flag == "--port") {
             char* end = nullptr;
             long port = std::strtol(value.c_str(), &end, 10);
