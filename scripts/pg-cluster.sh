@@ -8,6 +8,8 @@
 #                                   own; prints TRAVO_TEST_PG_STANDBY_URI as well
 #   pg-cluster.sh stop-standby FOLDER
 #                                   stops only the standby (the primary keeps its slot)
+#   pg-cluster.sh restart-standby FOLDER
+#                                   starts a stopped standby again on its port; it catches up
 #   pg-cluster.sh stop FOLDER      stops it (and its standby) and removes the folder
 # PostgreSQL refuses to run as root, so as root the cluster runs as the system user travo-pg.
 set -euo pipefail
@@ -15,6 +17,11 @@ set -euo pipefail
 PG_USER=travo-pg
 SUPERUSER=travo
 DATABASE=travo_test
+# A cluster for tests: no fsync (nothing here must survive the machine), commits still wait
+# for the write-ahead log, so a killed client or server loses nothing answered.
+SERVER_OPTIONS="-c listen_addresses=127.0.0.1 -c max_connections=400 -c fsync=off -c full_page_writes=off"
+# Feedback keeps the primary from removing rows a long read on the standby still sees.
+STANDBY_OPTIONS="-c hot_standby=on -c hot_standby_feedback=on"
 
 pg_bin() {
   local dir
@@ -55,10 +62,8 @@ start_on_free_port() {
   for _ in 1 2 3 4 5 6 7 8; do
     local port=$(( 20000 + RANDOM % 40000 ))
     port_in_use "$port" && continue
-    # A cluster for tests: no fsync (nothing here must survive the machine), commits still
-    # wait for the write-ahead log, so a killed client or server loses nothing answered.
     if as_owner "$bin/pg_ctl" -D "$folder/$data" -l "$folder/$log" -w -t 60 \
-      -o "-p $port -k $folder/socket -c listen_addresses=127.0.0.1 -c max_connections=400 -c fsync=off -c full_page_writes=off $extra" \
+      -o "-p $port -k $folder/socket $SERVER_OPTIONS $extra" \
       start >/dev/null; then
       PORT=$port
       return 0
@@ -106,12 +111,21 @@ start_standby() {
   as_owner "$bin/pg_basebackup" -h 127.0.0.1 -p "$primary" -U "$SUPERUSER" -D "$folder/standby" \
     -R -X stream -C -S travo_standby --checkpoint=fast >"$folder/basebackup.log" 2>&1 \
     || { cat "$folder/basebackup.log" >&2; exit 1; }
-  # Feedback keeps the primary from removing rows a long read on the standby still sees.
-  start_on_free_port "$folder" standby standby.log "-c hot_standby=on -c hot_standby_feedback=on"
+  start_on_free_port "$folder" standby standby.log "$STANDBY_OPTIONS"
   echo "$PORT" >"$folder/standby.port"
   echo "export TRAVO_PG_CLUSTER_DIR=$folder"
   echo "export TRAVO_TEST_PG_URI=postgresql://$SUPERUSER@127.0.0.1:$primary/$DATABASE"
   echo "export TRAVO_TEST_PG_STANDBY_URI=postgresql://$SUPERUSER@127.0.0.1:$PORT/$DATABASE"
+}
+
+restart_standby() {
+  local folder=${1:?pg-cluster.sh restart-standby FOLDER}
+  local bin port
+  bin=$(pg_bin)
+  port=$(cat "$folder/standby.port")
+  as_owner "$bin/pg_ctl" -D "$folder/standby" -l "$folder/standby.log" -w -t 60 \
+    -o "-p $port -k $folder/socket $SERVER_OPTIONS $STANDBY_OPTIONS" \
+    start >/dev/null
 }
 
 stop_standby() {
@@ -140,10 +154,11 @@ case "${1:-}" in
   start) start "${2:-}" ;;
   start-standby) start_standby "${2:-}" ;;
   stop-standby) stop_standby "${2:-}" ;;
+  restart-standby) restart_standby "${2:-}" ;;
   stop) stop "${2:-}" ;;
   *)
     echo "usage: pg-cluster.sh start [FOLDER] | start-standby [FOLDER] | stop-standby FOLDER" \
-      "| stop FOLDER" >&2
+      "| restart-standby FOLDER | stop FOLDER" >&2
     exit 2
     ;;
 esac

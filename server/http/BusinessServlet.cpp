@@ -28,18 +28,19 @@ business::ParamRows BusinessServlet::call(const std::string& className,
     }
     if (user)
         business::checkAttribution(params, *user);
-    std::lock_guard lock(mutex_);
+    const db::WriterPool::Lease lease = writers_.acquire();
+    db::Connection& writer = *lease;
     business::ActingUserScope acting(user);
-    // On PostgreSQL another server may write the same rows at once; SERIALIZABLE then fails
+    // On PostgreSQL another post or server may write the same rows at once; SERIALIZABLE fails
     // one of the two, which is run again from the start.
     for (int attempt = 1;; ++attempt) {
         try {
-            db::Transaction transaction(writer_);
-            business::ParamRows results = (*handler)(writer_, params);
+            db::Transaction transaction(writer);
+            business::ParamRows results = (*handler)(writer, params);
             transaction.commit();
             return results;
         } catch (const db::DbError& error) {
-            if (!writer_.postgres() || error.code() != kSerializationFailure
+            if (!writer.postgres() || error.code() != kSerializationFailure
                 || attempt == kMaxAttempts)
                 throw;
         }

@@ -3,17 +3,20 @@
 #include "server/auth/Operator.h"
 #include "server/business/BusinessRegistry.h"
 #include "server/db/Connection.h"
+#include "server/db/WriterPool.h"
 
-#include <mutex>
+#include <cstddef>
 
 namespace travo::http {
 
-// Runs business methods one at a time on the one writable connection, each post in its own
-// transaction, so that concurrent posts queue instead of meeting a busy database.
+// Runs business methods on the writer connections, each post in its own transaction: on a
+// SQLite file one at a time, so that concurrent posts queue instead of meeting a busy
+// database; on PostgreSQL up to `writers` at once.
 class BusinessServlet {
 public:
-    BusinessServlet(db::Connection writer, const business::BusinessRegistry& registry)
-        : writer_(std::move(writer)), registry_(registry)
+    BusinessServlet(db::Connection writer, const business::BusinessRegistry& registry,
+                    std::size_t writers = 1)
+        : writers_(std::move(writer), writers), registry_(registry)
     {
     }
 
@@ -24,9 +27,8 @@ public:
                              const business::ParamRows& params, const auth::Operator* user);
 
 private:
-    db::Connection writer_;
+    db::WriterPool writers_;
     const business::BusinessRegistry& registry_;
-    std::mutex mutex_;
 };
 
 } // namespace travo::http

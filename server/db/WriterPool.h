@@ -1,0 +1,61 @@
+#pragma once
+
+#include "server/db/Connection.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace travo::db {
+
+// Posts at once on one machine's cores, bounded so that a few servers stay within
+// PostgreSQL's connection limit.
+std::size_t defaultWriterConnections();
+
+// The connections business posts run on. A SQLite file has one writer, so its posts queue
+// for it; on PostgreSQL up to `size` posts run at once, each in its own SERIALIZABLE
+// transaction (the servlet runs a post again when PostgreSQL fails it for a conflict).
+class WriterPool {
+public:
+    // first: the writable connection the server opened (and migrated); the others are opened
+    // when posts need them.
+    WriterPool(Connection first, std::size_t size);
+    WriterPool(const WriterPool&) = delete;
+    WriterPool& operator=(const WriterPool&) = delete;
+
+    // A connection for one post, given back when the lease goes.
+    class Lease {
+    public:
+        Lease(WriterPool& pool, std::unique_ptr<Connection> connection)
+            : pool_(pool), connection_(std::move(connection))
+        {
+        }
+        ~Lease() { pool_.giveBack(std::move(connection_)); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        Connection& operator*() const { return *connection_; }
+
+    private:
+        WriterPool& pool_;
+        std::unique_ptr<Connection> connection_;
+    };
+
+    // Waits while every connection is in use. Throws DbError when a new one cannot be opened.
+    Lease acquire();
+    std::size_t size() const { return size_; }
+
+private:
+    void giveBack(std::unique_ptr<Connection> connection);
+
+    std::string uri_; // empty for SQLite
+    std::size_t size_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    std::vector<std::unique_ptr<Connection>> idle_;
+    std::size_t opened_ = 1;
+};
+
+} // namespace travo::db
