@@ -5,10 +5,10 @@
 #include "admin/affiliation/FrmMrgOrgAffiliation.h"
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetTreeModel.h"
-#include "admin/common/look/DataModule.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/views/TreeListView.h"
 #include "bench/LargeSeedBench.h"
+#include "bench/LibraryBench.h"
 #include "server/http/EmbeddedServer.h"
 
 #include <QAction>
@@ -64,14 +64,7 @@ void BM_TreePage1_Sqlite(benchmark::State& state)
 }
 BENCHMARK(BM_TreePage1_Sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void pointLibraryAtServer()
-{
-    if (!Data_Module)
-        Data_Module = new TData_Module;
-    SoapCtrl->SetServletURL(QString::fromStdString(server().url()),
-                            QStringLiteral("VelmoraSelectServlet"),
-                            QStringLiteral("VelmoraServlet"), QStringLiteral("VelmoraServlet"));
-}
+void pointLibraryAtServer() { pointLibraryAt(server().url(), benchToken()); }
 
 // What the operator waits for after "查询": the answer over HTTP into cdsMaster and the tree.
 void BM_WindowQueryIntoTree(benchmark::State& state)
@@ -120,6 +113,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    travo::bench::failOnMessageBoxes();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
