@@ -8,12 +8,36 @@
 #include "server/db/RowInserter.h"
 #include "server/db/SeedRandom.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
 namespace travo::db {
+
+namespace large {
+
+std::string dateTime(int dayOfYear, int second)
+{
+    using namespace std::chrono;
+    // The operators' calendar day, read once so that one seed never straddles midnight.
+    static const sys_days today = [] {
+        std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        return sys_days(year(local.tm_year + 1900) / (local.tm_mon + 1) / local.tm_mday);
+    }();
+    const year_month_day date(today - days(kLastSeedDay - dayOfYear));
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  second / 3600, second / 60 % 60, second % 60);
+    return text;
+}
+
+} // namespace large
 
 using namespace large;
 

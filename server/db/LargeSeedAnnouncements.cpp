@@ -23,7 +23,7 @@ std::string areaId(std::int64_t serial) { return std::to_string(kAnnouncementsId
 
 } // namespace
 
-// 10,000 announcements spread over 50 groups of their own and 2026; the announcements'
+// 10,000 announcements spread over 50 groups of their own and the seed's year; the announcements'
 // operator (user kAnnouncementsIdBase) belongs to the first 20 groups, and once belonged to
 // the 21st.
 void seedAnnouncements(Connection& connection)
@@ -60,14 +60,14 @@ void seedAnnouncements(Connection& connection)
     const std::vector<const char*> subjects = {"集中采购报价", "挂网价格调整", "系统升级维护",
                                                "订单配送",     "退货流程",     "质量抽检"};
     for (int n = 0; n < kNotices; ++n) {
-        int day = random.between(0, 350);
+        int day = random.between(0, kLastSeedDay);
         std::string when = dateTime(day, random.between(28800, 64800));
         bool published = random.chance(60);
         std::string title =
             std::string("关于") + random.pick(subjects) + "的通知第" + std::to_string(n + 1) + "号";
         notices.insert({areaId(n), "1", title, title + "，请各成员单位按时执行。",
                         areaId(random.between(0, kNoticeGroups - 1)), when.substr(0, 10),
-                        random.chance(50) ? SeedValue(when.substr(0, 8) + "28") : SeedValue(),
+                        random.chance(50) ? SeedValue(dateTime(day + 28, 0).substr(0, 10)) : SeedValue(),
                         random.chance(30) ? "1" : "0", random.chance(50) ? "1" : "0",
                         random.chance(50) ? "1" : "0", published ? "1" : "0", operatorName, when,
                         published ? SeedValue(operatorName) : SeedValue(),

@@ -40,16 +40,10 @@ inline std::string letters(std::uint64_t value, int length)
     return code;
 }
 
-inline std::string dateTime(int dayOfYear, int second)
-{
-    // Spread over 2026; the rollback page's date filter picks a week of it.
-    int month = dayOfYear / 31 % 12 + 1;
-    int day = dayOfYear % 28 + 1;
-    char text[32];
-    std::snprintf(text, sizeof text, "2026-%02d-%02d %02d:%02d:%02d", month, day, second / 3600,
-                  second / 60 % 60, second % 60);
-    return text;
-}
+// A moment `dayOfYear` days into the year that ends on the day the seed is made (364 is that
+// day), so that the windows' default filters (the last week, the last 15 days) show rows.
+std::string dateTime(int dayOfYear, int second);
+constexpr int kLastSeedDay = 364;
 
 // New rows of shared tables (groups, organisations, users) that a window's step adds take ids
 // from that step's own range, so that the steps never collide and each can grow alone.

@@ -156,7 +156,7 @@ void seedOrders(Connection& connection)
     DeliveryWriter deliveries(connection);
     std::int64_t itemSerial = 0;
     for (int i = 0; i < kOrders; ++i) {
-        int day = i % 336;
+        int day = i % (kLastSeedDay - 3); // its deliveries and returns follow within 4 days
         std::string date = dateTime(day, random.between(28800, 64800));
         int itemCount = random.between(1, 5);
         // Buyers are hospitals (type 4: every sixth from index 3), sellers trading companies;
