@@ -2,6 +2,7 @@
 
 #include "server/http/BusinessServlet.h"
 #include "server/http/HttpError.h"
+#include "server/http/Outage.h"
 
 namespace travo::http {
 
@@ -77,14 +78,18 @@ std::string encodeResults(const business::ParamRows& results)
 
 } // namespace
 
-std::string BusinessEndpoint::handle(const std::string& body, const auth::Operator* user)
+std::string BusinessEndpoint::handle(const std::string& body, const auth::Operator* user,
+                                     std::string* calledMethod)
 {
     nlohmann::json object = parser_.parseObject(body);
     RequestParser::rejectUnknownFields(object, {"className", "methodName", "params"});
     std::string className = requireName(object, "className");
     std::string methodName = requireName(object, "methodName");
+    if (calledMethod)
+        *calledMethod = className + "." + methodName;
     business::ParamRows params = readParams(RequestParser::requireField(object, "params"));
-    return encodeResults(servlet_.call(className, methodName, params, user));
+    return answerUnlessDown(
+        [&] { return encodeResults(servlet_.call(className, methodName, params, user)); });
 }
 
 } // namespace travo::http

@@ -25,8 +25,10 @@ public:
     // Far more rows than any window sends in one post.
     static constexpr std::size_t maxRowsPerPost = 5000;
 
-    // user: the signed-in operator the post is made for.
-    std::string handle(const std::string& body, const auth::Operator* user);
+    // user: the signed-in operator the post is made for. calledMethod, when given, gets
+    // "className.methodName" as soon as both are read (for the request log).
+    std::string handle(const std::string& body, const auth::Operator* user,
+                       std::string* calledMethod = nullptr);
 
 private:
     BusinessServlet& servlet_;

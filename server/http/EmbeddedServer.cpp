@@ -9,6 +9,7 @@
 #include "server/db/Seed.h"
 #include "server/http/BusinessEndpoint.h"
 #include "server/http/BusinessServlet.h"
+#include "server/http/HealthEndpoint.h"
 #include "server/http/HttpServer.h"
 #include "server/http/QueryEndpoint.h"
 #include "server/query/QueryServlet.h"
@@ -22,16 +23,23 @@ namespace detail {
 
 // Everything a running server owns, built in dependency order and torn down in reverse.
 struct ServerParts {
-    ServerParts(db::Connection writer, const EmbeddedServer::Options& options)
-        : businessServlet(std::move(writer), registry),
-          queryServlet(options.dbFile, {options.statementTimeout, options.maxRowsPerAnswer,
-                                        options.maxAnswerBytes}),
+    ServerParts(db::Connection writer, const EmbeddedServer::Options& options,
+                http::ServerLog& log)
+        : businessServlet(std::move(writer), registry, options.writerConnections),
+          queryServlet(options.dbFile,
+                       {options.statementTimeout, options.maxRowsPerAnswer,
+                        options.maxAnswerBytes},
+                       options.readDbs),
           parser(http::RequestLimits{}), queryEndpoint(queryServlet, parser),
-          businessEndpoint(businessServlet, parser), sessions(options.sessionIdleTimeout),
-          guard(options.signInLimits), sessionEndpoint(options.dbFile, sessions, guard, parser),
-          httpServer(queryEndpoint, businessEndpoint, sessionEndpoint, parser.limits(),
+          businessEndpoint(businessServlet, parser),
+          sessions(auth::makeSessionStore(options.dbFile, options.sessionIdleTimeout)),
+          guard(auth::makeSignInGuard(options.dbFile, options.signInLimits)),
+          sessionEndpoint(options.dbFile, *sessions, *guard, parser),
+          health(options.dbFile),
+          httpServer(queryEndpoint, businessEndpoint, sessionEndpoint, parser.limits(), log,
                      options.listener)
     {
+        httpServer.setHealthEndpoint(health);
     }
 
     business::BusinessRegistry registry;
@@ -42,15 +50,19 @@ struct ServerParts {
     http::RequestParser parser;
     http::QueryEndpoint queryEndpoint;
     http::BusinessEndpoint businessEndpoint;
-    auth::SessionStore sessions;
-    auth::SignInGuard guard;
+    std::unique_ptr<auth::SessionStore> sessions;
+    std::unique_ptr<auth::SignInGuard> guard;
     http::SessionEndpoint sessionEndpoint;
+    http::HealthEndpoint health;
     http::HttpServer httpServer;
 };
 
 } // namespace detail
 
-EmbeddedServer::EmbeddedServer(Options options) : options_(std::move(options)) { }
+EmbeddedServer::EmbeddedServer(Options options)
+    : options_(std::move(options)), log_(options_.logLevel)
+{
+}
 
 EmbeddedServer::~EmbeddedServer() { stop(); }
 
@@ -72,7 +84,7 @@ int EmbeddedServer::start()
                 auth::setMissingPasswords(writer, seededDemoPassword_);
             }
         }
-        auto parts = std::make_unique<detail::ServerParts>(std::move(writer), options_);
+        auto parts = std::make_unique<detail::ServerParts>(std::move(writer), options_, log_);
         business::registerBusinessMethods(parts->registry);
         port_ = parts->httpServer.start(options_.host, options_.port);
         parts_ = std::move(parts);
@@ -92,6 +104,43 @@ void EmbeddedServer::stop()
     }
 }
 
+bool EmbeddedServer::shutdown()
+{
+    if (!parts_)
+        return true;
+    http::HttpServer& server = parts_->httpServer;
+    server.stopAccepting();
+    log_.write(http::LogLevel::Info, "stopping: no new connections, "
+                                         + std::to_string(server.requestsInFlight())
+                                         + " request(s) under way");
+    const bool finished = server.finishInFlight(options_.stopGrace);
+    if (finished)
+        log_.write(http::LogLevel::Info, "stopped: every request answered");
+    else
+        log_.write(http::LogLevel::Error,
+                   "stopped after " + std::to_string(options_.stopGrace.count()) + " s with "
+                       + std::to_string(server.requestsInFlight())
+                       + " request(s) still under way");
+    stop();
+    return finished;
+}
+
+bool EmbeddedServer::reloadTls()
+{
+    if (!parts_)
+        return false;
+    try {
+        parts_->httpServer.reloadTls();
+    } catch (const std::exception& error) {
+        log_.write(http::LogLevel::Error,
+                   std::string("TLS reload failed, the certificate in use stays: ") + error.what());
+        return false;
+    }
+    log_.write(http::LogLevel::Info,
+               "TLS certificate reloaded from " + options_.listener.tlsCertFile);
+    return true;
+}
+
 EmbeddedServer::LocalSession EmbeddedServer::signInLocally(const std::string& userCode)
 {
     if (!parts_)
@@ -106,7 +155,7 @@ std::string EmbeddedServer::openSession(const auth::Operator& user)
 {
     if (!parts_)
         throw std::runtime_error("server not started");
-    return parts_->sessions.open(user);
+    return parts_->sessions->open(user);
 }
 
 std::string EmbeddedServer::url() const

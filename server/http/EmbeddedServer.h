@@ -2,12 +2,15 @@
 
 #include "server/auth/Operator.h"
 #include "server/auth/SignInGuard.h"
+#include "server/db/WriterPool.h"
 #include "server/http/ListenerSettings.h"
+#include "server/http/ServerLog.h"
 
 #include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace travo::business {
 class BusinessRegistry;
@@ -39,6 +42,13 @@ public:
         std::string demoPassword;
         // TLS, host names, connection caps and deadlines.
         http::ListenerSettings listener;
+        // The log on standard error: travo-server asks for info; embedded, only failures.
+        http::LogLevel logLevel = http::LogLevel::Error;
+        // How long a graceful stop waits for the requests under way.
+        std::chrono::seconds stopGrace{60};
+        // PostgreSQL: hot standbys that serve the query servlet, and the posts run at once.
+        std::vector<std::string> readDbs;
+        std::size_t writerConnections = db::defaultWriterConnections();
     };
 
     explicit EmbeddedServer(Options options);
@@ -50,6 +60,13 @@ public:
     // Throws std::runtime_error.
     int start();
     void stop();
+    // Stops accepting, lets every request under way be read, run and answered (within
+    // stopGrace), then stops; each step is logged. True when nothing was cut off.
+    bool shutdown();
+    // Loads the TLS certificate and key again for new connections; a pair that does not load
+    // leaves the old one in use. Logs the outcome; never throws.
+    bool reloadTls();
+    http::ServerLog& log() { return log_; }
     std::string url() const; // "http://HOST:PORT", "https://..." with TLS
 
     // The password the demo seed gave its operators at this start; empty when nothing was
@@ -68,6 +85,7 @@ public:
 
 private:
     Options options_;
+    http::ServerLog log_;
     int port_ = 0;
     std::string seededDemoPassword_;
     std::unique_ptr<detail::ServerParts> parts_;

@@ -3,9 +3,11 @@
 #include "server/business/ActingUser.h"
 #include "server/business/BusinessRegistry.h"
 #include "server/db/Connection.h"
+#include "server/http/HealthEndpoint.h"
 #include "server/http/HttpError.h"
 #include "server/http/Listener.h"
 #include "server/http/RequestScreen.h"
+#include "server/http/ServerLog.h"
 #include "server/query/QueryError.h"
 
 #include <stdexcept>
@@ -44,9 +46,9 @@ Answer answerCurrentException()
 
 HttpServer::HttpServer(QueryEndpoint& queryEndpoint, BusinessEndpoint& businessEndpoint,
                        SessionEndpoint& sessionEndpoint, const RequestLimits& limits,
-                       const ListenerSettings& settings)
+                       ServerLog& log, const ListenerSettings& settings)
     : queryEndpoint_(queryEndpoint), businessEndpoint_(businessEndpoint),
-      sessionEndpoint_(sessionEndpoint), settings_(settings),
+      sessionEndpoint_(sessionEndpoint), log_(log), settings_(settings),
       listener_(std::make_unique<Listener>(
           settings, limits.maxBodyBytes, [this](const Request& request) { return route(request); },
           [this](const Request& head) { return screenHead(head); }))
@@ -62,10 +64,17 @@ bool isServlet(const Request& request)
     return request.path == "/VelmoraSelectServlet" || request.path == "/VelmoraServlet";
 }
 
+bool isHealthCheck(const Request& request)
+{
+    return request.path == "/health" && request.method == "GET";
+}
+
 } // namespace
 
 void HttpServer::checkRequest(const Request& request) const
 {
+    if (health_ && isHealthCheck(request))
+        return;
     screen_->checkSender(request.host, request.origin);
     const bool session = request.path == "/session";
     const bool running = request.path == "/session/running" && request.method == "DELETE";
@@ -81,6 +90,7 @@ void HttpServer::checkRequest(const Request& request) const
 // without a live token is answered here, its body never read.
 HeadVerdict HttpServer::screenHead(const Request& head) const
 {
+    const auto started = std::chrono::steady_clock::now();
     try {
         checkRequest(head);
         if (!isServlet(head))
@@ -90,11 +100,48 @@ HeadVerdict HttpServer::screenHead(const Request& head) const
             sessionEndpoint_.requireOperator(head.authorization); // throws its 401
         return {std::nullopt, std::move(session)};
     } catch (...) {
-        return {answerCurrentException(), {}};
+        HeadVerdict verdict{answerCurrentException(), {}};
+        logRequest(head, {}, *verdict.refusal, started);
+        return verdict;
     }
 }
 
 Answer HttpServer::route(const Request& request)
+{
+    if (health_ && isHealthCheck(request))
+        return health_->answer();
+    const auto started = std::chrono::steady_clock::now();
+    RequestNote note;
+    Answer answer = answerRoute(request, note);
+    logRequest(request, note, answer, started);
+    return answer;
+}
+
+// Never a token, a password, a statement or a parameter value: who, what, how it ended.
+void HttpServer::logRequest(const Request& request, const RequestNote& note,
+                            const Answer& answer,
+                            std::chrono::steady_clock::time_point started) const
+{
+    const LogLevel level = answer.status >= 500 ? LogLevel::Error : LogLevel::Info;
+    if (!log_.enabled(level))
+        return;
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - started)
+                            .count();
+    std::string line = "request " + request.remoteAddress + " user="
+                       + ServerLog::clientText(note.user) + " "
+                       + ServerLog::clientText(request.method, 16) + " "
+                       + ServerLog::clientText(request.path, 60);
+    if (!note.call.empty())
+        line += " " + ServerLog::clientText(note.call);
+    line += " " + std::to_string(answer.status) + " " + std::to_string(millis) + "ms";
+    if (log_.enabled(LogLevel::Debug))
+        line += " in=" + std::to_string(request.body.size())
+                + "B out=" + std::to_string(answer.body.size()) + "B";
+    log_.write(level, line);
+}
+
+Answer HttpServer::answerRoute(const Request& request, RequestNote& note)
 {
     try {
         checkRequest(request);
@@ -110,22 +157,23 @@ Answer HttpServer::route(const Request& request)
             statements_.cancel(sessionEndpoint_.liveToken(request.authorization));
             return {204, {}};
         }
-        return answerServlet(request);
+        return answerServlet(request, note);
     } catch (...) {
         return answerCurrentException();
     }
 }
 
-Answer HttpServer::answerServlet(const Request& request)
+Answer HttpServer::answerServlet(const Request& request, RequestNote& note)
 {
     // Nothing runs for a caller without a live session.
     const auth::Operator user = sessionEndpoint_.requireOperator(request.authorization);
+    note.user = user.userCode;
     if (request.path == "/VelmoraSelectServlet") {
         const query::StatementCancel::Scope stoppable(
             statements_, sessionEndpoint_.liveToken(request.authorization));
         return {200, queryEndpoint_.handle(request.body)};
     }
-    return {200, businessEndpoint_.handle(request.body, &user)};
+    return {200, businessEndpoint_.handle(request.body, &user, &note.call)};
 }
 
 int HttpServer::start(const std::string& host, int port)
@@ -138,5 +186,16 @@ int HttpServer::start(const std::string& host, int port)
 }
 
 void HttpServer::stop() { listener_->stop(); }
+
+void HttpServer::stopAccepting() { listener_->stopAccepting(); }
+
+bool HttpServer::finishInFlight(std::chrono::milliseconds grace)
+{
+    return listener_->finishInFlight(grace);
+}
+
+int HttpServer::requestsInFlight() const { return listener_->requestsInFlight(); }
+
+void HttpServer::reloadTls() { listener_->reloadTls(); }
 
 } // namespace travo::http

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -53,6 +54,7 @@ struct Context {
     AnswerBudget& answers;
     std::atomic<bool>& stopping;
     std::atomic<int>& answering; // handlers started whose answers are not yet written
+    std::atomic<int>& inFlight; // requests begun (a byte read) whose answers are not written
     std::atomic<std::size_t>& heldBodies; // body bytes read and not yet answered
 };
 
@@ -108,12 +110,17 @@ class Connection : public Evictable, public std::enable_shared_from_this<Connect
 public:
     static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
 
-    Connection(Stream stream, Context context, std::unique_ptr<Admission> admission)
-        : stream_(std::move(stream)), context_(context), admission_(std::move(admission))
+    // tlsContext: what the stream was made with, kept while the connection lives (a reload
+    // gives new connections another).
+    Connection(Stream stream, Context context, std::unique_ptr<Admission> admission,
+               std::shared_ptr<asio::ssl::context> tlsContext = {})
+        : tlsContext_(std::move(tlsContext)), stream_(std::move(stream)), context_(context),
+          admission_(std::move(admission))
     {
     }
     ~Connection() override
     {
+        endRequest();
         releaseBody();
         releaseAnswer();
         leaveRoster();
@@ -169,8 +176,25 @@ private:
             });
     }
 
+    // A request counts as under way from its first byte until its answer is written, so
+    // that a graceful stop waits for it.
+    void beginRequest()
+    {
+        if (!underWay_)
+            ++context_.inFlight;
+        underWay_ = true;
+    }
+
+    void endRequest()
+    {
+        if (underWay_)
+            --context_.inFlight;
+        underWay_ = false;
+    }
+
     void readHead()
     {
+        beginRequest();
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(context_.settings.maxHeadBytes));
         parser_->body_limit(context_.maxBodyBytes);
@@ -378,6 +402,7 @@ private:
                                                                       std::size_t) {
                                if (handled)
                                    --self->context_.answering;
+                               self->endRequest();
                                self->releaseAnswer();
                                if (handled && self->ticket_ != 0)
                                    self->context_.roster.setBusy(self->ticket_, false);
@@ -417,6 +442,7 @@ private:
             });
     }
 
+    std::shared_ptr<asio::ssl::context> tlsContext_; // outlives stream_, which uses it
     Stream stream_;
     Context context_;
     std::unique_ptr<Admission> admission_;
@@ -431,6 +457,7 @@ private:
     std::string session_; // the live session the current request names, if any
     std::string answerSession_; // whose answer is being written
     std::size_t answerBytes_ = 0; // its bytes, counted in the session's answer budget
+    bool underWay_ = false; // counted in inFlight
     std::array<char, 4096> drained_{};
 };
 
@@ -448,7 +475,8 @@ struct Listener::Impl {
     {
     }
 
-    void loadTls();
+    std::shared_ptr<asio::ssl::context> loadTls() const;
+    std::shared_ptr<asio::ssl::context> currentTls();
     void accept();
     void onAccepted(tcp::socket socket);
     void refuseBusy(tcp::socket& socket);
@@ -457,13 +485,16 @@ struct Listener::Impl {
     std::size_t maxBodyBytes;
     Handler handler;
     Screen screen;
-    std::atomic<bool> stopping{false};
+    std::atomic<bool> stopping{false}; // answers close their connections
+    std::atomic<bool> stopped{false};
     std::atomic<int> answering{0};
+    std::atomic<int> inFlight{0};
     std::atomic<std::size_t> heldBodies{0};
     ConnectionCounter counter;
     UnsignedRoster roster;
     AnswerBudget answers;
-    std::optional<asio::ssl::context> tls;
+    std::mutex tlsMutex;
+    std::shared_ptr<asio::ssl::context> tls; // for new connections; a reload replaces it
     // Destroyed before the counter and the TLS context that its connections use.
     asio::io_context io{1};
     tcp::acceptor acceptor{io};
@@ -476,26 +507,38 @@ struct Listener::Impl {
     WorkerPool workers;
 };
 
-void Listener::Impl::loadTls()
+std::shared_ptr<asio::ssl::context> Listener::Impl::loadTls() const
 {
     if (settings.tlsCertFile.empty() || settings.tlsKeyFile.empty())
         throw std::runtime_error("TLS needs both a certificate file and a key file");
-    tls.emplace(asio::ssl::context::tls_server);
-    tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2
-                     | asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1
-                     | asio::ssl::context::no_tlsv1_1);
+    auto context = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_server);
+    context->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2
+                         | asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1
+                         | asio::ssl::context::no_tlsv1_1);
     try {
-        tls->use_certificate_chain_file(settings.tlsCertFile);
+        context->use_certificate_chain_file(settings.tlsCertFile);
     } catch (const std::exception& error) {
         throw std::runtime_error("cannot load the TLS certificate " + settings.tlsCertFile + ": "
                                  + error.what());
     }
     try {
-        tls->use_private_key_file(settings.tlsKeyFile, asio::ssl::context::pem);
+        context->use_private_key_file(settings.tlsKeyFile, asio::ssl::context::pem);
     } catch (const std::exception& error) {
-        throw std::runtime_error("cannot load the TLS key " + settings.tlsKeyFile + ": "
-                                 + error.what());
+        throw std::runtime_error("cannot load the TLS key " + settings.tlsKeyFile
+                                 + ", or it does not belong to the certificate "
+                                 + settings.tlsCertFile + ": " + error.what());
     }
+    // A certificate renewed without its key (or the other way round) must not be taken.
+    if (SSL_CTX_check_private_key(context->native_handle()) != 1)
+        throw std::runtime_error("the TLS key " + settings.tlsKeyFile
+                                 + " does not belong to the certificate " + settings.tlsCertFile);
+    return context;
+}
+
+std::shared_ptr<asio::ssl::context> Listener::Impl::currentTls()
+{
+    std::lock_guard lock(tlsMutex);
+    return tls;
 }
 
 void Listener::Impl::accept()
@@ -527,16 +570,19 @@ void Listener::Impl::onAccepted(tcp::socket socket)
         return;
     }
     auto admission = std::make_unique<Admission>(counter, std::move(address));
-    Context context{settings, maxBodyBytes, handler,  screen,   workers,    unsignedWorkers,
-                    roster,   gate,         answers,  stopping, answering, heldBodies};
+    Context context{settings, maxBodyBytes, handler,   screen,   workers,
+                    unsignedWorkers, roster, gate, answers, stopping,
+                    answering, inFlight, heldBodies};
     auto start = [](auto connection) {
         connection->enterRoster();
         connection->run();
     };
-    if (tls) {
+    if (auto tlsContext = currentTls()) {
         using TlsStream = beast::ssl_stream<beast::tcp_stream>;
-        start(std::make_shared<Connection<TlsStream>>(TlsStream(std::move(socket), *tls),
-                                                      context, std::move(admission)));
+        TlsStream stream(std::move(socket), *tlsContext);
+        start(std::make_shared<Connection<TlsStream>>(std::move(stream), context,
+                                                      std::move(admission),
+                                                      std::move(tlsContext)));
     } else {
         start(std::make_shared<Connection<beast::tcp_stream>>(
             beast::tcp_stream(std::move(socket)), context, std::move(admission)));
@@ -571,7 +617,7 @@ Listener::~Listener() { stop(); }
 int Listener::bind(const std::string& host, int port)
 {
     if (impl_->settings.tls())
-        impl_->loadTls();
+        impl_->tls = impl_->loadTls();
     const std::string where = host + ":" + std::to_string(port);
     try {
         tcp::resolver resolver(impl_->io);
@@ -601,13 +647,52 @@ void Listener::run()
     impl_->ioThread = std::thread([this] { impl_->io.run(); });
 }
 
+void Listener::stopAccepting()
+{
+    Impl& impl = *impl_;
+    impl.stopping = true;
+    if (!impl.ioThread.joinable()) {
+        beast::error_code ignored;
+        impl.acceptor.close(ignored);
+        return;
+    }
+    std::promise<void> closed;
+    asio::post(impl.io, [&impl, &closed] {
+        beast::error_code ignored;
+        impl.acceptor.close(ignored);
+        impl.retryTimer.cancel();
+        closed.set_value();
+    });
+    closed.get_future().wait();
+}
+
+bool Listener::finishInFlight(std::chrono::milliseconds grace)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + grace;
+    while (impl_->inFlight > 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return impl_->inFlight == 0;
+}
+
+int Listener::requestsInFlight() const { return impl_->inFlight; }
+
+void Listener::reloadTls()
+{
+    if (!impl_->settings.tls())
+        throw std::runtime_error("the server runs without TLS: nothing to reload");
+    auto context = impl_->loadTls();
+    std::lock_guard lock(impl_->tlsMutex);
+    impl_->tls = std::move(context);
+}
+
 // A request whose handler has run gets its answer written if the client takes it in time:
 // a post must not be committed and then silently left unanswered.
 void Listener::stop()
 {
     Impl& impl = *impl_;
-    if (impl.stopping.exchange(true))
+    if (impl.stopped.exchange(true))
         return;
+    impl.stopping = true;
     asio::post(impl.io, [&impl] {
         beast::error_code ignored;
         impl.acceptor.close(ignored);

@@ -2,6 +2,7 @@
 
 #include "server/http/ListenerSettings.h"
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -62,6 +63,18 @@ public:
     void run();
     // Closes every connection; handlers still running finish first, queued ones never run.
     void stop();
+
+    // For a graceful stop: closes the listening socket (returns once it is closed); answers
+    // carry "Connection: close" from then on.
+    void stopAccepting();
+    // Waits until every request begun (its first byte read) has been read, run and answered,
+    // or `grace` has passed; true when none is left.
+    bool finishInFlight(std::chrono::milliseconds grace);
+    int requestsInFlight() const;
+    // Loads the TLS certificate and key files again; connections accepted from then on use
+    // them, those open keep theirs. Throws std::runtime_error, keeping the pair in use, when
+    // the new pair does not load or the key does not belong to the certificate.
+    void reloadTls();
 
 private:
     struct Impl;
