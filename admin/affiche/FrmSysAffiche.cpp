@@ -149,15 +149,12 @@ void TFrmSysAffiche::buildUi()
     edFlag->setMinimumWidth(90);
     Search->setQueryStretch(1);
     Search->setFocusAfterQuery(edTitle);
-    ActionQuery = Search->queryAction();
     gridMasterView = Search->grid();
     gridMasterView->setWholeRowSelection(true);
 
     declareActions();
-    QList<QWidget*> left;
-    for (QAction* action : {ActionNew, ActionModify, ActionCheck, ActionDelete, ActionLog})
-        left.append(ActionButton(action, Search));
-    Search->addButtonBar(left, {ActionButton(ActionClose, Search)});
+    const ActionTable::Buttons buttons = Actions->buttons("notices", Search);
+    Search->addButtonBar(buttons.left, buttons.right);
     contentLayout()->addWidget(Search, 1);
 
     for (QWidget* filter : {static_cast<QWidget*>(edStart), static_cast<QWidget*>(edEnd),
@@ -166,24 +163,25 @@ void TFrmSysAffiche::buildUi()
     connect(gridMasterView, &DataGridView::enterPressed, this,
             Guarded([this] { gridMasterViewEnter(); }));
     connect(gridMasterView, &QAbstractItemView::doubleClicked, this,
-            [this] { ActionModify->trigger(); });
+            [this] { Actions->action("ActionModify")->trigger(); });
 }
 
 void TFrmSysAffiche::declareActions()
 {
-    Actions = new ActionTable(this);
-    ActionNew = Actions->add({"ActionNew", QStringLiteral("新增"), [this] { ActionNewExecute(); }});
-    ActionModify = Actions->add(
-        {"ActionModify", QStringLiteral("修改"), [this] { ActionModifyExecute(); }, cdsMaster});
-    // Publishing is offered only for an unpublished announcement.
-    ActionCheck = Actions->add(
-        {"ActionCheck", QStringLiteral("发布"), [this] { ActionCheckExecute(); }, cdsMaster,
-         [this] { return cdsMaster->asString(kEnableFlag) == QLatin1String("0"); }});
-    ActionDelete = Actions->add(
-        {"ActionDelete", QStringLiteral("删除"), [this] { ActionDeleteExecute(); }, cdsMaster});
-    ActionLog = Actions->add(
-        {"ActionLog", QStringLiteral("查看日志"), [this] { ActionLogExecute(); }, cdsMaster});
-    ActionClose = Actions->add({"ActionClose", QStringLiteral("返回"), [this] { close(); }});
+    using F = TFrmSysAffiche;
+    const ActionPlace bar = ActionPlace::bar("notices");
+    Actions = new ActionTable(
+        this,
+        QList<ActionRow<F>>{
+            {"ActionNew", QStringLiteral("新增"), &F::ActionNewExecute, {bar}},
+            {"ActionModify", QStringLiteral("修改"), &F::ActionModifyExecute, {bar}, cdsMaster},
+            // Publishing is offered only for an unpublished announcement.
+            {"ActionCheck", QStringLiteral("发布"), &F::ActionCheckExecute, {bar}, cdsMaster,
+             [this] { return cdsMaster->asString(kEnableFlag) == QLatin1String("0"); }, {}, true},
+            {"ActionDelete", QStringLiteral("删除"), &F::ActionDeleteExecute, {bar}, cdsMaster, {},
+             {}, true},
+            {"ActionLog", QStringLiteral("查看日志"), &F::ActionLogExecute, {bar}, cdsMaster},
+            {"ActionClose", QStringLiteral("返回"), &F::close, {bar.right()}}});
 }
 
 void TFrmSysAffiche::FormShow()
@@ -198,8 +196,8 @@ void TFrmSysAffiche::FormShow()
 bool TFrmSysAffiche::eventFilter(QObject* watched, QEvent* event)
 {
     if (IsEnterKey(event)) {
-        if (ActionQuery->isEnabled())
-            ActionQuery->trigger();
+        if (Search->queryAction()->isEnabled())
+            Search->queryAction()->trigger();
         return true;
     }
     return TFrmBaseForm::eventFilter(watched, event);
@@ -218,9 +216,9 @@ bool TFrmSysAffiche::DatesInOrder()
 void TFrmSysAffiche::gridMasterViewEnter()
 {
     if (!HasRows(cdsMaster))
-        ActionNew->trigger();
+        Actions->action("ActionNew")->trigger();
     else
-        ActionModify->trigger();
+        Actions->action("ActionModify")->trigger();
 }
 
 void TFrmSysAffiche::ActionNewExecute()
@@ -237,8 +235,6 @@ void TFrmSysAffiche::ActionNewExecute()
 
 void TFrmSysAffiche::ActionModifyExecute()
 {
-    if (!HasRows(cdsMaster))
-        return;
     const auto refresh = qScopeGuard([this] { Actions->refresh(); });
     TFrmSysAfficheEdit dialog(this);
     dialog.Mode = RecordMode::Modify;
@@ -271,11 +267,8 @@ void TFrmSysAffiche::ActionModifyExecute()
 
 void TFrmSysAffiche::ActionDeleteExecute()
 {
-    if (!HasRows(cdsMaster))
-        return;
     if (!AskYesNo(QStringLiteral("是否真的要删除此公告？"), false, QStringLiteral("提示")))
         return;
-    ActionDelete->setEnabled(false);
     int removed = 0;
     {
         const auto refresh = qScopeGuard([this] { Actions->refresh(); });
@@ -294,11 +287,8 @@ void TFrmSysAffiche::ActionDeleteExecute()
 
 void TFrmSysAffiche::ActionCheckExecute()
 {
-    if (!HasRows(cdsMaster))
-        return;
     if (!AskYesNo(QStringLiteral("是否真的要发布此公告？"), false, QStringLiteral("提示")))
         return;
-    ActionCheck->setEnabled(false);
     const auto refresh = qScopeGuard([this] { Actions->refresh(); });
     BusinessPost post(kNoticClass, QStringLiteral("confirmNotic"),
                       {AuditField::LastUser, AuditField::LastUserId});

@@ -10,7 +10,6 @@ class ClientDataSet;
 class DataGridView;
 class DateEdit;
 class ImageComboBox;
-class QAction;
 class QLineEdit;
 class SearchPage;
 
@@ -52,11 +51,4 @@ private:
     DataGridView* gridMasterView = nullptr;
 
     ActionTable* Actions = nullptr;
-    QAction* ActionQuery = nullptr;
-    QAction* ActionNew = nullptr;
-    QAction* ActionModify = nullptr;
-    QAction* ActionCheck = nullptr;
-    QAction* ActionDelete = nullptr;
-    QAction* ActionLog = nullptr;
-    QAction* ActionClose = nullptr;
 };

@@ -70,24 +70,26 @@ QString TFrmMrgOrgAffiliation::TreeSql(const QString& searchText)
 void TFrmMrgOrgAffiliation::buildActions()
 {
     using W = TFrmMrgOrgAffiliation;
-    Actions = new ActionTable(this);
-    const auto run = [this](void (W::*handler)()) {
-        return [this, handler] { (this->*handler)(); };
-    };
-    ActionQuery =
-        Actions->add({"ActionQuery", QStringLiteral("查询"), run(&W::ActionQueryExecute)});
-    ActionNew =
-        Actions->add({"ActionNew", QStringLiteral("新增主机构"), run(&W::ActionNewExecute)});
-    ActionChildNew = Actions->add(
-        {"ActionChildNew", QStringLiteral("添加机构"), run(&W::ActionChildNewExecute), cdsMaster});
-    ActionModify = Actions->add(
-        {"ActionModify", QStringLiteral("修改"), run(&W::ActionModifyExecute), cdsMaster});
-    // A node with children is not deleted from here, whatever moved the cursor; the server
-    // refuses it as well.
-    ActionDelete =
-        Actions->add({"ActionDelete", QStringLiteral("删除"), run(&W::ActionDeleteExecute),
-                      cdsMaster, [this] { return !Search->focusedNodeHasChildren(); }});
-    ActionClose = Actions->add({"ActionClose", QStringLiteral("返回"), [this] { close(); }});
+    using P = ActionPlace;
+    const P bar = P::bar("tree");
+    const P menu = P::menu("PopupMenu1");
+    Actions = new ActionTable(
+        this,
+        QList<ActionRow<W>>{
+            {"ActionQuery", QStringLiteral("查询"), &W::ActionQueryExecute, {}, nullptr, {}, {},
+             true},
+            {"ActionNew", QStringLiteral("新增主机构"), &W::ActionNewExecute,
+             {bar.named("BtnNewGrp"), menu}},
+            {"ActionChildNew", QStringLiteral("添加机构"), &W::ActionChildNewExecute,
+             {bar.named("BtnChildGrp").captioned("新增子机构"), menu}, cdsMaster},
+            {"ActionModify", QStringLiteral("修改"), &W::ActionModifyExecute,
+             {bar.named("BtnModifyGrp"), menu.afterSeparator()}, cdsMaster},
+            // A node with children is not deleted from here, whatever moved the cursor; the
+            // server refuses it as well.
+            {"ActionDelete", QStringLiteral("删除"), &W::ActionDeleteExecute,
+             {bar.named("BtnDeleteGrp"), menu}, cdsMaster,
+             [this] { return !Search->focusedNodeHasChildren(); }},
+            {"ActionClose", QStringLiteral("返回"), &W::close, {bar.named("cxButton5").right()}}});
 }
 
 void TFrmMrgOrgAffiliation::buildUi()
@@ -100,29 +102,18 @@ void TFrmMrgOrgAffiliation::buildUi()
     Search = new SearchTree({F::TreeCode, F::OrgName}, this);
     TreeGrid = Search->buildTree(page, cdsMaster, F::OrgId, F::ParentOrgId, treeColumns());
     buildActions();
-    PopupMenu1 = ActionMenu(this, "PopupMenu1",
-                            {ActionNew, ActionChildNew, nullptr, ActionModify, ActionDelete});
-    AttachContextMenu(TreeGrid, PopupMenu1);
+    Actions->attachMenu("PopupMenu1", TreeGrid);
 
     QHBoxLayout* top =
-        Search->buildSearchBar(page, QStringLiteral("机构名称"), ActionQuery, "BtnQuery");
+        Search->buildSearchBar(page, QStringLiteral("机构名称"), Actions->action("ActionQuery"),
+                               "BtnQuery");
     edInfo = Search->box();
 
     LabelCout = new QLabel(QStringLiteral("共有：0条记录。"), page);
     LabelCout->setObjectName(QStringLiteral("LabelCout"));
     LabelCout->setContentsMargins(6, 2, 6, 2);
 
-    const auto named = [page](QAction* action, const char* name) {
-        QPushButton* button = ActionButton(action, page);
-        button->setObjectName(QString::fromLatin1(name));
-        return button;
-    };
-    QPushButton* BtnChildGrp = named(ActionChildNew, "BtnChildGrp");
-    BtnChildGrp->setText(QStringLiteral("新增子机构"));
-    QHBoxLayout* buttons =
-        ButtonBar({named(ActionNew, "BtnNewGrp"), BtnChildGrp, named(ActionModify, "BtnModifyGrp"),
-                   named(ActionDelete, "BtnDeleteGrp")},
-                  {named(ActionClose, "cxButton5")}, QMargins(4, 4, 4, 4));
+    QHBoxLayout* buttons = Actions->buttonBar("tree", page, QMargins(4, 4, 4, 4));
 
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -167,19 +158,17 @@ void TFrmMrgOrgAffiliation::ShowRowCount()
 void TFrmMrgOrgAffiliation::TreeGridEnterPressed()
 {
     if (!HasRows(cdsMaster))
-        ActionNew->trigger();
-    else if (ActionModify->isEnabled())
-        ActionModify->trigger();
+        Actions->action("ActionNew")->trigger();
+    else
+        Actions->action("ActionModify")->trigger();
 }
 
 // ---- query --------------------------------------------------------------------------------
 
 void TFrmMrgOrgAffiliation::ActionQueryExecute()
 {
-    ActionQuery->setEnabled(false);
     // Also when the query fails; its error then passes on.
     const auto finish = qScopeGuard([this] {
-        ActionQuery->setEnabled(true);
         RefreshActions();
         ShowRowCount();
         if (TreeGrid->isVisible() && TreeGrid->isEnabled())

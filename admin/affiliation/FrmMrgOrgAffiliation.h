@@ -6,10 +6,8 @@
 
 class ActionTable;
 class ClientDataSet;
-class QAction;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QTabWidget;
 class SearchTree;
 class TreeListView;
@@ -48,12 +46,4 @@ private:
     QLineEdit* edInfo = nullptr;
     TreeListView* TreeGrid = nullptr;
     QLabel* LabelCout = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-
-    QAction* ActionQuery = nullptr;
-    QAction* ActionNew = nullptr;
-    QAction* ActionChildNew = nullptr;
-    QAction* ActionModify = nullptr;
-    QAction* ActionDelete = nullptr;
-    QAction* ActionClose = nullptr;
 };

@@ -28,6 +28,10 @@
 
 namespace {
 
+constexpr const char* kOrderBar = "orders";
+constexpr const char* kReturnBar = "returns";
+constexpr const char* kReceiveBar = "receipts";
+
 const QString kRollBackClass = QStringLiteral("com.business.rollback.BusDataRollBack");
 const AuditFields kLastUserTail{AuditField::LastUser, AuditField::LastUserId};
 const QString kAsk = QStringLiteral("提示");
@@ -124,22 +128,6 @@ DateEdit* namedDate(const char* name)
     auto* editor = new DateEdit;
     editor->setObjectName(QString::fromLatin1(name));
     return editor;
-}
-
-// The button a page or the action table made for an action, under the window's own name.
-QPushButton* renamedButton(QWidget* page, QAction* action, const char* name)
-{
-    auto* button = page->findChild<QPushButton*>(QStringLiteral("Btn") + action->objectName());
-    if (button)
-        button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
-
-QPushButton* namedActionButton(QAction* action, const char* name, QWidget* parent)
-{
-    QPushButton* button = ActionButton(action, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
 }
 
 // '%text%' as a quoted literal, for the return page's own LIKE pieces.
@@ -273,24 +261,31 @@ QString TFrmTraRollBack::ReceiveSql() const
 
 void TFrmTraRollBack::buildActions()
 {
-    Actions = new ActionTable(this);
     using F = TFrmTraRollBack;
-    const auto run = [this](void (F::*handler)()) {
-        return [this, handler] { (this->*handler)(); };
-    };
-    ActionBuyerOrderRollBack =
-        Actions->add({"ActionBuyerOrderRollBack", QStringLiteral("整单回退"),
-                      run(&F::ActionBuyerOrderRollBackExecute), cdsBuyerOrder});
-    ActionBuyerOrderRollBackItem =
-        Actions->add({"ActionBuyerOrderRollBackItem", QStringLiteral("明细回退"),
-                      run(&F::ActionBuyerOrderRollBackItemExecute), cdsBuyerOrder});
-    ActionBuyerReturn = Actions->add({"ActionBuyerReturn", QStringLiteral("退货记录回退"),
-                                      run(&F::ActionBuyerReturnExecute), cdsReturn,
-                                      [this] { return !ReturnConfirmed(); }});
-    ActionBuyerReceiveRollBark =
-        Actions->add({"ActionBuyerReceiveRollBark", QStringLiteral("验收回退"),
-                      run(&F::ActionBuyerReceiveRollBarkExecute), cdsReceive});
-    ActionClose = Actions->add({"ActionClose", QStringLiteral("返回(&C)"), [this] { close(); }});
+    using P = ActionPlace;
+    Actions = new ActionTable(
+        this,
+        QList<ActionRow<F>>{
+            {"ActionBuyerOrderRollBack", QStringLiteral("整单回退"),
+             &F::ActionBuyerOrderRollBackExecute,
+             {P::bar(kOrderBar).named("btnImport1"), P::menu("PopupMenu1")}, cdsBuyerOrder, {},
+             {}, true},
+            {"ActionBuyerOrderRollBackItem", QStringLiteral("明细回退"),
+             &F::ActionBuyerOrderRollBackItemExecute,
+             {P::bar(kOrderBar).named("btnPrint1"), P::menu("PopupMenu1")}, cdsBuyerOrder, {}, {},
+             true},
+            // A confirmed return stays.
+            {"ActionBuyerReturn", QStringLiteral("退货记录回退"), &F::ActionBuyerReturnExecute,
+             {P::bar(kReturnBar).named("cxButton3"), P::menu("PopupMenu2")}, cdsReturn,
+             [this] { return !ReturnConfirmed(); }, {}, true},
+            {"ActionBuyerReceiveRollBark", QStringLiteral("验收回退"),
+             &F::ActionBuyerReceiveRollBarkExecute,
+             {P::bar(kReceiveBar).named("btnReceiveExport"), P::menu("PopupMenu3")}, cdsReceive,
+             {}, {}, true},
+            {"ActionClose", QStringLiteral("返回(&C)"), &F::close,
+             {P::bar(kOrderBar).named("cxButton2").right(),
+              P::bar(kReturnBar).named("cxButton1").right(),
+              P::bar(kReceiveBar).named("btnReceiveClose").right()}}});
 }
 
 void TFrmTraRollBack::buildUi()
@@ -314,7 +309,8 @@ QWidget* TFrmTraRollBack::buildOrderPage()
 {
     SearchBuyerOrder =
         new SearchPage({cdsBuyerOrder, orderColumns(), [this] { return BuyerOrderSql(); },
-                        "GridBuyerOrderView", "PageGuide1", "ActionBuyerOrderQuery"},
+                        "GridBuyerOrderView", "PageGuide1", "ActionBuyerOrderQuery",
+                        QStringLiteral("查询"), "BtnQuery"},
                        nullptr);
     SearchBuyerOrder->setObjectName(QStringLiteral("tsBuyerOrder"));
     edCode = SearchBuyerOrder->addTextFilter(QStringLiteral("订 单 号"), "edCode", 0, 1);
@@ -324,19 +320,13 @@ QWidget* TFrmTraRollBack::buildOrderPage()
     SearchBuyerOrder->addFilter(QStringLiteral("至"), edBuyerOrderEnd, 0);
     edMed = SearchBuyerOrder->addTextFilter(QStringLiteral("药品信息"), "edMed", 0, 1);
     edOrg = SearchBuyerOrder->addTextFilter(QStringLiteral("机构名称"), "edOrg", 0, 1);
-    ActionBuyerOrderQuery = SearchBuyerOrder->queryAction();
-    renamedButton(SearchBuyerOrder, ActionBuyerOrderQuery, "BtnQuery");
     GridBuyerOrderView = SearchBuyerOrder->grid();
     GridBuyerOrderView->setReadOnly(true);
     SearchBuyerOrder->setAfterQuery([this] { RefreshActions(); });
 
-    PopupMenu1 =
-        ActionMenu(this, "PopupMenu1", {ActionBuyerOrderRollBack, ActionBuyerOrderRollBackItem});
-    AttachContextMenu(GridBuyerOrderView, PopupMenu1);
-    SearchBuyerOrder->addButtonBar(
-        {namedActionButton(ActionBuyerOrderRollBack, "btnImport1", SearchBuyerOrder),
-         namedActionButton(ActionBuyerOrderRollBackItem, "btnPrint1", SearchBuyerOrder)},
-        {namedActionButton(ActionClose, "cxButton2", SearchBuyerOrder)});
+    Actions->attachMenu("PopupMenu1", GridBuyerOrderView);
+    const ActionTable::Buttons buttons = Actions->buttons(kOrderBar, SearchBuyerOrder);
+    SearchBuyerOrder->addButtonBar(buttons.left, buttons.right);
     for (QWidget* editor : {edBuyerOrderStart, edBuyerOrderEnd})
         watchKeys(editor);
     return SearchBuyerOrder;
@@ -346,7 +336,8 @@ QWidget* TFrmTraRollBack::buildReturnPage()
 {
     const SearchPage::Declaration decl{
         cdsReturn,        returnScrollingBand(), [this] { return ReturnSql(); },
-        "GridReturnView", "PageGuide2",          "ActionBuyerReturnQuery"};
+        "GridReturnView", "PageGuide2",          "ActionBuyerReturnQuery",
+        QStringLiteral("查询"), "btnReturnQuery"};
     SearchReturn = new SearchPage(decl, nullptr);
     SearchReturn->setObjectName(QStringLiteral("tsBuyerReturn"));
     edPurCode1 = SearchReturn->addTextFilter(QStringLiteral("订 单 号"), "edPurCode1", 0, 1);
@@ -360,8 +351,6 @@ QWidget* TFrmTraRollBack::buildReturnPage()
     cbState = SearchReturn->addComboFilter(
         QStringLiteral("状态"), "cbState",
         QList<ImageComboItem>{{QStringLiteral("-1"), QStringLiteral("全部"), {}}} + kConfirmStates);
-    ActionBuyerReturnQuery = SearchReturn->queryAction();
-    renamedButton(SearchReturn, ActionBuyerReturnQuery, "btnReturnQuery");
     GridReturnView = SearchReturn->grid();
     GridReturnView->setReadOnly(true);
     DataGridView* band = AttachFixedRightBand(GridReturnView, returnFixedBand(), "GridReturnBand1");
@@ -369,11 +358,10 @@ QWidget* TFrmTraRollBack::buildReturnPage()
     SearchReturn->setFocusAfterQuery(edProductName1);
     SearchReturn->setAfterQuery([this] { RefreshActions(); });
 
-    PopupMenu2 = ActionMenu(this, "PopupMenu2", {ActionBuyerReturn});
-    AttachContextMenu(GridReturnView, PopupMenu2);
-    AttachContextMenu(band, PopupMenu2);
-    SearchReturn->addButtonBar({namedActionButton(ActionBuyerReturn, "cxButton3", SearchReturn)},
-                               {namedActionButton(ActionClose, "cxButton1", SearchReturn)});
+    Actions->attachMenu("PopupMenu2", GridReturnView);
+    Actions->attachMenu("PopupMenu2", band);
+    const ActionTable::Buttons buttons = Actions->buttons(kReturnBar, SearchReturn);
+    SearchReturn->addButtonBar(buttons.left, buttons.right);
     for (QWidget* editor :
          {static_cast<QWidget*>(dtReceiveDateFrom1), static_cast<QWidget*>(dtReceiveDateTo1),
           static_cast<QWidget*>(cbState)})
@@ -390,7 +378,8 @@ QWidget* TFrmTraRollBack::buildReceivePage()
     };
     SearchReceive =
         new SearchPage({cdsReceive, receiveScrollingBand(), statement, "cxGridDBBandedTableView1",
-                        "PageGuide3", "ActionBuyerReceiveQuery"},
+                        "PageGuide3", "ActionBuyerReceiveQuery", QStringLiteral("查询"),
+                        "btnReceiveQuery"},
                        nullptr);
     SearchReceive->setObjectName(QStringLiteral("tsBuyerReceive"));
     edCode2 = SearchReceive->addTextFilter(QStringLiteral("订 单 号"), "edCode2", 0, 1);
@@ -401,8 +390,6 @@ QWidget* TFrmTraRollBack::buildReceivePage()
     edProductName2 =
         SearchReceive->addTextFilter(QStringLiteral("药品信息"), "edProductName2", 0, 1);
     edOrg2 = SearchReceive->addTextFilter(QStringLiteral("机构名称"), "edOrg2", 0, 1);
-    ActionBuyerReceiveQuery = SearchReceive->queryAction();
-    renamedButton(SearchReceive, ActionBuyerReceiveQuery, "btnReceiveQuery");
     cxGridDBBandedTableView1 = SearchReceive->grid();
     cxGridDBBandedTableView1->setReadOnly(true);
     DataGridView* band =
@@ -414,12 +401,10 @@ QWidget* TFrmTraRollBack::buildReceivePage()
         RefreshActions();
     });
 
-    PopupMenu3 = ActionMenu(this, "PopupMenu3", {ActionBuyerReceiveRollBark});
-    AttachContextMenu(cxGridDBBandedTableView1, PopupMenu3);
-    AttachContextMenu(band, PopupMenu3);
-    SearchReceive->addButtonBar(
-        {namedActionButton(ActionBuyerReceiveRollBark, "btnReceiveExport", SearchReceive)},
-        {namedActionButton(ActionClose, "btnReceiveClose", SearchReceive)});
+    Actions->attachMenu("PopupMenu3", cxGridDBBandedTableView1);
+    Actions->attachMenu("PopupMenu3", band);
+    const ActionTable::Buttons buttons = Actions->buttons(kReceiveBar, SearchReceive);
+    SearchReceive->addButtonBar(buttons.left, buttons.right);
     for (QWidget* editor : {dtReceiveDateFrom, dtReceiveDateTo})
         watchKeys(editor);
     return SearchReceive;
@@ -455,11 +440,11 @@ QAction* TFrmTraRollBack::ActivePageQuery() const
 {
     switch (cxPageControl1->currentIndex()) {
     case 0:
-        return ActionBuyerOrderQuery;
+        return SearchBuyerOrder->queryAction();
     case 1:
-        return ActionBuyerReturnQuery;
+        return SearchReturn->queryAction();
     default:
-        return ActionBuyerReceiveQuery;
+        return SearchReceive->queryAction();
     }
 }
 
@@ -484,20 +469,13 @@ void TFrmTraRollBack::ActionBuyerOrderRollBackItemExecute() { RollBackOrder(fals
 
 void TFrmTraRollBack::RollBackOrder(bool wholeOrder)
 {
-    if (!HasRows(cdsBuyerOrder))
-        return;
     const QString code = cdsBuyerOrder->asString(QStringLiteral("ORD_CODE"));
     const QString question =
         wholeOrder ? QStringLiteral("确定将订单“") + code + QStringLiteral("”整单回退吗？")
                    : QStringLiteral("确定将当前订单明细记录回退吗？");
     if (!AskYesNo(question, false, kAsk))
         return;
-    QAction* action = wholeOrder ? ActionBuyerOrderRollBack : ActionBuyerOrderRollBackItem;
-    action->setEnabled(false);
-    const auto restore = qScopeGuard([this, action] {
-        action->setEnabled(true);
-        RefreshActions();
-    });
+    const auto restore = qScopeGuard([this] { RefreshActions(); });
 
     BusinessPost post(kRollBackClass, QStringLiteral("DataRollBack"), kLastUserTail);
     post.addRow(
@@ -511,7 +489,7 @@ void TFrmTraRollBack::RollBackOrder(bool wholeOrder)
                     : QStringLiteral("回退当前订单明细记录失败！"),
          QStringLiteral("错误")}};
     if (result == QLatin1String("1"))
-        ActionBuyerOrderQuery->trigger();
+        SearchBuyerOrder->queryAction()->trigger();
     answers.show(result);
     if (result == QLatin1String("1") || result == QLatin1String("-1")) {
         if (GridBuyerOrderView->isVisible() && GridBuyerOrderView->isEnabled())
@@ -522,15 +500,11 @@ void TFrmTraRollBack::RollBackOrder(bool wholeOrder)
 void TFrmTraRollBack::ActionBuyerReturnExecute()
 {
     // A confirmed return stays; the flag is read again in case the row changed meanwhile.
-    if (!HasRows(cdsReturn) || ReturnConfirmed())
+    if (ReturnConfirmed())
         return;
     if (!AskYesNo(QStringLiteral("确定将当前退货记录回退吗？"), false, kAsk))
         return;
-    ActionBuyerReturn->setEnabled(false);
-    const auto restore = qScopeGuard([this] {
-        ActionBuyerReturn->setEnabled(true);
-        RefreshActions();
-    });
+    const auto restore = qScopeGuard([this] { RefreshActions(); });
 
     BusinessPost post(kRollBackClass, QStringLiteral("ReturnRollBack"), kLastUserTail);
     post.addRow({{QStringLiteral("RETURN_ID"), cdsReturn->asString(QStringLiteral("RETURN_ID"))}});
@@ -552,15 +526,9 @@ void TFrmTraRollBack::ActionBuyerReturnExecute()
 
 void TFrmTraRollBack::ActionBuyerReceiveRollBarkExecute()
 {
-    if (!HasRows(cdsReceive))
-        return;
     if (!AskYesNo(QStringLiteral("确定将当前验收记录回退吗？"), false, kAsk))
         return;
-    ActionBuyerReceiveRollBark->setEnabled(false);
-    const auto restore = qScopeGuard([this] {
-        ActionBuyerReceiveRollBark->setEnabled(true);
-        RefreshActions();
-    });
+    const auto restore = qScopeGuard([this] { RefreshActions(); });
 
     BusinessPost post(kRollBackClass, QStringLiteral("ReceiveRollBack"), kLastUserTail);
     post.addRow({{QStringLiteral("SEND_ID"), cdsReceive->asString(QStringLiteral("SEND_ID"))}});

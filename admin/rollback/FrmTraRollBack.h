@@ -12,7 +12,6 @@ class DateEdit;
 class ImageComboBox;
 class QAction;
 class QLineEdit;
-class QMenu;
 class QTabWidget;
 class SearchPage;
 
@@ -65,7 +64,6 @@ private:
     QLineEdit* edMed = nullptr;
     QLineEdit* edOrg = nullptr;
     DataGridView* GridBuyerOrderView = nullptr;
-    QMenu* PopupMenu1 = nullptr;
 
     SearchPage* SearchReturn = nullptr;
     QLineEdit* edPurCode1 = nullptr;
@@ -75,7 +73,6 @@ private:
     QLineEdit* edOrgInfo2 = nullptr;
     ImageComboBox* cbState = nullptr;
     DataGridView* GridReturnView = nullptr;
-    QMenu* PopupMenu2 = nullptr;
 
     SearchPage* SearchReceive = nullptr;
     QLineEdit* edCode2 = nullptr;
@@ -84,15 +81,6 @@ private:
     QLineEdit* edProductName2 = nullptr;
     QLineEdit* edOrg2 = nullptr;
     DataGridView* cxGridDBBandedTableView1 = nullptr;
-    QMenu* PopupMenu3 = nullptr;
     QPointer<QWidget> m_receiveFocus; // where the focus was when the receipt query started
 
-    QAction* ActionBuyerOrderQuery = nullptr;
-    QAction* ActionBuyerOrderRollBack = nullptr;
-    QAction* ActionBuyerOrderRollBackItem = nullptr;
-    QAction* ActionBuyerReturnQuery = nullptr;
-    QAction* ActionBuyerReturn = nullptr;
-    QAction* ActionBuyerReceiveQuery = nullptr;
-    QAction* ActionBuyerReceiveRollBark = nullptr;
-    QAction* ActionClose = nullptr;
 };

@@ -14,9 +14,7 @@
 #include "admin/stock/FrmStockOrgSetAdd.h"
 #include "admin/stock/StockFields.h"
 
-#include <QAction>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -66,13 +64,16 @@ QString TFrmStockOrgSet::SettingsSql(const QString& info)
 
 void TFrmStockOrgSet::buildActions()
 {
-    Actions = new ActionTable(this);
-    ActAdd = Actions->add({"ActAdd", QStringLiteral("新增(&A)"), [this] { ActAddExecute(); }});
-    // Only the setting the operator sees highlighted is deleted; a group row names none.
-    ActDel = Actions->add(
-        {"ActDel", QStringLiteral("删除(&D)"), [this] { ActDelExecute(); }, cdsStkOrgSet,
-         [this] { return GridOrgSetView && GridOrgSetView->highlightedRow() >= 0; }});
-    ActClose = Actions->add({"ActClose", QStringLiteral("关闭(&C)"), [this] { close(); }});
+    using F = TFrmStockOrgSet;
+    const ActionPlace bar = ActionPlace::bar("settings");
+    Actions = new ActionTable(
+        this, QList<ActionRow<F>>{
+                  {"ActAdd", QStringLiteral("新增(&A)"), &F::ActAddExecute, {bar}},
+                  // Only the setting the operator sees highlighted is deleted; a group row
+                  // names none.
+                  {"ActDel", QStringLiteral("删除(&D)"), &F::ActDelExecute, {bar}, cdsStkOrgSet,
+                   [this] { return GridOrgSetView && GridOrgSetView->highlightedRow() >= 0; }},
+                  {"ActClose", QStringLiteral("关闭(&C)"), &F::close, {bar.right()}}});
 }
 
 void TFrmStockOrgSet::buildUi()
@@ -97,19 +98,14 @@ void TFrmStockOrgSet::buildUi()
                              .columns = {},
                              .statement = [this] { return SettingsSql(edInfo->text()); },
                              .queryName = "ActQuery",
+                             .queryCaption = QStringLiteral("查询(&Q)"),
                              .view = GridOrgSetView},
                             nullptr);
     edInfo = Search->addTextFilter(QStringLiteral("允许查看机构"), "edInfo", 150, 3);
     Search->setQueryStretch(1);
-    ActQuery = Search->queryAction();
-    ActQuery->setText(QStringLiteral("查询(&Q)"));
-    Search->topBar()
-        ->findChild<QPushButton*>(QStringLiteral("BtnActQuery"))
-        ->setText(ActQuery->text());
     Search->setAfterQuery([this] { RefreshActions(); });
-    QWidget* buttonOwner = Search;
-    Search->addButtonBar({ActionButton(ActAdd, buttonOwner), ActionButton(ActDel, buttonOwner)},
-                         {ActionButton(ActClose, buttonOwner)});
+    const ActionTable::Buttons buttons = Actions->buttons("settings", Search);
+    Search->addButtonBar(buttons.left, buttons.right);
 
     PageControl = SinglePageControl(Search, QStringLiteral("库存机构开放维护"), this);
     contentLayout()->addWidget(PageControl, 1);

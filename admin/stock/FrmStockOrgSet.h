@@ -7,7 +7,6 @@
 class ActionTable;
 class ClientDataSet;
 class GroupedGridView;
-class QAction;
 class QLineEdit;
 class QTabWidget;
 class SearchPage;
@@ -32,10 +31,6 @@ private:
 
     ClientDataSet* cdsStkOrgSet = nullptr;
     ActionTable* Actions = nullptr;
-    QAction* ActQuery = nullptr;
-    QAction* ActAdd = nullptr;
-    QAction* ActDel = nullptr;
-    QAction* ActClose = nullptr;
     QTabWidget* PageControl = nullptr;
     SearchPage* Search = nullptr;
     QLineEdit* edInfo = nullptr;

@@ -41,6 +41,9 @@ namespace {
 constexpr int kTopCodeLength = 4;
 constexpr int kLevelCodeLength = 2;
 constexpr int kMaxCodeLength = 12;
+constexpr const char* kGroupBar = "groups";
+constexpr const char* kToolBar = "tools";
+constexpr const char* kMemberBar = "members";
 const QString kDeleteQuestion = QStringLiteral("是否真的要删除该数据？");
 
 const PostAnswers kUnionDeleteAnswers{
@@ -106,32 +109,38 @@ QString TFrmUniUnion::MemberSql(const QString& unionId)
 void TFrmUniUnion::buildActions()
 {
     using F = TFrmUniUnion;
-    Actions = new ActionTable(this);
-    const auto run = [this](void (F::*handler)()) {
-        return [this, handler] { (this->*handler)(); };
-    };
-    ActionQuery =
-        Actions->add({"ActionQuery", QStringLiteral("查询"), run(&F::ActionQueryExecute)});
-    UniNew = Actions->add({"UniNew", QStringLiteral("新增集团"), run(&F::UniNewExecute)});
-    UniChildNew = Actions->add(
-        {"UniChildNew", QStringLiteral("新增子集团"), run(&F::UniChildNewExecute), cdsUnion});
-    UniModify = Actions->add(
-        {"UniModify", QStringLiteral("修改集团"), run(&F::UniModifyExecute), cdsUnion});
-    // A group with children cannot be deleted from here, whatever moved the cursor.
-    UniDelete = Actions->add({"UniDelete", QStringLiteral("删除集团"), run(&F::UniDeleteExecute),
-                              cdsUnion, [this] { return !Search->focusedNodeHasChildren(); }});
-    ActUniProduct = Actions->add(
-        {"ActUniProduct", QStringLiteral("产品维护"), run(&F::ActUniProductExecute), cdsUnion});
-    ActMemberType = Actions->add(
-        {"ActMemberType", QStringLiteral("成员类型设置"), run(&F::ActMemberTypeExecute), cdsUnion});
-    ActRuleConfigure = Actions->add({"ActRuleConfigure", QStringLiteral("规则设置"),
-                                     run(&F::ActRuleConfigureExecute), cdsUnion});
-    OrgNew = Actions->add({"OrgNew", QStringLiteral("新增成员"), run(&F::OrgNewExecute), cdsUnion});
-    OrgModify = Actions->add({"OrgModify", QStringLiteral("修改成员"), run(&F::OrgModifyExecute),
-                              cdsOrg, [this] { return HasRows(cdsUnion); }});
-    OrgDelete =
-        Actions->add({"OrgDelete", QStringLiteral("删除成员"), run(&F::OrgDeleteExecute), cdsOrg});
-    ActionClose = Actions->add({"ActionClose", QStringLiteral("返回"), [this] { close(); }});
+    using P = ActionPlace;
+    const P groups = P::bar(kGroupBar);
+    const P tools = P::bar(kToolBar);
+    const P treeMenu = P::menu("PopupMenu1");
+    const P members = P::bar(kMemberBar);
+    const P memberMenu = P::menu("PopupMenu2");
+    Actions = new ActionTable(
+        this,
+        QList<ActionRow<F>>{
+            {"ActionQuery", QStringLiteral("查询"), &F::ActionQueryExecute},
+            {"UniNew", QStringLiteral("新增集团"), &F::UniNewExecute, {groups, treeMenu}},
+            {"UniChildNew", QStringLiteral("新增子集团"), &F::UniChildNewExecute,
+             {groups, treeMenu}, cdsUnion},
+            {"UniModify", QStringLiteral("修改集团"), &F::UniModifyExecute,
+             {groups, treeMenu.afterSeparator()}, cdsUnion},
+            // A group with children cannot be deleted from here, whatever moved the cursor.
+            {"UniDelete", QStringLiteral("删除集团"), &F::UniDeleteExecute, {groups, treeMenu},
+             cdsUnion, [this] { return !Search->focusedNodeHasChildren(); }},
+            {"ActUniProduct", QStringLiteral("产品维护"), &F::ActUniProductExecute, {tools},
+             cdsUnion},
+            {"ActMemberType", QStringLiteral("成员类型设置"), &F::ActMemberTypeExecute, {tools},
+             cdsUnion},
+            // The rule dialog has no visible button; the tree's menu is where it is offered.
+            {"ActRuleConfigure", QStringLiteral("规则设置"), &F::ActRuleConfigureExecute,
+             {tools.hidden(), treeMenu.afterSeparator()}, cdsUnion},
+            {"OrgNew", QStringLiteral("新增成员"), &F::OrgNewExecute, {members, memberMenu},
+             cdsUnion},
+            {"OrgModify", QStringLiteral("修改成员"), &F::OrgModifyExecute, {members, memberMenu},
+             cdsOrg, [this] { return HasRows(cdsUnion); }},
+            {"OrgDelete", QStringLiteral("删除成员"), &F::OrgDeleteExecute,
+             {members, memberMenu.afterSeparator()}, cdsOrg},
+            {"ActionClose", QStringLiteral("返回"), &F::close, {members.right()}}});
 }
 
 void TFrmUniUnion::buildUi()
@@ -143,7 +152,8 @@ void TFrmUniUnion::buildUi()
     buildActions();
 
     auto* page = new QWidget;
-    QHBoxLayout* top = Search->buildSearchBar(page, QStringLiteral("集团名称"), ActionQuery);
+    QHBoxLayout* top =
+        Search->buildSearchBar(page, QStringLiteral("集团名称"), Actions->action("ActionQuery"));
     edInfo = Search->box();
 
     auto* splitter = new QSplitter(Qt::Horizontal, page);
@@ -168,21 +178,9 @@ QWidget* TFrmUniUnion::buildUnionSide()
 {
     auto* side = new QWidget;
     TreeGrid = Search->buildTree(side, cdsUnion, U::UnionId, U::ParentId, unionColumns());
-    // The rule dialog has no visible button; the tree's menu is where it is offered.
-    PopupMenu1 =
-        ActionMenu(this, "PopupMenu1",
-                   {UniNew, UniChildNew, nullptr, UniModify, UniDelete, nullptr, ActRuleConfigure});
-    AttachContextMenu(TreeGrid, PopupMenu1);
-
-    auto* buttons = new QGridLayout;
+    Actions->attachMenu("PopupMenu1", TreeGrid);
+    QGridLayout* buttons = Actions->buttonGrid({kGroupBar, kToolBar}, side);
     buttons->setContentsMargins(4, 4, 4, 4);
-    const QList<QList<QAction*>> rows{{UniNew, UniChildNew, UniModify, UniDelete},
-                                      {ActUniProduct, ActMemberType, ActRuleConfigure}};
-    for (int row = 0; row < rows.size(); ++row)
-        for (int column = 0; column < rows[row].size(); ++column)
-            buttons->addWidget(ActionButton(rows[row][column], side), row, column);
-    BtnRuleConfigure = side->findChild<QPushButton*>(QStringLiteral("BtnActRuleConfigure"));
-    BtnRuleConfigure->setVisible(false);
 
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -204,13 +202,8 @@ QWidget* TFrmUniUnion::buildMemberSide()
     GridOrgView->setHeaderHeight(22);
     GridOrgView->setColumnAutoWidth(true);
     side->setMinimumWidth(300);
-    PopupMenu2 = ActionMenu(this, "PopupMenu2", {OrgNew, OrgModify, nullptr, OrgDelete});
-    AttachContextMenu(GridOrgView, PopupMenu2);
-
-    QList<QWidget*> left;
-    for (QAction* action : {OrgNew, OrgModify, OrgDelete})
-        left << ActionButton(action, side);
-    QHBoxLayout* buttons = ButtonBar(left, {ActionButton(ActionClose, side)}, QMargins(4, 4, 4, 4));
+    Actions->attachMenu("PopupMenu2", GridOrgView);
+    QHBoxLayout* buttons = Actions->buttonBar(kMemberBar, side, QMargins(4, 4, 4, 4));
 
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -236,7 +229,7 @@ void TFrmUniUnion::FormShow()
 void TFrmUniUnion::ActionQueryExecute()
 {
     Search->runQuery(
-        ActionQuery, UnionSql(edInfo->text()), 1, cdsOrg,
+        Actions->action("ActionQuery"), UnionSql(edInfo->text()), 1, cdsOrg,
         [this] { LoadMembers(cdsUnion->asString(U::UnionId)); }, [this] { Actions->refresh(); });
 }
 

@@ -8,10 +8,7 @@
 class ActionTable;
 class ClientDataSet;
 class DataGridView;
-class QAction;
 class QLineEdit;
-class QMenu;
-class QPushButton;
 class QTabWidget;
 class SearchTree;
 class TreeListView;
@@ -61,20 +58,4 @@ private:
     QLineEdit* edInfo = nullptr;
     TreeListView* TreeGrid = nullptr;
     DataGridView* GridOrgView = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
-    QPushButton* BtnRuleConfigure = nullptr;
-
-    QAction* ActionQuery = nullptr;
-    QAction* UniNew = nullptr;
-    QAction* UniChildNew = nullptr;
-    QAction* UniModify = nullptr;
-    QAction* UniDelete = nullptr;
-    QAction* ActUniProduct = nullptr;
-    QAction* ActMemberType = nullptr;
-    QAction* ActRuleConfigure = nullptr;
-    QAction* OrgNew = nullptr;
-    QAction* OrgModify = nullptr;
-    QAction* OrgDelete = nullptr;
-    QAction* ActionClose = nullptr;
 };

@@ -31,6 +31,8 @@ namespace F = UniUserField;
 
 namespace {
 
+constexpr const char* kUnionBar = "unions";
+constexpr const char* kUserBar = "users";
 const QString kUnionCode = QStringLiteral("UNION_CODE");
 const QString kUnionName = QStringLiteral("UNION_NAME");
 const QString kParentId = QStringLiteral("PARENT_ID");
@@ -92,19 +94,20 @@ QString TFrmUniUser::UserSql(const QString& unionId)
 void TFrmUniUser::buildActions()
 {
     using W = TFrmUniUser;
-    Actions = new ActionTable(this);
-    const auto run = [this](void (W::*handler)()) {
-        return [this, handler] { (this->*handler)(); };
-    };
-    ActionQuery =
-        Actions->add({"ActionQuery", QStringLiteral("查询"), run(&W::ActionQueryExecute)});
-    ActionNew = Actions->add(
-        {"ActionNew", QStringLiteral("移入用户"), run(&W::ActionNewExecute), cdsUnion});
-    // Off while a removal is on its way, so it cannot be posted twice.
-    ActionDelete =
-        Actions->add({"ActionDelete", QStringLiteral("移出用户"), run(&W::ActionDeleteExecute),
-                      cdsUser, [this] { return !m_removing && HasRows(cdsUnion); }});
-    ActionClose = Actions->add({"ActionClose", QStringLiteral("返回"), [this] { close(); }});
+    using P = ActionPlace;
+    const P menu = P::menu("PopupMenu1");
+    Actions = new ActionTable(
+        this,
+        QList<ActionRow<W>>{
+            {"ActionQuery", QStringLiteral("查询"), &W::ActionQueryExecute},
+            {"ActionNew", QStringLiteral("移入用户"), &W::ActionNewExecute,
+             {P::bar(kUnionBar).named("BtnNewOrg"), menu}, cdsUnion},
+            // Off while a removal is on its way, so it cannot be posted twice.
+            {"ActionDelete", QStringLiteral("移出用户"), &W::ActionDeleteExecute,
+             {P::bar(kUnionBar).named("BtnModifyOrg"), menu}, cdsUser,
+             [this] { return HasRows(cdsUnion); }, {}, true},
+            {"ActionClose", QStringLiteral("返回"), &W::close,
+             {P::bar(kUserBar).named("cxButton5").right()}}});
 }
 
 void TFrmUniUser::buildUi()
@@ -117,10 +120,10 @@ void TFrmUniUser::buildUi()
 
     auto* page = new QWidget;
     QHBoxLayout* top =
-        Search->buildSearchBar(page, QStringLiteral("集团名称"), ActionQuery, "BtnQuery");
+        Search->buildSearchBar(page, QStringLiteral("集团名称"), Actions->action("ActionQuery"),
+                               "BtnQuery");
     edInfo = Search->box();
 
-    PopupMenu1 = ActionMenu(this, "PopupMenu1", {ActionNew, ActionDelete});
     auto* splitter = new QSplitter(Qt::Horizontal, page);
     splitter->setObjectName(QStringLiteral("Splitter1"));
     splitter->addWidget(buildUnionSide());
@@ -143,13 +146,8 @@ QWidget* TFrmUniUser::buildUnionSide()
 {
     auto* side = new QWidget;
     TreeGrid = Search->buildTree(side, cdsUnion, F::UnionId, kParentId, unionColumns());
-    AttachContextMenu(TreeGrid, PopupMenu1);
-
-    QPushButton* BtnNewOrg = ActionButton(ActionNew, side);
-    BtnNewOrg->setObjectName(QStringLiteral("BtnNewOrg"));
-    QPushButton* BtnModifyOrg = ActionButton(ActionDelete, side);
-    BtnModifyOrg->setObjectName(QStringLiteral("BtnModifyOrg"));
-    QHBoxLayout* buttons = ButtonBar({BtnNewOrg, BtnModifyOrg}, {}, QMargins(4, 4, 4, 4));
+    Actions->attachMenu("PopupMenu1", TreeGrid);
+    QHBoxLayout* buttons = Actions->buttonBar(kUnionBar, side, QMargins(4, 4, 4, 4));
 
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -170,11 +168,8 @@ QWidget* TFrmUniUser::buildUserSide()
     GridUserView->setHeaderHeight(22);
     GridUserView->setColumnAutoWidth(true);
     side->setMinimumWidth(300);
-    AttachContextMenu(GridUserView, PopupMenu1);
-
-    QPushButton* cxButton5 = ActionButton(ActionClose, side);
-    cxButton5->setObjectName(QStringLiteral("cxButton5"));
-    QHBoxLayout* buttons = ButtonBar({}, {cxButton5}, QMargins(4, 4, 4, 4));
+    Actions->attachMenu("PopupMenu1", GridUserView);
+    QHBoxLayout* buttons = Actions->buttonBar(kUserBar, side, QMargins(4, 4, 4, 4));
 
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -200,7 +195,7 @@ void TFrmUniUser::FormShow()
 void TFrmUniUser::ActionQueryExecute()
 {
     Search->runQuery(
-        ActionQuery, UnionSql(edInfo->text()), 1, cdsUser,
+        Actions->action("ActionQuery"), UnionSql(edInfo->text()), 1, cdsUser,
         [this] { LoadGroupUsers(cdsUnion->asString(F::UnionId)); }, [this] { Actions->refresh(); });
 }
 
@@ -218,8 +213,6 @@ void TFrmUniUser::LoadGroupUsers(const QString& unionId)
 
 void TFrmUniUser::ActionNewExecute()
 {
-    if (!HasRows(cdsUnion))
-        return;
     TFrmUniUserAdd dialog(this);
     dialog.UnionId = cdsUnion->asString(F::UnionId).trimmed();
     dialog.UnionName = cdsUnion->asString(kUnionName).trimmed();
@@ -233,19 +226,11 @@ void TFrmUniUser::ActionNewExecute()
 
 void TFrmUniUser::ActionDeleteExecute()
 {
-    if (!HasRows(cdsUnion) || !HasRows(cdsUser))
-        return;
     if (!AskYesNo(QStringLiteral("确定将用户“") + cdsUser->asString(F::UserName)
                       + QStringLiteral("”移出“") + cdsUnion->asString(kUnionName)
                       + QStringLiteral("”吗？"),
                   false, QStringLiteral("提示")))
         return;
-    m_removing = true;
-    Actions->refresh();
-    const auto done = qScopeGuard([this] {
-        m_removing = false;
-        Actions->refresh();
-    });
     BusinessPost post(kUniUserClass, QStringLiteral("deleteUniUser"),
                       {AuditField::LastUser, AuditField::LastUserId});
     post.addRow(

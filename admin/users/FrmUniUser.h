@@ -7,9 +7,7 @@
 class ActionTable;
 class ClientDataSet;
 class DataGridView;
-class QAction;
 class QLineEdit;
-class QMenu;
 class QTabWidget;
 class SearchTree;
 class TreeListView;
@@ -49,11 +47,4 @@ private:
     QLineEdit* edInfo = nullptr;
     TreeListView* TreeGrid = nullptr;
     DataGridView* GridUserView = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    bool m_removing = false;
-
-    QAction* ActionQuery = nullptr;
-    QAction* ActionNew = nullptr;
-    QAction* ActionDelete = nullptr;
-    QAction* ActionClose = nullptr;
 };

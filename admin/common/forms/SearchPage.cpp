@@ -4,6 +4,7 @@
 #include "admin/common/data/DataSetOperate.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
+#include "admin/common/server/LongWork.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/ImageComboBox.h"
@@ -21,13 +22,16 @@ SearchPage::SearchPage(const Declaration& decl, QWidget* parent)
     : QWidget(parent), m_dataSet(decl.dataSet), m_statement(decl.statement),
       m_queryType(decl.queryType), m_canQuery(decl.canQuery), m_checkEveryPage(decl.checkEveryPage)
 {
-    m_query = NamedAction(decl.queryName, QStringLiteral("查询"), this);
+    m_query = NamedAction(decl.queryName, decl.queryCaption, this);
     m_topBar = new QWidget(this);
     m_topBar->setObjectName(QStringLiteral("pnlTop"));
     m_filters = new QHBoxLayout(m_topBar);
     m_filters->setContentsMargins(8, 6, 8, 6);
     m_filters->addStretch(0);
-    m_filters->addWidget(ActionButton(m_query, m_topBar));
+    m_queryButton = ActionButton(m_query, m_topBar);
+    if (decl.queryButtonName)
+        m_queryButton->setObjectName(QLatin1String(decl.queryButtonName));
+    m_filters->addWidget(m_queryButton);
 
     if (decl.view) {
         m_view = decl.view;
@@ -45,6 +49,7 @@ SearchPage::SearchPage(const Declaration& decl, QWidget* parent)
     m_pager->setObjectName(QLatin1String(decl.pagerName));
     m_pager->Reset();
     m_pager->SetShowSelectAll(decl.showSelectAll);
+    m_loadedPosition = m_pager->position();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -120,10 +125,22 @@ void SearchPage::loadPage(int pageNum, int pageSize)
     // then passes on to the handler's guard.
     const auto done = qScopeGuard([this] { afterQuery(); });
     const QString sql = m_statement();
-    m_dataSet->close();
-    m_loadedPage = pageNum;
-    const ClientDataSet::ControlsGuard held(*m_dataSet);
-    m_pager->SetRecordCount(SoapCtrl->SQLQuery(sql, pageNum, pageSize, m_dataSet, m_queryType));
+    try {
+        const ClientDataSet::ControlsGuard held(*m_dataSet);
+        const int total = SoapCtrl->SQLQuery(sql, pageNum, pageSize, m_dataSet, m_queryType);
+        m_loadedPage = pageNum;
+        m_pager->SetRecordCount(total);
+        m_loadedPosition = m_pager->position();
+    } catch (const LongWork::WorkCancelled&) {
+        // The operator stopped it: the rows, the current one and the pager stay as they were.
+        m_pager->restore(m_loadedPosition);
+        throw;
+    } catch (...) {
+        // No rows of another page under the page the pager now shows.
+        m_dataSet->close();
+        m_loadedPage = pageNum;
+        throw;
+    }
 }
 
 void SearchPage::afterQuery()

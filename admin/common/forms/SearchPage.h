@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/common/data/GridColumn.h"
+#include "admin/common/views/PageGuide.h"
 
 #include <QList>
 #include <QString>
@@ -14,6 +15,7 @@ class ImageComboBox;
 class QAction;
 class QHBoxLayout;
 class QLineEdit;
+class QPushButton;
 class TPageGuide;
 
 // A paged search as one piece: filter editors in a top bar with the query button at its
@@ -23,10 +25,11 @@ class TPageGuide;
 //     edOrg = Search->addTextFilter("企业名称", "edOrg", 150);
 //
 // The pager's page event disables the query, builds the statement from the filters as they
-// are at that moment, closes the data set and loads the page with its controls held, hands
-// the total to the pager; then, whatever happened, enables the query again, sets the focus
-// and runs the window's after-query step. A failed query still reaches the host's error
-// display. Enter in a text filter runs the query.
+// are at that moment, loads the page with the data set's controls held, hands the total to
+// the pager; then, whatever happened, enables the query again, sets the focus and runs the
+// window's after-query step. A failed query leaves the data set closed and still reaches the
+// host's error display; one the operator cancelled leaves rows, current row and pager as they
+// were. Enter in a text filter runs the query.
 class SearchPage : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +40,8 @@ public:
         const char* gridName = "GridQueryView";
         const char* pagerName = "PageGuide1";
         const char* queryName = "Query"; // the query action; its button is "Btn" + this
+        QString queryCaption = QStringLiteral("查询");
+        const char* queryButtonName = nullptr; // the button's name when not "Btn" + queryName
         int queryType = 2;
         bool showSelectAll = false; // the pager's box ticks SELECTED on every loaded row
         // The query button asks this first; false stops it (the check shows its message).
@@ -67,6 +72,7 @@ public:
     QWidget* view() const { return m_view; }
     TPageGuide* pager() const { return m_pager; }
     QAction* queryAction() const { return m_query; }
+    QPushButton* queryButton() const { return m_queryButton; }
     ClientDataSet* dataSet() const { return m_dataSet; }
 
     // After a query the focus goes to whenNone when nothing matched (when given), else to
@@ -93,9 +99,11 @@ private:
     std::function<bool()> m_canQuery;
     bool m_checkEveryPage = false;
     int m_loadedPage = 0;
+    TPageGuide::Position m_loadedPosition; // the pager at the last page loaded
     QWidget* m_topBar = nullptr;
     QHBoxLayout* m_filters = nullptr;
     QAction* m_query = nullptr;
+    QPushButton* m_queryButton = nullptr;
     DataGridView* m_grid = nullptr;
     QWidget* m_view = nullptr; // the grid or the window's own view
     TPageGuide* m_pager = nullptr;
