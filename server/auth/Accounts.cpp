@@ -47,13 +47,13 @@ std::optional<Operator> findOperator(db::Connection& connection, const std::stri
                     column(find, 3), column(find, 4), column(find, 5)};
 }
 
-std::optional<std::string> currentCredential(db::Connection& connection,
-                                             const std::string& userId)
+std::optional<std::string> currentCredential(db::Connection& connection, const std::string& userId)
 {
-    db::Statement find(connection,
-                       std::string("SELECT (SELECT PASSWORD_HASH FROM SYS_ACCOUNT A"
-                                   " WHERE A.USER_ID = U.USER_ID)")
-                           + kActiveUser + " AND U.USER_ID = ?1");
+    db::Statement find(connection, std::string("SELECT (SELECT PASSWORD_HASH FROM SYS_ACCOUNT A"
+                                               " WHERE A.USER_ID = U.USER_ID)")
+                                       + kActiveUser
+                                       + " AND U.USER_ID = ?1 AND U.USER_ID IN"
+                                         " (SELECT USER_ID FROM TRAVO_WORKBENCH_OPERATOR)");
     find.bind(1, userId);
     if (!find.step())
         return std::nullopt;
@@ -78,8 +78,8 @@ void setPassword(db::Connection& connection, const std::string& userCode,
 
 int setMissingPasswords(db::Connection& connection, const std::string& password)
 {
-    // They share the password, so they share its hash: the slow function runs once.
-    const std::string hash = hashPassword(password);
+    // They share the password: the slow function runs once for all of them.
+    const SharedPasswordHashes hashes(password);
     db::Statement users(connection, "SELECT USER_ID FROM USR_USER WHERE ENABLE_FLAG = '1'"
                                     " AND COALESCE(LAST_OPERATE, '1') <> 'D'"
                                     " AND USER_ID NOT IN (SELECT USER_ID FROM SYS_ACCOUNT)");
@@ -87,8 +87,46 @@ int setMissingPasswords(db::Connection& connection, const std::string& password)
     while (users.step())
         ids.push_back(users.text(0));
     for (const std::string& id : ids)
-        storeHash(connection, id, hash);
+        storeHash(connection, id, hashes.next());
     return static_cast<int>(ids.size());
+}
+
+bool holdsWorkbenchRight(db::Connection& connection, const std::string& userId)
+{
+    db::Statement find(connection, "SELECT 1 FROM TRAVO_WORKBENCH_OPERATOR WHERE USER_ID = ?1");
+    find.bind(1, userId);
+    return find.step();
+}
+
+int grantWorkbench(db::Connection& connection, const std::string& userCode)
+{
+    db::Statement users(connection, "SELECT USER_ID FROM USR_USER WHERE USER_CODE = ?1"
+                                    " AND COALESCE(LAST_OPERATE, '1') <> 'D'");
+    users.bind(1, userCode);
+    std::vector<std::string> ids;
+    while (users.step())
+        ids.push_back(users.text(0));
+    for (const std::string& id : ids) {
+        db::Statement grant(connection,
+                            "INSERT INTO TRAVO_WORKBENCH_OPERATOR (USER_ID, GRANTED_DATE)"
+                            " VALUES (?1, ?2) ON CONFLICT (USER_ID) DO NOTHING");
+        grant.bind(1, id).bind(2, db::currentDateTime());
+        grant.run();
+    }
+    return static_cast<int>(ids.size());
+}
+
+int revokeWorkbench(db::Connection& connection, const std::string& userCode)
+{
+    db::Statement count(connection, "SELECT COUNT(*) FROM USR_USER WHERE USER_CODE = ?1");
+    count.bind(1, userCode);
+    count.step();
+    const int users = static_cast<int>(count.integer(0));
+    db::Statement revoke(connection, "DELETE FROM TRAVO_WORKBENCH_OPERATOR WHERE USER_ID IN"
+                                     " (SELECT USER_ID FROM USR_USER WHERE USER_CODE = ?1)");
+    revoke.bind(1, userCode);
+    revoke.run();
+    return users;
 }
 
 } // namespace travo::auth

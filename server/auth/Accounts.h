@@ -16,9 +16,8 @@ namespace travo::auth {
 std::optional<Operator> findOperator(db::Connection& connection, const std::string& userCode);
 
 // The user's password hash (empty when none was set) while the user and their organisation are
-// live and enabled; nothing once either is disabled or deleted.
-std::optional<std::string> currentCredential(db::Connection& connection,
-                                             const std::string& userId);
+// live and enabled and the user holds the workbench right; nothing once any of it ends.
+std::optional<std::string> currentCredential(db::Connection& connection, const std::string& userId);
 
 // The stored password hash of a user; empty when none was ever set.
 std::string passwordHash(db::Connection& connection, const std::string& userId);
@@ -28,8 +27,16 @@ std::string passwordHash(db::Connection& connection, const std::string& userId);
 void setPassword(db::Connection& connection, const std::string& userCode,
                  const std::string& password);
 
-// Gives every live user without a password this one (the demo's operators); returns their
-// number.
+// Gives every live user without a password this one (the demo's operators), each hash with a
+// salt of its own; returns their number.
 int setMissingPasswords(db::Connection& connection, const std::string& password);
+
+// Whether the user may use the operators' workbench: only users given the right sign in.
+bool holdsWorkbenchRight(db::Connection& connection, const std::string& userId);
+
+// Give or take the workbench right of the users with that code (live users only when giving);
+// return how many users had the code (0: none, nothing changed).
+int grantWorkbench(db::Connection& connection, const std::string& userCode);
+int revokeWorkbench(db::Connection& connection, const std::string& userCode);
 
 } // namespace travo::auth

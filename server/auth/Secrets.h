@@ -10,6 +10,24 @@ namespace travo::auth {
 std::string hashPassword(const std::string& password);
 bool verifyPassword(const std::string& hash, const std::string& password);
 
+// Hashes for many accounts given one password at once (a seed's 552 operators): the slow
+// function runs once, under a salt of the batch, and each account's hash binds that key to a
+// salt of its own, so no two stored hashes are alike. verifyPassword checks them at the cost
+// of one slow hash, as any other.
+class SharedPasswordHashes {
+public:
+    explicit SharedPasswordHashes(const std::string& password);
+    std::string next() const; // a new account's hash
+
+private:
+    std::string batchSalt_;
+    std::string key_;
+};
+
+// A short fixed-length digest (BLAKE2b, hex) of a secret that is stored or compared in its
+// place: session tokens, and the password hash a session was opened with.
+std::string fingerprint(const std::string& secret);
+
 // `bytes` bytes from the system's random source, as lower-case hex.
 std::string randomHex(std::size_t bytes);
 

@@ -1,26 +1,33 @@
 #include "server/auth/SessionStore.h"
 
+#include "server/auth/DatabaseSessionStore.h"
 #include "server/auth/Secrets.h"
+#include "server/db/pg/PgConnection.h"
 
 namespace travo::auth {
 
 std::string SessionStore::open(const Operator& user, std::optional<std::string> credential)
 {
     std::string token = randomHex(32);
-    std::lock_guard lock(mutex_);
-    dropExpired(Clock::now());
-    sessions_[token] = {{user, std::move(credential)}, Clock::now()};
+    keep(token, {user, std::move(credential)});
     return token;
 }
 
-std::optional<SessionStore::Live> SessionStore::find(const std::string& token)
+void MemorySessionStore::keep(const std::string& token, const Live& live)
+{
+    std::lock_guard lock(mutex_);
+    dropExpired(Clock::now());
+    sessions_[token] = {live, Clock::now()};
+}
+
+std::optional<SessionStore::Live> MemorySessionStore::find(const std::string& token)
 {
     std::lock_guard lock(mutex_);
     const Clock::time_point now = Clock::now();
     auto it = sessions_.find(token);
     if (it == sessions_.end())
         return std::nullopt;
-    if (now - it->second.lastUse > idleTimeout_) {
+    if (now - it->second.lastUse > idleTimeout()) {
         sessions_.erase(it);
         return std::nullopt;
     }
@@ -28,20 +35,28 @@ std::optional<SessionStore::Live> SessionStore::find(const std::string& token)
     return it->second.live;
 }
 
-bool SessionStore::close(const std::string& token)
+bool MemorySessionStore::close(const std::string& token)
 {
     std::lock_guard lock(mutex_);
     return sessions_.erase(token) > 0;
 }
 
-void SessionStore::dropExpired(Clock::time_point now)
+void MemorySessionStore::dropExpired(Clock::time_point now)
 {
     for (auto it = sessions_.begin(); it != sessions_.end();) {
-        if (now - it->second.lastUse > idleTimeout_)
+        if (now - it->second.lastUse > idleTimeout())
             it = sessions_.erase(it);
         else
             ++it;
     }
+}
+
+std::unique_ptr<SessionStore> makeSessionStore(const std::string& database,
+                                               std::chrono::seconds idleTimeout)
+{
+    if (db::pg::isPostgresUri(database))
+        return std::make_unique<DatabaseSessionStore>(database, idleTimeout);
+    return std::make_unique<MemorySessionStore>(idleTimeout);
 }
 
 } // namespace travo::auth

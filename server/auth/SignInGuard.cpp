@@ -1,32 +1,11 @@
 #include "server/auth/SignInGuard.h"
 
+#include "server/auth/DatabaseSignInGuard.h"
+#include "server/db/pg/PgConnection.h"
+
 #include <algorithm>
 
 namespace travo::auth {
-
-namespace {
-
-std::string bounded(const std::string& text)
-{
-    return text.substr(0, SignInGuard::kMaxKeyBytes);
-}
-
-} // namespace
-
-SignInGuard::SignInGuard(Limits limits) : limits_(limits)
-{
-    pruner_ = std::thread([this] { pruneOnTimer(); });
-}
-
-SignInGuard::~SignInGuard()
-{
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    pruner_.join();
-}
 
 std::chrono::milliseconds SignInGuard::waitAfter(int failures) const
 {
@@ -40,14 +19,55 @@ std::chrono::milliseconds SignInGuard::waitAfter(int failures) const
     return std::min(wait, limits_.maxDelay);
 }
 
-bool SignInGuard::forgotten(const Record& record, Clock::time_point now) const
+std::chrono::milliseconds SignInGuard::keptFor(int failures) const
 {
-    return now - record.last > std::max<Clock::duration>(limits_.forgetAfter,
-                                                         waitAfter(record.failures));
+    return std::max(limits_.forgetAfter, waitAfter(failures));
 }
 
-SignInGuard::Admission SignInGuard::begin(const std::string& userCode,
-                                          const std::string& address)
+std::string SignInGuard::bounded(const std::string& text) { return text.substr(0, kMaxKeyBytes); }
+
+RepeatingTimer::RepeatingTimer(std::chrono::milliseconds interval, std::function<void()> work)
+{
+    thread_ = std::thread([this, interval, work = std::move(work)] {
+        std::unique_lock lock(mutex_);
+        while (!stopping_) {
+            wake_.wait_for(lock, interval);
+            if (stopping_)
+                break;
+            lock.unlock();
+            work();
+            lock.lock();
+        }
+    });
+}
+
+RepeatingTimer::~RepeatingTimer()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+MemorySignInGuard::MemorySignInGuard(Limits limits) : SignInGuard(limits)
+{
+    pruner_ = std::make_unique<RepeatingTimer>(limits_.pruneInterval, [this] {
+        std::lock_guard lock(mutex_);
+        prune(Clock::now());
+    });
+}
+
+MemorySignInGuard::~MemorySignInGuard() { pruner_.reset(); }
+
+bool MemorySignInGuard::forgotten(const Record& record, Clock::time_point now) const
+{
+    return now - record.last > keptFor(record.failures);
+}
+
+SignInGuard::Admission MemorySignInGuard::begin(const std::string& userCode,
+                                                const std::string& address)
 {
     const Clock::time_point now = Clock::now();
     Key key{bounded(address), bounded(userCode)};
@@ -72,44 +92,42 @@ SignInGuard::Admission SignInGuard::begin(const std::string& userCode,
     return {true, std::chrono::milliseconds(0)};
 }
 
-void SignInGuard::succeeded(const std::string& userCode, const std::string& address)
+void MemorySignInGuard::succeeded(const std::string& userCode, const std::string& address)
 {
     std::lock_guard lock(mutex_);
     records_.erase(Key{bounded(address), bounded(userCode)});
 }
 
-std::size_t SignInGuard::recordCount() const
+std::size_t MemorySignInGuard::recordCount() const
 {
     std::lock_guard lock(mutex_);
     return records_.size();
 }
 
-void SignInGuard::prune(Clock::time_point now)
+void MemorySignInGuard::prune(Clock::time_point now)
 {
     std::erase_if(records_, [&](const auto& entry) { return forgotten(entry.second, now); });
 }
 
 // The table is full of recent records (made-up codes, most likely): the longest quiet goes.
-void SignInGuard::makeRoom()
+void MemorySignInGuard::makeRoom()
 {
     prune(Clock::now());
     if (records_.size() < limits_.maxRecords || records_.empty())
         return;
-    auto oldest = std::min_element(records_.begin(), records_.end(), [](const auto& a,
-                                                                         const auto& b) {
-        return a.second.last < b.second.last;
-    });
+    auto oldest =
+        std::min_element(records_.begin(), records_.end(), [](const auto& a, const auto& b) {
+            return a.second.last < b.second.last;
+        });
     records_.erase(oldest);
 }
 
-void SignInGuard::pruneOnTimer()
+std::unique_ptr<SignInGuard> makeSignInGuard(const std::string& database,
+                                             SignInGuard::Limits limits)
 {
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
-        wake_.wait_for(lock, limits_.pruneInterval);
-        if (!stopping_)
-            prune(Clock::now());
-    }
+    if (db::pg::isPostgresUri(database))
+        return std::make_unique<DatabaseSignInGuard>(database, limits);
+    return std::make_unique<MemorySignInGuard>(limits);
 }
 
 } // namespace travo::auth

@@ -75,6 +75,13 @@ Connection openWritable(const std::string& path)
     return connection;
 }
 
+Connection openExistingWritable(const std::string& path)
+{
+    if (!pg::isPostgresUri(path) && ::access(path.c_str(), F_OK) != 0)
+        throw DbError(SQLITE_CANTOPEN, "no database file " + path + " (check the path)");
+    return openWritable(path);
+}
+
 Connection openReadOnly(const std::string& path)
 {
     if (pg::isPostgresUri(path))

@@ -13,6 +13,10 @@ namespace travo::db {
 // tables but no workbench schema are refused (DbError).
 Connection openWritable(const std::string& path);
 
+// As openWritable, but a missing file is refused (DbError), never created: for the commands
+// that change an existing database.
+Connection openExistingWritable(const std::string& path);
+
 // Reading: opened read-only (the file must exist and be migrated); the query servlet adds its
 // own guards on top.
 Connection openReadOnly(const std::string& path);

@@ -514,6 +514,14 @@ void seedDemoUsers(DemoWorld& world)
         }
     }
 
+    // The platform's own organisation's users are its operators, the only ones who may use the
+    // workbench; no member organisation's user may.
+    Statement grant(world.connection,
+                    "INSERT INTO TRAVO_WORKBENCH_OPERATOR (USER_ID, GRANTED_DATE)"
+                    " SELECT USER_ID, LAST_UPDATE FROM USR_USER WHERE ORG_ID = ?1");
+    grant.bind(1, platform.id);
+    grant.run();
+
     // The deleted organisations kept their users' accounts; no window may offer them. They
     // stay out of world.users, so no later step draws for them.
     Statement deleted(world.connection, "SELECT ORG_ID, ORG_CODE FROM BAS_ORG"

@@ -19,6 +19,22 @@ const std::vector<const char*> kSurnames = {"王", "李", "张", "刘", "陈", "
                                             "周", "吴", "徐", "孙", "胡", "朱", "高", "林"};
 const std::vector<const char*> kRemarks = {"", "采购员", "药剂科", "财务", "信息科", "库管"};
 
+// Where the user organisations stand among all organisations, and which of them is the
+// platform's (type 6, as seedOrganisations numbers types): its users are the operators, the
+// only ones who may use the workbench.
+int userOrgIndex(int o) { return o * (kOrganisations / kUserOrgs) + 1; }
+
+void grantOperators(Connection& connection)
+{
+    int o = 0;
+    while (userOrgIndex(o) % 6 != 5)
+        ++o;
+    Statement grant(connection, "INSERT INTO TRAVO_WORKBENCH_OPERATOR (USER_ID, GRANTED_DATE)"
+                                " SELECT USER_ID, LAST_UPDATE FROM USR_USER WHERE ORG_ID = ?1");
+    grant.bind(1, id(userOrgIndex(o)));
+    grant.run();
+}
+
 } // namespace
 
 // 50,000 users (one in twenty disabled) in 5,000 organisations of every type (every twentieth
@@ -35,7 +51,7 @@ void seedGroupUsers(Connection& connection)
         {"USER_ID", "UNION_ID", "LAST_USER", "LAST_USER_ID", "LAST_UPDATE", "LAST_OPERATE"});
     std::int64_t serial = 0;
     for (int o = 0; o < kUserOrgs; ++o) {
-        const std::string org = id(o * (kOrganisations / kUserOrgs) + 1);
+        const std::string org = id(userOrgIndex(o));
         for (int u = 0; u < kUsersPerOrg; ++u, ++serial) {
             const std::string user = std::to_string(kUsersIdBase + serial);
             const std::string stamp = dateTime(random.between(0, 364), random.between(0, 86399));
@@ -52,6 +68,7 @@ void seedGroupUsers(Connection& connection)
         }
     }
     advanceSequence(connection, "USR_USER", kUsersIdBase + serial - 1);
+    grantOperators(connection);
 }
 
 } // namespace travo::db::large

@@ -495,6 +495,20 @@ CREATE TABLE SYS_UPDATE_LOG_FIELD (
 );
 )SQL";
 
+// Who may sign in to the operators' workbench: a right of the server's own, beside the
+// platform's user rows (which the windows read and edit), out of every statement's reach. A
+// database made before the right existed gives it to the users of the organisation that the
+// administrator "admin" works for, so that its operators keep their workbench.
+const char* const kWorkbenchOperators = R"SQL(
+CREATE TABLE TRAVO_WORKBENCH_OPERATOR (
+    USER_ID TEXT PRIMARY KEY,
+    GRANTED_DATE DATETIME
+);
+INSERT INTO TRAVO_WORKBENCH_OPERATOR (USER_ID)
+SELECT USER_ID FROM USR_USER WHERE ORG_ID IN
+    (SELECT ORG_ID FROM USR_USER WHERE USER_CODE = 'admin' AND ORG_ID IS NOT NULL);
+)SQL";
+
 } // namespace
 
 const std::vector<Migration>& schemaMigrations()
@@ -510,6 +524,7 @@ const std::vector<Migration>& schemaMigrations()
         {11, "announcements by group and creation date, change logs by date", kAfficheIndexes},
         {12, "changed fields of the change log", kUpdateLogFields},
         {13, "operator accounts", kAccounts},
+        {14, "workbench operators", kWorkbenchOperators},
     };
     return migrations;
 }

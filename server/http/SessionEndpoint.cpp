@@ -17,7 +17,9 @@ namespace {
 
 const char* const kWrongCredentials = "用户名或密码错误";
 const char* const kNotSignedIn = "未登录或登录已超时，请重新登录";
-const char* const kRightsEnded = "登录已失效：密码已修改，或用户、机构已停用，请重新登录";
+const char* const kRightsEnded =
+    "登录已失效：密码已修改，或用户、机构已停用，或工作台权限已收回，请重新登录";
+const char* const kNoWorkbenchRight = "该用户没有运营管理工作台的使用权限，请联系平台管理员开通";
 
 // Enough for every worker at once: on PostgreSQL a new connection costs milliseconds.
 constexpr std::size_t kKeptReaders = 16;
@@ -38,8 +40,7 @@ constexpr std::size_t kMaxPasswordBytes = 1024;
 std::string waitMessage(std::chrono::milliseconds retryAfter)
 {
     const auto seconds = std::chrono::ceil<std::chrono::seconds>(retryAfter).count();
-    return "登录失败次数过多，请" + std::to_string(std::max<long long>(1, seconds))
-           + "秒后再试";
+    return "登录失败次数过多，请" + std::to_string(std::max<long long>(1, seconds)) + "秒后再试";
 }
 
 nlohmann::json operatorJson(const auth::Operator& user)
@@ -83,26 +84,29 @@ SessionEndpoint::Account SessionEndpoint::findAccount(const std::string& userCod
     return withReader([&](db::Connection& connection) {
         std::optional<auth::Operator> found = auth::findOperator(connection, userCode);
         std::string stored = found ? auth::passwordHash(connection, found->userId) : "";
-        return Account{std::move(found), std::move(stored)};
+        const bool workbench = found && auth::holdsWorkbenchRight(connection, found->userId);
+        return Account{std::move(found), std::move(stored), workbench};
     });
 }
 
 std::optional<SessionEndpoint::Verified> SessionEndpoint::checkCredentials(
     const std::string& userCode, const std::string& password)
 {
-    auto [user, hash] = findAccount(userCode);
+    auto [user, hash, workbench] = findAccount(userCode);
     const bool ok = auth::verifyPassword(hash.empty() ? decoyHash() : hash, password);
     if (!ok || hash.empty())
         return std::nullopt;
+    // Told only to whoever knows the password: a stranger learns nothing of who holds it.
+    if (!workbench)
+        throw HttpError(403, kNoWorkbenchRight);
     return Verified{std::move(*user), std::move(hash)};
 }
 
 bool SessionEndpoint::credentialHolds(const std::string& userId, const std::string& credential)
 {
-    std::optional<std::string> current = withReader([&](db::Connection& connection) {
-        return auth::currentCredential(connection, userId);
-    });
-    return current && auth::sameSecret(*current, credential);
+    std::optional<std::string> current = withReader(
+        [&](db::Connection& connection) { return auth::currentCredential(connection, userId); });
+    return current && auth::sameSecret(auth::fingerprint(*current), credential);
 }
 
 std::string SessionEndpoint::signIn(const std::string& body, const std::string& address)
@@ -123,7 +127,9 @@ std::string SessionEndpoint::signIn(const std::string& body, const std::string& 
     if (!verified)
         throw HttpError(401, kWrongCredentials);
     guard_.succeeded(userCode, address);
-    nlohmann::json answer = {{"token", sessions_.open(verified->user, verified->credential)},
+    // The session keeps a fingerprint of the hash, never the hash (on PostgreSQL it is stored).
+    const std::string credential = auth::fingerprint(verified->credential);
+    nlohmann::json answer = {{"token", sessions_.open(verified->user, credential)},
                              {"expiresIn", sessions_.idleTimeout().count()},
                              {"user", operatorJson(verified->user)}};
     return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -160,10 +166,12 @@ std::string SessionEndpoint::liveToken(const std::string& authorization)
 std::optional<std::pair<std::string, auth::Operator>> SessionEndpoint::openLocally(
     const std::string& userCode)
 {
-    auto [user, hash] = findAccount(userCode);
+    auto [user, hash, workbench] = findAccount(userCode);
     if (!user)
         return std::nullopt;
-    return std::make_pair(sessions_.open(*user, hash), *user);
+    if (!workbench)
+        throw HttpError(403, kNoWorkbenchRight);
+    return std::make_pair(sessions_.open(*user, auth::fingerprint(hash)), *user);
 }
 
 } // namespace travo::http

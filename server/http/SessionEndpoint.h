@@ -27,28 +27,30 @@ public:
     {
     }
 
-    // Throws HttpError 401 for wrong credentials (one message whichever part was wrong), 429
-    // while the guard refuses.
+    // Throws HttpError 401 for wrong credentials (one message whichever part was wrong), 403
+    // for a user without the workbench right, 429 while the guard refuses.
     std::string signIn(const std::string& body, const std::string& address);
     void signOut(const std::string& authorization);
 
     // The operator of the request's bearer token; HttpError 401 without a live one. A session
     // opened with a password ends once that password is changed or the user or their
-    // organisation is disabled or deleted.
+    // organisation is disabled or deleted, or the workbench right is taken away.
     auth::Operator requireOperator(const std::string& authorization);
     // The token when it names a live session (without asking the database); else empty.
     std::string liveToken(const std::string& authorization);
 
     // A session for the user with that code, bound to the account as a signed-in one is,
     // without a password (the embedding host signs its own operator in). Nothing when there
-    // is no such user who may act.
+    // is no such user who may act; HttpError 403 without the workbench right.
     std::optional<std::pair<std::string, auth::Operator>> openLocally(const std::string& userCode);
 
 private:
-    // The user who may act with that code, and their password hash (empty: none set).
+    // The user who may act with that code, their password hash (empty: none set), and
+    // whether they hold the workbench right.
     struct Account {
         std::optional<auth::Operator> user;
         std::string hash;
+        bool workbench = false;
     };
     Account findAccount(const std::string& userCode);
     struct Verified {
@@ -60,8 +62,7 @@ private:
     bool credentialHolds(const std::string& userId, const std::string& credential);
 
     // Runs work on a kept reading connection; one that failed is not kept.
-    template <class Work>
-    auto withReader(Work work)
+    template <class Work> auto withReader(Work work)
     {
         db::Connection connection = takeReader();
         auto result = work(connection);

@@ -2,6 +2,7 @@
 
 #include "server/db/pg/PgConnection.h"
 #include "server/db/pg/PgFieldChanges.h"
+#include "server/db/pg/PgStartChecks.h"
 
 #include <algorithm>
 #include <map>
@@ -23,6 +24,54 @@ const char* const kDateDomain = "CREATE DOMAIN DATETIME AS TEXT COLLATE \"C\"";
 
 // Serialises concurrent migrations of one database by servers starting at once.
 const char* const kMigrationLock = "SELECT pg_advisory_xact_lock(7707201)";
+
+// Sessions and the sign-in guard's counts, shared by every server over the database (SQLite's
+// single server keeps them in memory). A session row holds a fingerprint of its token, never
+// the token; times are milliseconds by the database's clock.
+const char* const kSharedSignInTables = R"SQL(
+CREATE TABLE IF NOT EXISTS TRAVO_SESSION (
+    TOKEN_HASH TEXT COLLATE "C" PRIMARY KEY,
+    USER_ID TEXT COLLATE "C" NOT NULL,
+    USER_CODE TEXT COLLATE "C",
+    USER_NAME TEXT COLLATE "C",
+    ORG_ID TEXT COLLATE "C",
+    ORG_ABBR TEXT COLLATE "C",
+    ORG_NAME TEXT COLLATE "C",
+    CREDENTIAL TEXT COLLATE "C",
+    LAST_USE BIGINT NOT NULL,
+    IDLE_LIMIT BIGINT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS TRAVO_SIGN_IN_FAILURE (
+    ADDRESS TEXT COLLATE "C" NOT NULL,
+    USER_CODE TEXT COLLATE "C" NOT NULL,
+    FAILURES INTEGER NOT NULL,
+    LAST_TRY BIGINT NOT NULL,
+    PRIMARY KEY (ADDRESS, USER_CODE)
+);
+CREATE INDEX IF NOT EXISTS IDX_TRAVO_SIGN_IN_FAILURE_LAST ON TRAVO_SIGN_IN_FAILURE (LAST_TRY);
+)SQL";
+
+// The server's own tables, which no statement of the query servlet may read.
+const char* const kPrivateTables =
+    "SYS_ACCOUNT, TRAVO_SCHEMA_VERSION, TRAVO_FIELD_STAGE,"
+    " TRAVO_WORKBENCH_OPERATOR, TRAVO_SESSION, TRAVO_SIGN_IN_FAILURE";
+
+// What PostgreSQL gives every role (PUBLIC) in the platform's database and the server may take
+// back as its owner: temporary tables, the schema beyond the reader's own grant, and the
+// server's trigger functions. Each step is skipped where the server's user does not own the
+// object (a database made by someone else). The system catalogs and their functions belong
+// to the cluster's superuser; their PUBLIC rights stay, and the translator refuses their names.
+const char* const kRevokePublic = R"SQL(
+DO $$ BEGIN
+  EXECUTE format('REVOKE TEMPORARY ON DATABASE %I FROM PUBLIC', current_database());
+EXCEPTION WHEN insufficient_privilege THEN NULL; END $$;
+DO $$ BEGIN
+  EXECUTE format('REVOKE ALL ON SCHEMA %I FROM PUBLIC', current_schema());
+EXCEPTION WHEN insufficient_privilege THEN NULL; END $$;
+DO $$ BEGIN
+  EXECUTE format('REVOKE ALL ON ALL FUNCTIONS IN SCHEMA %I FROM PUBLIC', current_schema());
+EXCEPTION WHEN insufficient_privilege THEN NULL; END $$;
+)SQL";
 
 std::string columnType(const std::string& type)
 {
@@ -147,12 +196,15 @@ void migrate(Connection& connection, int targetVersion)
 Connection openWritable(const std::string& uri)
 {
     Connection connection = Connection::openPostgres(uri);
+    // A missing right stops the start before the first table, with the lines that give it.
+    requireStartRights(connection);
     pg::migrate(connection);
     // Triggers and rights follow the tables as they stand; servers starting at once take turns.
     Transaction transaction(connection);
     connection.exec(kMigrationLock);
     installNumberTrims(connection);
     installFieldStaging(connection);
+    connection.exec(kSharedSignInTables);
     grantReading(connection);
     transaction.commit();
     return connection;
@@ -172,8 +224,8 @@ void grantReading(Connection& writer)
                 + "; GRANT SELECT ON ALL"
                   " TABLES IN SCHEMA "
                 + name + " TO " + kReaderRole
-                + "; REVOKE ALL ON SYS_ACCOUNT, TRAVO_SCHEMA_VERSION, TRAVO_FIELD_STAGE FROM "
-                + kReaderRole);
+                + "; REVOKE ALL ON " + kPrivateTables + " FROM " + kReaderRole);
+    writer.exec(kRevokePublic);
     Statement member(writer, "SELECT pg_has_role(current_user, ?1, 'USAGE')");
     member.bind(1, std::string(kReaderRole));
     member.step();
@@ -185,7 +237,8 @@ Connection openQueryReader(const std::string& uri)
 {
     Connection connection = Connection::openPostgres(uri);
     connection.exec(std::string("SET ROLE ") + kReaderRole
-                    + "; SET default_transaction_read_only = on");
+                    + "; SET default_transaction_read_only = on;"
+                      " SET application_name = 'travo-server-reader'");
     return connection;
 }
 

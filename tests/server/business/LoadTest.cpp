@@ -123,6 +123,7 @@ TEST(BusinessLoad, KilledServerLeavesASoundDatabaseWithEveryAnsweredPost)
         travo::db::Connection db = travo::db::openWritable(dbFile);
         travo::test::loadPlatformFixture(db);
         travo::auth::setPassword(db, "u1", "load-test");
+        travo::auth::grantWorkbench(db, "u1");
     }
     travo::test::ServerProcess server({"--db", dbFile, "--seed", "none", "--port", "0"});
     const std::string signedIn = signIn(server.listeningUrl(), "u1", "load-test");

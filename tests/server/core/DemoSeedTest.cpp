@@ -1,4 +1,6 @@
 // The demo data is coherent: what the windows filter on is present in every state.
+#include "server/auth/Accounts.h"
+#include "server/auth/Secrets.h"
 #include "server/db/Connection.h"
 #include "server/db/Database.h"
 #include "tests/support/TestServer.h"
@@ -144,6 +146,45 @@ TEST_F(DemoSeedTest, NoTwoLiveOrganisationsShareAName)
 }
 
 // Empty texts are NULL and no live row lacks LAST_OPERATE, on every table and text column.
+// The workbench is the platform operators': the users of the administrator's organisation hold
+// the right, no member organisation's user does.
+TEST_F(DemoSeedTest, OnlyThePlatformsOwnUsersHoldTheWorkbenchRight)
+{
+    const std::string platformUsers = "SELECT USER_ID FROM USR_USER WHERE ORG_ID ="
+                                      " (SELECT ORG_ID FROM USR_USER WHERE USER_CODE = 'admin')";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (" + platformUsers + ") P"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TRAVO_WORKBENCH_OPERATOR WHERE USER_ID IN ("
+                    + platformUsers + ")"),
+              4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TRAVO_WORKBENCH_OPERATOR WHERE USER_ID NOT IN ("
+                    + platformUsers + ")"),
+              0);
+}
+
+// The seed's accounts share one password, but each stored hash has a salt of its own: no two
+// are alike, each verifies the password and nothing else, and a hash altered in any part
+// verifies nothing.
+TEST_F(DemoSeedTest, EveryAccountGetsAHashWithASaltOfItsOwn)
+{
+    db::Connection writer = db::openWritable(server.dbFile());
+    const int accounts = auth::setMissingPasswords(writer, "shared-demo-1");
+    EXPECT_GT(accounts, 500);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT PASSWORD_HASH) FROM SYS_ACCOUNT"), accounts);
+    db::Statement two(connection, "SELECT PASSWORD_HASH FROM SYS_ACCOUNT ORDER BY USER_ID LIMIT 2");
+    ASSERT_TRUE(two.step());
+    const std::string first = two.text(0);
+    ASSERT_TRUE(two.step());
+    EXPECT_TRUE(auth::verifyPassword(first, "shared-demo-1"));
+    EXPECT_TRUE(auth::verifyPassword(two.text(0), "shared-demo-1"));
+    EXPECT_FALSE(auth::verifyPassword(first, "shared-demo-2"));
+    for (std::size_t at : {first.size() - 1, first.size() - 70, first.size() - 100}) {
+        std::string altered = first;
+        altered[at] = altered[at] == '0' ? '1' : '0';
+        EXPECT_FALSE(auth::verifyPassword(altered, "shared-demo-1")) << at;
+    }
+    EXPECT_FALSE(auth::verifyPassword(first.substr(0, first.size() - 2), "shared-demo-1"));
+}
+
 TEST_F(DemoSeedTest, NoEmptyTextsAndNoRowWithoutLastOperate)
 {
     db::Statement tables(connection, "SELECT name FROM sqlite_master WHERE type = 'table'");

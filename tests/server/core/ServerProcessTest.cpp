@@ -1,5 +1,7 @@
 // travo-server as a program: one listening line, serving, a clean exit on SIGTERM.
 #include "ServerClient.h"
+#include "server/db/Connection.h"
+#include "server/db/Database.h"
 #include "tests/support/ServerProcess.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +79,67 @@ TEST(ServerProcess, PrintsOneListeningLineServesAndStopsCleanlyOnSigtermAndSigin
     EXPECT_EQ(before.query("SELECT 1 N FROM DUAL").status, 401);
     EXPECT_TRUE(signIn(port, "admin", kDemoPassword).empty());
     EXPECT_FALSE(signIn(port, "admin", "changed-pass-2").empty());
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.waitForExit(std::chrono::seconds(10)), 0);
+    fs::remove_all(directory);
+}
+
+// Only users given the workbench right sign in; --grant-workbench and --revoke-workbench
+// change it in the database of a running server, and a taken right ends the session at once.
+TEST(ServerProcess, TheWorkbenchRightIsGivenAndTakenOnTheCommandLine)
+{
+    setenv("TRAVO_DEMO_PASSWORD", kDemoPassword, 1);
+    std::string directory = (fs::temp_directory_path() / "travo-proc-XXXXXX").string();
+    ASSERT_NE(mkdtemp(directory.data()), nullptr);
+    const std::string db = directory + "/platform.db";
+    ServerProcess server({"--db", db, "--seed", "demo", "--port", "0"});
+    std::smatch match;
+    const std::string line = server.outputLine();
+    ASSERT_TRUE(std::regex_match(line, match, std::regex(R"(listening on http://[^:]+:(\d+))")));
+    const int port = std::stoi(match[1]);
+    // A hospital's buyer: enabled, with the demo password, but no operator.
+    std::string member;
+    {
+        db::Connection reader = db::openReadOnly(db);
+        db::Statement find(reader, "SELECT U.USER_CODE FROM USR_USER U JOIN BAS_ORG O"
+                                   " ON O.ORG_ID = U.ORG_ID WHERE O.ORG_TYPE = '4'"
+                                   " AND U.ENABLE_FLAG = '1' AND O.ENABLE_FLAG = '1'"
+                                   " AND O.LAST_OPERATE = '1' ORDER BY U.USER_ID LIMIT 1");
+        ASSERT_TRUE(find.step());
+        member = find.text(0);
+    }
+    auto signInStatus = [&] {
+        nlohmann::json body = {{"userCode", member}, {"password", kDemoPassword}};
+        return ServerClient(port).post("/session", body.dump());
+    };
+    auto run = [&](const std::string& dbFile, const std::string& flag, const std::string& code,
+                   int exitCode, const std::string& output) {
+        SCOPED_TRACE(flag + " " + code);
+        ServerProcess command({"--db", dbFile, flag, code});
+        EXPECT_EQ(command.waitForExit(std::chrono::seconds(10)), exitCode);
+        EXPECT_EQ(command.readRest(), output);
+        if (exitCode != 0)
+            EXPECT_EQ(command.errorLine().rfind("travo-server: no ", 0), 0u);
+    };
+
+    JsonReply refused = signInStatus();
+    EXPECT_EQ(refused.status, 403);
+    EXPECT_EQ(refused.body["error"], "该用户没有运营管理工作台的使用权限，请联系平台管理员开通");
+
+    run(db, "--grant-workbench", member, 0, "workbench right granted to " + member + "\n");
+    JsonReply granted = signInStatus();
+    ASSERT_EQ(granted.status, 200) << granted.text;
+    ServerClient session(port, granted.body["token"].get<std::string>());
+    EXPECT_EQ(session.query("SELECT 1 N FROM DUAL").status, 200);
+
+    run(db, "--revoke-workbench", member, 0, "workbench right revoked from " + member + "\n");
+    EXPECT_EQ(session.query("SELECT 1 N FROM DUAL").status, 401);
+    EXPECT_EQ(signInStatus().status, 403);
+
+    run(db, "--grant-workbench", "nobody-here", 1, "");
+    run(db, "--revoke-workbench", "nobody-here", 1, "");
+    run(directory + "/missing.db", "--grant-workbench", "admin", 1, "");
+    EXPECT_FALSE(fs::exists(directory + "/missing.db"));
     server.signal(SIGTERM);
     EXPECT_EQ(server.waitForExit(std::chrono::seconds(10)), 0);
     fs::remove_all(directory);

@@ -26,6 +26,7 @@ INSERT INTO USR_USER (USER_ID, USER_CODE, USER_NAME, ORG_ID, ENABLE_FLAG, LAST_O
   ('U2', 'u2', '李四', 'O1', '1', '1'),
   ('U3', 'u3', '王五', 'O1', '0', '1'),
   ('U4', 'u4', '赵六', 'O2', '1', '1');
+INSERT INTO TRAVO_WORKBENCH_OPERATOR (USER_ID) VALUES ('U1'), ('U2'), ('U3'), ('U4');
 INSERT INTO UNI_UNION (UNION_ID, UNION_CODE, UNION_NAME, ENABLE_FLAG, LAST_OPERATE)
 VALUES ('G1', '0001', '华东医药集团', '1', '1');
 INSERT INTO BAS_PRODUCT (PRODUCT_ID, PRODUCT_NAME, ENABLE_FLAG, LAST_OPERATE) VALUES
@@ -251,20 +252,25 @@ TEST(Sessions, TheAnnouncementsWriterAndReviewerAreTheOperator)
 }
 
 // A session lasts while its operator may act with the password it was opened with: a new
-// password (as --set-password stores it), a disabled or deleted user or organisation ends it
-// at once, and its next call runs nothing. Other operators' sessions go on.
+// password (as --set-password stores it), a disabled or deleted user or organisation, or the
+// workbench right taken away (as --revoke-workbench does) ends it at once, and its next call
+// runs nothing. Other operators' sessions go on.
 TEST(Sessions, ASessionEndsWhenItsOperatorsRightsEnd)
 {
     struct Change {
         const char* what;
         std::string sql; // empty: u1 gets a new password
+        int signInAfter; // what u1's next sign-in with the password gets
     };
     const Change changes[] = {
-        {"a new password", ""},
-        {"the user disabled", "UPDATE USR_USER SET ENABLE_FLAG = '0' WHERE USER_ID = 'U1'"},
-        {"the user deleted", "UPDATE USR_USER SET LAST_OPERATE = 'D' WHERE USER_ID = 'U1'"},
-        {"the organisation disabled", "UPDATE BAS_ORG SET ENABLE_FLAG = '0' WHERE ORG_ID = 'O1'"},
-        {"the organisation deleted", "UPDATE BAS_ORG SET LAST_OPERATE = 'D' WHERE ORG_ID = 'O1'"},
+        {"a new password", "", 200},
+        {"the user disabled", "UPDATE USR_USER SET ENABLE_FLAG = '0' WHERE USER_ID = 'U1'", 401},
+        {"the user deleted", "UPDATE USR_USER SET LAST_OPERATE = 'D' WHERE USER_ID = 'U1'", 401},
+        {"the organisation disabled", "UPDATE BAS_ORG SET ENABLE_FLAG = '0' WHERE ORG_ID = 'O1'",
+         401},
+        {"the organisation deleted", "UPDATE BAS_ORG SET LAST_OPERATE = 'D' WHERE ORG_ID = 'O1'",
+         401},
+        {"the workbench right revoked", "", 403},
     };
     for (const Change& change : changes) {
         SignedServer platform;
@@ -277,7 +283,10 @@ TEST(Sessions, ASessionEndsWhenItsOperatorsRightsEnd)
                       .status,
                   200)
             << change.what;
-        if (change.sql.empty()) {
+        if (change.signInAfter == 403) {
+            db::Connection writer = db::openWritable(platform.server.dbFile());
+            EXPECT_EQ(auth::revokeWorkbench(writer, "u1"), 1);
+        } else if (change.sql.empty()) {
             db::Connection writer = db::openWritable(platform.server.dbFile());
             auth::setPassword(writer, "u1", "secret-1"); // the same text, a new hash
         } else {
@@ -286,14 +295,14 @@ TEST(Sessions, ASessionEndsWhenItsOperatorsRightsEnd)
 
         JsonReply refused = postAs(port, ended, "/VelmoraServlet", post);
         EXPECT_EQ(refused.status, 401) << change.what;
-        EXPECT_EQ(refused.body["error"], "登录已失效：密码已修改，或用户、机构已停用，请重新登录")
+        EXPECT_EQ(refused.body["error"],
+                  "登录已失效：密码已修改，或用户、机构已停用，或工作台权限已收回，请重新登录")
             << change.what;
         EXPECT_EQ(postAs(port, ended, "/VelmoraServlet", post).status, 401) << change.what;
         EXPECT_EQ(platform.count("SELECT COUNT(*) FROM UNI_PRODUCT"), 0) << change.what;
         EXPECT_EQ(postAs(port, other, "/VelmoraServlet", moveIn("P2", {}).dump()).status, 200)
             << change.what;
-        EXPECT_EQ(platform.signIn("u1", "secret-1").status, change.sql.empty() ? 200 : 401)
-            << change.what;
+        EXPECT_EQ(platform.signIn("u1", "secret-1").status, change.signInAfter) << change.what;
     }
 }
 

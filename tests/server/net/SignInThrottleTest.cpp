@@ -30,6 +30,7 @@ INSERT INTO BAS_ORG (ORG_ID, ORG_NAME, ORG_ABBR, ENABLE_FLAG, LAST_OPERATE)
 VALUES ('O1', '合肥医药集中采购服务中心', '合肥采购中心', '1', '1');
 INSERT INTO USR_USER (USER_ID, USER_CODE, USER_NAME, ORG_ID, ENABLE_FLAG, LAST_OPERATE) VALUES
   ('U1', 'u1', '张三', 'O1', '1', '1'), ('U2', 'u2', '李四', 'O1', '1', '1');
+INSERT INTO TRAVO_WORKBENCH_OPERATOR (USER_ID) VALUES ('U1'), ('U2');
 )SQL");
         db::Connection writer = db::openWritable(server.dbFile());
         auth::setPassword(writer, "u1", "secret-1");
@@ -150,7 +151,7 @@ TEST(SignInThrottle, QuietRecordsAreDroppedOnATimer)
     auth::SignInGuard::Limits limits;
     limits.forgetAfter = 100ms;
     limits.pruneInterval = 20ms;
-    auth::SignInGuard guard(limits);
+    auth::MemorySignInGuard guard(limits);
     for (int i = 0; i < 50; ++i)
         ASSERT_TRUE(guard.begin("code-" + std::to_string(i), "127.0.0.1").admitted);
     EXPECT_GE(guard.recordCount(), 1u);
