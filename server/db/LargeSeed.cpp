@@ -7,6 +7,7 @@
 #include "server/db/RegionData.h"
 #include "server/db/RowInserter.h"
 #include "server/db/SeedRandom.h"
+#include "server/db/pg/PgStartChecks.h"
 
 #include <chrono>
 #include <cmath>
@@ -251,7 +252,10 @@ void seedLarge(Connection& connection)
     transaction.commit();
     if (!connection.postgres())
         connection.exec("PRAGMA cache_size = -2000");
-    connection.exec("ANALYZE");
+    if (connection.postgres())
+        pg::analyzeOwnTables(connection);
+    else
+        connection.exec("ANALYZE");
 }
 
 } // namespace travo::db

@@ -85,7 +85,10 @@ std::string numberedParameters(std::string_view sql)
 
 PgConnection::PgConnection(const std::string& uri) : uri_(uri)
 {
-    conn_ = PQconnectdb(uri.c_str());
+    // Named in pg_stat_activity and the server's log, unless the URI names it otherwise.
+    const char* const keywords[] = {"dbname", "fallback_application_name", nullptr};
+    const char* const values[] = {uri.c_str(), "travo-server", nullptr};
+    conn_ = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(conn_) != CONNECTION_OK) {
         std::string message = trimmed(PQerrorMessage(conn_));
         PQfinish(conn_);
