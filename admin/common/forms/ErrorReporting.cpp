@@ -1,6 +1,7 @@
 #include "admin/common/forms/ErrorReporting.h"
 
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/server/LongWork.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -35,6 +36,8 @@ bool RunGuarded(const std::function<void()>& action)
     try {
         action();
         return true;
+    } catch (const LongWork::WorkCancelled& cancelled) {
+        ReportNote(cancelled.message()); // the operator's own choice: no error box
     } catch (const std::exception& e) {
         ReportUnhandledError(QString::fromUtf8(e.what()));
     } catch (...) {

@@ -63,7 +63,11 @@ void HttpTransport::setServerAddress(const QString& address)
     disconnect();
 }
 
-void HttpTransport::disconnect() { m_client.reset(); }
+void HttpTransport::disconnect()
+{
+    const std::lock_guard lock(m_clientLock);
+    m_client.reset();
+}
 
 void HttpTransport::setTimeouts(int connectMs, int readMs)
 {
@@ -74,24 +78,46 @@ void HttpTransport::setTimeouts(int connectMs, int readMs)
 
 httplib::Client& HttpTransport::client()
 {
+    const std::lock_guard lock(m_clientLock);
     if (!m_client) {
         m_client = std::make_unique<httplib::Client>(m_origin);
+        configure(*m_client);
         m_client->set_keep_alive(true);
-        // Without it every keep-alive request waits for Nagle's delay.
-        m_client->set_tcp_nodelay(true);
         m_client->set_connection_timeout(std::chrono::milliseconds(m_connectMs));
         m_client->set_read_timeout(std::chrono::milliseconds(m_readMs));
         m_client->set_write_timeout(std::chrono::milliseconds(m_readMs));
-        if (!m_token.empty())
-            m_client->set_bearer_token_auth(m_token.c_str());
-#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
-        m_client->enable_server_certificate_verification(true);
-        const QByteArray caFile = qgetenv("TRAVO_CA_FILE");
-        if (!caFile.isEmpty())
-            m_client->set_ca_cert_path(caFile.constData());
-#endif
     }
     return *m_client;
+}
+
+void HttpTransport::configure(httplib::Client& client) const
+{
+    // Without it every keep-alive request waits for Nagle's delay.
+    client.set_tcp_nodelay(true);
+    if (!m_token.empty())
+        client.set_bearer_token_auth(m_token.c_str());
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+    client.enable_server_certificate_verification(true);
+    const QByteArray caFile = qgetenv("TRAVO_CA_FILE");
+    if (!caFile.isEmpty())
+        client.set_ca_cert_path(caFile.constData());
+#endif
+}
+
+void HttpTransport::cancelRunning()
+{
+    if (!m_origin.empty() && !m_token.empty()) {
+        // A connection of its own: the call's is busy. Quick or not at all.
+        httplib::Client stopper(m_origin);
+        configure(stopper);
+        stopper.set_connection_timeout(std::chrono::seconds(2));
+        stopper.set_read_timeout(std::chrono::seconds(2));
+        stopper.Delete((m_pathPrefix + "/session/running").c_str());
+    }
+    // Whatever the server did, the waiting call ends now; its connection is not used again.
+    const std::lock_guard lock(m_clientLock);
+    if (m_client)
+        m_client->stop();
 }
 
 QString HttpTransport::describeTarget(const QString& servlet) const
@@ -110,13 +136,15 @@ std::string HttpTransport::post(const QString& servlet, const std::string& jsonB
     auto result = client().Post(path.c_str(), jsonBody, "application/json");
     if (!result) {
         // A broken keep-alive connection must not poison the next call.
-        m_client.reset();
+        disconnect();
         throw ServerError(transportFailure(result.error(), target, m_readMs));
     }
     if (result->status == 200)
         return result->body;
 
     const QString serverMessage = errorMessageOf(result->body);
+    if (result->status == 401)
+        throw SessionExpired(OperatorMessage(401, serverMessage));
     if (!serverMessage.isEmpty())
         throw ServerError(OperatorMessage(result->status, serverMessage));
     throw ServerError(QStringLiteral("服务器 %1 拒绝了请求（HTTP %2），没有给出原因。")

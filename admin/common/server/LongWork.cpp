@@ -1,13 +1,21 @@
 #include "admin/common/server/LongWork.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QThread>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <chrono>
 #include <exception>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -56,12 +64,15 @@ private:
 // run the post again.
 class InputHold : public QObject {
 public:
-    InputHold() { qApp->installEventFilter(this); }
+    // Input to `open` (the 取消 box) still goes through.
+    explicit InputHold(QWidget* open = nullptr) : m_open(open) { qApp->installEventFilter(this); }
     ~InputHold() override { qApp->removeEventFilter(this); }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (m_open && reachesOpen(watched))
+            return false;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -80,6 +91,68 @@ protected:
             return false;
         }
     }
+
+private:
+    bool reachesOpen(QObject* watched) const
+    {
+        if (auto* widget = qobject_cast<QWidget*>(watched))
+            return widget == m_open || m_open->isAncestorOf(widget);
+        return watched == m_open->windowHandle(); // input comes through the window first
+    }
+
+    QPointer<QWidget> m_open;
+};
+
+// What the operator sees of a slow query: what runs, and 取消. Not modal (a dialog waiting
+// for its own first query stays the modal one); the held input lets only this box through.
+class CancelBox : public QDialog {
+public:
+    CancelBox(const QString& text, std::function<void()> cancel)
+        : QDialog(ownerWindow()), m_cancel(std::move(cancel))
+    {
+        setObjectName(QLatin1String(CancelBoxName));
+        setWindowTitle(QStringLiteral("提示"));
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        m_text = new QLabel(text + QStringLiteral("\n用时较长，点击“取消”可停止这次查询。"));
+        m_text->setObjectName(QStringLiteral("lblWork"));
+        m_button = new QPushButton(QStringLiteral("取消"));
+        m_button->setObjectName(QLatin1String(CancelButtonName));
+        m_button->setAutoDefault(false);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        buttons->addWidget(m_button);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(m_text);
+        layout->addLayout(buttons);
+        setMinimumWidth(320);
+        connect(m_button, &QPushButton::clicked, this, &QDialog::reject);
+    }
+
+    bool cancelled() const { return m_cancelled; }
+
+    // 取消, Esc or the title bar's close.
+    void reject() override
+    {
+        if (m_cancelled)
+            return;
+        m_cancelled = true;
+        m_button->setEnabled(false);
+        m_text->setText(QStringLiteral("正在取消…"));
+        m_cancel();
+    }
+
+private:
+    static QWidget* ownerWindow()
+    {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            return modal;
+        return QApplication::activeWindow();
+    }
+
+    std::function<void()> m_cancel;
+    QLabel* m_text = nullptr;
+    QPushButton* m_button = nullptr;
+    bool m_cancelled = false;
 };
 
 bool onGuiThread()
@@ -105,6 +178,11 @@ QString workingWindow()
 
 } // namespace
 
+WorkCancelled::WorkCancelled()
+    : ServerError(QStringLiteral("已取消查询，窗口保持查询前的内容。"))
+{
+}
+
 Naming::Naming(QString text) : m_before(std::exchange(g_naming, std::move(text))) { }
 Naming::~Naming() { g_naming = m_before; }
 
@@ -118,7 +196,7 @@ QString describe(Kind kind)
                             : QStringLiteral("%1“%2”…").arg(action, window);
 }
 
-void run(Kind kind, const std::function<void()>& call)
+void run(Kind kind, const std::function<void()>& call, const std::function<void()>& cancel)
 {
     if (!onGuiThread()) {
         const std::lock_guard<std::mutex> lock(transportLock());
@@ -141,13 +219,30 @@ void run(Kind kind, const std::function<void()>& call)
     });
     // A quick answer changes nothing on screen; a slow one is announced and the windows
     // paint while it runs; the operator's input meanwhile is dropped.
+    bool cancelled = false;
     if (result.wait_for(std::chrono::milliseconds(qMax(0, g_thresholdMs)))
         != std::future_status::ready) {
-        const Announcement announced(describe(kind));
-        const InputHold hold;
-        wait.exec();
+        const QString text = describe(kind);
+        const Announcement announced(text);
+        QPointer<CancelBox> box; // its owner window could go meanwhile
+        const QPointer<QWidget> active = QApplication::activeWindow();
+        if (cancel) {
+            box = new CancelBox(text, cancel);
+            box->show();
+        }
+        {
+            const InputHold hold(box);
+            wait.exec();
+        }
+        cancelled = box && box->cancelled();
+        delete box.data();
+        // Where the platform activated the box anyway, the operator's window is active again.
+        if (active && active->isVisible() && QApplication::activeWindow() != active)
+            QApplication::setActiveWindow(active);
     }
     worker.join();
+    if (cancelled)
+        throw WorkCancelled(); // whatever came back: the operator asked for nothing of it
     result.get();
 }
 

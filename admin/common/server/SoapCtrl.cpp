@@ -6,7 +6,9 @@
 #include "admin/common/server/LongWork.h"
 #include "admin/common/views/ListExport.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QThread>
 
 #include <nlohmann/json.hpp>
 
@@ -245,7 +247,7 @@ int TSoapCtrl::SQLQuery(const QString& sql, int pageNum, int pageSize, ClientDat
     QList<FieldDef> fields;
     QList<QVariantList> rows;
     int total = 0;
-    LongWork::run(LongWork::Kind::Query, [&] {
+    callServer(true, [&] {
         const json answer = parseAnswer(m_transport->post(m_selectServlet, request.dump()));
         if (!answer.contains("total") || !answer["total"].is_number_integer())
             malformed(QStringLiteral("缺少总行数"));
@@ -276,7 +278,7 @@ void TSoapCtrl::PostDataList(const QString& className, const QString& methodName
                           {"methodName", methodName.toStdString()},
                           {"params", send ? encodeParams(*send) : json::array()}};
     QList<SoapParamRow> rows;
-    LongWork::run(LongWork::Kind::Post, [&] {
+    callServer(false, [&] {
         const json answer = parseAnswer(m_transport->post(m_businessServlet, request.dump()));
         rows = decodeResults(answer.value("results", json()));
     });
@@ -284,4 +286,39 @@ void TSoapCtrl::PostDataList(const QString& className, const QString& methodName
         for (const SoapParamRow& row : rows)
             result->AppendRow(row);
     }
+}
+
+void TSoapCtrl::callServer(bool query, const std::function<void()>& call)
+{
+    // A query can be stopped; a post cannot: whether it was written would be unknown.
+    const auto cancel = [this] { m_transport->cancelRunning(); };
+    for (;;) {
+        try {
+            if (query)
+                LongWork::run(LongWork::Kind::Query, call, cancel);
+            else
+                LongWork::run(LongWork::Kind::Post, call);
+            return;
+        } catch (const SessionExpired&) {
+            if (!renewSession())
+                throw;
+        }
+    }
+}
+
+// The host's renewSession() slot signs in again and answers the new address (with its
+// token), or "" when the operator gave up or the host cannot.
+bool TSoapCtrl::renewSession()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()
+        || app->metaObject()->indexOfMethod("renewSession()") < 0)
+        return false;
+    QString address;
+    QMetaObject::invokeMethod(app, "renewSession", Qt::DirectConnection,
+                              Q_RETURN_ARG(QString, address));
+    if (address.isEmpty())
+        return false;
+    m_transport->setServerAddress(address);
+    return true;
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class ClientDataSet;
@@ -83,6 +84,11 @@ public:
     TSoapParamsList* const ResultList;
 
 private:
+    // Runs call through LongWork; a session the server no longer knows is signed in again
+    // (the host asks the operator) and the call repeated, nothing of it having run.
+    void callServer(bool query, const std::function<void()>& call);
+    bool renewSession();
+
     std::unique_ptr<HttpTransport> m_transport;
     QString m_selectServlet;
     QString m_businessServlet;

@@ -128,6 +128,14 @@ void TPageGuide::Reset()
 
 void TPageGuide::QueryFirstPage() { goToPage(1); }
 
+void TPageGuide::restore(const Position& at)
+{
+    m_pageNum = at.pageNum;
+    m_pageSize = at.pageSize;
+    m_showAll = at.showAll;
+    rebuild();
+}
+
 void TPageGuide::SetRecordCount(int total)
 {
     m_recordCount = std::max(0, total);

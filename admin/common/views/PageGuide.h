@@ -40,6 +40,16 @@ public:
     bool ShowSelectAll() const { return m_showSelectAll; }
     bool SelectAllChecked() const;
 
+    // Where the pager stands; restore() goes back there without a page event, when the page
+    // it asked for was never loaded (its query cancelled).
+    struct Position {
+        int pageNum = 1;
+        int pageSize = 20;
+        bool showAll = false;
+    };
+    Position position() const { return {m_pageNum, m_pageSize, m_showAll}; }
+    void restore(const Position& at);
+
     // For the window's own tests: the current link buttons.
     QList<QPushButton*> pageButtons() const { return m_pageButtons; }
     QPushButton* pageButton(int pageNum) const;

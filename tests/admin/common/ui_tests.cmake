@@ -19,6 +19,7 @@ set(ui_test_sources
   ${CMAKE_CURRENT_LIST_DIR}/SearchTreeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListExportTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LongWorkTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QueryCancelTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListLayoutTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TitleWidthTest.cpp)
 travo_gtest(test_admin_common SOURCES ${ui_test_sources}
