@@ -43,6 +43,7 @@ HostApplication::HostApplication(int& argc, char** argv)
     setApplicationName(QStringLiteral("travo-host"));
     // No display name: the platform would append it to every title ("提示 — ...").
     loadQtTranslations();
+    installEventFilter(&fileDialogSizes_);
 }
 
 // "qt" is the catalogue that pulls in those of every installed module (qtbase for the
@@ -95,6 +96,21 @@ void HostApplication::showLibraryNote(const QString& message)
 {
     std::fprintf(stderr, "note: %s\n", message.toUtf8().constData());
     emit noteReported(message);
+}
+
+QString HostApplication::renewSession()
+{
+    // A call made while the sign-in dialog is open (a timer's) fails instead of asking twice.
+    if (!sessionRenewer_ || renewing_)
+        return {};
+    renewing_ = true;
+    QString address;
+    try {
+        address = sessionRenewer_();
+    } catch (...) {
+    }
+    renewing_ = false;
+    return address;
 }
 
 // The modal dialog, also one that is only being shown (its first query failing in its show

@@ -2,11 +2,14 @@
 // The host's application object: the library's windows belong to it, and errors that no
 // window handles end here.
 
+#include "host/FileDialogSizes.h"
 #include "host/MissingQtTexts.h"
 
 #include <QApplication>
 #include <QString>
 #include <QTranslator>
+
+#include <functional>
 
 class HostApplication : public QApplication {
     Q_OBJECT
@@ -21,6 +24,10 @@ public:
     // translations are not installed, and the host runs on in English.
     bool qtTranslated() const { return qtTranslated_; }
 
+    // Who signs the operator in again when the server has forgotten the session (the host's
+    // frame); none: the library's call fails with the server's message.
+    void setSessionRenewer(std::function<QString()> renewer) { sessionRenewer_ = std::move(renewer); }
+
     // No exception leaves an event handler into Qt's event loop.
     bool notify(QObject* receiver, QEvent* event) override;
 
@@ -30,6 +37,9 @@ public slots:
     // Called by the library for things the operator should know that stopped nothing (a
     // damaged local file it ignored): the message pane, never a box.
     void showLibraryNote(const QString& message);
+    // Called by the library when the server refused the session: the address with a new
+    // session token, or "" when the operator did not sign in again.
+    QString renewSession();
 
 signals:
     void errorReported(const QString& message);
@@ -41,6 +51,9 @@ private:
 
     QTranslator qtTranslator_;
     MissingQtTexts missingQtTexts_;
+    FileDialogSizes fileDialogSizes_;
     bool qtTranslated_ = false;
     bool errorBoxesEnabled_ = true;
+    std::function<QString()> sessionRenewer_;
+    bool renewing_ = false;
 };

@@ -2,6 +2,9 @@
 
 #include "host/AdminLibrary.h"
 #include "host/HostApplication.h"
+#include "host/HostSession.h"
+#include "host/RunParamsXml.h"
+#include "host/SignInDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +27,7 @@ constexpr int StartPageIndex = 0;
 constexpr int StatusMessageMs = 10000;
 constexpr const char* BusyTextProperty = "travoBusyText";
 constexpr const char* FormNameProperty = "travoFormName"; // the name a docked window was opened by
+const QString FrameTitle = QStringLiteral("营运管理工作台");
 } // namespace
 
 HostWindow::HostWindow(AdminLibrary& library, QWidget* parent)
@@ -40,16 +44,25 @@ HostWindow::HostWindow(AdminLibrary& library, QWidget* parent)
 
 HostWindow::~HostWindow()
 {
+    if (auto* host = qobject_cast<HostApplication*>(qApp); host && session_)
+        host->setSessionRenewer({});
     // The windows' code lives in the library, which may be unloaded right after us.
     closeAllForms();
 }
 
 void HostWindow::buildUi()
 {
-    setWindowTitle(QStringLiteral("营运管理工作台"));
+    setWindowTitle(FrameTitle);
     resize(1200, 760);
 
     QMenu* menuFile = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    menuFile->setObjectName(QStringLiteral("menuFile"));
+    actSwitchUser = menuFile->addAction(QStringLiteral("切换用户(&U)…"), this,
+                                        &HostWindow::switchUser);
+    actSignOut = menuFile->addAction(QStringLiteral("注销(&L)"), this, &HostWindow::signOut);
+    actSwitchUser->setEnabled(false);
+    actSignOut->setEnabled(false);
+    menuFile->addSeparator();
     menuFile->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close);
     menuForms = menuBar()->addMenu(QStringLiteral("营运管理(&M)"));
 
@@ -72,6 +85,9 @@ void HostWindow::buildUi()
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     addDockWidget(Qt::BottomDockWidgetArea, dock);
     resizeDocks({dock}, {90}, Qt::Vertical);
+    lblOperator = new QLabel(this);
+    lblOperator->setObjectName(QStringLiteral("lblOperator"));
+    statusBar()->addPermanentWidget(lblOperator);
     statusBar()->showMessage(QStringLiteral("就绪"));
 }
 
@@ -154,15 +170,94 @@ void HostWindow::startListActivated(QListWidgetItem* item)
 
 void HostWindow::closeEvent(QCloseEvent* event)
 {
+    if (!closeFormsAsking()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool HostWindow::closeFormsAsking()
+{
     for (int index = tabForms->count() - 1; index > StartPageIndex; --index) {
         QPointer<QWidget> form = tabForms->widget(index);
         if (form && !form->close()) {
             tabForms->setCurrentWidget(form);
-            event->ignore();
-            return;
+            return false;
         }
     }
-    QMainWindow::closeEvent(event);
+    return true;
+}
+
+void HostWindow::setSession(HostSession* session)
+{
+    session_ = session;
+    if (auto* host = qobject_cast<HostApplication*>(qApp))
+        host->setSessionRenewer([this] { return renewSession(); });
+    sessionChanged();
+}
+
+void HostWindow::sessionChanged()
+{
+    const bool signedIn = session_ && session_->signedIn();
+    // The embedded server has one operator: the one the command line names.
+    const bool remote = session_ && !session_->embedded();
+    actSwitchUser->setEnabled(remote);
+    actSignOut->setEnabled(remote && signedIn);
+    menuForms->setEnabled(signedIn);
+    lstForms->setEnabled(signedIn);
+    if (!signedIn) {
+        lblOperator->setText(QStringLiteral("未登录"));
+        setWindowTitle(FrameTitle);
+        return;
+    }
+    const HostOperator& user = session_->user();
+    const QString org = user.orgName.isEmpty() ? user.orgAbbr : user.orgName;
+    lblOperator->setText(
+        QStringLiteral("操作员：%1（%2）  机构：%3").arg(user.userName, user.userCode, org));
+    setWindowTitle(QStringLiteral("%1 — %2（%3）").arg(FrameTitle, user.userName, org));
+}
+
+// The library asks through the application when the server refused the session.
+QString HostWindow::renewSession()
+{
+    if (!session_ || !session_->signedIn())
+        return {};
+    // Cancelled: the call fails with the server's refusal, which reaches the message pane.
+    return session_->renew(this);
+}
+
+void HostWindow::switchUser()
+{
+    if (!session_ || session_->embedded())
+        return;
+    SignInDialog dialog(session_->serverUrl(), QString(), this);
+    dialog.setWindowTitle(QStringLiteral("切换用户"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The windows worked for the operator before; they go (each asked) before the new one.
+    if (!closeFormsAsking()) {
+        signOutOfServer(session_->serverUrl(), dialog.result().token);
+        return;
+    }
+    session_->signOut();
+    session_->adopt(dialog.result());
+    sessionChanged();
+    library_.init(qApp, screen(), session_->address().toUtf8(),
+                  encodeRunParams(session_->user()));
+    statusBar()->showMessage(
+        QStringLiteral("已切换为 %1").arg(session_->user().userName), StatusMessageMs);
+}
+
+void HostWindow::signOut()
+{
+    if (!session_ || !session_->signedIn() || !closeFormsAsking())
+        return;
+    session_->signOut();
+    library_.init(qApp, screen(), QByteArray(), encodeRunParams(HostOperator()));
+    sessionChanged();
+    statusBar()->showMessage(QStringLiteral("已注销，可用“文件－切换用户”重新登录。"),
+                             StatusMessageMs);
 }
 
 void HostWindow::closeAllForms()

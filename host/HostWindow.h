@@ -2,7 +2,8 @@
 // The workbench frame: the form list as a menu and a start page, one tab per open window
 // (choosing an open one again brings its tab forward),
 // a message pane for errors, and in the status bar the server work that is taking long (the
-// library names it in the application's "travoBusyText" property).
+// library names it in the application's "travoBusyText" property). With a session it names
+// the signed-in operator (status bar and title) and offers 切换用户 and 注销.
 
 #include "host/FormInfoList.h"
 
@@ -10,6 +11,9 @@
 #include <QMainWindow>
 
 class AdminLibrary;
+class HostSession;
+class QAction;
+class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
@@ -24,6 +28,8 @@ public:
     ~HostWindow() override;
 
     void setForms(const QList<FormInfoEntry>& forms);
+    // Whom the library works as; the frame signs in again, out and as another through it.
+    void setSession(HostSession* session);
     // Docks a new instance of the named window in a tab, or brings forward the tab where it
     // is open already; nullptr (and a message) when the library has none.
     QWidget* openForm(const QString& formName);
@@ -31,6 +37,7 @@ public:
     QMenu* formsMenu() const { return menuForms; }
     QTabWidget* tabs() const { return tabForms; }
     QListWidget* startList() const { return lstForms; }
+    QLabel* operatorLabel() const { return lblOperator; }
 
 public slots:
     void reportError(const QString& message);
@@ -49,10 +56,21 @@ private:
     void closeFormTab(int index);
     void startListActivated(QListWidgetItem* item);
     void closeAllForms();
+    // Asks every docked window to close, the last first; false when one stays open (it is
+    // brought forward).
+    bool closeFormsAsking();
+    void switchUser();
+    void signOut();
+    void sessionChanged(); // the library, the operator's name and the actions follow it
+    QString renewSession();
 
     AdminLibrary& library_;
     QMenu* menuForms = nullptr;
     QTabWidget* tabForms = nullptr;
     QListWidget* lstForms = nullptr;
     QPlainTextEdit* edMessages = nullptr;
+    QLabel* lblOperator = nullptr;
+    QAction* actSwitchUser = nullptr;
+    QAction* actSignOut = nullptr;
+    HostSession* session_ = nullptr;
 };

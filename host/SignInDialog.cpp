@@ -43,6 +43,15 @@ SignInDialog::SignInDialog(const QString& serverUrl, const QString& userCode, QW
     (userCode.isEmpty() ? m_userCode : m_password)->setFocus();
 }
 
+void SignInDialog::setRenewing()
+{
+    setWindowTitle(QStringLiteral("重新登录"));
+    m_userCode->setReadOnly(true);
+    m_message->setText(QStringLiteral("登录已超时或已结束，请重新输入密码后点击“登录”；"
+                                      "点击“取消”则放弃这次操作。"));
+    m_password->setFocus();
+}
+
 void SignInDialog::trySignIn()
 {
     if (m_userCode->text().trimmed().isEmpty()) {

@@ -14,6 +14,9 @@ class SignInDialog : public QDialog {
 public:
     SignInDialog(const QString& serverUrl, const QString& userCode, QWidget* parent = nullptr);
 
+    // The server forgot the session: the same operator signs in again (user code fixed).
+    void setRenewing();
+
     // Valid after the dialog was accepted.
     const SignInResult& result() const { return m_result; }
 

@@ -5,6 +5,7 @@
 #include "host/FormInfoList.h"
 #include "host/HostApplication.h"
 #include "host/HostOptions.h"
+#include "host/HostSession.h"
 #include "host/HostWindow.h"
 #include "host/SessionClient.h"
 #include "host/SignInDialog.h"
@@ -25,28 +26,15 @@ constexpr int ScreenshotDelayMs = 800;
 
 // Where the library works and as whom. A server given by address asks the operator to sign in
 // (false when they cancel); the embedded server signs the configured operator in by itself.
-struct ServerSession {
-    QString address; // for the library: the server's, with the session token as credentials
-    QString remoteUrl; // the server given by address, for signing out
-    QString token;
-    HostOperator signedIn;
-};
-
-bool openServerSession(const HostOptions& options, DemoServer& demoServer, ServerSession* session,
-                       QString* error)
+bool openServerSession(const HostOptions& options, DemoServer& demoServer,
+                       std::unique_ptr<HostSession>* session, QString* error)
 {
-    session->signedIn = options.signedIn;
     if (!options.serverUrl.isEmpty()) {
         SignInDialog dialog(options.serverUrl, options.signedIn.userCode);
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        const HostOperator configured = session->signedIn;
-        session->signedIn = dialog.result().signedIn;
-        session->signedIn.pinCode = configured.pinCode;
-        session->signedIn.caType = configured.caType;
-        session->remoteUrl = options.serverUrl;
-        session->token = dialog.result().token;
-        session->address = addressWithToken(options.serverUrl, session->token);
+        *session = std::make_unique<HostSession>(options.serverUrl, dialog.result(),
+                                                 options.signedIn);
         return true;
     }
     if (!demoServer.start(options.dbFile, error))
@@ -56,7 +44,10 @@ bool openServerSession(const HostOptions& options, DemoServer& demoServer, Serve
     if (const QString password = demoServer.seededDemoPassword(); !password.isEmpty())
         std::printf("demo operators' password (shown once): %s\n", qPrintable(password));
     std::fflush(stdout);
-    session->address = demoServer.signIn(options.signedIn.userCode, &session->signedIn, error);
+    HostOperator signedIn = options.signedIn;
+    const QString address = demoServer.signIn(options.signedIn.userCode, &signedIn, error);
+    if (!address.isEmpty())
+        *session = std::make_unique<HostSession>(demoServer, address, signedIn);
     return true;
 }
 
@@ -133,7 +124,7 @@ int main(int argc, char** argv)
 
     DemoServer demoServer;
     QString serverError;
-    ServerSession session;
+    std::unique_ptr<HostSession> session;
     if (!openServerSession(options, demoServer, &session, &serverError))
         return 0; // sign-in cancelled
 
@@ -146,13 +137,16 @@ int main(int argc, char** argv)
             QMessageBox::critical(nullptr, QStringLiteral("错误"), library.errorString());
         return 1;
     }
-    library.init(&app, QGuiApplication::primaryScreen(), session.address.toUtf8(),
-                 encodeRunParams(session.signedIn));
+    library.init(&app, QGuiApplication::primaryScreen(),
+                 session ? session->address().toUtf8() : QByteArray(),
+                 encodeRunParams(session ? session->user() : options.signedIn));
 
     int result = 0;
     {
         HostWindow window(library);
         window.setForms(parseFormInfo(library.formInfo()));
+        if (session)
+            window.setSession(session.get());
         window.show();
         if (!serverError.isEmpty())
             app.showLibraryError(serverError);
@@ -163,6 +157,7 @@ int main(int argc, char** argv)
         result = app.exec();
     }
     library.unload();
-    signOutOfServer(session.remoteUrl, session.token);
+    if (session && !session->embedded())
+        session->signOut();
     return result;
 }

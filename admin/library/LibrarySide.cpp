@@ -85,8 +85,12 @@ const LibraryModule libraryModule;
 
 void InitModule(const LibInitParams& params, int32_t value)
 {
-    SavedApplication = ModuleApplication;
-    SavedScreen = ModuleScreen;
+    // Called again when the host signs in as another operator: the library's own objects
+    // were kept the first time.
+    if (!LibInitDone) {
+        SavedApplication = ModuleApplication;
+        SavedScreen = ModuleScreen;
+    }
     LibInitDone = true;
     ModuleApplication = static_cast<QObject*>(params.hostApplication);
     ModuleScreen = static_cast<QScreen*>(params.hostScreen);

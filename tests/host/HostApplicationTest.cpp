@@ -8,7 +8,9 @@
 
 #include <QCalendarWidget>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QTreeView>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontInfo>
@@ -250,6 +252,13 @@ TEST(HostApplication, CalendarAndFileDialogSpeakChinese)
 
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("导出")));
+    QFile small(dir.filePath(QStringLiteral("small.csv")));
+    QFile larger(dir.filePath(QStringLiteral("larger.csv")));
+    ASSERT_TRUE(small.open(QIODevice::WriteOnly) && larger.open(QIODevice::WriteOnly));
+    small.write(QByteArray(120, 'x'));
+    larger.write(QByteArray(5000, 'x'));
+    small.close();
+    larger.close();
     QFileDialog dialog(nullptr, QStringLiteral("导出"), dir.path());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setViewMode(QFileDialog::Detail);
@@ -265,6 +274,19 @@ TEST(HostApplication, CalendarAndFileDialogSpeakChinese)
     EXPECT_FALSE(modified.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
         << modified.toStdString();
     EXPECT_EQ(files->headerData(0, Qt::Horizontal).toString(), QStringLiteral("名称"));
+
+    // The sizes as the list shows them (through the dialog's model), in Chinese units.
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(list, nullptr);
+    QStringList sizes;
+    for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+        const QModelIndex name = list->model()->index(row, 0, list->rootIndex());
+        if (name.data().toString().endsWith(QStringLiteral(".csv")))
+            sizes << name.data().toString() + '=' + name.siblingAtColumn(1).data().toString();
+    }
+    sizes.sort();
+    EXPECT_EQ(sizes.join('|'),
+              QStringLiteral("larger.csv=4.9 KB|small.csv=120 字节"));
 }
 
 // The C library and programs started later keep the operator's own locale settings.

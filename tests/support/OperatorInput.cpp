@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -240,6 +241,20 @@ bool chooseMenuEntry(QMenu* menu, const QString& caption)
                   << menuEntries(menu).join(QLatin1Char('|')).toStdString();
     menu->close();
     return false;
+}
+
+QMenu* openMenuBarMenu(QMenuBar* bar, const QString& caption)
+{
+    for (QAction* title : bar->actions()) {
+        if (title->text() != caption || !title->menu())
+            continue;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+        if (title->menu()->isVisible())
+            return title->menu();
+        break;
+    }
+    ADD_FAILURE() << "no menu " << caption.toStdString() << " dropped down";
+    return nullptr;
 }
 
 bool chooseFromContextMenu(QAbstractItemView* view, const QModelIndex& index,

@@ -8,6 +8,7 @@ class QAbstractButton;
 class QAbstractItemView;
 class QComboBox;
 class QMenu;
+class QMenuBar;
 class QTabWidget;
 class QWidget;
 
@@ -61,6 +62,9 @@ QStringList menuEntries(const QMenu* menu);
 // Clicks the entry with that caption in an open menu; false, with a failure and the menu
 // closed, when it is absent or disabled.
 bool chooseMenuEntry(QMenu* menu, const QString& caption);
+// Clicks the menu bar's title showing caption ("文件(&F)") and returns the menu that drops
+// down; nullptr with a failure when none does.
+QMenu* openMenuBarMenu(QMenuBar* bar, const QString& caption);
 // openContextMenu and chooseMenuEntry in one.
 bool chooseFromContextMenu(QAbstractItemView* view, const QModelIndex& index,
                            const QString& caption);
