@@ -5,15 +5,21 @@
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestServer.h"
 
+#include "server/auth/Accounts.h"
+#include "server/db/Connection.h"
+#include "server/db/Database.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <memory>
 #include <regex>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 
 namespace travo::test {
@@ -57,6 +63,43 @@ TEST(Tls, TheServerAnswersOverHttpsToClientsThatTrustItsCertificate)
     if (!stranger) {
         EXPECT_EQ(stranger.error(), httplib::Error::SSLServerVerification);
     }
+}
+
+// Sockets that connect and never begin the TLS handshake, from a few addresses, as many as the
+// server keeps for clients without a session: an operator still signs in over TLS and queries.
+TEST(Tls, SilentSocketsDoNotKeepASignInOut)
+{
+    TestCertificates certificates;
+    TestServer server(tlsOptions(certificates));
+    {
+        db::Connection writer = db::openWritable(server.dbFile());
+        writer.exec(R"SQL(
+INSERT INTO BAS_ORG (ORG_ID, ORG_NAME, ORG_ABBR, ENABLE_FLAG, LAST_OPERATE)
+VALUES ('O1', '合肥医药集中采购服务中心', '合肥采购中心', '1', '1');
+INSERT INTO USR_USER (USER_ID, USER_CODE, USER_NAME, ORG_ID, ENABLE_FLAG, LAST_OPERATE)
+VALUES ('U1', 'u1', '张三', 'O1', '1', '1');
+INSERT INTO TRAVO_WORKBENCH_OPERATOR (USER_ID) VALUES ('U1');
+)SQL");
+        auth::setPassword(writer, "u1", "secret-1");
+    }
+    std::vector<std::unique_ptr<RawConnection>> silent;
+    for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.4"}) {
+        for (int i = 0; i < 200; ++i)
+            silent.push_back(std::make_unique<RawConnection>(server.port(), from));
+    }
+    httplib::SSLClient client("127.0.0.1", server.port());
+    client.enable_server_certificate_verification(true);
+    client.set_ca_cert_path(certificates.caFile().c_str());
+    client.set_connection_timeout(20s);
+    client.set_read_timeout(20s);
+    nlohmann::json credentials = {{"userCode", "u1"}, {"password", "secret-1"}};
+    httplib::Result signedIn = client.Post("/session", credentials.dump(), "application/json");
+    ASSERT_TRUE(signedIn) << "answered at all: " << httplib::to_string(signedIn.error());
+    ASSERT_EQ(signedIn->status, 200) << signedIn->body;
+    const std::string token = nlohmann::json::parse(signedIn->body)["token"];
+    httplib::Result answered = httpsQuery(server.port(), certificates.caFile(), token);
+    ASSERT_TRUE(answered) << httplib::to_string(answered.error());
+    EXPECT_EQ(answered->status, 200) << answered->body;
 }
 
 TEST(Tls, PlainHttpToATlsPortGetsNoAnswer)

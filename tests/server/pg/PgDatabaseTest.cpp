@@ -130,6 +130,9 @@ TEST_F(PgDatabaseTest, TheReaderRoleMaySelectTheTablesButTheAccountsAndNothingEl
     EXPECT_EQ(count.integer(0), 1);
     const char* refused[] = {
         "SELECT * FROM SYS_ACCOUNT",
+        "SELECT * FROM TRAVO_WORKBENCH_OPERATOR",
+        "SELECT * FROM TRAVO_SESSION",
+        "SELECT * FROM TRAVO_SIGN_IN_FAILURE",
         "INSERT INTO BAS_ORG (ORG_ID) VALUES ('O2')",
         "UPDATE BAS_ORG SET ORG_NAME = 'x'",
         "DELETE FROM BAS_ORG",
@@ -144,6 +147,25 @@ TEST_F(PgDatabaseTest, TheReaderRoleMaySelectTheTablesButTheAccountsAndNothingEl
     Statement still(writer, "SELECT COUNT(*) FROM BAS_ORG WHERE ORG_NAME = 'one'");
     ASSERT_TRUE(still.step());
     EXPECT_EQ(still.integer(0), 1);
+}
+
+// What PostgreSQL grants every role by default in the platform's database and its owner may
+// take back is taken back; the reader keeps its own grants.
+TEST_F(PgDatabaseTest, EveryRoleLosesWhatTheOwnerMayTakeBack)
+{
+    Connection writer = openWritable(scratch.uri());
+    Statement rights(writer,
+                     "SELECT has_database_privilege('public', current_database(), 'TEMP'),"
+                     " has_schema_privilege('public', current_schema(), 'USAGE'),"
+                     " has_schema_privilege('public', current_schema(), 'CREATE'),"
+                     " has_schema_privilege('travo_reader', current_schema(), 'USAGE'),"
+                     " has_table_privilege('travo_reader', 'bas_org', 'SELECT')");
+    ASSERT_TRUE(rights.step());
+    EXPECT_EQ(rights.text(0), "f");
+    EXPECT_EQ(rights.text(1), "f");
+    EXPECT_EQ(rights.text(2), "f");
+    EXPECT_EQ(rights.text(3), "t");
+    EXPECT_EQ(rights.text(4), "t");
 }
 
 TEST_F(PgDatabaseTest, TheDemoSeedWritesTheSameRowsOnBothBackends)
