@@ -67,6 +67,7 @@ void runOverHttp(benchmark::State& state, const std::string& sql)
     httplib::Client client(server().url());
     client.set_bearer_token_auth(benchToken());
     client.set_tcp_nodelay(true);
+    client.set_keep_alive(true); // as the workbench keeps its connection
     client.set_read_timeout(120);
     nlohmann::json request = {{"sql", sql}, {"pageNum", 1}, {"pageSize", 50}, {"queryType", 2}};
     std::string body = request.dump();

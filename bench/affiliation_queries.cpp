@@ -35,6 +35,7 @@ void BM_TreeAll_Http(benchmark::State& state)
     httplib::Client client(server().url());
     client.set_bearer_token_auth(benchToken());
     client.set_tcp_nodelay(true);
+    client.set_keep_alive(true); // as the workbench keeps its connection
     client.set_read_timeout(120);
     const nlohmann::json request = {
         {"sql", kTreeSql.toStdString()}, {"pageNum", 0}, {"pageSize", 0}, {"queryType", 2}};

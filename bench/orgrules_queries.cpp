@@ -74,6 +74,7 @@ void BM_QueryAndFirstRules_Http(benchmark::State& state)
     httplib::Client client(server().url());
     client.set_bearer_token_auth(benchToken());
     client.set_tcp_nodelay(true);
+    client.set_keep_alive(true); // as the workbench keeps its connection
     client.set_read_timeout(120);
     const std::string page = nlohmann::json{
         {"sql", kOrgList},
