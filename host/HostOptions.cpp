@@ -49,7 +49,10 @@ HostOptions parseHostOptions(const QStringList& arguments)
                                    "Before the screenshot, click a button (object name or caption)"
                                    " or a tab (caption); repeatable, in order.",
                                    "name");
-    parser.addOptions({library, server, db, open, shot, click});
+    // Answered by main() before the application starts (it needs no display); listed here.
+    const auto version = QCommandLineOption(QStringLiteral("version"),
+                                            QStringLiteral("Print the version and quit."));
+    parser.addOptions({library, server, db, open, shot, click, version});
     for (const OperatorOption& option : operatorOptions)
         parser.addOption(valueOption(option.name, option.description, "text"));
 

@@ -19,6 +19,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -113,6 +115,13 @@ void scheduleScreenshot(HostWindow& window, const QString& file, QStringList cli
 
 int main(int argc, char** argv)
 {
+    // Before the application object, which needs a display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("travo-host %s\n", TRAVO_VERSION);
+            return 0;
+        }
+    }
     HostApplication app(argc, argv);
     const HostOptions options = parseHostOptions(QCoreApplication::arguments());
     if (!options.ok) {

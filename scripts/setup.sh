@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev libxlsxwriter-dev
   libboost-dev openssl
   postgresql libpq-dev
+  dpkg-dev curl
   qt6-translations-l10n fonts-noto-cjk xvfb xauth
 )
 

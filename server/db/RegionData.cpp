@@ -1,12 +1,28 @@
 #include "server/db/RegionData.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 namespace travo::db {
 
-std::string serverDataDir() { return TRAVO_SERVER_DATA_DIR; }
+// An installed program finds share/travo under its prefix: travo-server lives in bin/, the
+// host beside its library in lib/travo/. A program in the build tree reads the source tree's.
+std::string serverDataDir()
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        for (const char* relative : {"../share/travo", "../../share/travo"}) {
+            const fs::path folder = (program.parent_path() / relative).lexically_normal();
+            if (fs::is_regular_file(folder / "regions.tsv", error))
+                return folder.string();
+        }
+    }
+    return TRAVO_SERVER_DATA_DIR;
+}
 
 namespace {
 

@@ -14,7 +14,8 @@ struct RegionRecord {
     int level = 0; // 1 province, 2 city, 3 district
 };
 
-// The folder of shipped data files.
+// The folder of shipped data files: share/travo of the installed program's prefix, else the
+// source tree's.
 std::string serverDataDir();
 
 // Reads regions.tsv; throws std::runtime_error when it is missing or damaged.
