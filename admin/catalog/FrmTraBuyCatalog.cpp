@@ -142,29 +142,34 @@ QString TFrmTraBuyCatalog::QuotedKeyList(const ClientDataSet& dataSet, const QSt
 void TFrmTraBuyCatalog::buildActions()
 {
     using W = TFrmTraBuyCatalog;
-    Actions = new ActionTable(this);
-    const auto run = [this](void (W::*handler)()) {
-        return [this, handler] { (this->*handler)(); };
-    };
+    using P = ActionPlace;
+    const P bar = P::bar("catalogs");
+    const P orgMenu = P::menu("PopupOrg");
+    const P storeMenu = P::menu("PopupCatalog");
+    const P userMenu = P::menu("PopupUser");
     // Stores are edited from a store row (or a user row under it), never from an organisation.
     const auto onStore = [this] { return FocusedLevel() >= CatalogLevel; };
-    ActionQuery = Actions->add({"ActionQuery", QStringLiteral("查询(&Q)"),
-                                [this] { PageGuide1->QueryFirstPage(); }, nullptr,
-                                [this] { return !m_loading; }});
-    ActionNewCatalog = Actions->add(
-        {"ActionNewCatalog", QStringLiteral("新增药库"), run(&W::ActionNewCatalogExecute), cdsOrg});
-    ActionEditCatalog = Actions->add({"ActionEditCatalog", QStringLiteral("修改药库"),
-                                      run(&W::ActionEditCatalogExecute), cdsCatalog, onStore});
-    ActionDelCatalog = Actions->add({"ActionDelCatalog", QStringLiteral("删除药库"),
-                                     run(&W::ActionDelCatalogExecute), cdsCatalog, onStore});
-    // From a store row too: a new store has no user rows to start from.
-    ActionCatalogUser = Actions->add({"ActionCatalogUser", QStringLiteral("设置用户"),
-                                      run(&W::ActionCatalogUserExecute), cdsCatalog, onStore});
-    ActionFullExpand = Actions->add(
-        {"ActionFullExpand", QStringLiteral("全部展开"), [this] { Grid->fullExpand(); }, cdsOrg});
-    ActionFullCollapse = Actions->add({"ActionFullCollapse", QStringLiteral("全部折叠"),
-                                       [this] { Grid->fullCollapse(); }, cdsOrg});
-    ActionClose = Actions->add({"ActionClose", QStringLiteral("关闭(&C)"), [this] { close(); }});
+    Actions = new ActionTable(
+        this,
+        QList<ActionRow<W>>{
+            {"ActionQuery", QStringLiteral("查询(&Q)"),
+             [](W* form) { form->PageGuide1->QueryFirstPage(); },
+             {P::bar("query").named("btnQuery")}, nullptr, [this] { return !m_loading; }},
+            {"ActionNewCatalog", QStringLiteral("新增药库"), &W::ActionNewCatalogExecute,
+             {bar, orgMenu, storeMenu}, cdsOrg},
+            {"ActionEditCatalog", QStringLiteral("修改药库"), &W::ActionEditCatalogExecute,
+             {bar, orgMenu, storeMenu}, cdsCatalog, onStore},
+            {"ActionDelCatalog", QStringLiteral("删除药库"), &W::ActionDelCatalogExecute,
+             {bar, orgMenu.thenSeparator(), storeMenu.thenSeparator()}, cdsCatalog, onStore, {},
+             true},
+            // From a store row too: a new store has no user rows to start from.
+            {"ActionCatalogUser", QStringLiteral("设置用户"), &W::ActionCatalogUserExecute,
+             {storeMenu, userMenu}, cdsCatalog, onStore},
+            {"ActionFullExpand", QStringLiteral("全部展开"),
+             [](W* form) { form->Grid->fullExpand(); }, {bar.right()}, cdsOrg},
+            {"ActionFullCollapse", QStringLiteral("全部折叠"),
+             [](W* form) { form->Grid->fullCollapse(); }, {bar.right()}, cdsOrg},
+            {"ActionClose", QStringLiteral("关闭(&C)"), &W::close, {bar.right()}}});
 }
 
 void TFrmTraBuyCatalog::buildUi()
@@ -186,19 +191,10 @@ void TFrmTraBuyCatalog::buildUi()
     top->addWidget(new QLabel(QStringLiteral("买方机构"), page));
     top->addWidget(edOrg);
     top->addStretch(1);
-    auto* btnQuery = ActionButton(ActionQuery, page);
-    btnQuery->setObjectName(QStringLiteral("btnQuery"));
-    top->addWidget(btnQuery);
+    top->addWidget(Actions->buttons("query", page).left.first());
 
     PageGuide1 = new TPageGuide(page);
     PageGuide1->setObjectName(QStringLiteral("PageGuide1"));
-
-    QList<QWidget*> left;
-    for (QAction* action : {ActionNewCatalog, ActionEditCatalog, ActionDelCatalog})
-        left << ActionButton(action, page);
-    QList<QWidget*> right;
-    for (QAction* action : {ActionFullExpand, ActionFullCollapse, ActionClose})
-        right << ActionButton(action, page);
 
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -206,7 +202,7 @@ void TFrmTraBuyCatalog::buildUi()
     layout->addLayout(top);
     layout->addWidget(buildGrid(page), 1);
     layout->addWidget(PageGuide1);
-    layout->addLayout(ButtonBar(left, right, QMargins(4, 4, 4, 4)));
+    layout->addLayout(Actions->buttonBar("catalogs", page, QMargins(4, 4, 4, 4)));
 
     PageControl = SinglePageControl(page, QStringLiteral("机构药库设置"), this);
     contentLayout()->addWidget(PageControl, 1);
@@ -242,19 +238,15 @@ QWidget* TFrmTraBuyCatalog::buildGrid(QWidget* page)
                                         + (column == 0 ? level * Grid->indentation() : 0));
         Grid->setColumnWidth(column, width);
     }
-    PopupOrg = ActionMenu(this, "PopupOrg",
-                          {ActionNewCatalog, ActionEditCatalog, ActionDelCatalog, nullptr});
-    PopupCatalog = ActionMenu(
-        this, "PopupCatalog",
-        {ActionNewCatalog, ActionEditCatalog, ActionDelCatalog, nullptr, ActionCatalogUser});
-    PopupUser = ActionMenu(this, "PopupUser", {ActionCatalogUser});
+    for (const char* menu : {"PopupOrg", "PopupCatalog", "PopupUser"})
+        Actions->menu(menu);
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     return Grid;
 }
 
 void TFrmTraBuyCatalog::connectHandlers()
 {
-    connect(edOrg, &QLineEdit::returnPressed, this, [this] { RunIfEnabled(ActionQuery); });
+    connect(edOrg, &QLineEdit::returnPressed, this, [this] { RunIfEnabled("ActionQuery"); });
     connect(PageGuide1, &TPageGuide::OnChangePage, this, Guarded([this](int pageNum, int pageSize) {
                 PageGuide1ChangePage(pageNum, pageSize);
             }));
@@ -292,8 +284,9 @@ void TFrmTraBuyCatalog::FormShow()
     Actions->refresh();
 }
 
-void TFrmTraBuyCatalog::RunIfEnabled(QAction* action)
+void TFrmTraBuyCatalog::RunIfEnabled(const char* name)
 {
+    QAction* action = Actions->action(name);
     if (action->isEnabled())
         action->trigger();
 }
@@ -303,7 +296,7 @@ void TFrmTraBuyCatalog::RunIfEnabled(QAction* action)
 void TFrmTraBuyCatalog::PageGuide1ChangePage(int pageNum, int pageSize)
 {
     m_loading = true;
-    ActionQuery->setEnabled(false);
+    Actions->refresh(); // the query is off until the page is in
     // Also when a query fails; its error then passes on.
     const auto finish = qScopeGuard([this] { FinishLoad(); });
     ClientDataSet::ControlsGuard orgs(*cdsOrg);
@@ -358,13 +351,13 @@ void TFrmTraBuyCatalog::GridEnterPressed()
 {
     switch (FocusedLevel()) {
     case OrgLevel:
-        RunIfEnabled(ActionNewCatalog);
+        RunIfEnabled("ActionNewCatalog");
         break;
     case CatalogLevel:
-        RunIfEnabled(ActionEditCatalog);
+        RunIfEnabled("ActionEditCatalog");
         break;
     case UserLevel:
-        RunIfEnabled(ActionCatalogUser);
+        RunIfEnabled("ActionCatalogUser");
         break;
     default:
         break;
@@ -375,7 +368,7 @@ void TFrmTraBuyCatalog::GridDblClick(const QModelIndex& index)
 {
     if (!Grid->levelsModel()->isCaptionRow(index)
         && Grid->levelsModel()->levelOf(index) >= CatalogLevel)
-        RunIfEnabled(ActionCatalogUser);
+        RunIfEnabled("ActionCatalogUser");
 }
 
 void TFrmTraBuyCatalog::GridContextPopup(const QPoint& at)
@@ -390,13 +383,13 @@ void TFrmTraBuyCatalog::GridContextPopup(const QPoint& at)
     QMenu* menu = nullptr;
     switch (model->levelOf(index)) {
     case OrgLevel:
-        menu = PopupOrg;
+        menu = Actions->menu("PopupOrg");
         break;
     case CatalogLevel:
-        menu = PopupCatalog;
+        menu = Actions->menu("PopupCatalog");
         break;
     default:
-        menu = PopupUser;
+        menu = Actions->menu("PopupUser");
         break;
     }
     ListExport::extendMenu(Grid, menu);
@@ -422,8 +415,6 @@ void TFrmTraBuyCatalog::ActionNewCatalogExecute()
 
 void TFrmTraBuyCatalog::ActionEditCatalogExecute()
 {
-    if (!HasRows(cdsCatalog))
-        return;
     TFrmTraBuyCatalogEdit dialog(this);
     dialog.IsEdit = true;
     dialog.CatalogId = cdsCatalog->asString(F::CatalogId);
@@ -440,14 +431,11 @@ void TFrmTraBuyCatalog::ActionEditCatalogExecute()
 
 void TFrmTraBuyCatalog::ActionDelCatalogExecute()
 {
-    if (!HasRows(cdsCatalog))
-        return;
     const QString question = QStringLiteral("确定删除“") + cdsOrg->asString(F::OrgName)
                              + QStringLiteral("”的“") + cdsCatalog->asString(F::CatalogName)
                              + QStringLiteral("”吗？ ");
     if (!AskYesNo(question, false, QStringLiteral("提示")))
         return;
-    ActionDelCatalog->setEnabled(false);
     // Back to what the focused row allows, also after an error.
     const auto restore = qScopeGuard([this] { Actions->refresh(); });
     BusinessPost post(kTraBuyCatalogClass, QStringLiteral("deleteBuyCatalog"),
@@ -467,8 +455,6 @@ void TFrmTraBuyCatalog::ActionDelCatalogExecute()
 
 void TFrmTraBuyCatalog::ActionCatalogUserExecute()
 {
-    if (!HasRows(cdsCatalog))
-        return;
     // A page that had no stores loaded no users: the store's first users must show too.
     if (!cdsUser->active())
         cdsUser->createDataSet(userFields());

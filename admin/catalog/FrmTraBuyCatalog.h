@@ -9,7 +9,6 @@ class ClientDataSet;
 class MasterDetailView;
 class QAction;
 class QLineEdit;
-class QMenu;
 class QModelIndex;
 class QPoint;
 class QTabWidget;
@@ -48,7 +47,7 @@ private:
     void GridEnterPressed();
     void GridDblClick(const QModelIndex& index);
     void GridContextPopup(const QPoint& at);
-    void RunIfEnabled(QAction* action);
+    void RunIfEnabled(const char* name);
 
     void ActionNewCatalogExecute();
     void ActionEditCatalogExecute();
@@ -64,17 +63,6 @@ private:
     QLineEdit* edOrg = nullptr;
     MasterDetailView* Grid = nullptr;
     TPageGuide* PageGuide1 = nullptr;
-    QMenu* PopupOrg = nullptr;
-    QMenu* PopupCatalog = nullptr;
-    QMenu* PopupUser = nullptr;
     bool m_loading = false;
 
-    QAction* ActionQuery = nullptr;
-    QAction* ActionNewCatalog = nullptr;
-    QAction* ActionEditCatalog = nullptr;
-    QAction* ActionDelCatalog = nullptr;
-    QAction* ActionCatalogUser = nullptr;
-    QAction* ActionFullExpand = nullptr;
-    QAction* ActionFullCollapse = nullptr;
-    QAction* ActionClose = nullptr;
 };

@@ -17,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace F = CatalogField;
@@ -53,15 +52,16 @@ TFrmTraBuyCatalogEdit::~TFrmTraBuyCatalogEdit() = default;
 
 void TFrmTraBuyCatalogEdit::buildUi()
 {
-    Actions = new ActionTable(this);
-    ActionSave =
-        Actions->add({"ActionSave", QStringLiteral("保存"), [this] { ActionSaveExecute(); }});
+    using F = TFrmTraBuyCatalogEdit;
+    // Off while the save runs, so that it is not posted twice.
+    Actions = new ActionTable(
+        this, QList<ActionRow<F>>{{"ActionSave", QStringLiteral("保存"), &F::ActionSaveExecute,
+                                   {ActionPlace::bar("dialog").named("btnSave")}, nullptr, {},
+                                   {}, true}});
     Record = new RecordForm(
         this, {RecordField::line(QStringLiteral("药库名称："), "edName").maxLength(kNameLength)});
     edName = Record->lineEdit(QStringLiteral("edName"));
 
-    auto* btnSave = ActionButton(ActionSave, this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
     btnCancel = PlainButton(QStringLiteral("取消"), QStringLiteral("btnCancel"), this);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -74,7 +74,7 @@ void TFrmTraBuyCatalogEdit::buildUi()
     layout->addLayout(Record->layout());
     layout->addStretch(1);
     layout->addWidget(bevel);
-    layout->addLayout(ButtonBar({btnSave}, {btnCancel}));
+    layout->addLayout(ButtonBar(Actions->buttons("dialog", this).left, {btnCancel}));
 
     // The form sees every key before its controls.
     for (QWidget* child : findChildren<QWidget*>())
@@ -114,8 +114,6 @@ bool TFrmTraBuyCatalogEdit::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmTraBuyCatalogEdit::ActionSaveExecute()
 {
-    ActionSave->setEnabled(false);
-    const auto enable = qScopeGuard([this] { ActionSave->setEnabled(true); });
     const QString name = edName->text().trimmed();
     if (name.isEmpty()) {
         ShowWarningBox(QStringLiteral("药库名称不能为空！"), kWarning);

@@ -41,6 +41,5 @@ private:
 
     RecordForm* Record = nullptr;
     ActionTable* Actions = nullptr;
-    QAction* ActionSave = nullptr;
     QPushButton* btnCancel = nullptr;
 };

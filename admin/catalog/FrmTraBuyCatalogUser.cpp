@@ -25,6 +25,9 @@ namespace F = CatalogField;
 
 namespace {
 
+constexpr const char* kAssignedBar = "assigned";
+constexpr const char* kUnassignedBar = "unassigned";
+
 const QString kUserCaption = QStringLiteral("用户编码");
 const QString kNameCaption = QStringLiteral("用户名");
 const QString kOrgCaption = QStringLiteral("所属机构");
@@ -94,13 +97,15 @@ void TFrmTraBuyCatalogUser::buildUi()
     setStyleSheet(QStringLiteral("TFrmTraBuyCatalogUser { background: white; }"));
     cdsMaster = NamedDataSet("cdsMaster", this);
     cdsSlave = NamedDataSet("cdsSlave", this);
-    Actions = new ActionTable(this);
-    ActionMove = Actions->add(
-        {"ActionMove", QStringLiteral("移入"), [this] { ActionMoveExecute(); }, cdsSlave});
-    ActionDelete = Actions->add(
-        {"ActionDelete", QStringLiteral("移出"), [this] { ActionDeleteExecute(); }, cdsMaster});
-    ActionUpdate =
-        Actions->add({"ActionUpdate", QStringLiteral("提交"), [this] { ActionUpdateExecute(); }});
+    using F = TFrmTraBuyCatalogUser;
+    using P = ActionPlace;
+    Actions = new ActionTable(
+        this, QList<ActionRow<F>>{{"ActionMove", QStringLiteral("移入"), &F::ActionMoveExecute,
+                                   {P::bar(kUnassignedBar).named("btnAdd")}, cdsSlave},
+                                  {"ActionDelete", QStringLiteral("移出"), &F::ActionDeleteExecute,
+                                   {P::bar(kAssignedBar).named("btnDel")}, cdsMaster},
+                                  {"ActionUpdate", QStringLiteral("提交"), &F::ActionUpdateExecute,
+                                   {P::bar(kAssignedBar).named("btnSave").right()}}});
 
     lbRoleName = new QLabel(QStringLiteral("当前药库："), this);
     lbRoleName->setObjectName(QStringLiteral("lbRoleName"));
@@ -122,9 +127,10 @@ void TFrmTraBuyCatalogUser::buildUi()
     layout->addWidget(bevel);
     layout->addWidget(PageControl, 1);
 
-    connect(GridModuleView, &QAbstractItemView::doubleClicked, ActionMove, &QAction::trigger);
-    connect(GridRolePurviewView, &QAbstractItemView::doubleClicked, ActionDelete,
+    connect(GridModuleView, &QAbstractItemView::doubleClicked, Actions->action("ActionMove"),
             &QAction::trigger);
+    connect(GridRolePurviewView, &QAbstractItemView::doubleClicked,
+            Actions->action("ActionDelete"), &QAction::trigger);
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
 }
@@ -136,17 +142,15 @@ QWidget* TFrmTraBuyCatalogUser::buildAssignedPage()
     GridRolePurviewView->setObjectName(QStringLiteral("GridRolePurviewView"));
     GridRolePurviewView->setDataSet(cdsMaster, assignedColumns());
     GridRolePurviewView->setColumnAutoWidth(true);
-    auto* btnDel = ActionButton(ActionDelete, page);
-    btnDel->setObjectName(QStringLiteral("btnDel"));
-    auto* btnSave = ActionButton(ActionUpdate, page);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
+    const ActionTable::Buttons buttons = Actions->buttons(kAssignedBar, page);
     auto* btnCancel = PlainButton(QStringLiteral("返回"), QStringLiteral("btnCancel"), page);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(GridRolePurviewView, 1);
-    layout->addLayout(ButtonBar({btnDel}, {btnSave, btnCancel}, QMargins(4, 4, 4, 4)));
+    layout->addLayout(ButtonBar(buttons.left, buttons.right + QList<QWidget*>{btnCancel},
+                                QMargins(4, 4, 4, 4)));
     return page;
 }
 
@@ -158,15 +162,14 @@ QWidget* TFrmTraBuyCatalogUser::buildUnassignedPage()
     GridModuleView->setReadOnly(true);
     GridModuleView->setDataSet(cdsSlave, unassignedColumns());
     GridModuleView->setColumnAutoWidth(true);
-    auto* btnAdd = ActionButton(ActionMove, page);
-    btnAdd->setObjectName(QStringLiteral("btnAdd"));
+    const ActionTable::Buttons buttons = Actions->buttons(kUnassignedBar, page);
     btnClose = PlainButton(QStringLiteral("返回"), QStringLiteral("btnClose"), page);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(GridModuleView, 1);
-    layout->addLayout(ButtonBar({btnAdd}, {btnClose}, QMargins(4, 4, 4, 4)));
+    layout->addLayout(ButtonBar(buttons.left, {btnClose}, QMargins(4, 4, 4, 4)));
     return page;
 }
 

@@ -50,9 +50,6 @@ private:
     ClientDataSet* cdsMaster = nullptr;
     ClientDataSet* cdsSlave = nullptr;
     ActionTable* Actions = nullptr;
-    QAction* ActionMove = nullptr;
-    QAction* ActionDelete = nullptr;
-    QAction* ActionUpdate = nullptr;
     QLabel* lbRoleName = nullptr;
     QTabWidget* PageControl = nullptr;
     DataGridView* GridRolePurviewView = nullptr;

@@ -117,17 +117,17 @@ QString TFrmOrgRuleSet::SuperiorSql(const QString& orgId)
 void TFrmOrgRuleSet::buildActions()
 {
     using F = TFrmOrgRuleSet;
-    Actions = new ActionTable(this);
-    const auto run = [this](void (F::*handler)()) {
-        return [this, handler] { (this->*handler)(); };
-    };
-    ActModify =
-        Actions->add({"ActModify", QStringLiteral("修改"), run(&F::ActModifyExecute), cdsOrgRule});
-    ActGetOrg = Actions->add({"ActGetOrg", QStringLiteral("..."), run(&F::ActGetOrgExecute),
-                              nullptr, [this] { return ORG_SJJGSH && ORG_SJJGSH->isChecked(); }});
-    ActSave =
-        Actions->add({"ActSave", QStringLiteral("保存设置"), run(&F::ActSaveExecute), cdsOrgRule});
-    ActClose = Actions->add({"ActClose", QStringLiteral("返回"), [this] { close(); }});
+    using P = ActionPlace;
+    Actions = new ActionTable(
+        this,
+        QList<ActionRow<F>>{
+            {"ActModify", QStringLiteral("修改"), &F::ActModifyExecute, {}, cdsOrgRule, {}, {},
+             true},
+            {"ActGetOrg", QStringLiteral("..."), &F::ActGetOrgExecute, {P::bar("superior")},
+             nullptr, [this] { return ORG_SJJGSH && ORG_SJJGSH->isChecked(); }},
+            {"ActSave", QStringLiteral("保存设置"), &F::ActSaveExecute, {P::bar("rules")},
+             cdsOrgRule, {}, {}, true},
+            {"ActClose", QStringLiteral("返回"), &F::close, {P::bar("window").right()}}});
 }
 
 void TFrmOrgRuleSet::buildUi()
@@ -140,7 +140,6 @@ void TFrmOrgRuleSet::buildUi()
     Search = new SearchPage({cdsOrgRule, orgColumns(), [this] { return OrgSql(edInfo->text()); },
                              "GridRuleView", "PageGuide1", "ActQuery"},
                             this);
-    ActQuery = Search->queryAction();
     edInfo = Search->addTextFilter(QStringLiteral("机构名称"), "edInfo", 150);
     Search->setFocusAfterQuery(edInfo);
     Search->setAfterQuery([this] { AfterOrgQuery(); });
@@ -159,7 +158,7 @@ void TFrmOrgRuleSet::buildUi()
 
     contentLayout()->addWidget(top);
     contentLayout()->addWidget(splitter, 1);
-    contentLayout()->addLayout(ButtonBar({}, {ActionButton(ActClose, this)}, QMargins(8, 4, 8, 4)));
+    contentLayout()->addLayout(Actions->buttonBar("window", this, QMargins(8, 4, 8, 4)));
     connectHandlers();
 }
 
@@ -185,7 +184,7 @@ QWidget* TFrmOrgRuleSet::buildRulePanel()
     footer->addWidget(new QLabel(QStringLiteral("规则状态："), PanelClient));
     footer->addWidget(lbOrgRule);
     footer->addStretch(1);
-    footer->addWidget(ActionButton(ActSave, PanelClient));
+    footer->addWidget(Actions->buttons("rules", PanelClient).left.first());
 
     auto* layout = new QVBoxLayout(PanelClient);
     layout->setContentsMargins(6, 4, 6, 4);
@@ -204,7 +203,7 @@ QWidget* TFrmOrgRuleSet::buildRulePage()
     ORG_SJJGSH->setObjectName(QStringLiteral("ORG_SJJGSH"));
     ORG_SJJGSH_ID = new QLineEdit(review);
     ORG_SJJGSH_ID->setObjectName(QStringLiteral("ORG_SJJGSH_ID"));
-    QPushButton* lookup = ActionButton(ActGetOrg, review);
+    QWidget* lookup = Actions->buttons("superior", review).left.first();
     lookup->setFixedWidth(28);
     auto* superior = new QHBoxLayout;
     superior->setSpacing(0);
@@ -270,12 +269,13 @@ QWidget* TFrmOrgRuleSet::buildRulePage()
 void TFrmOrgRuleSet::connectHandlers()
 {
     DataGridView* grid = Search->grid();
-    connect(grid, &QAbstractItemView::clicked, ActModify, [this] {
-        if (ActModify->isEnabled())
-            ActModify->trigger();
+    QAction* modify = Actions->action("ActModify");
+    connect(grid, &QAbstractItemView::clicked, modify, [modify] {
+        if (modify->isEnabled())
+            modify->trigger();
     });
     // Keyboard users load the current row's rules with Enter.
-    connect(grid, &DataGridView::enterPressed, ActModify, &QAction::trigger);
+    connect(grid, &DataGridView::enterPressed, modify, &QAction::trigger);
     connect(ORG_SJJGSH, &QCheckBox::clicked, this, [this] { ORG_SJJGSHClick(); });
     connect(ORG_DDYXQ, &QCheckBox::clicked, this, [this] { ORG_DDYXQClick(); });
     connect(ORG_SJJGSH_ID, &QLineEdit::textEdited, this, [this] { SuperiorOrgId.clear(); });
@@ -308,12 +308,11 @@ void TFrmOrgRuleSet::AfterOrgQuery()
     }
     Actions->refresh();
     cdsOrgRule->first();
-    ActModify->trigger();
+    Actions->action("ActModify")->trigger();
 }
 
 void TFrmOrgRuleSet::ActModifyExecute()
 {
-    ActModify->setEnabled(false);
     const auto done = qScopeGuard([this] { Actions->refresh(); });
     OrgId = cdsOrgRule->asString(QStringLiteral("ORG_ID"));
     lbOrgName->setText(cdsOrgRule->asString(QStringLiteral("ORG_NAME")));
@@ -375,7 +374,7 @@ void TFrmOrgRuleSet::ORG_SJJGSHClick()
 {
     const bool on = ORG_SJJGSH->isChecked();
     ORG_SJJGSH_ID->setEnabled(on);
-    ActGetOrg->setEnabled(on);
+    Actions->refresh(); // the superior's look-up follows the box
     if (!on) {
         ORG_SJJGSH_ID->clear();
         SuperiorOrgId.clear();
@@ -433,7 +432,6 @@ void TFrmOrgRuleSet::ActSaveExecute()
         ShowInfoBox(QStringLiteral("请指定一个机构"), QStringLiteral("提示"));
         return;
     }
-    ActSave->setEnabled(false);
     const auto done = qScopeGuard([this] { Actions->refresh(); });
     if (ORG_DDYXQ->isChecked() && !DayCountAccepted()) {
         ShowInfoBox(QStringLiteral("订单有效期天数不能小于零！"), QStringLiteral("提示"));

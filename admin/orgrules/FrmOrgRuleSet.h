@@ -7,7 +7,6 @@
 class ActionTable;
 class BusinessPost;
 class ClientDataSet;
-class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -75,9 +74,4 @@ private:
     QRadioButton* rbHPTXAdd = nullptr;
     QRadioButton* rbHPTXUnAdd = nullptr;
 
-    QAction* ActQuery = nullptr;
-    QAction* ActModify = nullptr;
-    QAction* ActGetOrg = nullptr;
-    QAction* ActSave = nullptr;
-    QAction* ActClose = nullptr;
 };

@@ -21,6 +21,9 @@
 
 namespace {
 
+constexpr const char* kTopBar = "search";
+constexpr const char* kBottomBar = "choice";
+
 QList<GridColumn> regionColumns()
 {
     return {GridColumn::text(QStringLiteral("ID"), QStringLiteral("ID")).setVisible(false),
@@ -50,15 +53,22 @@ void TFrmRegionSelect::buildUi()
 {
     cdsQuery = new ClientDataSet(this);
     cdsQuery->setObjectName(QStringLiteral("cdsQuery"));
-    Actions = new ActionTable(this);
-    ActionQuery =
-        Actions->add({"ActionQuery", QStringLiteral("定位"), [this] { ActionQueryExecute(); }});
-    ActionSelect = Actions->add(
-        {"ActionSelect", QStringLiteral("选择"), [this] { ActionSelectExecute(); }, cdsQuery});
-    ActionFullExpand = Actions->add({"ActionFullExpand", QStringLiteral("全部展开"),
-                                     [this] { TreeGrid->expandAll(); }, cdsQuery});
-    ActionFullCollapse = Actions->add({"ActionFullCollapse", QStringLiteral("全部收缩"),
-                                       [this] { TreeGrid->collapseAll(); }, cdsQuery});
+    using F = TFrmRegionSelect;
+    using P = ActionPlace;
+    const P bottom = P::bar(kBottomBar);
+    Actions = new ActionTable(
+        this,
+        QList<ActionRow<F>>{
+            {"ActionQuery", QStringLiteral("定位"), &F::ActionQueryExecute,
+             {P::bar(kTopBar).named("btnQuery")}},
+            {"ActionSelect", QStringLiteral("选择"), &F::ActionSelectExecute,
+             {bottom.named("btnSelect").right()}, cdsQuery},
+            {"ActionFullExpand", QStringLiteral("全部展开"),
+             [](F* form) { form->TreeGrid->expandAll(); },
+             {bottom.named("btnFullExpand").right()}, cdsQuery},
+            {"ActionFullCollapse", QStringLiteral("全部收缩"),
+             [](F* form) { form->TreeGrid->collapseAll(); },
+             {bottom.named("btnFullCollapse").right()}, cdsQuery}});
 
     TabSheet1 = new QWidget;
     auto* page = new QVBoxLayout(TabSheet1);
@@ -83,11 +93,9 @@ void TFrmRegionSelect::buildTopBar()
     edInformation = new QLineEdit(TabSheet1);
     edInformation->setObjectName(QStringLiteral("edInformation"));
     edInformation->setToolTip(QStringLiteral("按区域名称模糊定位"));
-    btnQuery = ActionButton(ActionQuery, TabSheet1);
-    btnQuery->setObjectName(QStringLiteral("btnQuery"));
     bar->addWidget(lblInformation);
     bar->addWidget(edInformation, 1);
-    bar->addWidget(btnQuery);
+    bar->addWidget(Actions->buttons(kTopBar, TabSheet1).left.first());
     static_cast<QVBoxLayout*>(TabSheet1->layout())->addLayout(bar);
 }
 
@@ -106,27 +114,22 @@ void TFrmRegionSelect::buildTree()
 
 void TFrmRegionSelect::buildBottomBar()
 {
-    btnSelect = ActionButton(ActionSelect, TabSheet1);
-    btnSelect->setObjectName(QStringLiteral("btnSelect"));
     btnCancel = PlainButton(QStringLiteral("取消"), QStringLiteral("btnCancel"), TabSheet1);
-    btnFullExpand = ActionButton(ActionFullExpand, TabSheet1);
-    btnFullExpand->setObjectName(QStringLiteral("btnFullExpand"));
-    btnFullCollapse = ActionButton(ActionFullCollapse, TabSheet1);
-    btnFullCollapse->setObjectName(QStringLiteral("btnFullCollapse"));
-
-    QHBoxLayout* bar =
-        ButtonBar({}, {btnSelect, btnCancel, btnFullExpand, btnFullCollapse}, QMargins(8, 6, 8, 6));
+    QList<QWidget*> right = Actions->buttons(kBottomBar, TabSheet1).right;
+    right.insert(1, btnCancel); // between 选择 and the tree's buttons
+    QHBoxLayout* bar = ButtonBar({}, right, QMargins(8, 6, 8, 6));
     static_cast<QVBoxLayout*>(TabSheet1->layout())->addLayout(bar);
 }
 
 void TFrmRegionSelect::connectActions()
 {
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(edInformation, &QLineEdit::returnPressed, ActionQuery, &QAction::trigger);
+    connect(edInformation, &QLineEdit::returnPressed, Actions->action("ActionQuery"),
+            &QAction::trigger);
 
     const auto selectIfEnabled = [this] {
-        if (ActionSelect->isEnabled())
-            ActionSelect->trigger();
+        if (QAction* select = Actions->action("ActionSelect"); select->isEnabled())
+            select->trigger();
     };
     connect(TreeGrid, &TreeListView::enterPressed, this, selectIfEnabled);
     connect(TreeGrid, &QAbstractItemView::doubleClicked, this, selectIfEnabled);
@@ -145,8 +148,8 @@ bool TFrmRegionSelect::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmRegionSelect::FormShow()
 {
-    if (!edInformation->text().isEmpty() && ActionQuery->isEnabled())
-        ActionQuery->trigger();
+    if (!edInformation->text().isEmpty() && Actions->action("ActionQuery")->isEnabled())
+        Actions->action("ActionQuery")->trigger();
     PageControl->setTabText(PageControl->indexOf(TabSheet1), windowTitle());
 }
 

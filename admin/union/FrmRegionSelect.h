@@ -55,14 +55,6 @@ private:
     QWidget* TabSheet1 = nullptr;
     QLabel* lblInformation = nullptr;
     QLineEdit* edInformation = nullptr;
-    QPushButton* btnQuery = nullptr;
     TreeListView* TreeGrid = nullptr;
-    QPushButton* btnSelect = nullptr;
     QPushButton* btnCancel = nullptr;
-    QPushButton* btnFullExpand = nullptr;
-    QPushButton* btnFullCollapse = nullptr;
-    QAction* ActionQuery = nullptr;
-    QAction* ActionSelect = nullptr;
-    QAction* ActionFullExpand = nullptr;
-    QAction* ActionFullCollapse = nullptr;
 };

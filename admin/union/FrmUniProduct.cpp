@@ -22,6 +22,9 @@
 
 namespace {
 
+constexpr const char* kInBar = "in";
+constexpr const char* kOutBar = "out";
+
 const QString kSelected = QStringLiteral("SELECTED");
 const QString kProductId = QStringLiteral("PRODUCT_ID");
 
@@ -104,16 +107,22 @@ void TFrmUniProduct::buildUi()
     cdsOut = new ClientDataSet(this);
     cdsOut->setObjectName(QStringLiteral("cdsOut"));
 
-    Actions = new ActionTable(this);
-    ActionDelete = Actions->add(
-        {"ActionDelete", QStringLiteral("移出"), [this] { ActionDeleteExecute(); }, cdsIn});
-    ActionNew =
-        Actions->add({"ActionNew", QStringLiteral("移入"), [this] { ActionNewExecute(); }, cdsOut});
-    ActionLog = Actions->add(
-        {"ActionLog", QStringLiteral("查看日志"), [this] { ActionLogExecute(); }, cdsIn});
-    ActionCloseIn = Actions->add({"ActionCloseIn", QStringLiteral("返回"), [this] { close(); }});
-    ActionCloseOut = Actions->add(
-        {"ActionCloseOut", QStringLiteral("返回"), [this] { PageControl->setCurrentIndex(0); }});
+    using F = TFrmUniProduct;
+    using P = ActionPlace;
+    const P in = P::bar(kInBar);
+    const P out = P::bar(kOutBar);
+    Actions = new ActionTable(
+        this,
+        QList<ActionRow<F>>{
+            {"ActionDelete", QStringLiteral("移出"), &F::ActionDeleteExecute,
+             {in, P::menu("PopupMenu1")}, cdsIn},
+            {"ActionNew", QStringLiteral("移入"), &F::ActionNewExecute,
+             {out, P::menu("PopupMenu2")}, cdsOut},
+            {"ActionCloseIn", QStringLiteral("返回"), &F::close, {in.right()}},
+            {"ActionLog", QStringLiteral("查看日志"), &F::ActionLogExecute,
+             {in.right(), P::menu("PopupMenu1")}, cdsIn},
+            {"ActionCloseOut", QStringLiteral("返回"),
+             [](F* form) { form->PageControl->setCurrentIndex(0); }, {out.right()}}});
 
     SearchIn = productSearch(
         cdsIn,
@@ -127,15 +136,11 @@ void TFrmUniProduct::buildUi()
          "FACTORY_ABBR"},
         [this] { return OutSql(UnionId, cxInformation1->text(), cxFactory1->text()); },
         cxInformation1, cxFactory1);
-    PopupMenu1 = ActionMenu(this, "PopupMenu1", {ActionDelete, ActionLog});
-    PopupMenu2 = ActionMenu(this, "PopupMenu2", {ActionNew});
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->addTab(buildPage(SearchIn, PopupMenu1, {ActionDelete}, {ActionCloseIn, ActionLog}),
-                        QStringLiteral("已维护"));
-    PageControl->addTab(buildPage(SearchOut, PopupMenu2, {ActionNew}, {ActionCloseOut}),
-                        QStringLiteral("未维护"));
+    PageControl->addTab(buildPage(SearchIn, "PopupMenu1", kInBar), QStringLiteral("已维护"));
+    PageControl->addTab(buildPage(SearchOut, "PopupMenu2", kOutBar), QStringLiteral("未维护"));
 
     FormTitle = new TSkinTitle(this);
     FormTitle->setObjectName(QStringLiteral("FormTitle"));
@@ -169,17 +174,11 @@ SearchPage* TFrmUniProduct::productSearch(ClientDataSet* dataSet, const PageName
     return search;
 }
 
-QWidget* TFrmUniProduct::buildPage(SearchPage* search, QMenu* menu, const QList<QAction*>& left,
-                                   const QList<QAction*>& right)
+QWidget* TFrmUniProduct::buildPage(SearchPage* search, const char* menu, const char* bar)
 {
-    AttachContextMenu(search->grid(), menu);
-    const auto buttons = [search](const QList<QAction*>& actions) {
-        QList<QWidget*> made;
-        for (QAction* action : actions)
-            made.append(ActionButton(action, search));
-        return made;
-    };
-    search->addButtonBar(buttons(left), buttons(right));
+    Actions->attachMenu(menu, search->grid());
+    const ActionTable::Buttons buttons = Actions->buttons(bar, search);
+    search->addButtonBar(buttons.left, buttons.right);
     return search;
 }
 

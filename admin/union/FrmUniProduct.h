@@ -54,8 +54,7 @@ private:
     };
 
     void buildUi();
-    QWidget* buildPage(SearchPage* search, QMenu* menu, const QList<QAction*>& left,
-                       const QList<QAction*>& right);
+    QWidget* buildPage(SearchPage* search, const char* menu, const char* bar);
     // One page's names: its grid, pager, query action, the two filters and the field the
     // manufacturer column shows.
     struct PageNames {
@@ -86,13 +85,6 @@ private:
     QLineEdit* cxFactory = nullptr;
     QLineEdit* cxInformation1 = nullptr;
     QLineEdit* cxFactory1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
 
     ActionTable* Actions = nullptr;
-    QAction* ActionDelete = nullptr;
-    QAction* ActionNew = nullptr;
-    QAction* ActionLog = nullptr;
-    QAction* ActionCloseIn = nullptr;
-    QAction* ActionCloseOut = nullptr;
 };

@@ -43,6 +43,13 @@ ActionPlace ActionPlace::afterSeparator() const
     return place;
 }
 
+ActionPlace ActionPlace::thenSeparator() const
+{
+    ActionPlace place = *this;
+    place.separatorAfter = true;
+    return place;
+}
+
 ActionPlace ActionPlace::hidden() const
 {
     ActionPlace place = *this;
@@ -182,6 +189,8 @@ QMenu* ActionTable::menu(const char* name)
             if (place.separatorBefore)
                 entries.append(nullptr);
             entries.append(entry.action);
+            if (place.separatorAfter)
+                entries.append(nullptr);
         }
     }
     return ActionMenu(owner, name, entries);

@@ -19,7 +19,7 @@ class QWidget;
 
 // Where an action shows besides its shortcut: a button on a named bar (left of the bar's
 // stretch unless right()), or an entry of a named pop-up menu (after a separator when
-// afterSeparator()). Bars and menus list their actions in row order.
+// afterSeparator(), before one when thenSeparator()). Bars and menus list their actions in row order.
 struct ActionPlace {
     enum class Kind { Button, MenuEntry };
 
@@ -30,6 +30,7 @@ struct ActionPlace {
     ActionPlace named(const char* name) const;
     ActionPlace right() const;
     ActionPlace afterSeparator() const;
+    ActionPlace thenSeparator() const;
     // The button is made (and found by its name) but not shown.
     ActionPlace hidden() const;
     // The button's caption when it is not the action's.
@@ -41,6 +42,7 @@ struct ActionPlace {
     const char* buttonCaption = nullptr; // UTF-8
     bool onRight = false;
     bool separatorBefore = false;
+    bool separatorAfter = false;
     bool hiddenButton = false;
 };
 using ActionPlaces = QList<ActionPlace>;
