@@ -8,7 +8,7 @@ PACKAGES=(
   libcpp-httplib-dev libsqlite3-dev nlohmann-json3-dev libsodium-dev libssl-dev
   libgtest-dev libbenchmark-dev libxlsxwriter-dev
   libboost-dev openssl
-  postgresql libpq-dev
+  postgresql libpq-dev haproxy
   dpkg-dev curl
   qt6-translations-l10n fonts-noto-cjk xvfb xauth
 )

@@ -1,11 +1,20 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace travo::http {
+
+// Request workers mostly wait for the database: two per core, at least the old fixed eight,
+// at most what a few servers can hold open on one PostgreSQL.
+inline unsigned defaultWorkerThreads()
+{
+    return std::clamp(2 * std::max(1u, std::thread::hardware_concurrency()), 8u, 64u);
+}
 
 // How the listener treats connections: TLS, the names it answers to, and the bounds that keep
 // slow, idle or greedy clients from taking the server away from everyone else.
@@ -27,7 +36,8 @@ struct ListenerSettings {
     // bytes, and any other such request is refused after its head.
     std::size_t maxUnsignedBodyBytes = 16 * 1024;
     int backlog = 0; // 0: the system's largest
-    unsigned workerThreads = 8; // signed-in requests run here, never on the I/O thread
+    // Signed-in requests run here, never on the I/O thread.
+    unsigned workerThreads = defaultWorkerThreads();
     // Requests without a live session (sign-ins, each a slow hash) run on their own few.
     unsigned unsignedWorkerThreads = 2;
     // A session's requests on the workers at once; its further ones wait their turn.

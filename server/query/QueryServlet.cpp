@@ -3,6 +3,7 @@
 #include "server/db/pg/PgConnection.h"
 #include "server/query/PostgresQueryServlet.h"
 #include "server/query/QueryError.h"
+#include "server/query/ReadRouting.h"
 #include "server/query/ResultReader.h"
 #include "server/query/SchemaCatalog.h"
 #include "server/query/StatementCancel.h"
@@ -98,9 +99,12 @@ std::string describeStepError(const db::DbError& error)
 
 } // namespace
 
-QueryServlet::QueryServlet(std::string dbFile, QueryLimits limits)
+QueryServlet::QueryServlet(std::string dbFile, QueryLimits limits,
+                           std::vector<std::string> readDbs)
     : pool_(dbFile), limits_(limits)
 {
+    if (!readDbs.empty() && db::pg::isPostgresUri(dbFile))
+        routing_ = std::make_unique<ReadRouting>(dbFile, readDbs, limits, ReadRouting::Settings{});
     if (db::pg::isPostgresUri(dbFile))
         postgres_ = std::make_unique<PostgresQueryServlet>(std::move(dbFile), limits);
 }
@@ -110,6 +114,8 @@ QueryServlet::~QueryServlet() = default;
 std::string QueryServlet::run(const QueryRequest& request)
 {
     PageWindow window = pageWindow(request, limits_);
+    if (routing_)
+        return routing_->answer(request.sql, window.first, window.count);
     if (postgres_)
         return postgres_->answer(request.sql, window.first, window.count);
     auto lease = pool_.acquire();

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace travo::query {
 
 class PostgresQueryServlet;
+class ReadRouting;
 
 struct QueryRequest {
     std::string sql; // Oracle text, as the windows send it
@@ -22,7 +24,8 @@ struct QueryRequest {
 class QueryServlet {
 public:
     // dbFile: a SQLite file, or a postgresql:// URI (see PostgresQueryServlet).
-    QueryServlet(std::string dbFile, QueryLimits limits);
+    // readDbs: hot standbys of a PostgreSQL primary that serve the statements (ReadRouting).
+    QueryServlet(std::string dbFile, QueryLimits limits, std::vector<std::string> readDbs = {});
     ~QueryServlet();
 
     // The answer: {"rows", "columns", "total"}. Throws QueryRequestError for bad paging
@@ -37,6 +40,7 @@ private:
     ConnectionPool pool_;
     QueryLimits limits_;
     std::unique_ptr<PostgresQueryServlet> postgres_;
+    std::unique_ptr<ReadRouting> routing_;
 };
 
 } // namespace travo::query

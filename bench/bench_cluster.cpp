@@ -1,0 +1,266 @@
+// Several travo-server instances over one PostgreSQL primary with a hot standby, each figure
+// a ratio against a reference run in the same program:
+// - one heavy statement through the query servlet, 4 clients per server, on 1, 2 and 4
+//   servers reading the primary, and reading the standby; "vs_one_server" against one server
+//   reading the primary;
+// - business posts from 1, 8 and 32 clients on one server, with the writer pool and with one
+//   writing connection; "vs_one_writer" against one writer at the same clients,
+//   "vs_one_client" against one client on the same writers.
+#include "server/http/EmbeddedServer.h"
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kClientsPerServer = 4;
+const travo::auth::Operator kOperator{"1000", "admin", "系统管理员", "1000", "", ""};
+
+std::string exported(const std::string& output, const std::string& name)
+{
+    const std::string marker = "export " + name + "=";
+    const std::size_t at = output.find(marker);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t start = at + marker.size();
+    return output.substr(start, output.find('\n', start) - start);
+}
+
+// The primary and its standby, seeded with the demo once.
+struct Cluster {
+    Cluster()
+    {
+        const char* primary = std::getenv("TRAVO_TEST_PG_URI");
+        const char* standby = std::getenv("TRAVO_TEST_PG_STANDBY_URI");
+        if (primary && standby && *primary && *standby) {
+            primaryUri = primary;
+            standbyUri = standby;
+        } else {
+            std::string output;
+            if (FILE* pipe = popen((std::string("bash ") + TRAVO_PG_CLUSTER_SCRIPT
+                                    + " start-standby 2>/dev/null")
+                                       .c_str(),
+                                   "r")) {
+                char buffer[512];
+                while (std::fgets(buffer, sizeof buffer, pipe))
+                    output += buffer;
+                pclose(pipe);
+            }
+            folder = exported(output, "TRAVO_PG_CLUSTER_DIR");
+            primaryUri = exported(output, "TRAVO_TEST_PG_URI");
+            standbyUri = exported(output, "TRAVO_TEST_PG_STANDBY_URI");
+        }
+        if (primaryUri.empty())
+            return;
+        travo::server::EmbeddedServer::Options options;
+        options.dbFile = primaryUri;
+        travo::server::EmbeddedServer seeding(options); // the demo, when the database is new
+        seeding.start();
+    }
+    ~Cluster()
+    {
+        if (!folder.empty())
+            std::system((std::string("bash ") + TRAVO_PG_CLUSTER_SCRIPT + " stop " + folder
+                         + " >/dev/null 2>&1")
+                            .c_str());
+    }
+    std::string folder, primaryUri, standbyUri;
+};
+
+Cluster& cluster()
+{
+    static Cluster started;
+    return started;
+}
+
+struct Server {
+    std::unique_ptr<travo::server::EmbeddedServer> server;
+};
+
+Server startServer(bool readStandby, std::size_t writers)
+{
+    travo::server::EmbeddedServer::Options options;
+    options.dbFile = cluster().primaryUri;
+    options.seed = "none";
+    options.statementTimeout = std::chrono::seconds(120);
+    options.writerConnections = writers;
+    if (readStandby)
+        options.readDbs = {cluster().standbyUri};
+    Server started{std::make_unique<travo::server::EmbeddedServer>(options)};
+    started.server->start();
+    return started;
+}
+
+// The servers of one set-up, started when first asked for and kept for the run.
+std::vector<Server>& servers(int count, bool readStandby, std::size_t writers)
+{
+    static std::mutex mutex;
+    static std::map<std::tuple<int, bool, std::size_t>, std::vector<Server>> sets;
+    std::lock_guard lock(mutex);
+    std::vector<Server>& set = sets[{count, readStandby, writers}];
+    while (static_cast<int>(set.size()) < count)
+        set.push_back(startServer(readStandby, writers));
+    return set;
+}
+
+// Throughput of whole runs, measured by the first thread, so that later runs can be put
+// against earlier ones.
+struct Throughput {
+    void start(benchmark::State& state)
+    {
+        if (state.thread_index() == 0)
+            started = Clock::now();
+    }
+    double finish(benchmark::State& state)
+    {
+        const std::chrono::duration<double> took = Clock::now() - started;
+        return double(state.iterations()) * state.threads() / took.count();
+    }
+    Clock::time_point started;
+};
+
+std::map<std::string, double>& rates()
+{
+    static std::map<std::string, double> measured;
+    return measured;
+}
+
+void report(benchmark::State& state, const std::string& name, double rate,
+            const std::map<std::string, std::string>& references)
+{
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    rates()[name] = rate;
+    for (const auto& [counter, reference] : references) {
+        auto known = rates().find(reference);
+        if (known != rates().end())
+            state.counters[counter] = rate / known->second;
+    }
+}
+
+// Each client an operator's workbench of its own, with its own session (the listener bounds
+// what one session runs at once).
+httplib::Client clientOf(const Server& server)
+{
+    httplib::Client client(server.server->url());
+    client.set_bearer_token_auth(server.server->openSession(kOperator));
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+    client.set_read_timeout(180);
+    return client;
+}
+
+// Every organisation against every product: a statement the database works at for a while,
+// whose answer is small.
+const std::string kHeavyStatement =
+    "SELECT B.ORG_NAME, COUNT(*) AS N FROM BAS_ORG B, BAS_PRODUCT A"
+    " WHERE A.PRODUCT_NAME <> B.ORG_NAME GROUP BY B.ORG_NAME ORDER BY B.ORG_NAME";
+
+void heavyQueries(benchmark::State& state, bool readStandby, int count)
+{
+    if (cluster().primaryUri.empty()) {
+        state.SkipWithError("no PostgreSQL server to start (install postgresql)");
+        return;
+    }
+    std::vector<Server>& set = servers(count, readStandby, 1);
+    httplib::Client client = clientOf(set[std::size_t(state.thread_index()) % set.size()]);
+    const std::string body = nlohmann::json{
+        {"sql", kHeavyStatement}, {"pageNum", 1}, {"pageSize", 50}, {"queryType", 2}}
+                                 .dump();
+    Throughput throughput;
+    throughput.start(state);
+    for (auto _ : state) {
+        auto reply = client.Post("/VelmoraSelectServlet", body, "application/json");
+        if (!reply || reply->status != 200) {
+            state.SkipWithError(reply ? reply->body.c_str() : "no answer");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    if (state.thread_index() == 0)
+        report(state, "query/" + std::to_string(count) + (readStandby ? "/standby" : "/primary"),
+               throughput.finish(state), {{"vs_one_server", "query/1/primary"}});
+}
+
+#define TRAVO_HEAVY_QUERIES(Name, Standby, Servers)                                               \
+    BENCHMARK_CAPTURE(heavyQueries, Name, Standby, Servers)                                    \
+        ->Threads((Servers)*kClientsPerServer)                                                 \
+        ->UseRealTime()                                                                        \
+        ->MinTime(2.0)                                                                         \
+        ->Unit(benchmark::kMillisecond)
+
+TRAVO_HEAVY_QUERIES(primary_1_server, false, 1);
+TRAVO_HEAVY_QUERIES(primary_2_servers, false, 2);
+TRAVO_HEAVY_QUERIES(primary_4_servers, false, 4);
+TRAVO_HEAVY_QUERIES(standby_1_server, true, 1);
+TRAVO_HEAVY_QUERIES(standby_2_servers, true, 2);
+TRAVO_HEAVY_QUERIES(standby_4_servers, true, 4);
+
+// A new announcement per post: each post takes an id and writes its change-log row.
+std::string announcementPost(int client, std::int64_t index)
+{
+    const nlohmann::json row = nlohmann::json::array(
+        {{"ID", ""},
+         {"START_DATE", "2026-12-18"},
+         {"AFFICHE_TITLE", "压测" + std::to_string(client) + "-" + std::to_string(index)},
+         {"UNION_ID", "1000"},
+         {"LAST_USER_ID", kOperator.userId},
+         {"LAST_USER", kOperator.userName}});
+    return nlohmann::json{{"className", "com.notic.NoticManager"},
+                          {"methodName", "insertUpdateNotic"},
+                          {"params", nlohmann::json::array({row})}}
+        .dump();
+}
+
+void posts(benchmark::State& state, std::size_t writers)
+{
+    if (cluster().primaryUri.empty()) {
+        state.SkipWithError("no PostgreSQL server to start (install postgresql)");
+        return;
+    }
+    Server& server = servers(1, false, writers).front();
+    httplib::Client client = clientOf(server);
+    Throughput throughput;
+    throughput.start(state);
+    std::int64_t index = 0;
+    for (auto _ : state) {
+        auto reply = client.Post("/VelmoraServlet", announcementPost(state.thread_index(), index++),
+                                 "application/json");
+        if (!reply || reply->status != 200) {
+            state.SkipWithError(reply ? reply->body.c_str() : "no answer");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    if (state.thread_index() != 0)
+        return;
+    const std::string pool = writers == 1 ? "one" : "pool";
+    const std::string clients = std::to_string(state.threads());
+    report(state, "posts/" + pool + "/" + clients, throughput.finish(state),
+           {{"vs_one_writer", "posts/one/" + clients}, {"vs_one_client", "posts/" + pool + "/1"}});
+}
+
+void BM_Posts_OneWriter(benchmark::State& state) { posts(state, 1); }
+void BM_Posts_WriterPool(benchmark::State& state)
+{
+    posts(state, travo::db::defaultWriterConnections());
+}
+BENCHMARK(BM_Posts_OneWriter)->Threads(1)->Threads(8)->Threads(32)->UseRealTime();
+BENCHMARK(BM_Posts_WriterPool)->Threads(1)->Threads(8)->Threads(32)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
