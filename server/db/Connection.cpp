@@ -13,6 +13,12 @@ namespace travo::db {
 DbError::DbError(int code, const std::string& message)
     : std::runtime_error(message), code_(code) { }
 
+bool isOutage(const DbError& error)
+{
+    const int primary = error.code() & 0xFF; // SQLite's extended codes keep it in the low byte
+    return primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR;
+}
+
 namespace {
 
 int openFlags(Connection::Mode mode)
@@ -328,8 +334,19 @@ double Statement::real(int column) const
 
 Transaction::Transaction(Connection& connection) : connection_(connection)
 {
-    connection_.exec(connection.postgres() ? "BEGIN ISOLATION LEVEL SERIALIZABLE"
-                                           : "BEGIN IMMEDIATE");
+    if (!connection.postgres()) {
+        connection_.exec("BEGIN IMMEDIATE");
+        return;
+    }
+    try {
+        connection_.exec("BEGIN ISOLATION LEVEL SERIALIZABLE");
+    } catch (const DbError& error) {
+        // A connection that went while idle is found out by its first statement; nothing has
+        // run yet, so the transaction begins on a new one.
+        if (!isOutage(error))
+            throw;
+        connection_.exec("BEGIN ISOLATION LEVEL SERIALIZABLE");
+    }
 }
 
 Transaction::~Transaction()

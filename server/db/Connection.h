@@ -28,6 +28,10 @@ private:
     int code_;
 };
 
+// The database could not be reached or read at all (PostgreSQL gone, a file that cannot be
+// opened or read): nothing was done, and trying later may succeed.
+bool isOutage(const DbError& error);
+
 class Statement;
 
 // Owns one sqlite3 handle, or one PostgreSQL connection (then handle() is null and the SQL

@@ -1,16 +1,15 @@
 #include "server/http/BusinessServlet.h"
 
 #include "server/business/ActingUser.h"
+#include "server/db/SerializationRetry.h"
 #include "server/http/HttpError.h"
-
-#include <sqlite3.h>
 
 namespace travo::http {
 
 namespace {
 
-constexpr int kSerializationFailure = SQLITE_BUSY; // how PostgreSQL's 40001 is reported
-constexpr int kMaxAttempts = 5;
+constexpr const char* kStillContended =
+    "其他操作一直在修改同样的数据，这次保存没有完成，请稍后重试。";
 
 } // namespace
 
@@ -31,19 +30,22 @@ business::ParamRows BusinessServlet::call(const std::string& className,
     const db::WriterPool::Lease lease = writers_.acquire();
     db::Connection& writer = *lease;
     business::ActingUserScope acting(user);
+    const auto attempt = [&] {
+        db::Transaction transaction(writer);
+        business::ParamRows results = (*handler)(writer, params);
+        transaction.commit();
+        return results;
+    };
+    if (!writer.postgres())
+        return attempt();
     // On PostgreSQL another post or server may write the same rows at once; SERIALIZABLE fails
-    // one of the two, which is run again from the start.
-    for (int attempt = 1;; ++attempt) {
-        try {
-            db::Transaction transaction(writer);
-            business::ParamRows results = (*handler)(writer, params);
-            transaction.commit();
-            return results;
-        } catch (const db::DbError& error) {
-            if (!writer.postgres() || error.code() != kSerializationFailure
-                || attempt == kMaxAttempts)
-                throw;
-        }
+    // one of the two, which is run again from the start after a short random wait.
+    try {
+        return db::retrySerializationFailures(attempt);
+    } catch (const db::DbError& error) {
+        if (db::isSerializationFailure(error))
+            throw HttpError(503, kStillContended);
+        throw;
     }
 }
 

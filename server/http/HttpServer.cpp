@@ -6,6 +6,7 @@
 #include "server/http/HealthEndpoint.h"
 #include "server/http/HttpError.h"
 #include "server/http/Listener.h"
+#include "server/http/Outage.h"
 #include "server/http/RequestScreen.h"
 #include "server/http/ServerLog.h"
 #include "server/query/QueryError.h"
@@ -34,6 +35,8 @@ Answer answerCurrentException()
     } catch (const business::BusinessError& error) {
         return errorAnswer(422, error.what());
     } catch (const db::DbError& error) {
+        if (db::isOutage(error)) // e.g. the session check finding PostgreSQL gone
+            return errorAnswer(503, kDatabaseUnavailable);
         return errorAnswer(422, error.what());
     } catch (const std::exception& error) {
         return errorAnswer(500, std::string("internal server error: ") + error.what());

@@ -11,7 +11,8 @@ class QueryServlet;
 namespace travo::http {
 
 // POST /VelmoraSelectServlet: {"sql", "pageNum", "pageSize", "queryType"} in,
-// {"total", "columns", "rows"} out.
+// {"total", "columns", "rows"} out; with "cursor" a whole list read part by part from one
+// snapshot (see QueryRequest).
 class QueryEndpoint {
 public:
     QueryEndpoint(query::QueryServlet& servlet, const RequestParser& parser)

@@ -29,6 +29,7 @@ public:
 
     explicit ConnectionPool(std::string path, std::size_t maxIdle = 16);
     Lease acquire();
+    const std::string& path() const { return path_; }
 
 private:
     void release(std::unique_ptr<ReadOnlyConnection> connection);

@@ -3,6 +3,7 @@
 #include "server/db/pg/PgConnection.h"
 #include "server/db/pg/PgDatabase.h"
 #include "server/query/AnswerWriter.h"
+#include "server/query/HeldReadings.h"
 #include "server/query/QueryError.h"
 #include "server/query/QueryResult.h"
 #include "server/query/ReadOnlyConnection.h"
@@ -204,6 +205,27 @@ ColumnType declaredType(const std::string& typeName)
     return ColumnType::String;
 }
 
+// Runs work, putting the engine's failures as the servlet words them.
+template <typename Work>
+auto asQueryError(const QueryLimits& limits, Work work) -> decltype(work())
+{
+    try {
+        return work();
+    } catch (const db::DbError& error) {
+        if (StatementCancel::cancelledOnThisThread())
+            throw QueryError(kStatementCancelled);
+        if (error.code() == SQLITE_INTERRUPT) // statement_timeout
+            throw QueryError("statement stopped: it ran longer than "
+                             + std::to_string(limits.statementTimeout.count()) + " ms");
+        if (db::isOutage(error))
+            throw DatabaseUnavailable(error.what());
+        if (std::strstr(error.what(), "permission denied"))
+            throw QueryError(std::string("statement refused, only reading is allowed: ")
+                             + error.what());
+        throw QueryError(describeError(error.what()));
+    }
+}
+
 } // namespace
 
 // One reading connection with what it has learnt of the schema.
@@ -222,7 +244,16 @@ public:
     std::string answer(const std::string& oracleSql, std::int64_t first, std::int64_t count,
                        const QueryLimits& limits);
 
+    // Held readings: a READ ONLY snapshot kept open over a cursor of the statement; the
+    // statement's rows in that snapshot.
+    std::int64_t openCursor(const std::string& oracleSql, const QueryLimits& limits);
+    // The next count rows of the cursor; ended when fewer came.
+    std::string fetch(std::int64_t count, std::int64_t total, const QueryLimits& limits,
+                      bool& ended);
+
 private:
+    sql::Translation translate(const std::string& oracleSql, bool paged);
+    void rollback();
     PGresult* run(const std::string& sql, const std::vector<std::string>& params = {}) const;
     // Type of a column read straight from a table, by the table's oid and column number.
     std::optional<ColumnType> tableColumnType(Oid table, int column);
@@ -234,6 +265,7 @@ private:
     mutable std::map<std::string, std::optional<std::vector<std::string>>> columns_;
     mutable std::map<std::string, std::vector<std::vector<std::string>>> keys_;
     std::map<std::pair<Oid, int>, ColumnType> tableColumns_;
+    sql::Translation heldLabels_; // the held reading's statement
 };
 
 PGresult* PostgresReader::run(const std::string& sql, const std::vector<std::string>& params) const
@@ -382,15 +414,8 @@ void PostgresReader::writeAnswer(PGresult* rows, const std::vector<std::string>&
 std::string PostgresReader::answer(const std::string& oracleSql, std::int64_t first,
                                    std::int64_t count, const QueryLimits& limits)
 {
-    sql::Translation translation;
-    try {
-        translation = sql::translateToPostgres(oracleSql, *this);
-        checkLikePatterns(oracleSql);
-    } catch (const sql::SqlError& error) {
-        throw QueryError("SQL error at position " + std::to_string(error.position() + 1) + ": "
-                         + error.what());
-    }
     const bool paged = count >= 0;
+    const sql::Translation translation = translate(oracleSql, paged);
     // Every row: one more than an answer may hold tells that it is too many.
     const std::string pageSql =
         translation.sql + " LIMIT "
@@ -416,9 +441,7 @@ std::string PostgresReader::answer(const std::string& oracleSql, std::int64_t fi
         rows.reset(run(pageSql));
         PQclear(run("COMMIT"));
     } catch (...) {
-        if (PQstatus(pg_.handle()) == CONNECTION_OK
-            && PQtransactionStatus(pg_.handle()) != PQTRANS_IDLE)
-            PQclear(PQexec(pg_.handle(), "ROLLBACK"));
+        rollback();
         throw;
     }
     if (!paged) {
@@ -433,6 +456,95 @@ std::string PostgresReader::answer(const std::string& oracleSql, std::int64_t fi
     writeAnswer(rows.get(), translation.columnLabels, writer, columns, asText);
     return writer.finish(columns, total, asText);
 }
+
+sql::Translation PostgresReader::translate(const std::string& oracleSql, bool paged)
+{
+    try {
+        sql::Translation translation = sql::translateToPostgres(oracleSql, *this, paged);
+        checkLikePatterns(oracleSql);
+        return translation;
+    } catch (const sql::SqlError& error) {
+        throw QueryError("SQL error at position " + std::to_string(error.position() + 1) + ": "
+                         + error.what());
+    }
+}
+
+void PostgresReader::rollback()
+{
+    if (PQstatus(pg_.handle()) == CONNECTION_OK
+        && PQtransactionStatus(pg_.handle()) != PQTRANS_IDLE)
+        PQclear(PQexec(pg_.handle(), "ROLLBACK"));
+}
+
+std::int64_t PostgresReader::openCursor(const std::string& oracleSql, const QueryLimits& limits)
+{
+    heldLabels_ = translate(oracleSql, true);
+    try {
+        pg_.ensureConnected();
+        DeadlineCancel cancel(pg_.handle(), std::max(limits.statementTimeout,
+                                                     std::chrono::milliseconds(1)));
+        const OperatorCancel stoppable(pg_.handle());
+        PQclear(run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+        PQclear(run("SET LOCAL statement_timeout = "
+                    + std::to_string(std::max<long long>(1, limits.statementTimeout.count()))));
+        Result counted(run(heldLabels_.countSql));
+        PQclear(run("DECLARE travo_held NO SCROLL CURSOR FOR " + heldLabels_.sql));
+        return std::strtoll(PQgetvalue(counted.get, 0, 0), nullptr, 10);
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+std::string PostgresReader::fetch(std::int64_t count, std::int64_t total,
+                                  const QueryLimits& limits, bool& ended)
+{
+    std::unique_ptr<PGresult, decltype(&PQclear)> rows(nullptr, &PQclear);
+    {
+        DeadlineCancel cancel(pg_.handle(), std::max(limits.statementTimeout,
+                                                     std::chrono::milliseconds(1)));
+        const OperatorCancel stoppable(pg_.handle());
+        rows.reset(run("FETCH FORWARD " + std::to_string(count) + " FROM travo_held"));
+    }
+    ended = PQntuples(rows.get()) < count;
+    AnswerWriter writer(limits.maxAnswerBytes);
+    std::vector<ResultColumn> columns;
+    std::vector<bool> asText;
+    writeAnswer(rows.get(), heldLabels_.columnLabels, writer, columns, asText);
+    return writer.finish(columns, total, asText);
+}
+
+// One reading held on a connection of its own, which ends with it (closing ends the
+// snapshot too); parts are read until as many rows came as the snapshot counted.
+class PostgresHeldReading : public HeldReading {
+public:
+    PostgresHeldReading(std::unique_ptr<PostgresReader> reader, const std::string& oracleSql,
+                        const QueryLimits& limits)
+        : reader_(std::move(reader)), limits_(limits)
+    {
+        total_ = asQueryError(limits_, [&] { return reader_->openCursor(oracleSql, limits_); });
+    }
+
+    std::string next(std::int64_t count) override
+    {
+        return asQueryError(limits_, [&] {
+            bool ended = false;
+            std::string text = reader_->fetch(count, total_, limits_, ended);
+            done_ += count;
+            finished_ = ended || done_ >= total_;
+            return text;
+        });
+    }
+
+    bool finished() const override { return finished_; }
+
+private:
+    std::unique_ptr<PostgresReader> reader_;
+    QueryLimits limits_;
+    std::int64_t total_ = 0;
+    std::int64_t done_ = 0;
+    bool finished_ = false;
+};
 
 PostgresQueryServlet::PostgresQueryServlet(std::string uri, QueryLimits limits)
     : uri_(std::move(uri)), limits_(limits)
@@ -454,7 +566,7 @@ std::unique_ptr<PostgresReader> PostgresQueryServlet::acquire()
     try {
         return std::make_unique<PostgresReader>(uri_);
     } catch (const db::DbError& error) {
-        throw QueryError(error.what());
+        throw DatabaseUnavailable(error.what());
     }
 }
 
@@ -470,25 +582,28 @@ std::string PostgresQueryServlet::answer(const std::string& oracleSql, std::int6
 {
     std::unique_ptr<PostgresReader> reader = acquire();
     try {
-        std::string text = reader->answer(oracleSql, first, count, limits_);
+        std::string text = asQueryError(limits_, [&] {
+            try {
+                return reader->answer(oracleSql, first, count, limits_);
+            } catch (const db::DbError& error) {
+                // A connection that went while idle: reading again on a new one is harmless.
+                if (!db::isOutage(error))
+                    throw;
+                return reader->answer(oracleSql, first, count, limits_);
+            }
+        });
         release(std::move(reader));
         return text;
-    } catch (const db::DbError& error) {
-        // A reader whose server went away reconnects when next used; keep it.
-        release(std::move(reader));
-        if (StatementCancel::cancelledOnThisThread())
-            throw QueryError(kStatementCancelled);
-        if (error.code() == SQLITE_INTERRUPT) // statement_timeout
-            throw QueryError("statement stopped: it ran longer than "
-                             + std::to_string(limits_.statementTimeout.count()) + " ms");
-        if (std::strstr(error.what(), "permission denied"))
-            throw QueryError(std::string("statement refused, only reading is allowed: ")
-                             + error.what());
-        throw QueryError(describeError(error.what()));
     } catch (...) {
+        // A reader whose server went away reconnects when next used; keep it.
         release(std::move(reader));
         throw;
     }
+}
+
+std::unique_ptr<HeldReading> PostgresQueryServlet::holdReading(const std::string& oracleSql)
+{
+    return std::make_unique<PostgresHeldReading>(acquire(), oracleSql, limits_);
 }
 
 } // namespace travo::query

@@ -10,6 +10,7 @@
 
 namespace travo::query {
 
+class HeldReading;
 class PostgresReader;
 
 // The query servlet's work on PostgreSQL: the statement translated for PostgreSQL, run as the
@@ -22,6 +23,8 @@ public:
 
     // first/count as QueryServlet pages (count -1: every row). Throws QueryError.
     std::string answer(const std::string& oracleSql, std::int64_t first, std::int64_t count);
+    // A reading of the statement held over several requests (see HeldReadings).
+    std::unique_ptr<HeldReading> holdReading(const std::string& oracleSql);
 
 private:
     std::unique_ptr<PostgresReader> acquire();

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <optional>
 
 namespace travo::query {
 
@@ -36,11 +37,12 @@ PageWindow pageWindow(const QueryRequest& request, const QueryLimits& limits)
     return {(static_cast<std::int64_t>(request.pageNum) - 1) * request.pageSize, request.pageSize};
 }
 
-sql::Translation translate(ReadOnlyConnection& connection, const std::string& oracleSql)
+sql::Translation translate(ReadOnlyConnection& connection, const std::string& oracleSql,
+                           bool paged)
 {
     SchemaCatalog catalog(connection);
     try {
-        sql::Translation translation = sql::translateToSqlite(oracleSql, catalog);
+        sql::Translation translation = sql::translateToSqlite(oracleSql, catalog, paged);
         connection.checkDeadline();
         return translation;
     } catch (const sql::SqlError& error) {
@@ -97,6 +99,79 @@ std::string describeStepError(const db::DbError& error)
     return message;
 }
 
+// Runs work on the connection under the request's deadline, stoppable by its operator, with
+// the engine's failures put as the servlet words them.
+template <typename Work>
+std::string readGuarded(ReadOnlyConnection& connection, const QueryLimits& limits, Work work)
+{
+    connection.startDeadline(limits.statementTimeout);
+    sqlite3* handle = connection.connection().handle();
+    try {
+        const StatementCancel::Hook stoppable([handle] { sqlite3_interrupt(handle); });
+        std::string text = work();
+        connection.clearDeadline();
+        return text;
+    } catch (const db::DbError& error) {
+        connection.clearDeadline();
+        if (StatementCancel::cancelledOnThisThread())
+            throw QueryError(kStatementCancelled);
+        if (connection.interruptedByDeadline())
+            throw QueryError("statement stopped: it ran longer than "
+                             + std::to_string(limits.statementTimeout.count()) + " ms");
+        if (db::isOutage(error))
+            throw DatabaseUnavailable(error.what());
+        throw QueryError(describeStepError(error));
+    }
+}
+
+// A statement read part by part on a connection of its own. The count's statement holds the
+// read transaction until the rows' statement has stepped, which then holds it to the end:
+// every part comes from the snapshot the count saw, and no part reads the rows before it.
+class SqliteHeldReading : public HeldReading {
+public:
+    SqliteHeldReading(const std::string& path, const std::string& oracleSql,
+                      const QueryLimits& limits)
+        : connection_(path), limits_(limits)
+    {
+        readGuarded(connection_, limits_, [&] {
+            translation_ = translate(connection_, oracleSql, true);
+            counting_.emplace(prepareReading(connection_, translation_.countSql));
+            counting_->step();
+            total_ = counting_->integer(0);
+            rows_.emplace(prepareReading(connection_, translation_.sql));
+            return std::string();
+        });
+    }
+
+    std::string next(std::int64_t count) override
+    {
+        return readGuarded(connection_, limits_, [&] {
+            if (!reader_)
+                reader_.emplace(*rows_, translation_.columnLabels, limits_.maxRows,
+                                [this] { connection_.checkDeadline(); });
+            AnswerWriter writer(limits_.maxAnswerBytes);
+            const std::int64_t read = reader_->readPart(writer, count);
+            counting_.reset(); // the rows' statement holds the snapshot now
+            done_ += read;
+            finished_ = reader_->ended() || done_ >= total_;
+            return writer.finish(reader_->columns(), total_, reader_->numbersAsText());
+        });
+    }
+
+    bool finished() const override { return finished_; }
+
+private:
+    ReadOnlyConnection connection_;
+    QueryLimits limits_;
+    sql::Translation translation_;
+    std::optional<db::Statement> counting_;
+    std::optional<db::Statement> rows_;
+    std::optional<ResultReader> reader_;
+    std::int64_t total_ = 0;
+    std::int64_t done_ = 0;
+    bool finished_ = false;
+};
+
 } // namespace
 
 QueryServlet::QueryServlet(std::string dbFile, QueryLimits limits,
@@ -114,36 +189,46 @@ QueryServlet::~QueryServlet() = default;
 std::string QueryServlet::run(const QueryRequest& request)
 {
     PageWindow window = pageWindow(request, limits_);
+    if (request.cursor)
+        return readHeld(request);
     if (routing_)
         return routing_->answer(request.sql, window.first, window.count);
     if (postgres_)
         return postgres_->answer(request.sql, window.first, window.count);
     auto lease = pool_.acquire();
     ReadOnlyConnection& connection = *lease;
-    connection.startDeadline(limits_.statementTimeout);
-    sqlite3* handle = connection.connection().handle();
-    try {
-        const StatementCancel::Hook stoppable([handle] { sqlite3_interrupt(handle); });
-        std::string text = answer(connection, request.sql, window.first, window.count);
-        connection.clearDeadline();
-        return text;
-    } catch (const db::DbError& error) {
-        if (StatementCancel::cancelledOnThisThread())
-            throw QueryError(kStatementCancelled);
-        if (connection.interruptedByDeadline())
-            throw QueryError("statement stopped: it ran longer than "
-                             + std::to_string(limits_.statementTimeout.count()) + " ms");
-        throw QueryError(describeStepError(error));
+    return readGuarded(connection, limits_, [&] {
+        return answer(connection, request.sql, window.first, window.count);
+    });
+}
+
+std::string QueryServlet::readHeld(const QueryRequest& request)
+{
+    const std::string& id = *request.cursor;
+    if (request.pageNum == 0) {
+        if (id.empty())
+            throw QueryRequestError("a cursor is opened with page 1 and a page size");
+        held_.close(id);
+        return R"({"rows":[],"columns":[],"total":0})";
     }
+    if (!id.empty())
+        return held_.next(id, request.sql, request.pageNum, request.pageSize);
+    if (request.pageNum != 1)
+        throw QueryRequestError("a cursor is opened with page 1");
+    return held_.open(request.sql, request.pageSize, [&]() -> std::unique_ptr<HeldReading> {
+        if (postgres_)
+            return postgres_->holdReading(request.sql);
+        return std::make_unique<SqliteHeldReading>(pool_.path(), request.sql, limits_);
+    });
 }
 
 std::string QueryServlet::answer(ReadOnlyConnection& connection, const std::string& oracleSql,
                                  std::int64_t first, std::int64_t count)
 {
-    sql::Translation translation = translate(connection, oracleSql);
+    const bool paged = count >= 0;
+    sql::Translation translation = translate(connection, oracleSql, paged);
     // A page reads only its own rows and counts the rest apart: the count without ORDER BY or
     // the select list, the page letting SQLite keep just the first rows in order.
-    const bool paged = count >= 0;
     const std::string pageSql = paged ? translation.sql + " LIMIT " + std::to_string(count)
                                             + " OFFSET " + std::to_string(first)
                                       : translation.sql;

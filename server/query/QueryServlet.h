@@ -1,10 +1,12 @@
 #pragma once
 
 #include "server/query/ConnectionPool.h"
+#include "server/query/HeldReadings.h"
 #include "server/query/QueryLimits.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,10 @@ struct QueryRequest {
     std::string sql; // Oracle text, as the windows send it
     int pageNum = 0; // >= 1 with pageSize >= 1: that page; 0 and 0: every row
     int pageSize = 0;
+    // A whole list read part by part from one snapshot: "" with page 1 opens a reading (its
+    // answer names it while rows remain), its id with the next page reads on, its id with 0
+    // and 0 ends it.
+    std::optional<std::string> cursor;
 };
 
 // The query servlet: translates the statement, runs it on a reading connection and pages it.
@@ -34,6 +40,7 @@ public:
     std::string run(const QueryRequest& request);
 
 private:
+    std::string readHeld(const QueryRequest& request);
     std::string answer(ReadOnlyConnection& connection, const std::string& oracleSql,
                        std::int64_t first, std::int64_t count);
 
@@ -41,6 +48,7 @@ private:
     QueryLimits limits_;
     std::unique_ptr<PostgresQueryServlet> postgres_;
     std::unique_ptr<ReadRouting> routing_;
+    HeldReadings held_;
 };
 
 } // namespace travo::query

@@ -123,6 +123,26 @@ std::int64_t ResultReader::read(AnswerWriter& answer, std::int64_t count)
     return index;
 }
 
+std::int64_t ResultReader::readPart(AnswerWriter& answer, std::int64_t count)
+{
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        if (!declared_[c])
+            seen_[c] = Seen{};
+    }
+    std::int64_t written = 0;
+    while (written < count && !ended_) {
+        checkTime_();
+        if (!statement_.step()) {
+            ended_ = true;
+            break;
+        }
+        writeRow(answer);
+        ++written;
+    }
+    settleUndeclaredTypes();
+    return written;
+}
+
 void ResultReader::writeRow(AnswerWriter& answer)
 {
     answer.beginRow();

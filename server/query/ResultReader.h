@@ -23,6 +23,11 @@ public:
     // count -1: every row (refused with QueryError beyond maxRows). Returns the rows stepped.
     std::int64_t read(AnswerWriter& answer, std::int64_t count);
 
+    // Held readings: writes up to `count` rows from where the last part stopped, the columns'
+    // types settled on them alone (as each page's are). Returns the rows written.
+    std::int64_t readPart(AnswerWriter& answer, std::int64_t count);
+    bool ended() const { return ended_; } // the statement has no rows left
+
     const std::vector<ResultColumn>& columns() const { return columns_; }
     // Expression columns whose numbers must go out as text (see AnswerWriter::finish).
     std::vector<bool> numbersAsText() const;
@@ -46,6 +51,7 @@ private:
     std::vector<ResultColumn> columns_;
     std::vector<bool> declared_; // type known from the column's declaration
     std::vector<Seen> seen_;
+    bool ended_ = false;
 };
 
 } // namespace travo::query

@@ -27,6 +27,12 @@ void QueryRewriter::rewrite(Select& select)
     makeNullOrderingExplicit(select);
 }
 
+void QueryRewriter::makeOrderTotal(Select& select)
+{
+    Scope scope(select, catalog_);
+    sql::makeOrderTotal(select, scope, catalog_);
+}
+
 void QueryRewriter::rewriteExpressions(Select& select)
 {
     // '' must be NULL before the other rewrites read their arguments.

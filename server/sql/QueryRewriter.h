@@ -15,6 +15,8 @@ class QueryRewriter {
 public:
     QueryRewriter(std::string_view source, const Catalog& catalog);
     void rewrite(Select& select);
+    // On the outermost block, after rewrite(): see makeOrderTotal.
+    void makeOrderTotal(Select& select);
 
 private:
     void rewriteExpressions(Select& select);

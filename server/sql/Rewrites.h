@@ -47,4 +47,8 @@ void rewriteConcat(ExprPtr& e); // || skipping NULL operands
 // Oracle's NULL placement (last going up, first going down) made explicit on every key.
 void makeNullOrderingExplicit(Select& select);
 
+// A paged statement's order made total: each FROM item's key after the statement's own keys
+// (DISTINCT: every result column), so that pages never repeat or skip a row.
+void makeOrderTotal(Select& select, const Scope& scope, const Catalog& catalog);
+
 } // namespace travo::sql

@@ -18,7 +18,7 @@ std::size_t SqlError::position() const { return position_; }
 namespace {
 
 template <typename Generator>
-Translation translate(std::string_view oracleSql, const Catalog& catalog,
+Translation translate(std::string_view oracleSql, const Catalog& catalog, bool paged,
                       void (*adapt)(Select&) = nullptr, const char* countAlias = "")
 {
     if (oracleSql.size() > kMaxStatementBytes)
@@ -26,7 +26,10 @@ Translation translate(std::string_view oracleSql, const Catalog& catalog,
                               + " bytes");
     Parser parser(oracleSql);
     std::unique_ptr<Select> select = parser.parseStatement();
-    QueryRewriter(oracleSql, catalog).rewrite(*select);
+    QueryRewriter rewriter(oracleSql, catalog);
+    rewriter.rewrite(*select);
+    if (paged)
+        rewriter.makeOrderTotal(*select);
     if (adapt)
         adapt(*select);
     Translation translation;
@@ -42,14 +45,14 @@ Translation translate(std::string_view oracleSql, const Catalog& catalog,
 
 } // namespace
 
-Translation translateToSqlite(std::string_view oracleSql, const Catalog& catalog)
+Translation translateToSqlite(std::string_view oracleSql, const Catalog& catalog, bool paged)
 {
-    return translate<SqliteGenerator>(oracleSql, catalog);
+    return translate<SqliteGenerator>(oracleSql, catalog, paged);
 }
 
-Translation translateToPostgres(std::string_view oracleSql, const Catalog& catalog)
+Translation translateToPostgres(std::string_view oracleSql, const Catalog& catalog, bool paged)
 {
-    return translate<PostgresGenerator>(oracleSql, catalog, &makeConversionsExplicit,
+    return translate<PostgresGenerator>(oracleSql, catalog, paged, &makeConversionsExplicit,
                                         // PostgreSQL wants every subquery in FROM named.
                                         " AS n");
 }

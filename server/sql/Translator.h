@@ -48,8 +48,11 @@ struct Translation {
 constexpr std::size_t kMaxStatementBytes = 2 * 1024 * 1024;
 
 // Throws SqlError. The catalog is needed for `*`, `A.*` and unqualified marked columns.
-Translation translateToSqlite(std::string_view oracleSql, const Catalog& catalog);
+// paged: the statement is read in parts, so its order is made total (see makeOrderTotal).
+Translation translateToSqlite(std::string_view oracleSql, const Catalog& catalog,
+                              bool paged = false);
 // The same rewritten tree printed for PostgreSQL, with the same labels and count.
-Translation translateToPostgres(std::string_view oracleSql, const Catalog& catalog);
+Translation translateToPostgres(std::string_view oracleSql, const Catalog& catalog,
+                                bool paged = false);
 
 } // namespace travo::sql

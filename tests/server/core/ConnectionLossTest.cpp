@@ -1,5 +1,5 @@
-// A server on PostgreSQL whose database goes away under it: queries and posts get an error
-// naming the cause, nothing hangs or crashes, and the server serves again once the database is
+// A server on PostgreSQL whose database goes away under it: queries and posts are answered
+// 503 in the operator's words, nothing hangs or crashes, and the server serves again once the database is
 // back.
 
 #include "tests/server/core/ServerClient.h"
@@ -56,13 +56,13 @@ TEST(ConnectionLoss, ClientsGetAClearErrorAndTheServerRecovers)
     DatabaseOutage outage(server.dbFile());
     for (int attempt = 0; attempt < 3; ++attempt) {
         const JsonReply during = client.query(sql);
-        EXPECT_NE(during.status, 200) << during.text;
-        EXPECT_NE(during.text.find("PostgreSQL"), std::string::npos) << during.text;
+        EXPECT_EQ(during.status, 503) << during.text;
         EXPECT_TRUE(during.body.is_object() && during.body.contains("error")) << during.text;
+        EXPECT_NE(during.text.find("无法连接数据库"), std::string::npos) << during.text;
     }
     const JsonReply refused = client.post("/VelmoraServlet", post);
-    EXPECT_NE(refused.status, 200) << refused.text;
-    EXPECT_NE(refused.text.find("PostgreSQL"), std::string::npos) << refused.text;
+    EXPECT_EQ(refused.status, 503) << refused.text;
+    EXPECT_NE(refused.text.find("无法连接数据库"), std::string::npos) << refused.text;
     outage.end();
 
     const JsonReply after = client.query(sql);

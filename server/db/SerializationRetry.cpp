@@ -1,0 +1,34 @@
+#include "server/db/SerializationRetry.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace travo::db {
+
+bool isSerializationFailure(const DbError& error)
+{
+    return error.code() == SQLITE_BUSY; // how the PostgreSQL connection reports both
+}
+
+RetryBackoff::RetryBackoff(const RetryPolicy& policy)
+    : policy_(policy), deadline_(std::chrono::steady_clock::now() + policy.deadline),
+      bound_(policy.firstWait), random_(std::random_device()())
+{
+}
+
+bool RetryBackoff::waitBeforeRetry()
+{
+    const auto wait = std::chrono::milliseconds(
+        std::uniform_int_distribution<long long>(0, std::max<long long>(bound_.count(), 1))(
+            random_));
+    if (std::chrono::steady_clock::now() + wait >= deadline_)
+        return false;
+    std::this_thread::sleep_for(wait);
+    bound_ = std::min(bound_ * 2, policy_.longestWait);
+    ++retries_;
+    return true;
+}
+
+} // namespace travo::db
