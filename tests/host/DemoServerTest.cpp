@@ -86,3 +86,31 @@ TEST(DemoServer, FileThatCannotBeCreatedIsAClearError)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(server.url().isEmpty());
 }
+
+#ifdef TRAVO_HAS_EMBEDDED_SERVER
+#include "host/HostSession.h"
+#include "host/SessionClient.h"
+
+// The embedded server forgot the session: its operator is signed in again without a question.
+TEST(DemoServer, AForgottenSessionIsRenewedWithoutAsking)
+{
+    QTemporaryDir dir;
+    DemoServer server;
+    QString error;
+    ASSERT_TRUE(server.start(dir.filePath("demo.db"), &error)) << error.toStdString();
+    HostOperator signedIn;
+    const QString address = server.signIn(demoOperator().userCode, &signedIn, &error);
+    ASSERT_FALSE(address.isEmpty()) << error.toStdString();
+    HostSession session(server, address, signedIn);
+    signOutOfServer(server.url(), QUrl(address).password());
+
+    const QString renewed = session.renew(nullptr);
+    ASSERT_FALSE(renewed.isEmpty());
+    EXPECT_NE(QUrl(renewed).password(), QUrl(address).password());
+    EXPECT_EQ(session.address(), renewed);
+    httplib::Client client(server.url().toStdString());
+    client.set_bearer_token_auth(QUrl(renewed).password().toStdString());
+    EXPECT_EQ(queryRows(client, "SELECT USER_CODE FROM USR_USER WHERE USER_CODE = 'admin'"),
+              (std::vector<std::vector<std::string>>{{"admin"}}));
+}
+#endif
