@@ -5,7 +5,7 @@
 #include "server/db/Connection.h"
 #include "server/db/IdGenerator.h"
 #include "server/db/RegionData.h"
-#include "server/db/RowInserter.h"
+#include "server/db/LargeSeedInserter.h"
 #include "server/db/SeedRandom.h"
 #include "server/db/pg/PgStartChecks.h"
 
@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,7 @@ namespace {
 
 void seedRegions(Connection& connection)
 {
-    RowInserter regions(connection, "BAS_REGION",
+    BulkInserter regions(connection, "BAS_REGION",
                         {"REGION_ID", "REGION_CODE", "PARENT_ID", "REGION_NAME", "FULL_NAME",
                          "REGION_LEVEL", "CHINA_FLAG", "LAST_OPERATE"});
     for (const RegionRecord& region : loadRegions())
@@ -56,7 +57,7 @@ void seedRegions(Connection& connection)
 
 void seedOrganisations(Connection& connection, SeedRandom& random)
 {
-    RowInserter orgs(connection, "BAS_ORG",
+    BulkInserter orgs(connection, "BAS_ORG",
                      {"ORG_ID", "ORG_CODE", "ORG_NAME", "ORG_ABBR", "ORG_NAME_PY", "ORG_NAME_WB",
                       "ORG_TYPE", "REGION_ID", "ENABLE_FLAG", "LAST_OPERATE"});
     for (int i = 0; i < kOrganisations; ++i) {
@@ -71,7 +72,7 @@ void seedOrganisations(Connection& connection, SeedRandom& random)
 
 void seedProducts(Connection& connection, SeedRandom& random)
 {
-    RowInserter products(connection, "BAS_PRODUCT",
+    BulkInserter products(connection, "BAS_PRODUCT",
                          {"PRODUCT_ID", "PRODUCT_SERIAL", "PRODUCT_NAME", "PRODUCT_NAME_PY",
                           "TRADE_NAME", "TRADE_NAME_PY", "SPEC", "FULL_SPEC", "DOSE_NAME",
                           "WRAP_NAME", "UNIT_NAME", "FACTORY_NAME", "FACTORY_ABBR", "PRODUCT_CLASS",
@@ -90,14 +91,14 @@ void seedProducts(Connection& connection, SeedRandom& random)
 // membership in twenty was ended again.
 void seedGroups(Connection& connection, SeedRandom& random)
 {
-    RowInserter groups(connection, "UNI_UNION",
+    BulkInserter groups(connection, "UNI_UNION",
                        {"UNION_ID", "UNION_CODE", "UNION_NAME", "ENABLE_FLAG", "LAST_OPERATE"});
-    RowInserter types(connection, "UNI_ORG_TYPE",
+    BulkInserter types(connection, "UNI_ORG_TYPE",
                       {"ORG_TYPE_ID", "UNION_ID", "ORG_TYPE_NAME", "BUYER_FLAG", "SALER_FLAG",
                        "SENDER_FLAG", "ADMIN_FLAG", "LAST_OPERATE"});
-    RowInserter members(connection, "UNI_ORG",
+    BulkInserter members(connection, "UNI_ORG",
                         {"UNION_ID", "ORG_ID", "ORG_TYPE_ID", "LAST_OPERATE"});
-    RowInserter products(connection, "UNI_PRODUCT", {"UNION_ID", "PRODUCT_ID", "LAST_OPERATE"});
+    BulkInserter products(connection, "UNI_PRODUCT", {"UNION_ID", "PRODUCT_ID", "LAST_OPERATE"});
     for (int g = 0; g < kGroups; ++g) {
         std::string groupId = id(g);
         groups.insert(
@@ -128,23 +129,23 @@ constexpr int kFullQuoteRows = 60000;
 
 void seedQuotes(Connection& connection, SeedRandom& random)
 {
-    RowInserter groups(connection, "UNI_UNION",
+    BulkInserter groups(connection, "UNI_UNION",
                        {"UNION_ID", "UNION_CODE", "UNION_NAME", "ENABLE_FLAG", "LAST_OPERATE"});
-    RowInserter types(connection, "UNI_ORG_TYPE",
+    BulkInserter types(connection, "UNI_ORG_TYPE",
                       {"ORG_TYPE_ID", "UNION_ID", "ORG_TYPE_NAME", "BUYER_FLAG", "SALER_FLAG",
                        "SENDER_FLAG", "ADMIN_FLAG", "LAST_OPERATE"});
-    RowInserter members(connection, "UNI_ORG",
+    BulkInserter members(connection, "UNI_ORG",
                         {"UNION_ID", "ORG_ID", "ORG_TYPE_ID", "LAST_OPERATE"});
-    RowInserter products(connection, "UNI_PRODUCT", {"UNION_ID", "PRODUCT_ID", "LAST_OPERATE"});
-    RowInserter priceTypes(connection, "PRC_UNI_PRICE_TYPE",
+    BulkInserter products(connection, "UNI_PRODUCT", {"UNION_ID", "PRODUCT_ID", "LAST_OPERATE"});
+    BulkInserter priceTypes(connection, "PRC_UNI_PRICE_TYPE",
                            {"PRICE_TYPE_ID", "UNION_ID", "SALE_ORGID", "PRICE_NAME", "PRICE_FIELD",
                             "ENABLE_FLAG", "LAST_USER", "LAST_OPERATE"});
-    RowInserter prices(connection, "PRC_UNI_PRICE_PRODUCT",
+    BulkInserter prices(connection, "PRC_UNI_PRICE_PRODUCT",
                        {"PRICE_ID", "UNION_ID", "SALE_ORGID", "SEND_ORGID", "PRODUCT_ID",
                         "COST_PRICE", "PRICE_01", "PRICE_02", "PRICE_03", "PRICE_04", "PRICE_05",
                         "PRICE_06", "PRICE_07", "PRICE_08", "PRICE_09", "LAST_USER",
                         "LAST_OPERATE"});
-    RowInserter assignments(
+    BulkInserter assignments(
         connection, "PRC_UNI_PRICE_ORG",
         {"UNION_ID", "SALE_ORGID", "BUY_ORGID", "PRICE_TYPE_ID", "LAST_USER", "LAST_OPERATE"});
     const std::vector<const char*> levels = {"基础价",     "三级医院价", "二级医院价",
@@ -226,6 +227,36 @@ void seedQuotes(Connection& connection, SeedRandom& random)
     advanceSequence(connection, "PRC_UNI_PRICE_PRODUCT", kFirstId + priceSerial - 1);
 }
 
+// PostgreSQL fills tables several times faster without their secondary indexes, and builds
+// an index over loaded rows faster than it grows one row by row: the plain (not unique)
+// indexes are dropped inside the seeding transaction and built again once the rows are in.
+class IndexesSetAside {
+public:
+    explicit IndexesSetAside(Connection& connection) : connection_(connection)
+    {
+        Statement plain(connection, "SELECT indexname, indexdef FROM pg_indexes"
+                                    " WHERE schemaname = current_schema()"
+                                    " AND indexdef NOT LIKE 'CREATE UNIQUE %'");
+        std::vector<std::string> names;
+        while (plain.step()) {
+            names.push_back(plain.text(0));
+            definitions_.push_back(plain.text(1));
+        }
+        for (const std::string& name : names)
+            connection.exec("DROP INDEX \"" + name + "\"");
+    }
+    void restore()
+    {
+        connection_.exec("SET LOCAL maintenance_work_mem = '256MB'");
+        for (const std::string& definition : definitions_)
+            connection_.exec(definition);
+    }
+
+private:
+    Connection& connection_;
+    std::vector<std::string> definitions_;
+};
+
 } // namespace
 
 void seedLarge(Connection& connection)
@@ -234,6 +265,9 @@ void seedLarge(Connection& connection)
     if (!connection.postgres())
         connection.exec("PRAGMA cache_size = -262144");
     Transaction transaction(connection);
+    std::optional<IndexesSetAside> setAside;
+    if (connection.postgres())
+        setAside.emplace(connection);
     SeedRandom random(7);
     seedRegions(connection);
     seedOrganisations(connection, random);
@@ -249,6 +283,8 @@ void seedLarge(Connection& connection)
     seedAnnouncements(connection);
     advanceSequence(connection, "BAS_ORG", kFirstId + kOrganisations - 1);
     advanceSequence(connection, "BAS_PRODUCT", kFirstId + kProducts - 1);
+    if (setAside)
+        setAside->restore();
     transaction.commit();
     if (!connection.postgres())
         connection.exec("PRAGMA cache_size = -2000");

@@ -3,7 +3,7 @@
 
 #include "server/db/Connection.h"
 #include "server/db/IdGenerator.h"
-#include "server/db/RowInserter.h"
+#include "server/db/LargeSeedInserter.h"
 #include "server/db/SeedRandom.h"
 
 #include <array>
@@ -40,7 +40,7 @@ std::string ownCode(int number, int width)
 void seedAffiliationTree(Connection& connection)
 {
     SeedRandom random(kAffiliationIdBase);
-    RowInserter nodes(connection, "BAS_ORG_AFFILIATION",
+    BulkInserter nodes(connection, "BAS_ORG_AFFILIATION",
                       {"AFFILIATION_ID", "ORG_ID", "PARENT_ORGID", "TREE_CODE", "TREE_LEVEL",
                        "ENABLE_FLAG", "LAST_USER", "LAST_UPDATE"});
     const std::array<int, 5> typeIndex = {kPlatformIndex, kHospitalIndex, kPharmacyIndex,

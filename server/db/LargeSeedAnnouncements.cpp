@@ -3,7 +3,7 @@
 
 #include "server/db/Connection.h"
 #include "server/db/IdGenerator.h"
-#include "server/db/RowInserter.h"
+#include "server/db/LargeSeedInserter.h"
 #include "server/db/SeedRandom.h"
 
 #include <string>
@@ -29,19 +29,19 @@ std::string areaId(std::int64_t serial) { return std::to_string(kAnnouncementsId
 void seedAnnouncements(Connection& connection)
 {
     SeedRandom random(11);
-    RowInserter groups(connection, "UNI_UNION",
+    BulkInserter groups(connection, "UNI_UNION",
                        {"UNION_ID", "UNION_CODE", "UNION_NAME", "ENABLE_FLAG", "LAST_OPERATE"});
-    RowInserter users(
+    BulkInserter users(
         connection, "USR_USER",
         {"USER_ID", "USER_CODE", "USER_NAME", "ORG_ID", "ENABLE_FLAG", "LAST_OPERATE"});
-    RowInserter memberships(connection, "UNI_USER_UNION",
+    BulkInserter memberships(connection, "UNI_USER_UNION",
                             {"USER_ID", "UNION_ID", "LAST_USER", "LAST_OPERATE"});
-    RowInserter notices(connection, "SYS_AFFICHE",
+    BulkInserter notices(connection, "SYS_AFFICHE",
                         {"ID", "AFFICHE_TYPE", "AFFICHE_TITLE", "AFFICHE_CONTENT", "UNION_ID",
                          "START_DATE", "END_DATE", "PUBLIC_FLAG", "SALER_FLAG", "BUYER_FLAG",
                          "ENABLE_FLAG", "CREATE_USER", "CREATE_DATE", "CHECK_USER", "CHECK_DATE",
                          "LAST_USER", "LAST_USER_ID", "LAST_UPDATE", "LAST_OPERATE"});
-    RowInserter log(
+    BulkInserter log(
         connection, "SYS_UPDATE_LOG",
         {"TABLE_NAME", "KEY_ID1", "USER_ID", "USER_NAME", "OPTION_TYPE", "OPTION_DATE"});
 

@@ -3,7 +3,7 @@
 
 #include "server/db/Connection.h"
 #include "server/db/IdGenerator.h"
-#include "server/db/RowInserter.h"
+#include "server/db/LargeSeedInserter.h"
 #include "server/db/SeedRandom.h"
 
 #include <string>
@@ -34,13 +34,13 @@ int buyerSerial(int n) { return n / 2 * 6 + 3 + n % 2; }
 void seedCatalogs(Connection& connection)
 {
     SeedRandom random(kCatalogsIdBase);
-    RowInserter users(
+    BulkInserter users(
         connection, "USR_USER",
         {"USER_ID", "USER_CODE", "USER_NAME", "ORG_ID", "ENABLE_FLAG", "LAST_OPERATE"});
-    RowInserter stores(connection, "TRA_BUY_CATALOG",
+    BulkInserter stores(connection, "TRA_BUY_CATALOG",
                        {"CATALOG_ID", "CATALOG_NAME", "BUY_ORGID", "LAST_USER", "LAST_USER_ID",
                         "LAST_UPDATE", "LAST_OPERATE"});
-    RowInserter assignments(connection, "TRA_USER_BUY_CATALOG",
+    BulkInserter assignments(connection, "TRA_USER_BUY_CATALOG",
                             {"CATALOG_ID", "USER_ID", "BUY_ORGID", "RELATION_FLAG", "LAST_USER",
                              "LAST_USER_ID", "LAST_UPDATE", "LAST_OPERATE"});
     std::int64_t userSerial = 0;

@@ -2,7 +2,7 @@
 #include "server/db/LargeSeedParts.h"
 
 #include "server/db/Connection.h"
-#include "server/db/RowInserter.h"
+#include "server/db/LargeSeedInserter.h"
 #include "server/db/SeedRandom.h"
 
 #include <string>
@@ -14,7 +14,7 @@ namespace travo::db::large {
 void seedOrgRules(Connection& connection)
 {
     SeedRandom random(kOrgRulesIdBase);
-    RowInserter rules(connection, "UNI_ORG_RULE",
+    BulkInserter rules(connection, "UNI_ORG_RULE",
                       {"ORG_ID", "RULE_CODE", "RULE_NAME", "RULE_VALUE", "VALUE_TYPE",
                        "ENABLE_FLAG", "LAST_USER", "LAST_UPDATE", "LAST_OPERATE"});
     constexpr int kPlatforms = kOrganisations / 6;

@@ -2,7 +2,7 @@
 #include "server/db/LargeSeedParts.h"
 
 #include "server/db/Connection.h"
-#include "server/db/RowInserter.h"
+#include "server/db/LargeSeedInserter.h"
 #include "server/db/SeedRandom.h"
 
 #include <set>
@@ -27,7 +27,7 @@ constexpr int kSharedMembers = 10000;
 void seedStockSettings(Connection& connection)
 {
     SeedRandom random(kStockIdBase);
-    RowInserter settings(connection, "STK_ORG_SET",
+    BulkInserter settings(connection, "STK_ORG_SET",
                          {"OWNER_ORGID", "ORG_ID", "SHOW_QTY", "LAST_USER", "LAST_USER_ID",
                           "LAST_UPDATE", "LAST_OPERATE"});
     auto setting = [&](const std::string& owner, const std::string& viewer, bool deleted) {
@@ -49,19 +49,19 @@ void seedStockSettings(Connection& connection)
 
     const std::string owner = std::to_string(kStockIdBase);
     const std::string group = std::to_string(kStockIdBase);
-    RowInserter(connection, "BAS_ORG",
+    BulkInserter(connection, "BAS_ORG",
                 {"ORG_ID", "ORG_CODE", "ORG_NAME", "ORG_ABBR", "ORG_NAME_PY", "ORG_NAME_WB",
                  "ORG_TYPE", "REGION_ID", "ENABLE_FLAG", "LAST_OPERATE"})
         .insert({owner, "STK0001", "瑞康库存共享医药有限公司", "瑞康共享", "RKKCGXYY", "GTYA", "2",
                  "110101", "1", "1"});
-    RowInserter(connection, "UNI_UNION",
+    BulkInserter(connection, "UNI_UNION",
                 {"UNION_ID", "UNION_CODE", "UNION_NAME", "ENABLE_FLAG", "LAST_OPERATE"})
         .insert({group, "0010", "压测库存共享集团", "1", "1"});
-    RowInserter(connection, "UNI_ORG_TYPE",
+    BulkInserter(connection, "UNI_ORG_TYPE",
                 {"ORG_TYPE_ID", "UNION_ID", "ORG_TYPE_NAME", "BUYER_FLAG", "SALER_FLAG",
                  "SENDER_FLAG", "ADMIN_FLAG", "LAST_OPERATE"})
         .insert({group, group, "成员", "1", "1", "1", "0", "1"});
-    RowInserter members(connection, "UNI_ORG",
+    BulkInserter members(connection, "UNI_ORG",
                         {"UNION_ID", "ORG_ID", "ORG_TYPE_ID", "LAST_OPERATE"});
     members.insert({group, owner, group, "1"});
     for (int m = 0; m < kSharedMembers; ++m) {

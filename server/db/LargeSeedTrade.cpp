@@ -3,7 +3,7 @@
 #include "server/db/Connection.h"
 #include "server/db/IdGenerator.h"
 #include "server/db/LargeSeedParts.h"
-#include "server/db/RowInserter.h"
+#include "server/db/LargeSeedInserter.h"
 #include "server/db/SeedRandom.h"
 
 #include <algorithm>
@@ -134,7 +134,7 @@ private:
     }
 
     SeedRandom random_;
-    RowInserter sends_, returns_;
+    BulkInserter sends_, returns_;
     std::int64_t sendSerial_ = 0;
     std::int64_t receiptSerial_ = 0;
     std::int64_t returnSerial_ = 0;
@@ -145,11 +145,11 @@ private:
 void seedOrders(Connection& connection)
 {
     SeedRandom random(kTradeIdBase);
-    RowInserter orders(connection, "TRA_ORDER",
+    BulkInserter orders(connection, "TRA_ORDER",
                        {"ORD_ID", "ORD_CODE", "ORD_DATE", "ORD_TYPE", "ORD_STATE", "UNION_ID",
                         "BUY_ORGID", "SALE_ORGID", "SEND_ORGID", "ITEM_COUNT", "ITEM_MONEY",
                         "LAST_OPERATE"});
-    RowInserter items(connection, "TRA_ORDER_ITEM",
+    BulkInserter items(connection, "TRA_ORDER_ITEM",
                       {"ORD_ITEM_ID", "ORD_ID", "PRODUCT_ID", "HIT_PRICE", "ORD_QTY", "ITEM_MONEY",
                        "SEND_QTY", "ITEM_STATE", "LAST_OPERATE"});
     // Deliveries draw from their own sequence, so the orders stay as they were without them.

@@ -3,7 +3,7 @@
 
 #include "server/db/Connection.h"
 #include "server/db/IdGenerator.h"
-#include "server/db/RowInserter.h"
+#include "server/db/LargeSeedInserter.h"
 #include "server/db/SeedRandom.h"
 
 #include <string>
@@ -43,10 +43,10 @@ void grantOperators(Connection& connection)
 void seedGroupUsers(Connection& connection)
 {
     SeedRandom random(kUsersIdBase);
-    RowInserter users(connection, "USR_USER",
+    BulkInserter users(connection, "USR_USER",
                       {"USER_ID", "USER_CODE", "USER_NAME", "ORG_ID", "ENABLE_FLAG", "REMARK",
                        "LAST_USER", "LAST_UPDATE", "LAST_OPERATE"});
-    RowInserter memberships(
+    BulkInserter memberships(
         connection, "UNI_USER_UNION",
         {"USER_ID", "UNION_ID", "LAST_USER", "LAST_USER_ID", "LAST_UPDATE", "LAST_OPERATE"});
     std::int64_t serial = 0;
@@ -68,6 +68,7 @@ void seedGroupUsers(Connection& connection)
         }
     }
     advanceSequence(connection, "USR_USER", kUsersIdBase + serial - 1);
+    users.flush(); // the grant reads them
     grantOperators(connection);
 }
 
