@@ -44,11 +44,44 @@ ServerProcess::ServerProcess(std::vector<std::string> arguments)
         pid_ = -1;
         throw std::runtime_error("cannot start travo-server");
     }
+    errorReader_ = std::thread([this] { readErrors(); });
+}
+
+void ServerProcess::readErrors()
+{
+    for (;;) {
+        char line[4096] = {};
+        const bool got = errors_ && std::fgets(line, sizeof line, errors_);
+        std::lock_guard lock(errorMutex_);
+        if (!got) {
+            errorsEnded_ = true;
+            errorArrived_.notify_all();
+            return;
+        }
+        std::string text = line;
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        errorLines_.push_back(std::move(text));
+        errorArrived_.notify_all();
+    }
+}
+
+std::string ServerProcess::errorLine()
+{
+    std::unique_lock lock(errorMutex_);
+    errorArrived_.wait(lock, [this] { return !errorLines_.empty() || errorsEnded_; });
+    if (errorLines_.empty())
+        return {};
+    std::string line = std::move(errorLines_.front());
+    errorLines_.pop_front();
+    return line;
 }
 
 ServerProcess::~ServerProcess()
 {
     kill();
+    if (errorReader_.joinable())
+        errorReader_.join(); // the pipe ends with the process
     if (output_)
         std::fclose(output_);
     if (errors_)
