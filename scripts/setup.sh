@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev libxlsxwriter-dev
   libboost-dev openssl
   postgresql libpq-dev haproxy
-  dpkg-dev curl
+  dpkg-dev curl sqlite3
   qt6-translations-l10n fonts-noto-cjk xvfb xauth
 )
 

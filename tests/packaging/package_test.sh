@@ -69,9 +69,9 @@ post() { curl -sS --max-time 20 -H 'Content-Type: application/json' "$@"; }
 token=$(post -d '{"userCode":"admin","password":"package-test-1"}' "$url/session" \
     | sed -n 's/.*"token":"\([^"]*\)".*/\1/p')
 [ -n "$token" ] || fail "no sign-in"
+sql="SELECT REGION_NAME FROM BAS_REGION WHERE REGION_CODE = '980000'"
 answer=$(post -H "Authorization: Bearer $token" \
-    -d "{\"sql\":\"SELECT REGION_NAME FROM BAS_REGION WHERE REGION_CODE = '980000'\",\"pageNum\":0,\"pageSize\":0}" \
-    "$url/VelmoraSelectServlet")
+    -d "{\"sql\":\"$sql\",\"pageNum\":0,\"pageSize\":0}" "$url/VelmoraSelectServlet")
 [[ "$answer" == *'"total":1'* && "$answer" == *安装测试省* ]] || fail "query answer: $answer"
 
 kill -TERM "$server_pid"
@@ -80,4 +80,14 @@ wait "$server_pid" || status=$?
 server_pid=""
 [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
 grep -q 'user=admin POST /VelmoraSelectServlet 200' "$stage/err" || fail "no request log line"
+
+# The host from the staging root: its library beside it, its embedded demo seeded from the
+# installed data as well.
+QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$stage/xdg" timeout 60 \
+    "$root/usr/bin/travo-host" --screenshot "$stage/host.png" >"$stage/host.out" 2>&1 \
+    || { cat "$stage/host.out" >&2; fail "the host did not run"; }
+[ -s "$stage/host.png" ] || fail "the host showed nothing"
+[ "$(sqlite3 "$stage/xdg/travo/demo.db" \
+      "SELECT REGION_NAME FROM BAS_REGION WHERE REGION_CODE = '980000'")" = 安装测试省 ] \
+    || fail "the host's demo did not read the installed region data"
 echo "package $(basename "$deb"): unpacked, started and answered"
