@@ -51,14 +51,17 @@ TEST(PgStart, EachMissingRightNamesTheStatementThatGivesIt)
          [](StartRights& r) { r.readerExists = r.takesOnReader = false, r.createsRoles = true; },
          {}},
         {"the user may not take the reader role on",
-         [](StartRights& r) { r.takesOnReader = false; }, {"GRANT travo_reader TO app;"}},
-        {"no tables may be made", [](StartRights& r) { r.createsInSchema = false; },
+         [](StartRights& r) { r.takesOnReader = false; },
+         {"GRANT travo_reader TO app;"}},
+        {"no tables may be made",
+         [](StartRights& r) { r.createsInSchema = false; },
          {"GRANT USAGE, CREATE ON SCHEMA public TO app;"}},
         {"the schema's use taken from PUBLIC, the user not its owner",
          [](StartRights& r) { r.grantsSchemaUse = false; },
          {"GRANT USAGE ON SCHEMA public TO travo_reader;"}},
         {"the reader already uses the schema",
-         [](StartRights& r) { r.grantsSchemaUse = false, r.readerUsesSchema = true; }, {}},
+         [](StartRights& r) { r.grantsSchemaUse = false, r.readerUsesSchema = true; },
+         {}},
         {"no schema on the search path",
          [](StartRights& r) { r.schema.clear(), r.createsInSchema = r.grantsSchemaUse = false; },
          {"GRANT USAGE, CREATE ON SCHEMA public TO app;",
@@ -142,10 +145,10 @@ TEST(PgStart, ARestrictedDatabaseStopsBeforeAnyTableAndStartsOnceTheNamedLinesRa
         statements = indentedLines(error.what());
         EXPECT_NE(std::string(error.what()).find("nothing was made"), std::string::npos);
     }
-    const std::vector<std::string> expected{
-        "GRANT USAGE, CREATE ON SCHEMA public TO " + role.name + ";",
-        "GRANT travo_reader TO " + role.name + ";",
-        "GRANT USAGE ON SCHEMA public TO travo_reader;"};
+    const std::vector<std::string> expected{"GRANT USAGE, CREATE ON SCHEMA public TO " + role.name
+                                                + ";",
+                                            "GRANT travo_reader TO " + role.name + ";",
+                                            "GRANT USAGE ON SCHEMA public TO travo_reader;"};
     EXPECT_EQ(statements, expected);
     EXPECT_EQ(scalar(admin, "SELECT COUNT(*) FROM pg_class WHERE relkind = 'r' AND"
                             " relnamespace = 'public'::regnamespace"),

@@ -58,7 +58,8 @@ int portOf(const std::string& listeningLine)
 }
 
 // Standard error up to the first line holding `text` (that line), or everything to the end.
-std::string errorsUpTo(ServerProcess& server, const std::string& text, std::string* before = nullptr)
+std::string errorsUpTo(ServerProcess& server, const std::string& text,
+                       std::string* before = nullptr)
 {
     for (std::string line = server.errorLine(); !line.empty(); line = server.errorLine()) {
         if (line.find(text) != std::string::npos)
@@ -149,12 +150,11 @@ std::string noticePost(const SignedIn& who, const std::string& unionId, int rows
 {
     json params = json::array();
     for (int i = 0; i < rows; ++i)
-        params.push_back(json::array({json::array({"ID", ""}),
-                                      json::array({"START_DATE", "2026-12-18"}),
-                                      json::array({"AFFICHE_TITLE", "停机通知" + std::to_string(i)}),
-                                      json::array({"UNION_ID", unionId}),
-                                      json::array({"LAST_USER_ID", who.user["UserId"]}),
-                                      json::array({"LAST_USER", who.user["UserName"]})}));
+        params.push_back(json::array(
+            {json::array({"ID", ""}), json::array({"START_DATE", "2026-12-18"}),
+             json::array({"AFFICHE_TITLE", "停机通知" + std::to_string(i)}),
+             json::array({"UNION_ID", unionId}), json::array({"LAST_USER_ID", who.user["UserId"]}),
+             json::array({"LAST_USER", who.user["UserName"]})}));
     return json{{"className", "com.notic.NoticManager"},
                 {"methodName", "insertUpdateNotic"},
                 {"params", params}}
@@ -194,9 +194,9 @@ TEST(ServerOps, SigtermAnswersTheQueryAndThePostUnderWayThenExits)
                   .post("/session", json{{"userCode", "admin"}, {"password", "wrong-1"}}.dump())
                   .status,
               401);
-    const JsonReply groups = client.query("SELECT UNION_ID FROM UNI_USER_UNION WHERE USER_ID = '"
-                                          + admin.user["UserId"].get<std::string>()
-                                          + "' AND LAST_OPERATE = '1'");
+    const JsonReply groups =
+        client.query("SELECT UNION_ID FROM UNI_USER_UNION WHERE USER_ID = '"
+                     + admin.user["UserId"].get<std::string>() + "' AND LAST_OPERATE = '1'");
     ASSERT_EQ(groups.status, 200) << groups.text;
     ASSERT_FALSE(groups.body["rows"].empty());
     const std::string unionId = groups.body["rows"][0][0];
@@ -204,12 +204,11 @@ TEST(ServerOps, SigtermAnswersTheQueryAndThePostUnderWayThenExits)
 
     RawConnection post(demo.port);
     RawConnection query(demo.port);
-    HalfSent postRest = sendHalf(
-        post, withContinue(demo.port, "/VelmoraServlet", noticePost(admin, unionId, rows),
-                           admin.token));
-    HalfSent queryRest = sendHalf(
-        query, withContinue(demo.port, "/VelmoraSelectServlet",
-                            queryBody("SELECT COUNT(*) AS N FROM BAS_ORG"), admin.token));
+    HalfSent postRest = sendHalf(post, withContinue(demo.port, "/VelmoraServlet",
+                                                    noticePost(admin, unionId, rows), admin.token));
+    HalfSent queryRest =
+        sendHalf(query, withContinue(demo.port, "/VelmoraSelectServlet",
+                                     queryBody("SELECT COUNT(*) AS N FROM BAS_ORG"), admin.token));
     // Each head has been read and screened: both requests are under way.
     for (RawConnection* connection : {&post, &query}) {
         auto goOn = connection->readAnswer(10s);
