@@ -26,7 +26,10 @@ public:
 
     // Who signs the operator in again when the server has forgotten the session (the host's
     // frame); none: the library's call fails with the server's message.
-    void setSessionRenewer(std::function<QString()> renewer) { sessionRenewer_ = std::move(renewer); }
+    void setSessionRenewer(std::function<QString()> renewer)
+    {
+        sessionRenewer_ = std::move(renewer);
+    }
 
     // No exception leaves an event handler into Qt's event loop.
     bool notify(QObject* receiver, QEvent* event) override;

@@ -57,8 +57,8 @@ void HostWindow::buildUi()
 
     QMenu* menuFile = menuBar()->addMenu(QStringLiteral("文件(&F)"));
     menuFile->setObjectName(QStringLiteral("menuFile"));
-    actSwitchUser = menuFile->addAction(QStringLiteral("切换用户(&U)…"), this,
-                                        &HostWindow::switchUser);
+    actSwitchUser =
+        menuFile->addAction(QStringLiteral("切换用户(&U)…"), this, &HostWindow::switchUser);
     actSignOut = menuFile->addAction(QStringLiteral("注销(&L)"), this, &HostWindow::signOut);
     actSwitchUser->setEnabled(false);
     actSignOut->setEnabled(false);
@@ -243,10 +243,9 @@ void HostWindow::switchUser()
     session_->signOut();
     session_->adopt(dialog.result());
     sessionChanged();
-    library_.init(qApp, screen(), session_->address().toUtf8(),
-                  encodeRunParams(session_->user()));
-    statusBar()->showMessage(
-        QStringLiteral("已切换为 %1").arg(session_->user().userName), StatusMessageMs);
+    library_.init(qApp, screen(), session_->address().toUtf8(), encodeRunParams(session_->user()));
+    statusBar()->showMessage(QStringLiteral("已切换为 %1").arg(session_->user().userName),
+                             StatusMessageMs);
 }
 
 void HostWindow::signOut()

@@ -63,7 +63,8 @@ int main(int argc, char** argv)
 {
     HostApplication app(argc, argv);
     app.setErrorBoxesEnabled(false);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots");
+    const QString folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots");
     QDir().mkpath(folder);
 
     travo::test::TestServer server("demo");
@@ -110,10 +111,11 @@ int main(int argc, char** argv)
 
         // A query that runs long: the 取消 box over the window (the whole screen).
         ScriptedServer slow;
-        const nlohmann::json columns = nlohmann::json::array({{{"name", "ID"}, {"type", "string"}}});
-        slow.setStanding("VelmoraSelectServlet",
-                         {200, ScriptedServer::queryAnswer(0, columns, nlohmann::json::array()).dump(),
-                          2500});
+        const nlohmann::json columns =
+            nlohmann::json::array({{{"name", "ID"}, {"type", "string"}}});
+        slow.setStanding(
+            "VelmoraSelectServlet",
+            {200, ScriptedServer::queryAnswer(0, columns, nlohmann::json::array()).dump(), 2500});
         library.init(&app, QGuiApplication::primaryScreen(), slow.address().toUtf8(),
                      encodeRunParams(session.user()));
         window.activateWindow();

@@ -145,7 +145,7 @@ TEST_F(HostSessionTasks, StatusBarAndTitleNameTheOperatorAndTheirOrganisation)
     ASSERT_FALSE(org.isEmpty());
     EXPECT_EQ(window->operatorLabel()->text(),
               QStringLiteral("操作员：系统管理员（admin）  机构：%1").arg(org));
-    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("系统管理员"))) 
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("系统管理员")))
         << window->windowTitle().toStdString();
 }
 
@@ -184,9 +184,9 @@ TEST_F(HostSessionTasks, CancellingTheSignInAgainGivesTheUsualError)
     QWidget* form = openAnnouncements();
     ASSERT_NE(form, nullptr);
     signOutOfServer(url(), tokenOf(session->address()));
-    ASSERT_TRUE(DriveModal<SignInDialog>(
-        [&] { clickButton(buttonOf(form, QStringLiteral("查询"))); },
-        [&](SignInDialog* dialog) { pressKey(dialog, Qt::Key_Escape); }));
+    ASSERT_TRUE(
+        DriveModal<SignInDialog>([&] { clickButton(buttonOf(form, QStringLiteral("查询"))); },
+                                 [&](SignInDialog* dialog) { pressKey(dialog, Qt::Key_Escape); }));
     EXPECT_EQ(rowsShown(form), 0);
     EXPECT_TRUE(messages().contains(QStringLiteral("未登录或登录已超时，请重新登录")))
         << messages().toStdString();

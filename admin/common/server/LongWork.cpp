@@ -178,8 +178,7 @@ QString workingWindow()
 
 } // namespace
 
-WorkCancelled::WorkCancelled()
-    : ServerError(QStringLiteral("已取消查询，窗口保持查询前的内容。"))
+WorkCancelled::WorkCancelled() : ServerError(QStringLiteral("已取消查询，窗口保持查询前的内容。"))
 {
 }
 

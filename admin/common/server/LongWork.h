@@ -9,8 +9,8 @@
 // Server calls block the window that makes them, so each runs on a worker thread while the
 // calling thread waits. Past the threshold (half a second) the host is told what is running
 // and the windows go on painting until the answer comes; the operator's input meanwhile is
-// dropped, so no second action starts in between or after it. The busy cursor shows for the whole call.
-// A call that can be stopped (a query) shows a box with 取消 past the threshold instead.
+// dropped, so no second action starts in between or after it. The busy cursor shows for the whole
+// call. A call that can be stopped (a query) shows a box with 取消 past the threshold instead.
 namespace LongWork {
 
 // The application's property the host's status bar shows: the running work, "" when none.

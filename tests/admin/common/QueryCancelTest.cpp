@@ -97,8 +97,8 @@ protected:
                 poll.stop();
                 seen.title = top->windowTitle();
                 seen.text = top->findChild<QLabel*>(QStringLiteral("lblWork"))->text();
-                clickButton(top->findChild<QPushButton*>(
-                    QLatin1String(LongWork::CancelButtonName)));
+                clickButton(
+                    top->findChild<QPushButton*>(QLatin1String(LongWork::CancelButtonName)));
                 return;
             }
             if (clock.elapsed() > 30000) {
@@ -139,8 +139,7 @@ TEST_F(QueryCancelTest, CancelLeavesRowsCurrentRowAndPagerAndTheNextQueryAnswers
         cancelWhenAsked([&] { clickButton(search->pager()->pageButton(3)); });
 
     EXPECT_EQ(seen.title, QStringLiteral("提示"));
-    EXPECT_TRUE(seen.text.contains(QStringLiteral("正在查询“地区”")))
-        << seen.text.toStdString();
+    EXPECT_TRUE(seen.text.contains(QStringLiteral("正在查询“地区”"))) << seen.text.toStdString();
     EXPECT_EQ(loaded(), pageTwo);
     EXPECT_EQ(rows.recNo(), 4);
     EXPECT_EQ(search->pager()->PageNum(), 2);
