@@ -303,6 +303,8 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // A log reader that went away (standard error a closed pipe) must not end the server.
+    std::signal(SIGPIPE, SIG_IGN);
 
     travo::server::EmbeddedServer server(arguments->options);
     try {

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <sys/wait.h>
 
 namespace travo::test {
 namespace {
@@ -271,6 +272,36 @@ TEST(ServerOps, TheErrorLevelLogsNoRequestsThatSucceed)
     std::string log;
     errorsUpTo(demo.server, "\x01", &log);
     EXPECT_EQ(log.find(" info "), std::string::npos) << log;
+}
+
+// Standard error a pipe whose reader has gone (a log shipper that died): the log lines are
+// lost, the server goes on answering.
+TEST(ServerOps, AClosedLogPipeDoesNotEndTheServer)
+{
+    TempFolder folder;
+    setenv("TRAVO_DEMO_PASSWORD", kDemoPassword, 1);
+    // The shell prints its process id, then becomes the server with standard error on a pipe
+    // that nobody reads from.
+    const std::string command = "bash -c 'echo $$; exec \"$0\" --db \"$1\" --seed demo --port 0"
+                                " 2> >(exec 0<&-; true)' "
+                                + std::string(TRAVO_SERVER_BINARY) + " " + folder.path
+                                + "/platform.db";
+    FILE* server = popen(command.c_str(), "r");
+    ASSERT_NE(server, nullptr);
+    char line[256] = {};
+    ASSERT_TRUE(std::fgets(line, sizeof line, server));
+    const pid_t pid = std::stoi(line);
+    ASSERT_TRUE(std::fgets(line, sizeof line, server));
+    std::string listening = line;
+    listening.pop_back();
+    const int port = portOf(listening);
+    for (int round = 0; round < 3; ++round) {
+        ServerClient client(port, signIn(port).token);
+        EXPECT_EQ(client.query("SELECT 1 N FROM DUAL").status, 200) << "round " << round;
+    }
+    kill(pid, SIGTERM);
+    const int status = pclose(server);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 httplib::Result httpsQuery(int port, const std::string& caFile)
