@@ -2,6 +2,7 @@
 
 #include "server/db/pg/PgConnection.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <charconv>
@@ -362,6 +363,12 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
+    // PostgreSQL answers the COMMIT of a transaction that a statement failed (its error caught,
+    // say while cleaning up) with a rollback and no error: the post would be answered as saved
+    // and be lost. It fails as a conflict instead, and is run again.
+    if (pg::PgConnection* pg = connection_.postgres();
+        pg && PQtransactionStatus(pg->handle()) == PQTRANS_INERROR)
+        throw DbError(SQLITE_BUSY, "the transaction failed before its commit");
     connection_.exec("COMMIT");
     open_ = false;
 }

@@ -1,6 +1,7 @@
 #include "server/db/IdGenerator.h"
 
 #include "server/db/Connection.h"
+#include "server/db/IdBlocks.h"
 
 #include <algorithm>
 
@@ -30,6 +31,9 @@ std::int64_t reserveIds(Connection& connection, const std::string& sequence, std
 
 std::string nextId(Connection& connection, const std::string& sequence)
 {
+    // Posts side by side on PostgreSQL take their ids from the server's blocks.
+    if (IdBlocks* blocks = IdBlocks::current(); blocks && connection.postgres())
+        return std::to_string(blocks->next(sequence));
     return std::to_string(reserveIds(connection, sequence, 1));
 }
 

@@ -18,6 +18,8 @@ WriterPool::WriterPool(Connection first, std::size_t size)
       size_(uri_.empty() ? 1 : std::max<std::size_t>(size, 1))
 {
     idle_.push_back(std::make_unique<Connection>(std::move(first)));
+    if (!uri_.empty())
+        ids_ = std::make_unique<IdBlocks>(uri_);
 }
 
 WriterPool::Lease WriterPool::acquire()

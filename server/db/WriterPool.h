@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/db/Connection.h"
+#include "server/db/IdBlocks.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -17,7 +18,8 @@ std::size_t defaultWriterConnections();
 
 // The connections business posts run on. A SQLite file has one writer, so its posts queue
 // for it; on PostgreSQL up to `size` posts run at once, each in its own SERIALIZABLE
-// transaction (the servlet runs a post again when PostgreSQL fails it for a conflict).
+// transaction (the servlet runs a post again when PostgreSQL fails it for a conflict), taking
+// its new ids from the pool's IdBlocks.
 class WriterPool {
 public:
     // first: the writable connection the server opened (and migrated); the others are opened
@@ -26,11 +28,12 @@ public:
     WriterPool(const WriterPool&) = delete;
     WriterPool& operator=(const WriterPool&) = delete;
 
-    // A connection for one post, given back when the lease goes.
+    // A connection for one post, given back when the lease goes; on this thread the post's
+    // ids come from the pool's blocks meanwhile.
     class Lease {
     public:
         Lease(WriterPool& pool, std::unique_ptr<Connection> connection)
-            : pool_(pool), connection_(std::move(connection))
+            : pool_(pool), connection_(std::move(connection)), ids_(pool.ids_.get())
         {
         }
         ~Lease() { pool_.giveBack(std::move(connection_)); }
@@ -41,6 +44,7 @@ public:
     private:
         WriterPool& pool_;
         std::unique_ptr<Connection> connection_;
+        IdBlocks::Scope ids_;
     };
 
     // Waits while every connection is in use. Throws DbError when a new one cannot be opened.
@@ -56,6 +60,7 @@ private:
     std::condition_variable released_;
     std::vector<std::unique_ptr<Connection>> idle_;
     std::size_t opened_ = 1;
+    std::unique_ptr<IdBlocks> ids_; // PostgreSQL only
 };
 
 } // namespace travo::db
