@@ -17,8 +17,7 @@ void pointLibraryAt(const std::string& url, const std::string& token)
     std::string address = url;
     if (address.rfind(scheme, 0) == 0)
         address.insert(scheme.size(), ":" + token + "@");
-    SoapCtrl->SetServletURL(QString::fromStdString(address),
-                            QStringLiteral("VelmoraSelectServlet"),
+    SoapCtrl->SetServletURL(QString::fromStdString(address), QStringLiteral("VelmoraSelectServlet"),
                             QStringLiteral("VelmoraServlet"), QStringLiteral("VelmoraServlet"));
 }
 

@@ -4,8 +4,8 @@
 
 #include "server/db/Connection.h"
 #include "server/db/IdGenerator.h"
-#include "server/db/RegionData.h"
 #include "server/db/LargeSeedInserter.h"
+#include "server/db/RegionData.h"
 #include "server/db/SeedRandom.h"
 #include "server/db/pg/PgStartChecks.h"
 
@@ -48,8 +48,8 @@ namespace {
 void seedRegions(Connection& connection)
 {
     BulkInserter regions(connection, "BAS_REGION",
-                        {"REGION_ID", "REGION_CODE", "PARENT_ID", "REGION_NAME", "FULL_NAME",
-                         "REGION_LEVEL", "CHINA_FLAG", "LAST_OPERATE"});
+                         {"REGION_ID", "REGION_CODE", "PARENT_ID", "REGION_NAME", "FULL_NAME",
+                          "REGION_LEVEL", "CHINA_FLAG", "LAST_OPERATE"});
     for (const RegionRecord& region : loadRegions())
         regions.insert({region.code, region.code, region.parentCode, region.name, region.fullName,
                         region.level, "1", "1"});
@@ -58,8 +58,8 @@ void seedRegions(Connection& connection)
 void seedOrganisations(Connection& connection, SeedRandom& random)
 {
     BulkInserter orgs(connection, "BAS_ORG",
-                     {"ORG_ID", "ORG_CODE", "ORG_NAME", "ORG_ABBR", "ORG_NAME_PY", "ORG_NAME_WB",
-                      "ORG_TYPE", "REGION_ID", "ENABLE_FLAG", "LAST_OPERATE"});
+                      {"ORG_ID", "ORG_CODE", "ORG_NAME", "ORG_ABBR", "ORG_NAME_PY", "ORG_NAME_WB",
+                       "ORG_TYPE", "REGION_ID", "ENABLE_FLAG", "LAST_OPERATE"});
     for (int i = 0; i < kOrganisations; ++i) {
         int type = i % 6;
         std::string brand = std::string(random.pick(kSyllables)) + random.pick(kSyllables);
@@ -73,10 +73,10 @@ void seedOrganisations(Connection& connection, SeedRandom& random)
 void seedProducts(Connection& connection, SeedRandom& random)
 {
     BulkInserter products(connection, "BAS_PRODUCT",
-                         {"PRODUCT_ID", "PRODUCT_SERIAL", "PRODUCT_NAME", "PRODUCT_NAME_PY",
-                          "TRADE_NAME", "TRADE_NAME_PY", "SPEC", "FULL_SPEC", "DOSE_NAME",
-                          "WRAP_NAME", "UNIT_NAME", "FACTORY_NAME", "FACTORY_ABBR", "PRODUCT_CLASS",
-                          "ENABLE_FLAG", "LAST_OPERATE"});
+                          {"PRODUCT_ID", "PRODUCT_SERIAL", "PRODUCT_NAME", "PRODUCT_NAME_PY",
+                           "TRADE_NAME", "TRADE_NAME_PY", "SPEC", "FULL_SPEC", "DOSE_NAME",
+                           "WRAP_NAME", "UNIT_NAME", "FACTORY_NAME", "FACTORY_ABBR",
+                           "PRODUCT_CLASS", "ENABLE_FLAG", "LAST_OPERATE"});
     for (int i = 0; i < kProducts; ++i) {
         std::string name = std::string(random.pick(kGenerics)) + random.pick(kDoses);
         std::string trade = std::string(random.pick(kSyllables)) + random.pick(kSyllables);
@@ -92,12 +92,12 @@ void seedProducts(Connection& connection, SeedRandom& random)
 void seedGroups(Connection& connection, SeedRandom& random)
 {
     BulkInserter groups(connection, "UNI_UNION",
-                       {"UNION_ID", "UNION_CODE", "UNION_NAME", "ENABLE_FLAG", "LAST_OPERATE"});
+                        {"UNION_ID", "UNION_CODE", "UNION_NAME", "ENABLE_FLAG", "LAST_OPERATE"});
     BulkInserter types(connection, "UNI_ORG_TYPE",
-                      {"ORG_TYPE_ID", "UNION_ID", "ORG_TYPE_NAME", "BUYER_FLAG", "SALER_FLAG",
-                       "SENDER_FLAG", "ADMIN_FLAG", "LAST_OPERATE"});
+                       {"ORG_TYPE_ID", "UNION_ID", "ORG_TYPE_NAME", "BUYER_FLAG", "SALER_FLAG",
+                        "SENDER_FLAG", "ADMIN_FLAG", "LAST_OPERATE"});
     BulkInserter members(connection, "UNI_ORG",
-                        {"UNION_ID", "ORG_ID", "ORG_TYPE_ID", "LAST_OPERATE"});
+                         {"UNION_ID", "ORG_ID", "ORG_TYPE_ID", "LAST_OPERATE"});
     BulkInserter products(connection, "UNI_PRODUCT", {"UNION_ID", "PRODUCT_ID", "LAST_OPERATE"});
     for (int g = 0; g < kGroups; ++g) {
         std::string groupId = id(g);
@@ -130,21 +130,21 @@ constexpr int kFullQuoteRows = 60000;
 void seedQuotes(Connection& connection, SeedRandom& random)
 {
     BulkInserter groups(connection, "UNI_UNION",
-                       {"UNION_ID", "UNION_CODE", "UNION_NAME", "ENABLE_FLAG", "LAST_OPERATE"});
+                        {"UNION_ID", "UNION_CODE", "UNION_NAME", "ENABLE_FLAG", "LAST_OPERATE"});
     BulkInserter types(connection, "UNI_ORG_TYPE",
-                      {"ORG_TYPE_ID", "UNION_ID", "ORG_TYPE_NAME", "BUYER_FLAG", "SALER_FLAG",
-                       "SENDER_FLAG", "ADMIN_FLAG", "LAST_OPERATE"});
+                       {"ORG_TYPE_ID", "UNION_ID", "ORG_TYPE_NAME", "BUYER_FLAG", "SALER_FLAG",
+                        "SENDER_FLAG", "ADMIN_FLAG", "LAST_OPERATE"});
     BulkInserter members(connection, "UNI_ORG",
-                        {"UNION_ID", "ORG_ID", "ORG_TYPE_ID", "LAST_OPERATE"});
+                         {"UNION_ID", "ORG_ID", "ORG_TYPE_ID", "LAST_OPERATE"});
     BulkInserter products(connection, "UNI_PRODUCT", {"UNION_ID", "PRODUCT_ID", "LAST_OPERATE"});
     BulkInserter priceTypes(connection, "PRC_UNI_PRICE_TYPE",
-                           {"PRICE_TYPE_ID", "UNION_ID", "SALE_ORGID", "PRICE_NAME", "PRICE_FIELD",
-                            "ENABLE_FLAG", "LAST_USER", "LAST_OPERATE"});
+                            {"PRICE_TYPE_ID", "UNION_ID", "SALE_ORGID", "PRICE_NAME", "PRICE_FIELD",
+                             "ENABLE_FLAG", "LAST_USER", "LAST_OPERATE"});
     BulkInserter prices(connection, "PRC_UNI_PRICE_PRODUCT",
-                       {"PRICE_ID", "UNION_ID", "SALE_ORGID", "SEND_ORGID", "PRODUCT_ID",
-                        "COST_PRICE", "PRICE_01", "PRICE_02", "PRICE_03", "PRICE_04", "PRICE_05",
-                        "PRICE_06", "PRICE_07", "PRICE_08", "PRICE_09", "LAST_USER",
-                        "LAST_OPERATE"});
+                        {"PRICE_ID", "UNION_ID", "SALE_ORGID", "SEND_ORGID", "PRODUCT_ID",
+                         "COST_PRICE", "PRICE_01", "PRICE_02", "PRICE_03", "PRICE_04", "PRICE_05",
+                         "PRICE_06", "PRICE_07", "PRICE_08", "PRICE_09", "LAST_USER",
+                         "LAST_OPERATE"});
     BulkInserter assignments(
         connection, "PRC_UNI_PRICE_ORG",
         {"UNION_ID", "SALE_ORGID", "BUY_ORGID", "PRICE_TYPE_ID", "LAST_USER", "LAST_OPERATE"});
@@ -281,6 +281,8 @@ void seedLarge(Connection& connection)
     seedAffiliationTree(connection);
     seedCatalogs(connection);
     seedAnnouncements(connection);
+    seedGroupRules(connection);
+    seedChangeLog(connection);
     advanceSequence(connection, "BAS_ORG", kFirstId + kOrganisations - 1);
     advanceSequence(connection, "BAS_PRODUCT", kFirstId + kProducts - 1);
     if (setAside)

@@ -41,8 +41,8 @@ void seedAffiliationTree(Connection& connection)
 {
     SeedRandom random(kAffiliationIdBase);
     BulkInserter nodes(connection, "BAS_ORG_AFFILIATION",
-                      {"AFFILIATION_ID", "ORG_ID", "PARENT_ORGID", "TREE_CODE", "TREE_LEVEL",
-                       "ENABLE_FLAG", "LAST_USER", "LAST_UPDATE"});
+                       {"AFFILIATION_ID", "ORG_ID", "PARENT_ORGID", "TREE_CODE", "TREE_LEVEL",
+                        "ENABLE_FLAG", "LAST_USER", "LAST_UPDATE"});
     const std::array<int, 5> typeIndex = {kPlatformIndex, kHospitalIndex, kPharmacyIndex,
                                           kHospitalIndex, kPharmacyIndex};
     std::array<int, 6> nextOfType = {};

@@ -30,17 +30,17 @@ void seedAnnouncements(Connection& connection)
 {
     SeedRandom random(11);
     BulkInserter groups(connection, "UNI_UNION",
-                       {"UNION_ID", "UNION_CODE", "UNION_NAME", "ENABLE_FLAG", "LAST_OPERATE"});
+                        {"UNION_ID", "UNION_CODE", "UNION_NAME", "ENABLE_FLAG", "LAST_OPERATE"});
     BulkInserter users(
         connection, "USR_USER",
         {"USER_ID", "USER_CODE", "USER_NAME", "ORG_ID", "ENABLE_FLAG", "LAST_OPERATE"});
     BulkInserter memberships(connection, "UNI_USER_UNION",
-                            {"USER_ID", "UNION_ID", "LAST_USER", "LAST_OPERATE"});
+                             {"USER_ID", "UNION_ID", "LAST_USER", "LAST_OPERATE"});
     BulkInserter notices(connection, "SYS_AFFICHE",
-                        {"ID", "AFFICHE_TYPE", "AFFICHE_TITLE", "AFFICHE_CONTENT", "UNION_ID",
-                         "START_DATE", "END_DATE", "PUBLIC_FLAG", "SALER_FLAG", "BUYER_FLAG",
-                         "ENABLE_FLAG", "CREATE_USER", "CREATE_DATE", "CHECK_USER", "CHECK_DATE",
-                         "LAST_USER", "LAST_USER_ID", "LAST_UPDATE", "LAST_OPERATE"});
+                         {"ID", "AFFICHE_TYPE", "AFFICHE_TITLE", "AFFICHE_CONTENT", "UNION_ID",
+                          "START_DATE", "END_DATE", "PUBLIC_FLAG", "SALER_FLAG", "BUYER_FLAG",
+                          "ENABLE_FLAG", "CREATE_USER", "CREATE_DATE", "CHECK_USER", "CHECK_DATE",
+                          "LAST_USER", "LAST_USER_ID", "LAST_UPDATE", "LAST_OPERATE"});
     BulkInserter log(
         connection, "SYS_UPDATE_LOG",
         {"TABLE_NAME", "KEY_ID1", "USER_ID", "USER_NAME", "OPTION_TYPE", "OPTION_DATE"});
@@ -65,14 +65,15 @@ void seedAnnouncements(Connection& connection)
         bool published = random.chance(60);
         std::string title =
             std::string("关于") + random.pick(subjects) + "的通知第" + std::to_string(n + 1) + "号";
-        notices.insert({areaId(n), "1", title, title + "，请各成员单位按时执行。",
-                        areaId(random.between(0, kNoticeGroups - 1)), when.substr(0, 10),
-                        random.chance(50) ? SeedValue(dateTime(day + 28, 0).substr(0, 10)) : SeedValue(),
-                        random.chance(30) ? "1" : "0", random.chance(50) ? "1" : "0",
-                        random.chance(50) ? "1" : "0", published ? "1" : "0", operatorName, when,
-                        published ? SeedValue(operatorName) : SeedValue(),
-                        published ? SeedValue(when.substr(0, 10) + " 18:00:00") : SeedValue(),
-                        operatorName, operatorId, when, "1"});
+        notices.insert(
+            {areaId(n), "1", title, title + "，请各成员单位按时执行。",
+             areaId(random.between(0, kNoticeGroups - 1)), when.substr(0, 10),
+             random.chance(50) ? SeedValue(dateTime(day + 28, 0).substr(0, 10)) : SeedValue(),
+             random.chance(30) ? "1" : "0", random.chance(50) ? "1" : "0",
+             random.chance(50) ? "1" : "0", published ? "1" : "0", operatorName, when,
+             published ? SeedValue(operatorName) : SeedValue(),
+             published ? SeedValue(when.substr(0, 10) + " 18:00:00") : SeedValue(), operatorName,
+             operatorId, when, "1"});
         log.insert({"SYS_AFFICHE", areaId(n), operatorId, operatorName, "1", when});
     }
     // The rest of the log: edits and reviews, a long history for the first announcement.

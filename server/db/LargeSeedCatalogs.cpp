@@ -38,11 +38,11 @@ void seedCatalogs(Connection& connection)
         connection, "USR_USER",
         {"USER_ID", "USER_CODE", "USER_NAME", "ORG_ID", "ENABLE_FLAG", "LAST_OPERATE"});
     BulkInserter stores(connection, "TRA_BUY_CATALOG",
-                       {"CATALOG_ID", "CATALOG_NAME", "BUY_ORGID", "LAST_USER", "LAST_USER_ID",
-                        "LAST_UPDATE", "LAST_OPERATE"});
+                        {"CATALOG_ID", "CATALOG_NAME", "BUY_ORGID", "LAST_USER", "LAST_USER_ID",
+                         "LAST_UPDATE", "LAST_OPERATE"});
     BulkInserter assignments(connection, "TRA_USER_BUY_CATALOG",
-                            {"CATALOG_ID", "USER_ID", "BUY_ORGID", "RELATION_FLAG", "LAST_USER",
-                             "LAST_USER_ID", "LAST_UPDATE", "LAST_OPERATE"});
+                             {"CATALOG_ID", "USER_ID", "BUY_ORGID", "RELATION_FLAG", "LAST_USER",
+                              "LAST_USER_ID", "LAST_UPDATE", "LAST_OPERATE"});
     std::int64_t userSerial = 0;
     std::int64_t storeSerial = 0;
     for (int n = 0; n < kBuyers; ++n) {

@@ -21,11 +21,20 @@ void appendCopyText(std::string& out, std::string_view text)
 {
     for (char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
 }
@@ -111,7 +120,8 @@ void BulkInserter::flush()
     if (PQresultStatus(started) != PGRES_COPY_IN)
         pg.check(started, copyCommand_);
     PQclear(started);
-    const bool sent = PQputCopyData(pg.handle(), block_.data(), static_cast<int>(block_.size())) == 1;
+    const bool sent =
+        PQputCopyData(pg.handle(), block_.data(), static_cast<int>(block_.size())) == 1;
     PQputCopyEnd(pg.handle(), sent ? nullptr : "the seed's rows could not be sent");
     block_.clear();
     while (PGresult* result = PQgetResult(pg.handle())) {

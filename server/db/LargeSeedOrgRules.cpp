@@ -15,8 +15,8 @@ void seedOrgRules(Connection& connection)
 {
     SeedRandom random(kOrgRulesIdBase);
     BulkInserter rules(connection, "UNI_ORG_RULE",
-                      {"ORG_ID", "RULE_CODE", "RULE_NAME", "RULE_VALUE", "VALUE_TYPE",
-                       "ENABLE_FLAG", "LAST_USER", "LAST_UPDATE", "LAST_OPERATE"});
+                       {"ORG_ID", "RULE_CODE", "RULE_NAME", "RULE_VALUE", "VALUE_TYPE",
+                        "ENABLE_FLAG", "LAST_USER", "LAST_UPDATE", "LAST_OPERATE"});
     constexpr int kPlatforms = kOrganisations / 6;
     for (int i = 0; i < kOrganisations; ++i) {
         std::string org = id(i);

@@ -54,6 +54,7 @@ constexpr std::int64_t kOrgRulesIdBase = 40000000;
 constexpr std::int64_t kAffiliationIdBase = 50000000;
 constexpr std::int64_t kCatalogsIdBase = 60000000;
 constexpr std::int64_t kAnnouncementsIdBase = 70000000;
+constexpr std::int64_t kChangeLogIdBase = 80000000; // its random sequence only
 
 // One step per window area, each with its own random sequence (see LargeSeed.cpp for the order).
 void seedGroupUsers(Connection& connection);
@@ -63,6 +64,8 @@ void seedOrgRules(Connection& connection);
 void seedAffiliationTree(Connection& connection);
 void seedCatalogs(Connection& connection);
 void seedAnnouncements(Connection& connection);
+void seedGroupRules(Connection& connection);
+void seedChangeLog(Connection& connection); // last: it logs the rows of the others
 
 } // namespace large
 } // namespace travo::db

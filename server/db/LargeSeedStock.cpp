@@ -28,8 +28,8 @@ void seedStockSettings(Connection& connection)
 {
     SeedRandom random(kStockIdBase);
     BulkInserter settings(connection, "STK_ORG_SET",
-                         {"OWNER_ORGID", "ORG_ID", "SHOW_QTY", "LAST_USER", "LAST_USER_ID",
-                          "LAST_UPDATE", "LAST_OPERATE"});
+                          {"OWNER_ORGID", "ORG_ID", "SHOW_QTY", "LAST_USER", "LAST_USER_ID",
+                           "LAST_UPDATE", "LAST_OPERATE"});
     auto setting = [&](const std::string& owner, const std::string& viewer, bool deleted) {
         settings.insert({owner, viewer, random.chance(50) ? "1" : "0", "压测营运中心", id(0),
                          dateTime(random.between(0, 364), random.between(0, 86399)),
@@ -50,19 +50,19 @@ void seedStockSettings(Connection& connection)
     const std::string owner = std::to_string(kStockIdBase);
     const std::string group = std::to_string(kStockIdBase);
     BulkInserter(connection, "BAS_ORG",
-                {"ORG_ID", "ORG_CODE", "ORG_NAME", "ORG_ABBR", "ORG_NAME_PY", "ORG_NAME_WB",
-                 "ORG_TYPE", "REGION_ID", "ENABLE_FLAG", "LAST_OPERATE"})
+                 {"ORG_ID", "ORG_CODE", "ORG_NAME", "ORG_ABBR", "ORG_NAME_PY", "ORG_NAME_WB",
+                  "ORG_TYPE", "REGION_ID", "ENABLE_FLAG", "LAST_OPERATE"})
         .insert({owner, "STK0001", "瑞康库存共享医药有限公司", "瑞康共享", "RKKCGXYY", "GTYA", "2",
                  "110101", "1", "1"});
     BulkInserter(connection, "UNI_UNION",
-                {"UNION_ID", "UNION_CODE", "UNION_NAME", "ENABLE_FLAG", "LAST_OPERATE"})
+                 {"UNION_ID", "UNION_CODE", "UNION_NAME", "ENABLE_FLAG", "LAST_OPERATE"})
         .insert({group, "0010", "压测库存共享集团", "1", "1"});
     BulkInserter(connection, "UNI_ORG_TYPE",
-                {"ORG_TYPE_ID", "UNION_ID", "ORG_TYPE_NAME", "BUYER_FLAG", "SALER_FLAG",
-                 "SENDER_FLAG", "ADMIN_FLAG", "LAST_OPERATE"})
+                 {"ORG_TYPE_ID", "UNION_ID", "ORG_TYPE_NAME", "BUYER_FLAG", "SALER_FLAG",
+                  "SENDER_FLAG", "ADMIN_FLAG", "LAST_OPERATE"})
         .insert({group, group, "成员", "1", "1", "1", "0", "1"});
     BulkInserter members(connection, "UNI_ORG",
-                        {"UNION_ID", "ORG_ID", "ORG_TYPE_ID", "LAST_OPERATE"});
+                         {"UNION_ID", "ORG_ID", "ORG_TYPE_ID", "LAST_OPERATE"});
     members.insert({group, owner, group, "1"});
     for (int m = 0; m < kSharedMembers; ++m) {
         members.insert({group, id(m * 10), group, "1"});

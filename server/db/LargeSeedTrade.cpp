@@ -2,8 +2,8 @@
 // for the rollback window.
 #include "server/db/Connection.h"
 #include "server/db/IdGenerator.h"
-#include "server/db/LargeSeedParts.h"
 #include "server/db/LargeSeedInserter.h"
+#include "server/db/LargeSeedParts.h"
 #include "server/db/SeedRandom.h"
 
 #include <algorithm>
@@ -146,12 +146,12 @@ void seedOrders(Connection& connection)
 {
     SeedRandom random(kTradeIdBase);
     BulkInserter orders(connection, "TRA_ORDER",
-                       {"ORD_ID", "ORD_CODE", "ORD_DATE", "ORD_TYPE", "ORD_STATE", "UNION_ID",
-                        "BUY_ORGID", "SALE_ORGID", "SEND_ORGID", "ITEM_COUNT", "ITEM_MONEY",
-                        "LAST_OPERATE"});
+                        {"ORD_ID", "ORD_CODE", "ORD_DATE", "ORD_TYPE", "ORD_STATE", "UNION_ID",
+                         "BUY_ORGID", "SALE_ORGID", "SEND_ORGID", "ITEM_COUNT", "ITEM_MONEY",
+                         "LAST_OPERATE"});
     BulkInserter items(connection, "TRA_ORDER_ITEM",
-                      {"ORD_ITEM_ID", "ORD_ID", "PRODUCT_ID", "HIT_PRICE", "ORD_QTY", "ITEM_MONEY",
-                       "SEND_QTY", "ITEM_STATE", "LAST_OPERATE"});
+                       {"ORD_ITEM_ID", "ORD_ID", "PRODUCT_ID", "HIT_PRICE", "ORD_QTY", "ITEM_MONEY",
+                        "SEND_QTY", "ITEM_STATE", "LAST_OPERATE"});
     // Deliveries draw from their own sequence, so the orders stay as they were without them.
     DeliveryWriter deliveries(connection);
     std::int64_t itemSerial = 0;

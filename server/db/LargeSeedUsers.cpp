@@ -44,8 +44,8 @@ void seedGroupUsers(Connection& connection)
 {
     SeedRandom random(kUsersIdBase);
     BulkInserter users(connection, "USR_USER",
-                      {"USER_ID", "USER_CODE", "USER_NAME", "ORG_ID", "ENABLE_FLAG", "REMARK",
-                       "LAST_USER", "LAST_UPDATE", "LAST_OPERATE"});
+                       {"USER_ID", "USER_CODE", "USER_NAME", "ORG_ID", "ENABLE_FLAG", "REMARK",
+                        "LAST_USER", "LAST_UPDATE", "LAST_OPERATE"});
     BulkInserter memberships(
         connection, "UNI_USER_UNION",
         {"USER_ID", "UNION_ID", "LAST_USER", "LAST_USER_ID", "LAST_UPDATE", "LAST_OPERATE"});
