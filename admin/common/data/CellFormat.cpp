@@ -156,9 +156,81 @@ QString exportText(const GridColumn& column, const QVariant& value)
     return displayText(column, value);
 }
 
+QVariant exportValue(const GridColumn& column, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (column.kind) {
+    case GridColumn::Kind::CheckBox:
+    case GridColumn::Kind::ImageCombo:
+    case GridColumn::Kind::Memo:
+        return {};
+    case GridColumn::Kind::Currency:
+    case GridColumn::Kind::Spin: {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        return ok && std::isfinite(d) ? QVariant(d) : QVariant();
+    }
+    default:
+        break;
+    }
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().isValid() ? value : QVariant();
+    case QMetaType::QDate:
+        return QDateTime(value.toDate(), QTime(0, 0));
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        // a code kept as text ("00007") arrives as a string and stays text
+        return std::isfinite(value.toDouble()) ? QVariant(value.toDouble()) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QString workbookNumberFormat(const GridColumn& column, const QVariant& value)
+{
+    if (column.kind == GridColumn::Kind::Date)
+        return QStringLiteral("yyyy-mm-dd");
+    if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate)
+        return QStringLiteral("yyyy-mm-dd hh:mm:ss");
+    if (column.kind != GridColumn::Kind::Currency)
+        return {};
+    const QString format =
+        column.displayFormat.isEmpty() ? QStringLiteral("0.00") : column.displayFormat;
+    const auto quoted = [](const QString& text) {
+        return text.isEmpty() ? QString() : QLatin1Char('"') + text + QLatin1Char('"');
+    };
+    const auto section = [&quoted](const NumberSection& s) {
+        if (!s.hasDigits)
+            return quoted(s.prefix + s.suffix);
+        QString digits = s.grouping ? QStringLiteral("#,##0") : QStringLiteral("0");
+        if (s.decimals > 0)
+            digits += QLatin1Char('.') + QString(s.decimals, QLatin1Char('0'));
+        return quoted(s.prefix) + digits + quoted(s.suffix);
+    };
+    const ParsedFormat& parsed = parsedFormat(format);
+    const QString positive = section(parsed.sections[0]);
+    if (parsed.sections.size() == 1)
+        return positive;
+    // An empty section shows as the first one does, as formatNumber writes it.
+    QStringList sections{positive};
+    sections << (parsed.given[1] ? section(parsed.sections[1]) : QStringLiteral("-") + positive);
+    if (parsed.sections.size() > 2)
+        sections << (parsed.given[2] ? section(parsed.sections[2]) : positive);
+    return sections.join(QLatin1Char(';'));
+}
+
 QVariant roleData(const GridColumn& column, const QVariant& value, int role, bool cellHints)
 {
     switch (role) {
+    case ExportValueRole:
+        return exportValue(column, value);
+    case ExportNumberFormatRole:
+        return workbookNumberFormat(column, value);
     case Qt::DisplayRole: {
         const QString text = displayText(column, value);
         return text.isEmpty() ? QVariant() : QVariant(text);

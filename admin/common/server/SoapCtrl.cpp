@@ -237,12 +237,14 @@ void TSoapCtrl::SetTimeouts(int connectMs, int readMs)
 }
 
 int TSoapCtrl::SQLQuery(const QString& sql, int pageNum, int pageSize, ClientDataSet* target,
-                        int queryType)
+                        int queryType, QString* cursor)
 {
-    const json request = {{"sql", sql.toStdString()},
-                          {"pageNum", pageNum},
-                          {"pageSize", pageSize},
-                          {"queryType", queryType}};
+    json request = {{"sql", sql.toStdString()},
+                    {"pageNum", pageNum},
+                    {"pageSize", pageSize},
+                    {"queryType", queryType}};
+    if (cursor)
+        request["cursor"] = cursor->toStdString();
     // Read off the calling thread too, so that a large page does not hold the windows up.
     QList<FieldDef> fields;
     QList<QVariantList> rows;
@@ -254,6 +256,11 @@ int TSoapCtrl::SQLQuery(const QString& sql, int pageNum, int pageSize, ClientDat
         fields = decodeColumns(answer.value("columns", json()));
         rows = decodeRows(answer.value("rows", json()), fields);
         total = answer["total"].get<int>();
+        if (cursor) {
+            const json next = answer.value("cursor", json(""));
+            *cursor = next.is_string() ? QString::fromStdString(next.get<std::string>())
+                                       : QString();
+        }
     });
     if (target) {
         try {

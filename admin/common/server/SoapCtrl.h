@@ -65,8 +65,11 @@ public:
 
     // Replaces target's contents with the statement's rows (pageNum/pageSize 0 and 0 = all
     // rows) and returns the total row count of the unpaged statement.
+    // cursor, when given: the whole list read part by part from one snapshot (an export).
+    // "" with page 1 opens the reading, the id the answer left in it reads the next page; it
+    // is "" again once every row was read. Pages 0 and 0 with an id end the reading.
     int SQLQuery(const QString& sql, int pageNum, int pageSize, ClientDataSet* target,
-                 int queryType);
+                 int queryType, QString* cursor = nullptr);
 
     // Posts send's closed rows to className.methodName; result is cleared first and then
     // holds the answer rows.

@@ -3,6 +3,7 @@
 #include "admin/common/data/CellFormat.h"
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetModel.h"
+#include "admin/common/data/MasterDetailTreeModel.h"
 #include "admin/common/forms/MessageBoxes.h"
 #include "admin/common/server/LongWork.h"
 #include "admin/common/server/ServerError.h"
@@ -28,6 +29,7 @@
 #include <xlsxwriter.h>
 
 #include <cstdio>
+#include <map>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -37,7 +39,7 @@ namespace {
 
 constexpr const char* kExportName = "ActExportList";
 constexpr const char* kResetName = "ActResetLayout";
-constexpr int kFetchPageSize = 1000; // rows per request when a paged list is fetched again
+constexpr int kFetchPageSize = 1000; // rows per request when a paged list is read again
 constexpr int kProgressStep = 200;
 constexpr int kRepaintMs = 50; // the dialog moves and the window repaints this often
 
@@ -52,6 +54,14 @@ std::function<void(QProgressDialog*, int)>& progressObserver()
     static std::function<void(QProgressDialog*, int)> observer;
     return observer;
 }
+
+int& fetchPageSizeOverride()
+{
+    static int rows = 0;
+    return rows;
+}
+
+int fetchPageSize() { return fetchPageSizeOverride() > 0 ? fetchPageSizeOverride() : kFetchPageSize; }
 
 bool needsQuotes(const QString& text)
 {
@@ -99,11 +109,11 @@ Outcome writeCsv(QFile& file, const QStringList& captions, const NextRow& next,
     Outcome out;
     QString pending;
     pending.reserve(kChunkChars + 4096);
-    auto line = [&pending](const QStringList& fields) {
+    auto line = [&pending](const auto& fields, auto textOf) {
         for (qsizetype i = 0; i < fields.size(); ++i) {
             if (i)
                 pending += QLatin1Char(',');
-            appendCsvField(pending, fields[i]);
+            appendCsvField(pending, textOf(fields[i]));
         }
         pending += QLatin1String("\r\n");
     };
@@ -119,10 +129,10 @@ Outcome writeCsv(QFile& file, const QStringList& captions, const NextRow& next,
         out.error = file.errorString();
         return out;
     }
-    line(captions);
-    QStringList row;
+    line(captions, [](const QString& caption) { return caption; });
+    QList<Cell> row;
     while (next(row)) {
-        line(row);
+        line(row, [](const Cell& cell) { return cell.text; });
         ++out.rows;
         if (pending.size() > kChunkChars && !flush())
             return out;
@@ -139,6 +149,23 @@ Outcome writeCsv(QFile& file, const QStringList& captions, const NextRow& next,
     }
     out.result = Result::Written;
     return out;
+}
+
+// A number or a date as the workbook's own kind of cell, with its format; other cells as text.
+bool writeCell(lxw_worksheet* sheet, int r, int c, const Cell& cell, lxw_format* format)
+{
+    if (cell.value.typeId() == QMetaType::Double)
+        return worksheet_write_number(sheet, r, c, cell.value.toDouble(), format) == LXW_NO_ERROR;
+    if (cell.value.typeId() == QMetaType::QDateTime && format) {
+        const QDateTime at = cell.value.toDateTime();
+        lxw_datetime when{at.date().year(), at.date().month(), at.date().day(),
+                          at.time().hour(), at.time().minute(), double(at.time().second())};
+        return worksheet_write_datetime(sheet, r, c, &when, format) == LXW_NO_ERROR;
+    }
+    if (cell.text.isEmpty())
+        return true;
+    const QByteArray text = cell.text.toUtf8();
+    return worksheet_write_string(sheet, r, c, text.constData(), nullptr) == LXW_NO_ERROR;
 }
 
 Outcome writeXlsx(const QString& tempName, const QStringList& captions, const NextRow& next,
@@ -164,25 +191,37 @@ Outcome writeXlsx(const QString& tempName, const QStringList& captions, const Ne
     format_set_bold(bold);
     for (int c = 0; c < widths.size() && c < captions.size(); ++c)
         worksheet_set_column(sheet, c, c, qBound(4, widths[c], 80), nullptr);
-    auto writeRow = [sheet](int r, const QStringList& fields, lxw_format* format) {
-        for (int c = 0; c < fields.size(); ++c) {
-            if (fields[c].isEmpty())
-                continue;
-            const QByteArray text = fields[c].toUtf8();
-            if (worksheet_write_string(sheet, r, c, text.constData(), format) != LXW_NO_ERROR)
+    for (int c = 0; c < captions.size(); ++c) {
+        const QByteArray text = captions[c].toUtf8();
+        worksheet_write_string(sheet, 0, c, text.constData(), bold);
+    }
+    std::map<QString, lxw_format*> numberFormats; // one format per distinct number format
+    const auto formatFor = [&](const QString& numberFormat) -> lxw_format* {
+        if (numberFormat.isEmpty())
+            return nullptr;
+        lxw_format*& format = numberFormats[numberFormat];
+        if (!format) {
+            format = workbook_add_format(book);
+            format_set_num_format(format, numberFormat.toUtf8().constData());
+        }
+        return format;
+    };
+    const auto writeRow = [&](int r, const QList<Cell>& cells) {
+        for (int c = 0; c < cells.size(); ++c) {
+            if (!writeCell(sheet, r, c, cells[c], formatFor(cells[c].numberFormat)))
                 return false;
         }
         return true;
     };
-    bool ok = writeRow(0, captions, bold);
-    QStringList row;
+    bool ok = true;
+    QList<Cell> row;
     while (ok && next(row)) {
         if (out.rows + 1 >= LXW_ROW_MAX) {
             out.error = QStringLiteral("行数超出 Excel 工作表的上限，请导出为 .csv");
             ok = false;
             break;
         }
-        ok = writeRow(out.rows + 1, row, nullptr);
+        ok = writeRow(out.rows + 1, row);
         ++out.rows;
         if (progress && out.rows % kProgressStep == 0 && !progress(out.rows)) {
             out.result = Result::Cancelled;
@@ -224,15 +263,62 @@ QString cellText(const QAbstractItemModel* model, const QModelIndex& index)
     return model->data(index, Qt::DisplayRole).toString();
 }
 
+// The rows an export writes: every node of a tree, collapsed branches too; of a master-detail
+// chain the deepest row of each path (caption rows left out), as its flat table has a line
+// per detail, led by the cells of the rows above it.
 void collectRows(const QAbstractItemModel* model, const QModelIndex& parent,
                  QList<QModelIndex>& rows)
 {
+    const auto* chain = qobject_cast<const MasterDetailTreeModel*>(model);
     const int count = model->rowCount(parent);
     for (int r = 0; r < count; ++r) {
         const QModelIndex row = model->index(r, 0, parent);
-        rows << row;
-        collectRows(model, row, rows); // collapsed branches too: the whole list
+        if (!chain) {
+            rows << row;
+            collectRows(model, row, rows);
+            continue;
+        }
+        if (chain->isCaptionRow(row))
+            continue;
+        const qsizetype before = rows.size();
+        collectRows(model, row, rows);
+        if (rows.size() == before)
+            rows << row; // a row without details stands alone
     }
+}
+
+// The columns written: the view's shown ones, and for a master-detail chain each deeper
+// level's visible ones after them.
+struct ExportColumns {
+    QList<int> top;
+    QList<QList<int>> deeper;
+};
+
+Cell cellAt(const QAbstractItemModel* model, const QModelIndex& index)
+{
+    return Cell{cellText(model, index), model->data(index, CellFormat::ExportValueRole),
+                model->data(index, CellFormat::ExportNumberFormatRole).toString()};
+}
+
+QList<Cell> rowCells(const QAbstractItemModel* model, const QModelIndex& row,
+                     const ExportColumns& columns)
+{
+    QList<Cell> cells;
+    if (columns.deeper.isEmpty()) {
+        cells.reserve(columns.top.size());
+        for (int c : columns.top)
+            cells << cellAt(model, row.siblingAtColumn(c));
+        return cells;
+    }
+    QList<QModelIndex> path; // the top row down to this one, one per level
+    for (QModelIndex at = row; at.isValid(); at = at.parent())
+        path.prepend(at);
+    for (qsizetype level = 0; level <= columns.deeper.size(); ++level) {
+        const QList<int>& shown = level == 0 ? columns.top : columns.deeper[level - 1];
+        for (int c : shown)
+            cells << (level < path.size() ? cellAt(model, path[level].siblingAtColumn(c)) : Cell{});
+    }
+    return cells;
 }
 
 // The statement a paged list was filled with, when the server paged it.
@@ -264,30 +350,62 @@ std::optional<PagedSource> pagedSource(const QAbstractItemView* view)
                        ds->property(QueryTypeProperty).toInt(), std::move(list)};
 }
 
-QStringList rowTexts(const QAbstractItemModel* model, const QModelIndex& first,
-                     const QList<int>& columns)
+// A paged list read again part by part from one snapshot on the server, so that no row is
+// read twice or left out and no part reads the ones before it again. A reading left before
+// its end (cancelled, failed) is ended on the server.
+class PartReader {
+public:
+    explicit PartReader(const PagedSource& paged) : m_paged(paged) { }
+    ~PartReader()
+    {
+        if (m_cursor.isEmpty())
+            return;
+        try {
+            SoapCtrl->SQLQuery(m_paged.sql, 0, 0, nullptr, m_paged.queryType, &m_cursor);
+        } catch (...) {
+            // the server ends an idle reading by itself
+        }
+    }
+    PartReader(const PartReader&) = delete;
+    PartReader& operator=(const PartReader&) = delete;
+
+    // The next part into page; false once every row was read.
+    bool next(ClientDataSet& page)
+    {
+        if (m_started && m_cursor.isEmpty())
+            return false;
+        m_started = true;
+        m_total = SoapCtrl->SQLQuery(m_paged.sql, ++m_part, fetchPageSize(), &page,
+                                     m_paged.queryType, &m_cursor);
+        return page.recordCount() > 0;
+    }
+    int total() const { return m_total; }
+
+private:
+    const PagedSource& m_paged;
+    QString m_cursor;
+    bool m_started = false;
+    int m_part = 0;
+    int m_total = 0;
+};
+
+QString progressText(const QString& file, int done, int total)
 {
-    QStringList row;
-    row.reserve(columns.size());
-    for (int c : columns)
-        row << cellText(model, first.siblingAtColumn(c));
-    return row;
+    return QStringLiteral("正在导出“%1”…\n已完成 %2 / %3 行").arg(file).arg(done).arg(total);
 }
 
-// Every page of a paged list into whole, with the dialog moving; an outcome when the
-// operator cancelled or a page failed.
+// Every part of a paged list into whole, with the dialog moving; an outcome when the
+// operator cancelled or a part failed.
 std::optional<Outcome> fetchAll(const PagedSource& paged, ClientDataSet& whole,
                                 QProgressDialog& dialog)
 {
     const QString label = dialog.labelText();
-    dialog.setLabelText(QStringLiteral("正在读取列表…"));
     QList<QVariantList> rows;
     QList<FieldDef> fields;
     ClientDataSet page;
     try {
-        for (int pageNum = 1;; ++pageNum) {
-            const int total =
-                SoapCtrl->SQLQuery(paged.sql, pageNum, kFetchPageSize, &page, paged.queryType);
+        PartReader reader(paged);
+        while (reader.next(page)) {
             fields = page.fields();
             const int count = page.recordCount();
             for (int r = 0; r < count; ++r) {
@@ -297,15 +415,16 @@ std::optional<Outcome> fetchAll(const PagedSource& paged, ClientDataSet& whole,
                     values << page.valueAt(r, f);
                 rows << std::move(values);
             }
-            dialog.setMaximum(qMax(total, 1));
+            dialog.setMaximum(qMax(reader.total(), 1));
             dialog.setValue(qMin(int(rows.size()), dialog.maximum()));
+            dialog.setLabelText(QStringLiteral("正在读取列表…\n已读取 %1 / %2 行")
+                                    .arg(rows.size())
+                                    .arg(reader.total()));
             QCoreApplication::processEvents();
             if (progressObserver())
                 progressObserver()(&dialog, int(rows.size()));
             if (dialog.wasCanceled())
                 return Outcome{Result::Cancelled, {}, 0};
-            if (count == 0 || rows.size() >= total)
-                break;
         }
     } catch (const ServerError& e) {
         return Outcome{Result::Failed, e.message(), 0};
@@ -469,24 +588,39 @@ Outcome exportView(QAbstractItemView* view, const QString& path, QWidget* parent
     QHeaderView* header = columnHeader(view);
     if (!model || !header)
         return Outcome{Result::Failed, QStringLiteral("列表尚未打开"), 0};
-    QList<int> columns;
+    ExportColumns columns;
     QStringList captions;
     QList<int> widths;
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
         if (header->isSectionHidden(logical))
             continue;
-        columns << logical;
+        columns.top << logical;
         captions << model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
         widths << header->sectionSize(logical) / 7;
     }
+    if (const auto* chain = qobject_cast<const MasterDetailTreeModel*>(model)) {
+        for (int level = 1; level < chain->levelCount(); ++level) {
+            QList<int> shown;
+            const QList<GridColumn>& declared = chain->level(level).columns;
+            for (int c = 0; c < declared.size(); ++c) {
+                if (!declared[c].visible)
+                    continue;
+                shown << c;
+                captions << declared[c].caption;
+                widths << (declared[c].width > 0 ? declared[c].width / 7 : 12);
+            }
+            columns.deeper << shown;
+        }
+    }
+    const QString fileName = QFileInfo(path).fileName();
 
     // the status bar names the export while a page takes long
     const LongWork::Naming naming(
         QStringLiteral("正在导出“%1”…").arg(QFileInfo(path).fileName()));
     QProgressDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("导出"));
-    dialog.setLabelText(QStringLiteral("正在导出“%1”…").arg(QFileInfo(path).fileName()));
+    dialog.setLabelText(QStringLiteral("正在导出“%1”…").arg(fileName));
     dialog.setCancelButtonText(QStringLiteral("取消"));
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(0);
@@ -502,14 +636,17 @@ Outcome exportView(QAbstractItemView* view, const QString& path, QWidget* parent
     const std::optional<PagedSource> paged = pagedSource(view);
     ClientDataSet page;
     std::unique_ptr<QAbstractItemModel> pageModel;
-    int pageNum = 0;
-    int total = -1;
-    int fetched = 0;
-    const auto take = [&](const QAbstractItemModel* from, QStringList& row) {
-        const QModelIndex first = rows[at++];
-        row = rowTexts(from, first, columns);
-        if (!first.parent().isValid())
+    std::optional<PartReader> parts;
+    QModelIndex lastTop; // of the row written last
+    const auto take = [&](const QAbstractItemModel* from, QList<Cell>& row) {
+        const QModelIndex index = rows[at++];
+        row = rowCells(from, index, columns);
+        QModelIndex top = index;
+        while (top.parent().isValid())
+            top = top.parent();
+        if (top != lastTop)
             ++topDone;
+        lastTop = top;
     };
     if (paged && paged->list.whole) {
         dialog.show();
@@ -519,17 +656,14 @@ Outcome exportView(QAbstractItemView* view, const QString& path, QWidget* parent
         model = pageModel.get();
     }
     if (paged && !paged->list.whole) {
-        next = [&](QStringList& row) {
+        parts.emplace(*paged);
+        next = [&](QList<Cell>& row) {
             while (!pageModel || at >= rows.size()) {
-                if (total >= 0 && fetched >= total)
-                    return false;
                 pageModel.reset();
-                total = SoapCtrl->SQLQuery(paged->sql, ++pageNum, kFetchPageSize, &page,
-                                           paged->queryType);
-                dialog.setMaximum(qMax(total, 1));
-                if (page.recordCount() == 0)
+                lastTop = QModelIndex();
+                if (!parts->next(page))
                     return false;
-                fetched += page.recordCount();
+                dialog.setMaximum(qMax(parts->total(), 1));
                 pageModel = paged->list.modelOver(page);
                 rows.clear();
                 collectRows(pageModel.get(), {}, rows);
@@ -541,7 +675,7 @@ Outcome exportView(QAbstractItemView* view, const QString& path, QWidget* parent
     } else {
         collectRows(model, {}, rows);
         dialog.setMaximum(qMax(int(model->rowCount()), 1));
-        next = [&](QStringList& row) {
+        next = [&](QList<Cell>& row) {
             if (at >= rows.size())
                 return false;
             take(model, row);
@@ -552,11 +686,12 @@ Outcome exportView(QAbstractItemView* view, const QString& path, QWidget* parent
     QCoreApplication::processEvents();
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
-    const Progress progress = [&dialog, &sinceRepaint, &topDone](int done) {
+    const Progress progress = [&dialog, &sinceRepaint, &topDone, &fileName](int done) {
         if (sinceRepaint.elapsed() < kRepaintMs && !progressObserver())
             return true;
         sinceRepaint.restart();
         dialog.setValue(qMin(topDone, dialog.maximum()));
+        dialog.setLabelText(progressText(fileName, topDone, dialog.maximum()));
         QCoreApplication::processEvents(); // keep painting while rows go out
         if (progressObserver())
             progressObserver()(&dialog, done);
@@ -612,5 +747,7 @@ void setProgressObserverForTests(std::function<void(QProgressDialog*, int)> obse
 {
     progressObserver() = std::move(observer);
 }
+
+void setFetchPageSizeForTests(int rows) { fetchPageSizeOverride() = rows; }
 
 } // namespace ListExport

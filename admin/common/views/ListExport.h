@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -18,10 +19,12 @@ class QWidget;
 
 // Any grid or tree list of the kit exports its whole list, the shown columns in their order
 // with their captions and the texts the cells show (check boxes as 是/否), to .xlsx or to
-// UTF-8 .csv with a byte-order mark, chosen by the file name. A list the server paged is
-// fetched again page by page with the statement that filled it. The file is written beside
-// the target under a temporary name and renamed at the end, so a cancelled or failed export
-// leaves no half file.
+// UTF-8 .csv with a byte-order mark, chosen by the file name; in a workbook numbers stay
+// numbers in the grid's display format and dates dates. A master-detail list becomes one flat
+// table, each detail row led by its master's cells. A list the server paged is read again
+// part by part from one snapshot of the statement that filled it, the dialog counting the
+// rows done of the total. The file is written beside the target under a temporary name and
+// renamed at the end, so a cancelled or failed export leaves no half file.
 namespace ListExport {
 
 // What SoapCtrl notes on a data set it fills, so that a paged list can be fetched whole.
@@ -37,9 +40,17 @@ struct Outcome {
     int rows = 0;
 };
 
+// One exported cell: the text the list shows, and for a number or a date the value and
+// number format a workbook keeps (see CellFormat::ExportValueRole).
+struct Cell {
+    QString text;
+    QVariant value;
+    QString numberFormat;
+};
+
 // Pulls the next row into row; false when there is none. May throw a kit error, which
 // fails the export.
-using NextRow = std::function<bool(QStringList& row)>;
+using NextRow = std::function<bool(QList<Cell>& row)>;
 // Told the rows written so far; false cancels.
 using Progress = std::function<bool(int done)>;
 
@@ -80,5 +91,7 @@ void exportWithDialog(QAbstractItemView* view);
 // dialog each time it moves.
 void setFileChooserForTests(std::function<QString()> chooser);
 void setProgressObserverForTests(std::function<void(QProgressDialog*, int done)> observer);
+// Tests: rows asked for per request when a paged list is read again (0: the usual 1000).
+void setFetchPageSizeForTests(int rows);
 
 } // namespace ListExport

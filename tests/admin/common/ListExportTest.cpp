@@ -564,12 +564,16 @@ protected:
     MasterDetailView* chain = nullptr;
 };
 
+// One flat table a spreadsheet can filter: each detail row led by its master's cells, no
+// caption rows between.
 TEST_F(ChainExportTest, PagedChainIsFetchedPageByPageWithItsDetailsOrTheLoadedRowsWithout)
 {
     const QString loaded = exportFolder.filePath("loaded.csv");
     ASSERT_EQ(ListExport::exportView(chain, loaded, &chainWindow).result,
               ListExport::Result::Written);
-    EXPECT_EQ(readCsv(loaded).size(), 1 + 20 * 3) << "no statement: the loaded rows";
+    const QList<QStringList> loadedRows = readCsv(loaded);
+    EXPECT_EQ(loadedRows.size(), 1 + 20) << "no statement: the loaded rows";
+    EXPECT_EQ(loadedRows.value(1), (QStringList{"地区3", "R00003", "地区4", "R00004"}));
 
     chain->setLevelStatement(1, &ChainExportTest::subSql);
     const QString path = exportFolder.filePath("chain.xlsx");
@@ -577,14 +581,11 @@ TEST_F(ChainExportTest, PagedChainIsFetchedPageByPageWithItsDetailsOrTheLoadedRo
     ASSERT_EQ(out.result, ListExport::Result::Written) << out.error.toStdString();
     const QList<QStringList> file = readXlsx(path);
     const int topCount = kRegions / 3;
-    ASSERT_EQ(file.size(), 1 + topCount * 3);
-    EXPECT_EQ(file.mid(0, 4), (QList<QStringList>{{"名称", "编号"},
-                                                  {"地区3", "R00003"},
-                                                  {"下级", "下级编号"},
-                                                  {"地区4", "R00004"}}));
-    EXPECT_EQ(file.mid(4, 3),
-              (QList<QStringList>{{"地区6", "R00006"}, {"下级", "下级编号"}, {"区,7", "R00007"}}));
-    EXPECT_EQ(file.last(), (QStringList{"地区10000", "R10000"}));
+    ASSERT_EQ(file.size(), 1 + topCount);
+    EXPECT_EQ(file.mid(0, 3), (QList<QStringList>{{"名称", "编号", "下级", "下级编号"},
+                                                  {"地区3", "R00003", "地区4", "R00004"},
+                                                  {"地区6", "R00006", "区,7", "R00007"}}));
+    EXPECT_EQ(file.last(), (QStringList{"地区9999", "R09999", "地区10000", "R10000"}));
     EXPECT_EQ(tops.recordCount(), 20) << "the window keeps its page";
 }
 
