@@ -6,6 +6,7 @@
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/forms/PostFeedback.h"
 #include "admin/common/forms/SearchPage.h"
 #include "admin/common/forms/UpdateLog.h"
 #include "admin/common/look/DataModule.h"
@@ -14,6 +15,7 @@
 #include "admin/common/server/SqlText.h"
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/DateEdit.h"
+#include "admin/common/views/EmptyListText.h"
 #include "admin/common/views/ImageComboBox.h"
 #include "admin/common/views/PageGuide.h"
 
@@ -150,6 +152,7 @@ void TFrmSysAffiche::buildUi()
     Search->setQueryStretch(1);
     Search->setFocusAfterQuery(edTitle);
     gridMasterView = Search->grid();
+    ShowTextUntilLoaded(gridMasterView, cdsMaster);
     gridMasterView->setWholeRowSelection(true);
 
     declareActions();
@@ -277,7 +280,7 @@ void TFrmSysAffiche::ActionDeleteExecute()
                           {AuditField::LastUser, AuditField::LastUserId});
         post.addRow({{kId, cdsMaster->asString(kId)}});
         const PostResults results = post.send();
-        if (kDeleteAnswers.show(results.code()) || !results.succeeded())
+        if (ShowPostAnswer(kDeleteAnswers, results.code()) || !results.succeeded())
             return;
         cdsMaster->deleteCurrent();
         removed = 1;
@@ -296,7 +299,7 @@ void TFrmSysAffiche::ActionCheckExecute()
                  {kEnableFlag, QStringLiteral("1")},
                  {QStringLiteral("CHECK_USER"), RunParam.UserName}});
     const PostResults results = post.send();
-    if (kCheckAnswers.show(results.code()) || !results.succeeded())
+    if (ShowPostAnswer(kCheckAnswers, results.code()) || !results.succeeded())
         return;
     cdsMaster->edit();
     cdsMaster->setValue(kEnableFlag, QStringLiteral("1"));

@@ -5,6 +5,7 @@
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/forms/PostFeedback.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/RunParam.h"
 #include "admin/common/server/SoapCtrl.h"
@@ -202,11 +203,7 @@ void TFrmSysAfficheEdit::ActionSaveExecute()
     if (!Record->checkRequired())
         return;
     // A failed post or append is the operator's to read; the boxes keep their contents.
-    try {
-        save();
-    } catch (const std::exception& error) {
-        ShowInfoBox(QString::fromUtf8(error.what()), QStringLiteral("提示"));
-    }
+    RunShowingFailure([this] { save(); });
 }
 
 void TFrmSysAfficheEdit::save()
@@ -227,7 +224,7 @@ void TFrmSysAfficheEdit::save()
                  {QStringLiteral("LAST_USER"), RunParam.UserName},
                  {QStringLiteral("ENABLE_FLAG"), QStringLiteral("0")}});
     const PostResults results = post.send();
-    if (kSaveAnswers.show(results.code()) || !results.succeeded())
+    if (ShowPostAnswer(kSaveAnswers, results.code()) || !results.succeeded())
         return;
     if (Mode == RecordMode::Insert && DataSet) {
         appendToDataSet(results.value(0, QStringLiteral("ID")));

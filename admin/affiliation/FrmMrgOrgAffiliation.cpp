@@ -8,6 +8,7 @@
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/forms/PostFeedback.h"
 #include "admin/common/forms/RecordForm.h"
 #include "admin/common/forms/SearchTree.h"
 #include "admin/common/forms/TreeCodeBox.h"
@@ -15,6 +16,7 @@
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
+#include "admin/common/views/EmptyListText.h"
 #include "admin/common/views/TreeListView.h"
 
 #include <QAction>
@@ -101,6 +103,7 @@ void TFrmMrgOrgAffiliation::buildUi()
     // The tree follows the rows before the action rules look at its nodes.
     Search = new SearchTree({F::TreeCode, F::OrgName}, this);
     TreeGrid = Search->buildTree(page, cdsMaster, F::OrgId, F::ParentOrgId, treeColumns());
+    ShowTextUntilLoaded(TreeGrid, cdsMaster);
     buildActions();
     Actions->attachMenu("PopupMenu1", TreeGrid);
 
@@ -274,8 +277,8 @@ void TFrmMrgOrgAffiliation::ActionDeleteExecute()
                       kLastAndLogUser);
     post.addRow({{F::OrgId, cdsMaster->asString(F::OrgId)},
                  {QStringLiteral("ENABLE_FLAG"), QStringLiteral("D")}});
-    const std::optional<PostResults> results = post.sendOrShow();
-    if (results && !kDeleteAnswers.show(results->code()) && results->succeeded())
+    const std::optional<PostResults> results = SendShowingFailure(post);
+    if (results && !ShowPostAnswer(kDeleteAnswers, results->code()) && results->succeeded())
         cdsMaster->deleteCurrent();
     RefreshActions();
 }

@@ -5,6 +5,7 @@
 #include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
+#include "admin/common/forms/PostFeedback.h"
 #include "admin/common/forms/TreeCodeBox.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
@@ -202,8 +203,8 @@ void TFrmMrgOrgAffiliationEdit::BtnSaveClick()
                  {F::ParentOrgId, ParentOrgId},
                  {F::TreeCode, FullCode()},
                  {F::TreeLevel, TreeLevel}});
-    const std::optional<PostResults> results = post.sendOrShow();
-    if (!results || kSaveAnswers.show(results->code()) || !results->succeeded())
+    const std::optional<PostResults> results = SendShowingFailure(post);
+    if (!results || ShowPostAnswer(kSaveAnswers, results->code()) || !results->succeeded())
         return;
     if (Mode != RecordMode::Insert || !DataSet) {
         accept();

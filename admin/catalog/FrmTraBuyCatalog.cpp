@@ -10,11 +10,13 @@
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/forms/PostFeedback.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/RunParam.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
+#include "admin/common/views/EmptyListText.h"
 #include "admin/common/views/ListExport.h"
 #include "admin/common/views/MasterDetailView.h"
 #include "admin/common/views/PageGuide.h"
@@ -223,6 +225,7 @@ QWidget* TFrmTraBuyCatalog::buildGrid(QWidget* page)
     Grid->setLevelStatement(UserLevel, [](const ClientDataSet& catalogs) {
         return UserSql(QuotedKeyList(catalogs, F::CatalogId));
     });
+    ShowTextUntilLoaded(Grid, cdsOrg);
     Grid->setRowHeight(21);
     Grid->setHeaderHeight(22);
     Grid->setTextElideMode(Qt::ElideRight);
@@ -443,7 +446,7 @@ void TFrmTraBuyCatalog::ActionDelCatalogExecute()
     post.addRow({{F::CatalogId, cdsCatalog->asString(F::CatalogId)},
                  {F::BuyOrgId, cdsOrg->asString(F::BuyOrgId)}});
     const PostResults results = post.send();
-    if (kDeleteAnswers.show(results.code())) {
+    if (ShowPostAnswer(kDeleteAnswers, results.code())) {
         FocusGrid();
         return;
     }

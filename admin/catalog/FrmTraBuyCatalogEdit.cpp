@@ -7,6 +7,7 @@
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/forms/PostFeedback.h"
 #include "admin/common/forms/RecordForm.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/RunParam.h"
@@ -120,11 +121,7 @@ void TFrmTraBuyCatalogEdit::ActionSaveExecute()
         edName->setFocus();
         return;
     }
-    try {
-        Save(name);
-    } catch (const std::exception& error) {
-        ShowInfoBox(QString::fromUtf8(error.what()), QStringLiteral("提示"));
-    }
+    RunShowingFailure([this, &name] { Save(name); });
 }
 
 void TFrmTraBuyCatalogEdit::Save(const QString& name)
@@ -133,7 +130,7 @@ void TFrmTraBuyCatalogEdit::Save(const QString& name)
                       {AuditField::LastUserId, AuditField::LastUser});
     post.addRow({{F::CatalogId, CatalogId}, {F::CatalogName, name}, {F::BuyOrgId, BuyOrgId}});
     const PostResults results = post.send();
-    if (kSaveAnswers.show(results.code()) || !results.succeeded())
+    if (ShowPostAnswer(kSaveAnswers, results.code()) || !results.succeeded())
         return;
     if (!IsEdit && DataSet) {
         AppendSaved(results.value(0, F::CatalogId), name);

@@ -7,6 +7,7 @@
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/forms/PostFeedback.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
@@ -228,15 +229,13 @@ void TFrmTraBuyCatalogUser::ActionUpdateExecute()
 {
     if (!AskYesNo(QStringLiteral("是否真的要提交该数据？"), false, QStringLiteral("提示")))
         return;
-    try {
+    RunShowingFailure([this] {
         const bool done = cdsMaster->isEmpty() ? SubmitEmpty() : SubmitAssigned();
         if (done)
             accept();
         else
             ShowInfoBox(kSubmitFailed, QStringLiteral("提示"));
-    } catch (const std::exception& error) {
-        ShowInfoBox(QString::fromUtf8(error.what()), QStringLiteral("提示"));
-    }
+    });
 }
 
 // No users left: the store's assignments end with one call.

@@ -6,17 +6,17 @@ set(TRAVO_COMMON_UNITS
   data/DataSetGroupModel views/GroupedGridView views/ButtonEdit
   views/DataGridView views/TreeListView views/MasterDetailView views/DataSetDelegate
   views/FixedRowHeightDelegate views/ItemHeightDelegate views/PageGuide views/ImageComboBox
-  views/DateEdit views/GridFunctions views/FixedBand
+  views/DateEdit views/GridFunctions views/FixedBand views/EmptyListText
   server/RunParam server/BusinessPost server/HttpTransport server/SoapCtrl server/ServerError
   server/SqlText server/LongWork server/ServerMessages
-  forms/BaseForm forms/BaseDialog forms/ActionTable forms/RecordForm forms/SearchPage
+  forms/BaseForm forms/BaseDialog forms/ActionTable forms/PostFeedback forms/RecordForm forms/SearchPage
   forms/SkinTitle forms/FormWidgets forms/MessageBoxes forms/ErrorReporting forms/MrgUpdateLog
   forms/UpdateLog forms/UpdateLogLayout forms/TreeCodeBox
   forms/LogFieldPane forms/SearchTree
   look/DataModule look/ImageList look/TreeLineStyle
   views/ListExport views/ListLayout)
 set(TRAVO_COMMON_HEADERS data/GridColumn.h views/ViewSettings.h views/DataSetView.h
-  data/DataSetItemModel.h data/NamedDataSet.h)
+  data/DataSetItemModel.h data/NamedDataSet.h server/MessageKind.h)
 
 set(TRAVO_COMMON_SOURCES "")
 foreach(unit ${TRAVO_COMMON_UNITS})

@@ -5,12 +5,14 @@
 #include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/forms/PostFeedback.h"
 #include "admin/common/forms/SearchPage.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
 #include "admin/common/views/DataGridView.h"
+#include "admin/common/views/EmptyListText.h"
 #include "admin/common/views/PageGuide.h"
 
 #include <QAction>
@@ -144,6 +146,7 @@ void TFrmOrgRuleSet::buildUi()
     Search->setFocusAfterQuery(edInfo);
     Search->setAfterQuery([this] { AfterOrgQuery(); });
     Search->grid()->setReadOnly(true);
+    ShowTextUntilLoaded(Search->grid(), cdsOrgRule);
     Search->setMinimumWidth(Search->pager()->sizeHint().width());
     // The filter bar spans the window, above the list and the rules.
     QWidget* top = Search->topBar();
@@ -456,7 +459,7 @@ void TFrmOrgRuleSet::ActSaveExecute()
     bool saved = false;
     for (int row = 0; row < post.rowCount(); ++row) {
         const QString code = results.code(row);
-        if (kSaveAnswers.show(code))
+        if (ShowPostAnswer(kSaveAnswers, code))
             return; // the rows before it were accepted
         saved = saved || code == QLatin1String("1");
     }

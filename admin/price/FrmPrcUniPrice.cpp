@@ -12,6 +12,7 @@
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
 #include "admin/common/views/DataGridView.h"
+#include "admin/common/views/EmptyListText.h"
 #include "admin/common/views/GridFunctions.h"
 #include "admin/common/views/ImageComboBox.h"
 #include "admin/common/views/PageGuide.h"
@@ -239,6 +240,7 @@ QWidget* TFrmPrcUniPrice::buildPricePage()
                                        {QStringLiteral("1"), QStringLiteral("已报价"), {}}});
     Search->setQueryStretch(1);
     UniPriceGridView = Search->grid();
+    ShowTextUntilLoaded(UniPriceGridView, cdsProductPrice);
     // Prices are typed cell after cell.
     UniPriceGridView->setGoToNextCellOnEnter(true);
     UniPriceGridView->setTypeRightAfterClick(true);

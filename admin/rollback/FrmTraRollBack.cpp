@@ -6,12 +6,14 @@
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/forms/PostFeedback.h"
 #include "admin/common/forms/SearchPage.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SqlText.h"
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/DateEdit.h"
+#include "admin/common/views/EmptyListText.h"
 #include "admin/common/views/FixedBand.h"
 #include "admin/common/views/ImageComboBox.h"
 #include "admin/common/views/PageGuide.h"
@@ -321,6 +323,7 @@ QWidget* TFrmTraRollBack::buildOrderPage()
     edMed = SearchBuyerOrder->addTextFilter(QStringLiteral("药品信息"), "edMed", 0, 1);
     edOrg = SearchBuyerOrder->addTextFilter(QStringLiteral("机构名称"), "edOrg", 0, 1);
     GridBuyerOrderView = SearchBuyerOrder->grid();
+    ShowTextUntilLoaded(GridBuyerOrderView, cdsBuyerOrder);
     GridBuyerOrderView->setReadOnly(true);
     SearchBuyerOrder->setAfterQuery([this] { RefreshActions(); });
 
@@ -352,6 +355,7 @@ QWidget* TFrmTraRollBack::buildReturnPage()
         QStringLiteral("状态"), "cbState",
         QList<ImageComboItem>{{QStringLiteral("-1"), QStringLiteral("全部"), {}}} + kConfirmStates);
     GridReturnView = SearchReturn->grid();
+    ShowTextUntilLoaded(GridReturnView, cdsReturn);
     GridReturnView->setReadOnly(true);
     DataGridView* band = AttachFixedRightBand(GridReturnView, returnFixedBand(), "GridReturnBand1");
     band->setReadOnly(true);
@@ -391,6 +395,7 @@ QWidget* TFrmTraRollBack::buildReceivePage()
         SearchReceive->addTextFilter(QStringLiteral("药品信息"), "edProductName2", 0, 1);
     edOrg2 = SearchReceive->addTextFilter(QStringLiteral("机构名称"), "edOrg2", 0, 1);
     cxGridDBBandedTableView1 = SearchReceive->grid();
+    ShowTextUntilLoaded(cxGridDBBandedTableView1, cdsReceive);
     cxGridDBBandedTableView1->setReadOnly(true);
     DataGridView* band =
         AttachFixedRightBand(cxGridDBBandedTableView1, receiveFixedBand(), "GridReceiveBand1");
@@ -490,7 +495,7 @@ void TFrmTraRollBack::RollBackOrder(bool wholeOrder)
          QStringLiteral("错误")}};
     if (result == QLatin1String("1"))
         SearchBuyerOrder->queryAction()->trigger();
-    answers.show(result);
+    ShowPostAnswer(answers, result);
     if (result == QLatin1String("1") || result == QLatin1String("-1")) {
         if (GridBuyerOrderView->isVisible() && GridBuyerOrderView->isEnabled())
             GridBuyerOrderView->setFocus();
@@ -516,7 +521,7 @@ void TFrmTraRollBack::ActionBuyerReturnExecute()
          QStringLiteral("警告")},
         {QStringLiteral("0"), MessageKind::Error, QStringLiteral("回退当前退货记录失败！"),
          QStringLiteral("错误")}};
-    if (answers.show(result) || result != QLatin1String("1"))
+    if (ShowPostAnswer(answers, result) || result != QLatin1String("1"))
         return;
     cdsReturn->deleteCurrent();
     SearchReturn->rowsRemoved(1);
@@ -538,7 +543,7 @@ void TFrmTraRollBack::ActionBuyerReceiveRollBarkExecute()
          QStringLiteral("警告")},
         {QStringLiteral("0"), MessageKind::Error, QStringLiteral("回退当前验收记录失败！"),
          QStringLiteral("错误")}};
-    if (answers.show(result) || result != QLatin1String("1"))
+    if (ShowPostAnswer(answers, result) || result != QLatin1String("1"))
         return;
     cdsReceive->deleteCurrent();
     SearchReceive->rowsRemoved(1);

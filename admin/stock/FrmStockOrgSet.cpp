@@ -9,6 +9,7 @@
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/RunParam.h"
 #include "admin/common/server/SqlText.h"
+#include "admin/common/views/EmptyListText.h"
 #include "admin/common/views/GroupedGridView.h"
 #include "admin/common/views/PageGuide.h"
 #include "admin/stock/FrmStockOrgSetAdd.h"
@@ -89,6 +90,7 @@ void TFrmStockOrgSet::buildUi()
                                settingColumns());
     GridOrgSetView->groupModel()->setDisplayText(0,
                                                  [](int row) { return QString::number(row + 1); });
+    ShowTextUntilLoaded(GridOrgSetView, cdsStkOrgSet);
     GridOrgSetView->setRowHeight(20);
     connect(GridOrgSetView, &GroupedGridView::highlightChanged, this,
             &TFrmStockOrgSet::RefreshActions);

@@ -6,6 +6,7 @@
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/forms/PostFeedback.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
@@ -217,7 +218,7 @@ void TfrmUniMemberType::BtnOkClick()
     if (code == QLatin1String("1")) {
         ShowInfoBox(QStringLiteral("保存成功！"), QStringLiteral("提示"));
         accept();
-    } else if (!kSaveRefusals.show(code)) {
+    } else if (!ShowPostAnswer(kSaveRefusals, code)) {
         ShowWarningBox(QStringLiteral("保存失败！"), QStringLiteral("警告"));
     }
 }

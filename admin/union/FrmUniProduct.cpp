@@ -5,6 +5,7 @@
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
 #include "admin/common/forms/MrgUpdateLog.h"
+#include "admin/common/forms/PostFeedback.h"
 #include "admin/common/forms/SearchPage.h"
 #include "admin/common/forms/SkinTitle.h"
 #include "admin/common/server/BusinessPost.h"
@@ -243,7 +244,7 @@ void TFrmUniProduct::MoveProducts(const MoveKind& kind)
             return;
         const PostResults results = post.send();
         // One code per posted product; other codes than the table's and "1" are passed over.
-        for (int i = 0; i < post.rowCount() && !kind.answers.show(results.code(i)); ++i) {
+        for (int i = 0; i < post.rowCount() && !ShowPostAnswer(kind.answers, results.code(i)); ++i) {
             if (!results.succeeded(i))
                 continue;
             const QString productId = post.sentValue(i, kProductId);

@@ -4,6 +4,7 @@
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/forms/PostFeedback.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
@@ -233,7 +234,7 @@ bool TFrmUniRuleConfigure::SaveRules()
     }
     if (post.isEmpty())
         return true;
-    if (!kSaveAnswers.show(post.send().code()))
+    if (!ShowPostAnswer(kSaveAnswers, post.send().code()))
         m_flagRuleStored = true;
     return true;
 }

@@ -6,6 +6,7 @@
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/forms/PostFeedback.h"
 #include "admin/common/forms/RecordForm.h"
 #include "admin/common/forms/SearchTree.h"
 #include "admin/common/look/DataModule.h"
@@ -13,6 +14,7 @@
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
 #include "admin/common/views/DataGridView.h"
+#include "admin/common/views/EmptyListText.h"
 #include "admin/common/views/TreeListView.h"
 #include "admin/union/FrmUniMemberType.h"
 #include "admin/union/FrmUniProduct.h"
@@ -44,6 +46,8 @@ constexpr int kMaxCodeLength = 12;
 constexpr const char* kGroupBar = "groups";
 constexpr const char* kToolBar = "tools";
 constexpr const char* kMemberBar = "members";
+const QString kNoMemberTypesText =
+    QStringLiteral("该集团还没有成员类型：请先点击“成员类型设置”添加成员类型，再点击“新增成员”。");
 const QString kDeleteQuestion = QStringLiteral("是否真的要删除该数据？");
 
 const PostAnswers kUnionDeleteAnswers{
@@ -178,6 +182,7 @@ QWidget* TFrmUniUnion::buildUnionSide()
 {
     auto* side = new QWidget;
     TreeGrid = Search->buildTree(side, cdsUnion, U::UnionId, U::ParentId, unionColumns());
+    ShowTextUntilLoaded(TreeGrid, cdsUnion);
     Actions->attachMenu("PopupMenu1", TreeGrid);
     QGridLayout* buttons = Actions->buttonGrid({kGroupBar, kToolBar}, side);
     buttons->setContentsMargins(4, 4, 4, 4);
@@ -238,8 +243,24 @@ void TFrmUniUnion::LoadMembers(const QString& unionId)
     if (unionId.isEmpty())
         return;
     cdsOrg->close();
-    ClientDataSet::ControlsGuard guard(*cdsOrg);
-    SoapCtrl->SQLQuery(MemberSql(unionId), 0, 0, cdsOrg, 1);
+    {
+        ClientDataSet::ControlsGuard guard(*cdsOrg);
+        SoapCtrl->SQLQuery(MemberSql(unionId), 0, 0, cdsOrg, 1);
+    }
+    ShowMemberListHint(unionId);
+}
+
+// A group without members may have no member types either (a new group): its list says
+// where they are set, since the member dialog would offer none. Asked only then.
+void TFrmUniUnion::ShowMemberListHint(const QString& unionId)
+{
+    bool typesMissing = false;
+    if (!HasRows(cdsOrg)) {
+        ClientDataSet types;
+        SoapCtrl->SQLQuery(TFrmUniUnionOrgEdit::OrgTypeSql(unionId), 0, 0, &types, 2);
+        typesMissing = !HasRows(&types);
+    }
+    SetEmptyListText(GridOrgView, typesMissing ? kNoMemberTypesText : QString());
 }
 
 // ---- groups -------------------------------------------------------------------------------
@@ -317,8 +338,8 @@ void TFrmUniUnion::UniDeleteExecute()
         return;
     BusinessPost post(kUniUnionClass, QStringLiteral("delete_UniUnion"), kLastAndLogUser);
     post.addRow({{U::UnionId, cdsUnion->asString(U::UnionId)}});
-    const std::optional<PostResults> results = post.sendOrShow();
-    if (results && !kUnionDeleteAnswers.show(results->code()) && results->succeeded())
+    const std::optional<PostResults> results = SendShowingFailure(post);
+    if (results && !ShowPostAnswer(kUnionDeleteAnswers, results->code()) && results->succeeded())
         cdsUnion->deleteCurrent();
 }
 
@@ -360,8 +381,8 @@ void TFrmUniUnion::OrgDeleteExecute()
     BusinessPost post(kUniUnionOrgClass, QStringLiteral("delete_UniOrg"), kLogUser);
     post.addRow(
         {{U::UnionId, cdsOrg->asString(U::UnionId)}, {M::OrgId, cdsOrg->asString(M::OrgId)}});
-    const std::optional<PostResults> results = post.sendOrShow();
-    if (results && !kMemberDeleteAnswers.show(results->code()) && results->succeeded())
+    const std::optional<PostResults> results = SendShowingFailure(post);
+    if (results && !ShowPostAnswer(kMemberDeleteAnswers, results->code()) && results->succeeded())
         cdsOrg->deleteCurrent();
 }
 
@@ -380,6 +401,7 @@ void TFrmUniUnion::ActMemberTypeExecute()
     TfrmUniMemberType dialog(this);
     dialog.UnionId = cdsUnion->asString(U::UnionId);
     dialog.exec();
+    ShowMemberListHint(dialog.UnionId);
 }
 
 void TFrmUniUnion::ActRuleConfigureExecute()

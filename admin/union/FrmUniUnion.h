@@ -36,6 +36,7 @@ private:
 
     void ActionQueryExecute();
     void LoadMembers(const QString& unionId);
+    void ShowMemberListHint(const QString& unionId);
 
     void UniNewExecute();
     void UniChildNewExecute();

@@ -4,6 +4,7 @@
 #include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
+#include "admin/common/forms/PostFeedback.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
@@ -268,8 +269,8 @@ void TFrmUniUnionEdit::BtnSaveClick()
                  {F::RegionId, RegionId},
                  {F::MasterOrgId, MasterOrgId},
                  {F::Remark, Record->trimmed(F::Remark)}});
-    const std::optional<PostResults> results = post.sendOrShow();
-    if (!results || kSaveAnswers.show(results->code()) || !results->succeeded())
+    const std::optional<PostResults> results = SendShowingFailure(post);
+    if (!results || ShowPostAnswer(kSaveAnswers, results->code()) || !results->succeeded())
         return;
     if (EditMode == RecordMode::Insert && DataSet)
         appendToDataSet(results->value(0, F::UnionId));

@@ -4,6 +4,7 @@
 #include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
+#include "admin/common/forms/PostFeedback.h"
 #include "admin/common/forms/RecordForm.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
@@ -127,7 +128,7 @@ void TFrmUniUnionOrgEdit::BtnSaveClick()
                       kLastAndLogUser);
     post.addRow(
         {{QStringLiteral("UNION_ID"), UnionId}, {F::OrgId, OrgId}, {F::OrgTypeId, OrgTypeId}});
-    const std::optional<PostResults> results = post.sendOrShow();
+    const std::optional<PostResults> results = SendShowingFailure(post);
     if (!results)
         return;
     if (results->succeeded())

@@ -5,6 +5,7 @@
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/forms/PostFeedback.h"
 #include "admin/common/forms/SearchPage.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
@@ -327,7 +328,7 @@ void TFrmUniUnionOrgNew::showSaveRefusal(const PostResults& results)
 {
     const QString refusedId = results.value(0, QStringLiteral("ORG_ID"));
     if (refusedId.isEmpty() || !cdsQuery->locate(QStringLiteral("ORG_ID"), {refusedId})) {
-        kSaveAnswers.show(results.code());
+        ShowPostAnswer(kSaveAnswers, results.code());
         return;
     }
     ShowInfoBox(QStringLiteral("机构“%1”已删除或已停用，不能加入集团，本次勾选的机构均未保存。"

@@ -6,12 +6,14 @@
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/forms/PostFeedback.h"
 #include "admin/common/forms/SearchTree.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
 #include "admin/common/views/DataGridView.h"
+#include "admin/common/views/EmptyListText.h"
 #include "admin/common/views/TreeListView.h"
 #include "admin/union/FrmUniUnion.h"
 #include "admin/users/FrmUniUserAdd.h"
@@ -146,6 +148,7 @@ QWidget* TFrmUniUser::buildUnionSide()
 {
     auto* side = new QWidget;
     TreeGrid = Search->buildTree(side, cdsUnion, F::UnionId, kParentId, unionColumns());
+    ShowTextUntilLoaded(TreeGrid, cdsUnion);
     Actions->attachMenu("PopupMenu1", TreeGrid);
     QHBoxLayout* buttons = Actions->buttonBar(kUnionBar, side, QMargins(4, 4, 4, 4));
 
@@ -239,7 +242,7 @@ void TFrmUniUser::ActionDeleteExecute()
     if (results.succeeded()) {
         cdsUser->deleteCurrent(); // the server has ended the membership already
         focusUserGrid();
-    } else if (kRemoveAnswers.show(results.code())) {
+    } else if (ShowPostAnswer(kRemoveAnswers, results.code())) {
         focusUserGrid();
     }
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "admin/common/server/MessageKind.h"
+
 #include <QString>
 
 #include <functional>
 
 // Every message box of the library goes through one replaceable handler, so tests can record
 // the boxes and answer the questions.
-enum class MessageKind { Info, Error, Warning, Question };
 
 struct MessageRequest {
     MessageKind kind = MessageKind::Info;

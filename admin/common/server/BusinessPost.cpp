@@ -1,7 +1,6 @@
 #include "admin/common/server/BusinessPost.h"
 
 #include "admin/common/server/RunParam.h"
-#include "admin/common/server/ServerError.h"
 
 namespace {
 
@@ -18,20 +17,6 @@ QPair<QString, QString> auditValue(AuditField field)
         return {QStringLiteral("LOG_USER_NAME"), RunParam.UserName};
     }
     return {};
-}
-
-QString usualTitle(MessageKind kind)
-{
-    switch (kind) {
-    case MessageKind::Warning:
-        return QStringLiteral("警告");
-    case MessageKind::Error:
-        return QStringLiteral("错误");
-    case MessageKind::Info:
-    case MessageKind::Question:
-        break;
-    }
-    return QStringLiteral("提示");
 }
 
 } // namespace
@@ -62,16 +47,6 @@ PostResults BusinessPost::send() const
     return PostResults(std::move(result));
 }
 
-std::optional<PostResults> BusinessPost::sendOrShow() const
-{
-    try {
-        return send();
-    } catch (const ServerError& error) {
-        ShowInfoBox(error.message(), QStringLiteral("提示"));
-    }
-    return std::nullopt;
-}
-
 const PostAnswer* PostAnswers::find(const QString& code) const
 {
     const PostAnswer* otherwise = nullptr;
@@ -84,23 +59,16 @@ const PostAnswer* PostAnswers::find(const QString& code) const
     return code == QLatin1String("1") ? nullptr : otherwise;
 }
 
-bool PostAnswers::show(const QString& code) const
+QString PostAnswers::usualTitle(MessageKind kind)
 {
-    const PostAnswer* answer = find(code);
-    if (!answer)
-        return false;
-    const QString title = answer->title.isEmpty() ? usualTitle(answer->kind) : answer->title;
-    switch (answer->kind) {
+    switch (kind) {
     case MessageKind::Warning:
-        ShowWarningBox(answer->text, title);
-        break;
+        return QStringLiteral("警告");
     case MessageKind::Error:
-        ShowErrorBox(answer->text, title);
-        break;
+        return QStringLiteral("错误");
     case MessageKind::Info:
     case MessageKind::Question:
-        ShowInfoBox(answer->text, title);
         break;
     }
-    return true;
+    return QStringLiteral("提示");
 }

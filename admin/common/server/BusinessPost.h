@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/server/MessageKind.h"
 #include "admin/common/server/SoapCtrl.h"
 
 #include <QList>
@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <initializer_list>
-#include <optional>
 
 // The audit values a business method expects at the end of each row, filled from the session.
 enum class AuditField {
@@ -47,9 +46,17 @@ private:
 //     post.addRow({{"UNION_ID", id}});
 //     const PostResults results = post.send();
 //
-// Transport failures (server down, an HTTP error) raise ServerError from send(), so they
-// reach the host's error display through the handler's guard; the windows whose save or
-// delete handlers catch them (showing the message as information) call sendOrShow().
+// A failed post, one policy for every window and dialog:
+// - The server's verdict arrives as result codes. The caller's PostAnswers table says which
+//   message each refusal puts up; a code without a row, and any code but "1", changes
+//   nothing on the client.
+// - A post that does not arrive (the server down, no answer in time, an HTTP refusal)
+//   raises ServerError from send() before anything on the client has changed. It reaches
+//   the host's error display through the handler's guard; where the operator reads it at
+//   once instead (the edit dialogs' saves, the group and affiliation deletes), the message
+//   is shown as "提示" and the dialog or list stays as it was (SendShowingFailure and
+//   RunShowingFailure in forms/PostFeedback.h). Nobody catches a post's failure by hand.
+// This layer only says what to show; forms/PostFeedback.h shows it.
 class BusinessPost {
 public:
     using Row = QList<QPair<QString, QString>>;
@@ -66,8 +73,6 @@ public:
     }
 
     PostResults send() const;
-    // The answer, or nothing after the failure was shown with ShowInfoBox(message, "提示").
-    std::optional<PostResults> sendOrShow() const;
 
 private:
     QString m_className;
@@ -94,14 +99,14 @@ struct PostAnswer {
 //         {"-2", MessageKind::Warning, "该集团存在成员,不能删除！"},
 //         {"0", MessageKind::Error, "数据删除失败！"}};
 //
-// show() puts up the code's box; true when the code had one (a refusal, which stops a walk
-// over several rows). Success ("1") is the caller's and codes without a row change nothing,
-// unless a row with the empty code is given: it answers every other code but "1".
+// find() gives the code's message, nullptr when it has none. Success ("1") is the caller's
+// and codes without a row change nothing, unless a row with the empty code is given: it
+// answers every other code but "1". A row's empty title means the kind's usual one.
 class PostAnswers {
 public:
     PostAnswers(std::initializer_list<PostAnswer> answers) : m_answers(answers) { }
-    bool show(const QString& code) const;
     const PostAnswer* find(const QString& code) const;
+    static QString usualTitle(MessageKind kind);
 
 private:
     QList<PostAnswer> m_answers;

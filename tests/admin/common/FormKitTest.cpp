@@ -3,6 +3,7 @@
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/forms/ActionTable.h"
+#include "admin/common/forms/PostFeedback.h"
 #include "admin/common/forms/RecordForm.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/RunParam.h"
@@ -193,7 +194,7 @@ TEST_F(BusinessPostTest, AnswerTablesShowTheCodesBoxAndSayWhetherItWasARefusal)
                           Case{"9", false, ""}}) {
         SCOPED_TRACE(c.code);
         MessageBoxRecorder boxes;
-        EXPECT_EQ(answers.show(QString::fromLatin1(c.code)), c.refused);
+        EXPECT_EQ(ShowPostAnswer(answers, QString::fromLatin1(c.code)), c.refused);
         const QString shown =
             boxes.count() == 0 ? QString()
                                : QStringLiteral("%1|%2|%3")
@@ -212,7 +213,7 @@ TEST_F(BusinessPostTest, ATransportFailureRaisesOrIsShownAsInformation)
     post.addRow({{QStringLiteral("ORG_ID"), QStringLiteral("O1")}});
     EXPECT_THROW(post.send(), ServerError);
     MessageBoxRecorder boxes;
-    EXPECT_FALSE(post.sendOrShow().has_value());
+    EXPECT_FALSE(SendShowingFailure(post).has_value());
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().kind, MessageKind::Info);
     EXPECT_EQ(boxes.last().text, QStringLiteral("数据库忙"));

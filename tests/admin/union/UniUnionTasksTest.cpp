@@ -251,6 +251,47 @@ TEST_F(UnionTasks, NewGroupGetsTypesAndMembersThenTheCurrentMemberIsEditedAndDel
               QStringLiteral("2"));
 }
 
+// The text an empty list shows in its middle; "" when it shows none.
+QString emptyListText(const QAbstractItemView* view)
+{
+    const auto* label = view->viewport()->findChild<QLabel*>(QStringLiteral("EmptyListText"));
+    return label && label->isVisible() ? label->text() : QString();
+}
+
+TEST_F(UnionTasks, EmptyListsSayWhatFillsThemUntilItIsThere)
+{
+    openWindow();
+    EXPECT_EQ(emptyListText(tree), QStringLiteral("点击“查询”加载数据"));
+    queryGroups();
+    EXPECT_EQ(emptyListText(tree), QString()) << "the groups are in";
+
+    createGroup(QStringLiteral("新增集团"), kGroupName);
+    EXPECT_EQ(emptyListText(members),
+              QStringLiteral("该集团还没有成员类型：请先点击“成员类型设置”添加成员类型，"
+                             "再点击“新增成员”。"));
+    ASSERT_TRUE(DriveModal<TfrmUniMemberType>(
+        [&] { clickButton(button(form, QStringLiteral("成员类型设置"))); },
+        [&](TfrmUniMemberType* dialog) {
+            auto* grid = child<DataGridView>(dialog, "GridOrgView");
+            clickButton(button(dialog, QStringLiteral("新增")));
+            typeInCell(grid, cellAt(grid, 0, 0), QStringLiteral("采购医院"));
+            clickButton(button(dialog, QStringLiteral("保存")));
+        }));
+    boxes->clear();
+    EXPECT_EQ(emptyListText(members), QString()) << "the group has a member type now";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM UNI_ORG_TYPE WHERE UNION_ID = '%1'"
+                                    " AND LAST_OPERATE <> 'D'")
+                         .arg(groupId(kGroupName)))
+                  .toInt(),
+              1);
+
+    // A group with members has types; its list needs no word.
+    queryGroups(QStringLiteral("成都地区采购小组"));
+    clickGroup(QStringLiteral("成都地区采购小组"));
+    ASSERT_GT(members->model()->rowCount(), 0);
+    EXPECT_EQ(emptyListText(members), QString());
+}
+
 TEST_F(UnionTasks, DeletingEachPositionOfTheMemberListRemovesThatMember)
 {
     const QString group = QStringLiteral("华东医药集中采购联盟");
