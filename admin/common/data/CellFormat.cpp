@@ -174,9 +174,12 @@ QVariant exportValue(const GridColumn& column, const QVariant& value)
     default:
         break;
     }
+    const bool dateOnly = column.kind == GridColumn::Kind::Date;
     switch (value.typeId()) {
     case QMetaType::QDateTime:
-        return value.toDateTime().isValid() ? value : QVariant();
+        if (!value.toDateTime().isValid())
+            return {};
+        return dateOnly ? QDateTime(value.toDateTime().date(), QTime(0, 0)) : value;
     case QMetaType::QDate:
         return QDateTime(value.toDate(), QTime(0, 0));
     case QMetaType::Int:

@@ -18,6 +18,7 @@ set(ui_test_sources
   ${CMAKE_CURRENT_LIST_DIR}/LogFieldPaneTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SearchTreeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListExportTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WholeListExportTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LongWorkTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QueryCancelTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListLayoutTest.cpp
@@ -26,6 +27,10 @@ travo_gtest(test_admin_common SOURCES ${ui_test_sources}
   LIBS TravoLibAdmin travo_qt_test_main travo_ui_test_support travo_test_server)
 # The export test reads the workbooks back with zlib.
 target_link_libraries(test_admin_common PRIVATE z)
+# The whole-list export again with its server on PostgreSQL (skipped without a test server).
+gtest_discover_tests(test_admin_common DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+  TEST_SUFFIX .Postgres TEST_FILTER "WholeListExportTest.*"
+  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRAVO_TEST_SERVER_DB=postgresql")
 
 # Pictures of both change-log viewers with their changed fields (not a test).
 add_executable(logfield_shots ${CMAKE_CURRENT_LIST_DIR}/LogFieldShots.cpp)
