@@ -1,8 +1,8 @@
 // Several travo-server instances over one PostgreSQL primary with a hot standby, each figure
 // a ratio against a reference run in the same program:
 // - one heavy statement through the query servlet, 4 clients per server, on 1, 2 and 4
-//   servers reading the primary, and reading the standby; "vs_one_server" against one server
-//   reading the primary;
+//   servers reading the primary, and reading the standby, and the 16 clients on one server;
+//   "vs_one_server" against one server with its 4 clients reading the primary;
 // - business posts from 1, 8 and 32 clients on one server, with the writer pool and with one
 //   writing connection; "vs_one_writer" against one writer at the same clients,
 //   "vs_one_client" against one client on the same writers.
@@ -50,10 +50,10 @@ struct Cluster {
             standbyUri = standby;
         } else {
             std::string output;
-            if (FILE* pipe = popen((std::string("bash ") + TRAVO_PG_CLUSTER_SCRIPT
-                                    + " start-standby 2>/dev/null")
-                                       .c_str(),
-                                   "r")) {
+            if (FILE* pipe = popen(
+                    (std::string("bash ") + TRAVO_PG_CLUSTER_SCRIPT + " start-standby 2>/dev/null")
+                        .c_str(),
+                    "r")) {
                 char buffer[512];
                 while (std::fgets(buffer, sizeof buffer, pipe))
                     output += buffer;
@@ -144,6 +144,7 @@ void report(benchmark::State& state, const std::string& name, double rate,
     static std::mutex mutex;
     std::lock_guard lock(mutex);
     rates()[name] = rate;
+    state.counters["per_second"] = rate; // all clients together
     for (const auto& [counter, reference] : references) {
         auto known = rates().find(reference);
         if (known != rates().end())
@@ -163,11 +164,11 @@ httplib::Client clientOf(const Server& server)
     return client;
 }
 
-// Every organisation against every product: a statement the database works at for a while,
-// whose answer is small.
+// Every product against every organisation, counted and its first page sorted: a statement
+// the database works at for a while, whose answer is small.
 const std::string kHeavyStatement =
-    "SELECT B.ORG_NAME, COUNT(*) AS N FROM BAS_ORG B, BAS_PRODUCT A"
-    " WHERE A.PRODUCT_NAME <> B.ORG_NAME GROUP BY B.ORG_NAME ORDER BY B.ORG_NAME";
+    "SELECT A.PRODUCT_NAME, B.ORG_NAME FROM BAS_PRODUCT A, BAS_ORG B"
+    " WHERE A.PRODUCT_NAME <> B.ORG_NAME ORDER BY A.PRODUCT_NAME, B.ORG_NAME";
 
 void heavyQueries(benchmark::State& state, bool readStandby, int count)
 {
@@ -178,8 +179,10 @@ void heavyQueries(benchmark::State& state, bool readStandby, int count)
     std::vector<Server>& set = servers(count, readStandby, 1);
     httplib::Client client = clientOf(set[std::size_t(state.thread_index()) % set.size()]);
     const std::string body = nlohmann::json{
-        {"sql", kHeavyStatement}, {"pageNum", 1}, {"pageSize", 50}, {"queryType", 2}}
-                                 .dump();
+        {"sql", kHeavyStatement},
+        {"pageNum", 1},
+        {"pageSize", 50},
+        {"queryType", 2}}.dump();
     Throughput throughput;
     throughput.start(state);
     for (auto _ : state) {
@@ -189,25 +192,29 @@ void heavyQueries(benchmark::State& state, bool readStandby, int count)
             return;
         }
     }
-    state.SetItemsProcessed(state.iterations());
     if (state.thread_index() == 0)
-        report(state, "query/" + std::to_string(count) + (readStandby ? "/standby" : "/primary"),
-               throughput.finish(state), {{"vs_one_server", "query/1/primary"}});
+        report(state,
+               "query/" + std::to_string(count) + (readStandby ? "/standby/" : "/primary/")
+                   + std::to_string(state.threads()),
+               throughput.finish(state),
+               {{"vs_one_server", "query/1/primary/" + std::to_string(kClientsPerServer)}});
 }
 
-#define TRAVO_HEAVY_QUERIES(Name, Standby, Servers)                                               \
-    BENCHMARK_CAPTURE(heavyQueries, Name, Standby, Servers)                                    \
-        ->Threads((Servers)*kClientsPerServer)                                                 \
-        ->UseRealTime()                                                                        \
-        ->MinTime(2.0)                                                                         \
+#define TRAVO_HEAVY_QUERIES(Name, Standby, Servers, Clients)                                       \
+    BENCHMARK_CAPTURE(heavyQueries, Name, Standby, Servers)                                        \
+        ->Threads(Clients)                                                                         \
+        ->UseRealTime()                                                                            \
+        ->MinTime(2.0)                                                                             \
         ->Unit(benchmark::kMillisecond)
 
-TRAVO_HEAVY_QUERIES(primary_1_server, false, 1);
-TRAVO_HEAVY_QUERIES(primary_2_servers, false, 2);
-TRAVO_HEAVY_QUERIES(primary_4_servers, false, 4);
-TRAVO_HEAVY_QUERIES(standby_1_server, true, 1);
-TRAVO_HEAVY_QUERIES(standby_2_servers, true, 2);
-TRAVO_HEAVY_QUERIES(standby_4_servers, true, 4);
+TRAVO_HEAVY_QUERIES(primary_1_server, false, 1, kClientsPerServer);
+TRAVO_HEAVY_QUERIES(primary_2_servers, false, 2, 2 * kClientsPerServer);
+TRAVO_HEAVY_QUERIES(primary_4_servers, false, 4, 4 * kClientsPerServer);
+TRAVO_HEAVY_QUERIES(standby_1_server, true, 1, kClientsPerServer);
+TRAVO_HEAVY_QUERIES(standby_2_servers, true, 2, 2 * kClientsPerServer);
+TRAVO_HEAVY_QUERIES(standby_4_servers, true, 4, 4 * kClientsPerServer);
+// The clients of four servers on one: what the servers add beyond the clients' concurrency.
+TRAVO_HEAVY_QUERIES(primary_1_server_16_clients, false, 1, 4 * kClientsPerServer);
 
 // A new announcement per post: each post takes an id and writes its change-log row.
 std::string announcementPost(int client, std::int64_t index)
@@ -244,7 +251,6 @@ void posts(benchmark::State& state, std::size_t writers)
             return;
         }
     }
-    state.SetItemsProcessed(state.iterations());
     if (state.thread_index() != 0)
         return;
     const std::string pool = writers == 1 ? "one" : "pool";

@@ -181,8 +181,9 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
         std::cerr << "travo-server: --tls-cert and --tls-key go together\n";
         return std::nullopt;
     }
+    const bool postgres = travo::db::pg::isPostgresUri(options.dbFile);
     for (const std::string& readDb : options.readDbs) {
-        if (!travo::db::pg::isPostgresUri(options.dbFile) || !travo::db::pg::isPostgresUri(readDb)) {
+        if (!postgres || !travo::db::pg::isPostgresUri(readDb)) {
             std::cerr << "travo-server: --read-db takes a postgresql:// standby of a PostgreSQL"
                          " --db\n";
             return std::nullopt;

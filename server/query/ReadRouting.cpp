@@ -42,9 +42,8 @@ bool reachable(db::pg::LogPositions& log)
 
 } // namespace
 
-ReadRouting::ReadRouting(const std::string& primaryUri,
-                         const std::vector<std::string>& standbyUris, QueryLimits limits,
-                         Settings settings)
+ReadRouting::ReadRouting(const std::string& primaryUri, const std::vector<std::string>& standbyUris,
+                         QueryLimits limits, Settings settings)
     : settings_(settings), primary_(std::make_unique<PostgresQueryServlet>(primaryUri, limits)),
       primaryLog_(std::make_unique<db::pg::LogPositions>(primaryUri))
 {

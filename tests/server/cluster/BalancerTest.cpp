@@ -67,8 +67,8 @@ public:
         setenv("TRAVO_SERVER_2", ("127.0.0.1:" + std::to_string(server2)).c_str(), 1);
         std::string binary = TRAVO_HAPROXY_BINARY, config = TRAVO_HAPROXY_CONFIG;
         std::string quiet = "-q", foreground = "-db", file = "-f";
-        char* argv[] = {binary.data(), quiet.data(), foreground.data(), file.data(),
-                        config.data(), nullptr};
+        char* argv[] = {binary.data(), quiet.data(),  foreground.data(),
+                        file.data(),   config.data(), nullptr};
         posix_spawn(&pid_, binary.c_str(), nullptr, nullptr, argv, environ);
     }
     ~Balancer()
@@ -102,8 +102,7 @@ TEST(HealthTest, AnswersWithoutASessionAnd503WhenTheDatabaseIsGone)
         GTEST_SKIP() << "no PostgreSQL server on this machine";
     // A database of its own, so that stopping it leaves the shared pair alone.
     std::unique_ptr<FILE, int (*)(FILE*)> started(
-        popen((std::string("bash ") + TRAVO_PG_CLUSTER_SCRIPT + " start 2>/dev/null").c_str(),
-              "r"),
+        popen((std::string("bash ") + TRAVO_PG_CLUSTER_SCRIPT + " start 2>/dev/null").c_str(), "r"),
         pclose);
     std::string output(4096, '\0');
     output.resize(std::fread(output.data(), 1, output.size(), started.get()));
@@ -174,9 +173,9 @@ TEST(BalancerTest, AServerKilledUnderLoadLosesNoAcknowledgedPostAndClientsGoOn)
     if (std::string(TRAVO_HAPROXY_BINARY).empty())
         GTEST_SKIP() << "no haproxy on this machine (scripts/setup.sh installs it)";
     auto startServer = [&] {
-        return std::make_unique<ServerProcess>(std::vector<std::string>{
-            "--db", cluster->primaryUri(), "--read-db", cluster->standbyUri(), "--port", "0",
-            "--log-level", "error"});
+        return std::make_unique<ServerProcess>(
+            std::vector<std::string>{"--db", cluster->primaryUri(), "--read-db",
+                                     cluster->standbyUri(), "--port", "0", "--log-level", "error"});
     };
     auto first = startServer();
     auto second = startServer();
@@ -226,9 +225,9 @@ TEST(BalancerTest, AServerKilledUnderLoadLosesNoAcknowledgedPostAndClientsGoOn)
         // Sessions are kept in the database: the other server knew every token.
         EXPECT_EQ(load.unknownTokens, 0);
     }
-    EXPECT_EQ(pgValue(cluster->primaryUri(),
-                      "SELECT count(DISTINCT affiche_title) FROM sys_affiche"
-                      " WHERE affiche_title IN (" + titles + ")"),
+    EXPECT_EQ(pgValue(cluster->primaryUri(), "SELECT count(DISTINCT affiche_title) FROM sys_affiche"
+                                             " WHERE affiche_title IN ("
+                                                 + titles + ")"),
               std::to_string(acknowledged));
 }
 

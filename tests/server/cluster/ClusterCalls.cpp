@@ -8,8 +8,7 @@ namespace travo::test {
 
 SignedIn signInOver(int port)
 {
-    const nlohmann::json request = {{"userCode", "admin"},
-                                    {"password", StandbyCluster::kPassword}};
+    const nlohmann::json request = {{"userCode", "admin"}, {"password", StandbyCluster::kPassword}};
     const JsonReply reply = ServerClient(port).post("/session", request.dump());
     if (reply.status != 200 || !reply.body.is_object())
         return {};

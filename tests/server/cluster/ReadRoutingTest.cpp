@@ -53,10 +53,10 @@ protected:
     // connections name themselves; each idle one last said COMMIT).
     int standbyReaders() const
     {
-        return std::stoi(pgValue(cluster->standbyUri(),
-                                 std::string("SELECT count(*) FROM pg_stat_activity"
-                                             " WHERE application_name = '")
-                                     + kReaderName + "' AND query = 'COMMIT'"));
+        return std::stoi(
+            pgValue(cluster->standbyUri(), std::string("SELECT count(*) FROM pg_stat_activity"
+                                                       " WHERE application_name = '")
+                                               + kReaderName + "' AND query = 'COMMIT'"));
     }
 
     static constexpr const char* kReaderName = "travo-server-reader";
@@ -114,10 +114,10 @@ TEST_F(ReadRoutingTest, QueriesGoOnWhileTheStandbyStops)
         clients.emplace_back([&] {
             const ServerClient client(port(*reading), token);
             for (int i = 0; i < kQueriesEach; ++i) {
-                const JsonReply reply = client.query(
-                    "SELECT a.ID, u.UNION_NAME FROM SYS_AFFICHE a, UNI_UNION u"
-                    " WHERE a.UNION_ID = u.UNION_ID ORDER BY a.ID",
-                    1, 20);
+                const JsonReply reply =
+                    client.query("SELECT a.ID, u.UNION_NAME FROM SYS_AFFICHE a, UNI_UNION u"
+                                 " WHERE a.UNION_ID = u.UNION_ID ORDER BY a.ID",
+                                 1, 20);
                 (reply.status == 200 ? answered : failed)++;
             }
         });

@@ -36,15 +36,14 @@ std::string exported(const std::string& output, const std::string& name)
     return output.substr(start, output.find('\n', start) - start);
 }
 
-
 } // namespace
 
 StandbyCluster* StandbyCluster::shared()
 {
     static std::unique_ptr<StandbyCluster> cluster = [] {
         std::unique_ptr<StandbyCluster> started(new StandbyCluster);
-        const std::string output = run(std::string("bash ") + TRAVO_PG_CLUSTER_SCRIPT
-                                       + " start-standby 2>/dev/null");
+        const std::string output =
+            run(std::string("bash ") + TRAVO_PG_CLUSTER_SCRIPT + " start-standby 2>/dev/null");
         started->folder_ = exported(output, "TRAVO_PG_CLUSTER_DIR");
         started->primaryUri_ = exported(output, "TRAVO_TEST_PG_URI");
         started->standbyUri_ = exported(output, "TRAVO_TEST_PG_STANDBY_URI");
