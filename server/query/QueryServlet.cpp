@@ -226,7 +226,8 @@ std::string QueryServlet::answer(ReadOnlyConnection& connection, const std::stri
                                  std::int64_t first, std::int64_t count)
 {
     const bool paged = count >= 0;
-    sql::Translation translation = translate(connection, oracleSql, paged);
+    sql::Translation translation = translations_.get(
+        oracleSql, paged, [&] { return translate(connection, oracleSql, paged); });
     // A page reads only its own rows and counts the rest apart: the count without ORDER BY or
     // the select list, the page letting SQLite keep just the first rows in order.
     const std::string pageSql = paged ? translation.sql + " LIMIT " + std::to_string(count)

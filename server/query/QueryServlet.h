@@ -3,6 +3,7 @@
 #include "server/query/ConnectionPool.h"
 #include "server/query/HeldReadings.h"
 #include "server/query/QueryLimits.h"
+#include "server/sql/TranslationCache.h"
 
 #include <cstdint>
 #include <memory>
@@ -48,6 +49,7 @@ private:
     QueryLimits limits_;
     std::unique_ptr<PostgresQueryServlet> postgres_;
     std::unique_ptr<ReadRouting> routing_;
+    sql::TranslationCache translations_; // this database's schema
     HeldReadings held_;
 };
 

@@ -99,4 +99,26 @@ std::vector<std::vector<std::string>> SchemaCatalog::uniqueKeys(
     return keys;
 }
 
+bool SchemaCatalog::leadsIndex(const std::string& upperTableName,
+                               const std::string& upperColumnName) const
+{
+    if (!isReadableTable(upperTableName) || !isPlainName(upperTableName))
+        return false;
+    CatalogPhase phase(connection_);
+    std::vector<std::string> indexes;
+    db::Statement list(connection_.connection(), "PRAGMA index_list(\"" + upperTableName + "\")");
+    while (list.step()) {
+        if (list.integer(4) == 0) // a partial index lacks rows
+            indexes.push_back(list.text(1));
+    }
+    for (const std::string& index : indexes) {
+        if (!isPlainName(index))
+            continue;
+        db::Statement parts(connection_.connection(), "PRAGMA index_info(\"" + index + "\")");
+        if (parts.step() && !parts.isNull(2) && toUpper(parts.text(2)) == upperColumnName)
+            return true;
+    }
+    return false;
+}
+
 } // namespace travo::query

@@ -98,6 +98,7 @@ bool droppableOuterJoin(Select& select, std::size_t index, const Catalog& catalo
 void reduceToCount(Select& select, const Catalog& catalog)
 {
     select.orderBy.clear();
+    select.drivenByFirstItem = false; // without an order the engine picks the cheapest start
     if (!select.distinct && !hasAggregateOrWindow(select)) {
         SelectItem one;
         one.expr = std::make_unique<NumberLiteral>(select.position, "1");

@@ -44,12 +44,15 @@ void EngineGenerator::writeRowNumber(const Expr& e)
     out_ += "row_number() OVER ()";
 }
 
-void EngineGenerator::writeFromItems(const Select& select, const char* separator)
+void EngineGenerator::writeFromItems(const Select& select, const char* separator,
+                                     const char* firstSeparator)
 {
     for (std::size_t i = 0; i < select.from.size(); ++i) {
         const FromItem& item = select.from[i];
         if (i > 0)
-            out_ += item.join == JoinKind::LeftJoin ? " LEFT JOIN " : separator;
+            out_ += item.join == JoinKind::LeftJoin       ? " LEFT JOIN "
+                    : i == 1 && firstSeparator != nullptr ? firstSeparator
+                                                          : separator;
         writeFromItem(item);
         if (item.join == JoinKind::LeftJoin) {
             out_ += " ON ";

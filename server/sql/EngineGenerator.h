@@ -30,7 +30,9 @@ protected:
     void writeRowNumber(const Expr& e) override;
 
     // The FROM items, those after the first joined with LEFT JOIN ... ON or else separator.
-    void writeFromItems(const Select& select, const char* separator);
+    // firstSeparator, when given, joins the first two items (a comma join).
+    void writeFromItems(const Select& select, const char* separator,
+                        const char* firstSeparator = nullptr);
     // CAST(operand AS type).
     void writeCastAs(const Expr& operand, const char* type);
     // AS "label", with its double quotes doubled.

@@ -33,6 +33,8 @@ void QueryRewriter::makeOrderTotal(Select& select)
     sql::makeOrderTotal(select, scope, catalog_);
 }
 
+void QueryRewriter::walkOrderIndex(Select& select) { sql::walkOrderIndex(select, catalog_); }
+
 void QueryRewriter::rewriteExpressions(Select& select)
 {
     // '' must be NULL before the other rewrites read their arguments.

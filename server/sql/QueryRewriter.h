@@ -17,6 +17,8 @@ public:
     void rewrite(Select& select);
     // On the outermost block, after rewrite(): see makeOrderTotal.
     void makeOrderTotal(Select& select);
+    // On the outermost block of a paged statement, last: see walkOrderIndex.
+    void walkOrderIndex(Select& select);
 
 private:
     void rewriteExpressions(Select& select);

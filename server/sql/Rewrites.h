@@ -51,4 +51,10 @@ void makeNullOrderingExplicit(Select& select);
 // (DISTINCT: every result column), so that pages never repeat or skip a row.
 void makeOrderTotal(Select& select, const Scope& scope, const Catalog& catalog);
 
+// A paged block whose first ORDER BY key leads an index of an inner-joined table: that table
+// is moved first to drive the join, so the page is read by walking the index and the engine
+// stops after it instead of sorting every joined row. Not where another table's constant
+// filter could use an index of its own (the engine had better start there).
+void walkOrderIndex(Select& select, const Catalog& catalog);
+
 } // namespace travo::sql

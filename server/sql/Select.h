@@ -52,6 +52,8 @@ public:
     std::vector<FromItem> from;
     ExprPtr where;
     std::vector<OrderItem> orderBy;
+    // The first FROM item drives the join (its index gives the order; see walkOrderIndex).
+    bool drivenByFirstItem = false;
 
     // Calls `visit` on every expression slot of this block (not of its subqueries).
     void forEachExpression(const ChildVisitor& visit);

@@ -36,7 +36,11 @@ void SqliteGenerator::writeSelectItem(const SelectItem& item)
     writeLabel(item.label);
 }
 
-void SqliteGenerator::writeFrom(const Select& select) { writeFromItems(select, ", "); }
+void SqliteGenerator::writeFrom(const Select& select)
+{
+    // SQLite keeps the left table of a CROSS JOIN outside: the driving item stays first.
+    writeFromItems(select, ", ", select.drivenByFirstItem ? " CROSS JOIN " : nullptr);
+}
 
 void SqliteGenerator::writeName(const std::string& name)
 {

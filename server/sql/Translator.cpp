@@ -28,8 +28,10 @@ Translation translate(std::string_view oracleSql, const Catalog& catalog, bool p
     std::unique_ptr<Select> select = parser.parseStatement();
     QueryRewriter rewriter(oracleSql, catalog);
     rewriter.rewrite(*select);
-    if (paged)
+    if (paged) {
         rewriter.makeOrderTotal(*select);
+        rewriter.walkOrderIndex(*select);
+    }
     if (adapt)
         adapt(*select);
     Translation translation;

@@ -32,6 +32,12 @@ public:
     {
         return {};
     }
+    // Whether an index of the table has the column as its first; none known by default.
+    virtual bool leadsIndex(const std::string& upperTableName,
+                            const std::string& upperColumnName) const
+    {
+        return false;
+    }
 };
 
 struct Translation {
