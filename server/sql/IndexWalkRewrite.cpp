@@ -91,6 +91,36 @@ bool anotherTableIsFiltered(Select& select, const std::string& walked, const Cat
     });
 }
 
+// Whether a WHERE condition ties a column of one item to a column of the other by equality.
+bool joinedByEquality(Select& select, const std::string& one, const std::string& other)
+{
+    std::vector<Expr*> conjuncts;
+    collectConjuncts(select.where.get(), conjuncts);
+    return std::any_of(conjuncts.begin(), conjuncts.end(), [&](Expr* condition) {
+        if (condition->kind != ExprKind::Binary)
+            return false;
+        auto* binary = static_cast<BinaryExpr*>(condition);
+        const ColumnRef* left = asQualifiedColumn(binary->left.get());
+        const ColumnRef* right = asQualifiedColumn(binary->right.get());
+        return binary->op == BinaryOp::Equal && left && right
+               && ((left->qualifier == one && right->qualifier == other)
+                   || (left->qualifier == other && right->qualifier == one));
+    });
+}
+
+// The inner-joined item the driving one reaches by an equality goes second, so that the loop
+// right under the walk is the one its rows lead to.
+void followWithPartner(Select& select)
+{
+    const std::string driving = select.from.front().referenceName();
+    auto partner = std::find_if(select.from.begin() + 1, select.from.end(), [&](FromItem& item) {
+        return item.join == JoinKind::Comma
+               && joinedByEquality(select, driving, item.referenceName());
+    });
+    if (partner != select.from.end())
+        std::rotate(select.from.begin() + 1, partner, partner + 1);
+}
+
 } // namespace
 
 void walkOrderIndex(Select& select, const Catalog& catalog)
@@ -112,6 +142,7 @@ void walkOrderIndex(Select& select, const Catalog& catalog)
     // before it, as the moved one now comes first.
     std::rotate(select.from.begin(), walked, walked + 1);
     select.from.front().join = JoinKind::Comma;
+    followWithPartner(select);
     select.drivenByFirstItem = true;
 }
 

@@ -142,7 +142,7 @@ TEST_P(IndexWalkTest, SqliteWalksTheIndexInsteadOfSortingEveryRow)
     if (!onSqlite())
         GTEST_SKIP() << "the plan's wording is SQLite's";
     const Translation walked =
-        paged("SELECT G.NAME, O.CODE, I.ID FROM O, I, G WHERE O.ID = I.OID AND O.BUYER = G.ID"
+        paged("SELECT G.NAME, O.CODE, I.ID FROM I, O, G WHERE O.ID = I.OID AND O.BUYER = G.ID"
               " ORDER BY G.NAME, O.CODE",
               true);
     Rows plan = db->query("EXPLAIN QUERY PLAN " + walked.sql + " LIMIT 20");
@@ -150,6 +150,9 @@ TEST_P(IndexWalkTest, SqliteWalksTheIndexInsteadOfSortingEveryRow)
     for (const Row& step : plan)
         steps += step.back().value_or("") + "\n";
     EXPECT_EQ(steps.rfind("SCAN G USING", 0), 0u) << steps;
+    // Right under the walk the table its rows lead to, not one it has nothing to do with.
+    EXPECT_NE(steps.find("\nSEARCH O USING"), std::string::npos) << steps;
+    EXPECT_LT(steps.find("\nSEARCH O"), steps.find("\nSEARCH I")) << steps;
     EXPECT_EQ(steps.find("USE TEMP B-TREE FOR ORDER BY"), std::string::npos) << steps;
     // The count lets the engine start where it likes.
     EXPECT_EQ(walked.countSql.find("CROSS JOIN"), std::string::npos) << walked.countSql;
