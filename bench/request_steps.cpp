@@ -1,0 +1,132 @@
+// Where a small list's fixed cost per request goes, step by step on the large seed: the HTTP
+// round trip with and without a session, translating the statement (with the catalog reads)
+// and fetching it from the translation cache, the count statement, the page's rows into the
+// answer's JSON, and the whole request; beside the hand-written SQLite query of the same rows.
+#include "bench/LargeSeedBench.h"
+#include "server/db/Connection.h"
+#include "server/http/EmbeddedServer.h"
+#include "server/query/AnswerWriter.h"
+#include "server/query/ReadOnlyConnection.h"
+#include "server/query/ResultReader.h"
+#include "server/query/SchemaCatalog.h"
+#include "server/sql/TranslationCache.h"
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace {
+
+using namespace travo::bench;
+using travo::query::ReadOnlyConnection;
+
+// The announcement window's change-log viewer: one record's newest page of 5,000 changes.
+const std::string kLog = " SELECT * FROM SYS_UPDATE_LOG  WHERE TABLE_NAME='SYS_AFFICHE'"
+                         " AND KEY_ID1 = '70000000' ORDER BY OPTION_DATE DESC";
+const std::string kLogWhere =
+    " FROM SYS_UPDATE_LOG WHERE TABLE_NAME = 'SYS_AFFICHE' AND KEY_ID1 = '70000000'";
+
+std::string requestBody(const std::string& sql)
+{
+    return nlohmann::json{{"sql", sql}, {"pageNum", 1}, {"pageSize", 50}, {"queryType", 2}}.dump();
+}
+
+void postRepeatedly(benchmark::State& state, bool signedIn, const std::string& body)
+{
+    httplib::Client client(server().url());
+    if (signedIn)
+        client.set_bearer_token_auth(benchToken());
+    client.set_tcp_nodelay(true);
+    client.set_keep_alive(true); // as the workbench keeps its connection
+    for (auto _ : state) {
+        auto reply = client.Post("/VelmoraSelectServlet", body, "application/json");
+        if (!reply) {
+            state.SkipWithError("no answer");
+            return;
+        }
+        benchmark::DoNotOptimize(reply->body.size());
+    }
+}
+
+// HTTP alone: refused at once for want of a session.
+void BM_Step1_HttpNoSession(benchmark::State& state)
+{
+    postRepeatedly(state, false, requestBody(kLog));
+}
+BENCHMARK(BM_Step1_HttpNoSession)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// HTTP, the session and the smallest statement.
+void BM_Step2_HttpDual(benchmark::State& state)
+{
+    postRepeatedly(state, true, requestBody("SELECT 1 FROM DUAL"));
+}
+BENCHMARK(BM_Step2_HttpDual)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_Step3_Translate(benchmark::State& state)
+{
+    ReadOnlyConnection connection(largeDatabase());
+    travo::query::SchemaCatalog catalog(connection);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(travo::sql::translateToSqlite(kLog, catalog, true));
+}
+BENCHMARK(BM_Step3_Translate)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_Step4_TranslateCached(benchmark::State& state)
+{
+    ReadOnlyConnection connection(largeDatabase());
+    travo::query::SchemaCatalog catalog(connection);
+    travo::sql::TranslationCache cache;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cache.get(
+            kLog, true, [&] { return travo::sql::translateToSqlite(kLog, catalog, true); }));
+}
+BENCHMARK(BM_Step4_TranslateCached)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_Step5_Count(benchmark::State& state)
+{
+    ReadOnlyConnection connection(largeDatabase());
+    travo::query::SchemaCatalog catalog(connection);
+    const std::string countSql = travo::sql::translateToSqlite(kLog, catalog, true).countSql;
+    for (auto _ : state) {
+        travo::db::Statement count(connection.connection(), countSql);
+        count.step();
+        benchmark::DoNotOptimize(count.integer(0));
+    }
+}
+BENCHMARK(BM_Step5_Count)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The page's 50 rows stepped and written as the answer's JSON text.
+void BM_Step6_PageIntoJson(benchmark::State& state)
+{
+    ReadOnlyConnection connection(largeDatabase());
+    travo::query::SchemaCatalog catalog(connection);
+    const travo::sql::Translation translation = travo::sql::translateToSqlite(kLog, catalog, true);
+    for (auto _ : state) {
+        travo::db::Statement page(connection.connection(), translation.sql + " LIMIT 50");
+        travo::query::ResultReader reader(page, translation.columnLabels, 100000, [] {});
+        travo::query::AnswerWriter writer(64 << 20);
+        reader.read(writer, 50);
+        benchmark::DoNotOptimize(writer.finish(reader.columns(), 5020, reader.numbersAsText()));
+    }
+}
+BENCHMARK(BM_Step6_PageIntoJson)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The whole request, and the same rows hand-written straight from SQLite.
+void BM_Step7_WholeRequest(benchmark::State& state)
+{
+    postRepeatedly(state, true, requestBody(kLog));
+}
+BENCHMARK(BM_Step7_WholeRequest)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_Step7_HandWritten(benchmark::State& state)
+{
+    runOnSqlite(state, "SELECT COUNT(*)" + kLogWhere,
+                "SELECT *" + kLogWhere + " ORDER BY OPTION_DATE DESC NULLS FIRST LIMIT 50");
+}
+BENCHMARK(BM_Step7_HandWritten)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
