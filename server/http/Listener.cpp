@@ -4,6 +4,7 @@
 #include "server/http/WorkerPool.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -497,6 +498,9 @@ struct Listener::Impl {
     std::shared_ptr<asio::ssl::context> tls; // for new connections; a reload replaces it
     // Destroyed before the counter and the TLS context that its connections use.
     asio::io_context io{1};
+    // Keeps io running once the acceptor is closed: answers of handlers still on the workers
+    // are posted to it.
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
     tcp::acceptor acceptor{io};
     asio::steady_timer retryTimer{io};
     // Its waiting requests hold connections too, so it goes before io, after what they use.
@@ -644,6 +648,7 @@ void Listener::run()
     if (impl_->ioThread.joinable() || !impl_->acceptor.is_open())
         return;
     impl_->accept();
+    impl_->keepRunning.emplace(impl_->io.get_executor());
     impl_->ioThread = std::thread([this] { impl_->io.run(); });
 }
 
@@ -704,6 +709,7 @@ void Listener::stop()
     while (impl.answering > 0 && impl.ioThread.joinable()
            && std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    impl.keepRunning.reset();
     impl.io.stop();
     if (impl.ioThread.joinable())
         impl.ioThread.join();

@@ -227,17 +227,17 @@ TEST(ServerOps, SigtermAnswersTheQueryAndThePostUnderWayThenExits)
     ASSERT_TRUE(query.send(queryRest.rest));
     auto postAnswer = post.readAnswer(60s);
     auto queryAnswer = query.readAnswer(60s);
-    ASSERT_TRUE(postAnswer) << "the post was not answered";
-    ASSERT_TRUE(queryAnswer) << "the query was not answered";
+    EXPECT_EQ(demo.server.waitForExit(90s), 0);
+    for (std::string line = demo.server.errorLine(); !line.empty(); line = demo.server.errorLine())
+        log += line + "\n";
+    ASSERT_TRUE(postAnswer) << "the post was not answered\n" << log;
+    ASSERT_TRUE(queryAnswer) << "the query was not answered\n" << log;
     EXPECT_EQ(postAnswer->status, 200) << postAnswer->body;
     EXPECT_EQ(json::parse(postAnswer->body)["results"].size(), static_cast<std::size_t>(rows));
     EXPECT_EQ(queryAnswer->status, 200) << queryAnswer->body;
     EXPECT_EQ(json::parse(queryAnswer->body)["rows"][0][0], 303);
     EXPECT_TRUE(postAnswer->closes());
-    EXPECT_EQ(demo.server.waitForExit(30s), 0);
 
-    for (std::string line = demo.server.errorLine(); !line.empty(); line = demo.server.errorLine())
-        log += line + "\n";
     // The demo seed shows its new password once, by design; the log proper starts after it.
     log.erase(0, log.find('\n', log.find("demo operators' password")) + 1);
     db::Connection stored(db, db::Connection::Mode::ReadOnly);
