@@ -4,6 +4,7 @@
 #include "StandbyCluster.h"
 
 #include "server/http/EmbeddedServer.h"
+#include "tests/server/net/TestCertificates.h"
 #include "tests/support/ServerProcess.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -59,10 +61,15 @@ int healthStatus(int port)
 // HAProxy in the foreground with the repository's configuration, killed when it goes.
 class Balancer {
 public:
-    Balancer(int port, int server1, int server2)
+    // certificate: a PEM with the chain and its key for TLS on the balancer, or empty.
+    Balancer(int port, int server1, int server2, const std::string& certificate = {})
     {
         const std::string bind = "127.0.0.1:" + std::to_string(port);
         setenv("TRAVO_BALANCER_BIND", bind.c_str(), 1);
+        if (certificate.empty())
+            unsetenv("TRAVO_BALANCER_CERT");
+        else
+            setenv("TRAVO_BALANCER_CERT", certificate.c_str(), 1);
         setenv("TRAVO_SERVER_1", ("127.0.0.1:" + std::to_string(server1)).c_str(), 1);
         setenv("TRAVO_SERVER_2", ("127.0.0.1:" + std::to_string(server2)).c_str(), 1);
         std::string binary = TRAVO_HAPROXY_BINARY, config = TRAVO_HAPROXY_CONFIG;
@@ -229,6 +236,55 @@ TEST(BalancerTest, AServerKilledUnderLoadLosesNoAcknowledgedPostAndClientsGoOn)
                                              " WHERE affiche_title IN ("
                                                  + titles + ")"),
               std::to_string(acknowledged));
+}
+
+// The workbench reaches the balancer over TLS (a certificate of a private authority it
+// trusts), the servers behind it over plain HTTP on loopback.
+TEST(BalancerTest, SignsInAndQueriesOverTlsOnTheBalancer)
+{
+    StandbyCluster* cluster = StandbyCluster::shared();
+    if (!cluster)
+        GTEST_SKIP() << "no PostgreSQL server on this machine";
+    if (std::string(TRAVO_HAPROXY_BINARY).empty())
+        GTEST_SKIP() << "no haproxy on this machine (scripts/setup.sh installs it)";
+    TestCertificates certificates;
+    const std::string chainAndKey = certificates.keyFile() + ".haproxy.pem";
+    {
+        std::ofstream pem(chainAndKey);
+        pem << std::ifstream(certificates.certFile()).rdbuf();
+        pem << std::ifstream(certificates.keyFile()).rdbuf();
+    }
+    ServerProcess first({"--db", cluster->primaryUri(), "--port", "0", "--log-level", "error"});
+    ServerProcess second({"--db", cluster->primaryUri(), "--port", "0", "--log-level", "error"});
+    const int port = freePort();
+    Balancer balancer(port, portOf(first.listeningUrl()), portOf(second.listeningUrl()),
+                      chainAndKey);
+
+    httplib::SSLClient client("127.0.0.1", port);
+    client.set_ca_cert_path(certificates.caFile().c_str());
+    client.enable_server_certificate_verification(true);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            auto health = client.Get("/health");
+            return health && health->status == 200;
+        },
+        std::chrono::seconds(10)));
+    const nlohmann::json signIn = {{"userCode", "admin"}, {"password", StandbyCluster::kPassword}};
+    auto session = client.Post("/session", signIn.dump(), "application/json");
+    ASSERT_TRUE(session);
+    ASSERT_EQ(session->status, 200) << session->body;
+    client.set_bearer_token_auth(nlohmann::json::parse(session->body)["token"].get<std::string>());
+    const nlohmann::json query = {
+        {"sql", "SELECT UNION_ID FROM UNI_UNION"}, {"pageNum", 1}, {"pageSize", 5}};
+    for (int i = 0; i < 4; ++i) { // leastconn takes both servers in turn
+        auto answer = client.Post("/VelmoraSelectServlet", query.dump(), "application/json");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 200) << answer->body;
+    }
+    // Plain HTTP is not taken on the balancer's TLS port.
+    httplib::Client plain("127.0.0.1", port);
+    auto refused = plain.Get("/health");
+    EXPECT_TRUE(!refused || refused->status != 200);
 }
 
 } // namespace
