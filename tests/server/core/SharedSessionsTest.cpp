@@ -142,5 +142,20 @@ TEST_F(SharedSessions, SignInFailuresAreCountedOncePerPairAcrossServers)
     EXPECT_EQ(count("SELECT COUNT(*) FROM TRAVO_SIGN_IN_FAILURE"), 1);
 }
 
+// Made-up codes fill the shared table no further than its bound: the longest quiet go.
+TEST_F(SharedSessions, TheSharedFailureRecordsAreBounded)
+{
+    auth::SignInGuard::Limits limits;
+    limits.maxRecords = 5;
+    auto first = startServer(limits);
+    auto second = startServer(limits);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(signIn(i % 2 ? *first : *second, "made-up-" + std::to_string(i), "x").status,
+                  401);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TRAVO_SIGN_IN_FAILURE"), 5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TRAVO_SIGN_IN_FAILURE WHERE USER_CODE = 'made-up-11'"),
+              1);
+}
+
 } // namespace
 } // namespace travo::test
