@@ -84,6 +84,20 @@ void BM_Step4_TranslateCached(benchmark::State& state)
 }
 BENCHMARK(BM_Step4_TranslateCached)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// Preparing the count and the page statement (SQLite plans them here), without stepping.
+void BM_Step5_PrepareBoth(benchmark::State& state)
+{
+    ReadOnlyConnection connection(largeDatabase());
+    travo::query::SchemaCatalog catalog(connection);
+    const travo::sql::Translation translation = travo::sql::translateToSqlite(kLog, catalog, true);
+    for (auto _ : state) {
+        travo::db::Statement count(connection.connection(), translation.countSql);
+        travo::db::Statement page(connection.connection(), translation.sql + " LIMIT 50");
+        benchmark::DoNotOptimize(page.columnCount());
+    }
+}
+BENCHMARK(BM_Step5_PrepareBoth)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void BM_Step5_Count(benchmark::State& state)
 {
     ReadOnlyConnection connection(largeDatabase());

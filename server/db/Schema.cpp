@@ -509,6 +509,14 @@ SELECT USER_ID FROM USR_USER WHERE ORG_ID IN
     (SELECT ORG_ID FROM USR_USER WHERE USER_CODE = 'admin' AND ORG_ID IS NOT NULL);
 )SQL";
 
+// The buyer order list counts every live item of every live order with its buyer, sender
+// and product: with the live flags and join keys in the indexes the count reads no table rows.
+const char* const kCoveringOrderCountIndexes = R"SQL(
+CREATE INDEX IDX_TRA_ORDER_LIVE ON TRA_ORDER (LAST_OPERATE, ORD_ID, BUY_ORGID, SEND_ORGID);
+CREATE INDEX IDX_TRA_ORDER_ITEM_LIVE ON TRA_ORDER_ITEM (ORD_ID, LAST_OPERATE, PRODUCT_ID);
+DROP INDEX IDX_TRA_ORDER_ITEM_ORDER;
+)SQL";
+
 } // namespace
 
 const std::vector<Migration>& schemaMigrations()
@@ -525,6 +533,7 @@ const std::vector<Migration>& schemaMigrations()
         {12, "changed fields of the change log", kUpdateLogFields},
         {13, "operator accounts", kAccounts},
         {14, "workbench operators", kWorkbenchOperators},
+        {15, "live flags in the order count's join indexes", kCoveringOrderCountIndexes},
     };
     return migrations;
 }
