@@ -148,8 +148,7 @@ void TFrmSysAfficheEdit::FormShow()
 void TFrmSysAfficheEdit::focusStart()
 {
     DateEdit* start = Record->dateEdit(kStart);
-    if (start->isVisible() && start->isEnabled())
-        start->setFocus();
+    FocusIfShown(start);
     start->selectAll();
 }
 

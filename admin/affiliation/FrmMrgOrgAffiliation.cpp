@@ -63,9 +63,9 @@ QString TFrmMrgOrgAffiliation::TreeSql(const QString& searchText)
         " SELECT A.*,    B.ORG_ABBR,    B.ORG_NAME  FROM BAS_ORG_AFFILIATION A,       BAS_ORG B "
         " WHERE A.ORG_ID=B.ORG_ID      AND B.LAST_OPERATE <>'D'      and a.enable_flag <> 'D' ");
     return sql
-           + SearchTree::SearchCondition(
+           + FuzzyFilter(
                QStringLiteral("A.TREE_CODE, B.ORG_ABBR, B.ORG_NAME,B.ORG_NAME_PY,B.ORG_NAME_WB"),
-               searchText)
+               searchText, QLatin1String(" AND "))
            + QStringLiteral("ORDER BY A.TREE_CODE");
 }
 
@@ -174,8 +174,7 @@ void TFrmMrgOrgAffiliation::ActionQueryExecute()
     const auto finish = qScopeGuard([this] {
         RefreshActions();
         ShowRowCount();
-        if (TreeGrid->isVisible() && TreeGrid->isEnabled())
-            TreeGrid->setFocus();
+        FocusIfShown(TreeGrid);
     });
     ClientDataSet::ControlsGuard guard(*cdsMaster);
     cdsMaster->close();

@@ -10,7 +10,7 @@
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
-#include "admin/union/FrmOrgSelect.h"
+#include "admin/common/forms/FrmOrgSelect.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -154,8 +154,7 @@ void TFrmMrgOrgAffiliationEdit::edTREE_CODEExit()
     ShowWarningBox(QStringLiteral("编码中含有非法字符！"), QStringLiteral("警告"));
     Record->setText(kCode, Record->trimmed(kParentCode));
     QWidget* code = Record->editor(kCode);
-    if (code->isVisible() && code->isEnabled())
-        code->setFocus();
+    FocusIfShown(code);
 }
 
 void TFrmMrgOrgAffiliationEdit::cxMasterOrgNamePropertiesButtonClick()
@@ -234,6 +233,5 @@ void TFrmMrgOrgAffiliationEdit::appendToDataSet()
 void TFrmMrgOrgAffiliationEdit::focusOrgName()
 {
     QWidget* box = Record->editor(kOrgName);
-    if (box->isVisible() && box->isEnabled())
-        box->setFocus();
+    FocusIfShown(box);
 }

@@ -401,8 +401,7 @@ void TFrmTraBuyCatalog::GridContextPopup(const QPoint& at)
 
 void TFrmTraBuyCatalog::FocusGrid()
 {
-    if (Grid->isVisible() && Grid->isEnabled())
-        Grid->setFocus();
+    FocusIfShown(Grid);
 }
 
 // ---- drug stores --------------------------------------------------------------------------

@@ -8,11 +8,11 @@ set(TRAVO_COMMON_UNITS
   views/FixedRowHeightDelegate views/ItemHeightDelegate views/PageGuide views/ImageComboBox
   views/DateEdit views/GridFunctions views/FixedBand views/EmptyListText
   server/RunParam server/BusinessPost server/HttpTransport server/SoapCtrl server/ServerError
-  server/SqlText server/LongWork server/ServerMessages
+  server/SqlText server/LongWork server/ServerMessages server/GroupSql
   forms/BaseForm forms/BaseDialog forms/ActionTable forms/PostFeedback forms/RecordForm forms/SearchPage
   forms/SkinTitle forms/FormWidgets forms/MessageBoxes forms/ErrorReporting forms/MrgUpdateLog
   forms/UpdateLog forms/UpdateLogLayout forms/TreeCodeBox
-  forms/LogFieldPane forms/SearchTree
+  forms/LogFieldPane forms/SearchTree forms/FrmOrgSelect forms/FrmRegionSelect
   look/DataModule look/ImageList look/TreeLineStyle
   views/ListExport views/ListLayout)
 set(TRAVO_COMMON_HEADERS data/GridColumn.h views/ViewSettings.h views/DataSetView.h

@@ -497,8 +497,7 @@ void TFrmTraRollBack::RollBackOrder(bool wholeOrder)
         SearchBuyerOrder->queryAction()->trigger();
     ShowPostAnswer(answers, result);
     if (result == QLatin1String("1") || result == QLatin1String("-1")) {
-        if (GridBuyerOrderView->isVisible() && GridBuyerOrderView->isEnabled())
-            GridBuyerOrderView->setFocus();
+        FocusIfShown(GridBuyerOrderView);
     }
 }
 
@@ -525,8 +524,7 @@ void TFrmTraRollBack::ActionBuyerReturnExecute()
         return;
     cdsReturn->deleteCurrent();
     SearchReturn->rowsRemoved(1);
-    if (GridReturnView->isVisible() && GridReturnView->isEnabled())
-        GridReturnView->setFocus();
+    FocusIfShown(GridReturnView);
 }
 
 void TFrmTraRollBack::ActionBuyerReceiveRollBarkExecute()
@@ -547,6 +545,5 @@ void TFrmTraRollBack::ActionBuyerReceiveRollBarkExecute()
         return;
     cdsReceive->deleteCurrent();
     SearchReceive->rowsRemoved(1);
-    if (cxGridDBBandedTableView1->isVisible() && cxGridDBBandedTableView1->isEnabled())
-        cxGridDBBandedTableView1->setFocus();
+    FocusIfShown(cxGridDBBandedTableView1);
 }

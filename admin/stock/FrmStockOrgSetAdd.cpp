@@ -13,7 +13,7 @@
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/PageGuide.h"
 #include "admin/stock/StockFields.h"
-#include "admin/union/FrmOrgSelect.h"
+#include "admin/common/forms/FrmOrgSelect.h"
 
 #include <QAction>
 #include <QHBoxLayout>

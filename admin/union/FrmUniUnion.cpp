@@ -11,6 +11,7 @@
 #include "admin/common/forms/SearchTree.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/BusinessPost.h"
+#include "admin/common/server/GroupSql.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
 #include "admin/common/views/DataGridView.h"
@@ -89,16 +90,7 @@ TFrmUniUnion::TFrmUniUnion(QWidget* parent) : TFrmBaseForm(parent)
 
 TFrmUniUnion::~TFrmUniUnion() = default;
 
-QString TFrmUniUnion::UnionSql(const QString& searchText)
-{
-    const QString sql = QStringLiteral(
-        " SELECT A.*,    B.FULL_NAME AS REGION_NAME,    C.ORG_NAME AS MASTER_ORGNAME  FROM "
-        "UNI_UNION A,       BAS_REGION B,       BAS_ORG C  WHERE A.REGION_ID=B.REGION_ID(+)    "
-        "AND A.MASTER_ORGID=C.ORG_ID(+)    AND A.LAST_OPERATE <> 'D' ");
-    return sql
-           + SearchTree::SearchCondition(QStringLiteral("A.UNION_CODE, A.UNION_NAME, "), searchText)
-           + QStringLiteral("ORDER BY A.Union_CODE");
-}
+QString TFrmUniUnion::UnionSql(const QString& searchText) { return GroupTreeSql(searchText); }
 
 QString TFrmUniUnion::MemberSql(const QString& unionId)
 {

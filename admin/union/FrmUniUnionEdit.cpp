@@ -9,8 +9,8 @@
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
 #include "admin/common/views/ImageComboBox.h"
-#include "admin/union/FrmOrgSelect.h"
-#include "admin/union/FrmRegionSelect.h"
+#include "admin/common/forms/FrmOrgSelect.h"
+#include "admin/common/forms/FrmRegionSelect.h"
 #include "admin/union/UnionFields.h"
 
 #include <QFocusEvent>
@@ -207,8 +207,7 @@ void TFrmUniUnionEdit::edUnion_CODEExit()
     ShowWarningBox(QStringLiteral("编码中含有非法字符！"), QStringLiteral("警告"));
     Record->setText(kCode, Record->trimmed(kParentCode));
     QWidget* code = Record->editor(kCode);
-    if (code->isVisible() && code->isEnabled())
-        code->setFocus();
+    FocusIfShown(code);
 }
 
 void TFrmUniUnionEdit::edRegionNamePropertiesButtonClick()

@@ -13,8 +13,8 @@
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/ImageComboBox.h"
 #include "admin/common/views/PageGuide.h"
-#include "admin/union/FrmOrgSelect.h"
-#include "admin/union/FrmRegionSelect.h"
+#include "admin/common/forms/FrmOrgSelect.h"
+#include "admin/common/forms/FrmRegionSelect.h"
 #include "admin/union/FrmUniUnionOrgEdit.h"
 
 #include <QAction>

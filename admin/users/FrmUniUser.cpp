@@ -10,12 +10,12 @@
 #include "admin/common/forms/SearchTree.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/BusinessPost.h"
+#include "admin/common/server/GroupSql.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/EmptyListText.h"
 #include "admin/common/views/TreeListView.h"
-#include "admin/union/FrmUniUnion.h"
 #include "admin/users/FrmUniUserAdd.h"
 #include "admin/users/UserFields.h"
 
@@ -80,7 +80,7 @@ TFrmUniUser::~TFrmUniUser() = default;
 // The groups as the group window lists them.
 QString TFrmUniUser::UnionSql(const QString& searchText)
 {
-    return TFrmUniUnion::UnionSql(searchText);
+    return GroupTreeSql(searchText);
 }
 
 QString TFrmUniUser::UserSql(const QString& unionId)
@@ -249,6 +249,5 @@ void TFrmUniUser::ActionDeleteExecute()
 
 void TFrmUniUser::focusUserGrid()
 {
-    if (GridUserView->isVisible() && GridUserView->isEnabled())
-        GridUserView->setFocus();
+    FocusIfShown(GridUserView);
 }

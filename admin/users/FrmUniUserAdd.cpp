@@ -156,8 +156,7 @@ void TFrmUniUserAdd::btnSelectClick()
     QWidget* grid = Search->grid();
     if (post.isEmpty()) {
         ShowInfoBox(QStringLiteral("请选择要加入的用户！"), QStringLiteral("提示"));
-        if (grid->isVisible() && grid->isEnabled())
-            grid->setFocus();
+        FocusIfShown(grid);
         return;
     }
     const PostResults results = post.send();
@@ -194,8 +193,7 @@ void TFrmUniUserAdd::btnSelectClick()
         cdsQuery->locate(F::UserId, {refused});
     ShowErrorBox(QStringLiteral("将用户移入“") + UnionName + QStringLiteral("”失败！"),
                  QStringLiteral("错误"));
-    if (grid->isVisible() && grid->isEnabled())
-        grid->setFocus();
+    FocusIfShown(grid);
 }
 
 void TFrmUniUserAdd::PrepareUserDataSet()

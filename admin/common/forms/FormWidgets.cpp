@@ -67,6 +67,12 @@ void CentreOnScreen(QWidget* form)
         form->move(shown->availableGeometry().center() - form->rect().center());
 }
 
+void FocusIfShown(QWidget* widget)
+{
+    if (widget && widget->isVisible() && widget->isEnabled())
+        widget->setFocus();
+}
+
 bool IsEnterKey(const QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)

@@ -45,6 +45,9 @@ void CentreOnScreen(QWidget* form);
 inline constexpr int kMaxSearchTextLength = 240;
 void LimitSearchText(QLineEdit* box, int maxLength = 0);
 
+// Gives widget the focus when it can take it: shown and enabled.
+void FocusIfShown(QWidget* widget);
+
 // A key press of Return or Enter.
 bool IsEnterKey(const QEvent* event);
 

@@ -1,4 +1,4 @@
-#include "admin/union/FrmRegionSelect.h"
+#include "admin/common/forms/FrmRegionSelect.h"
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetTreeModel.h"
@@ -191,8 +191,7 @@ void TFrmRegionSelect::ActionQueryExecute()
     }
     if (!LastFoundId.isEmpty())
         cdsQuery->locate(QStringLiteral("REGION_ID"), {LastFoundId});
-    if (TreeGrid->isVisible() && TreeGrid->isEnabled())
-        TreeGrid->setFocus();
+    FocusIfShown(TreeGrid);
 }
 
 void TFrmRegionSelect::ActionSelectExecute()

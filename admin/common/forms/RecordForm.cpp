@@ -1,6 +1,7 @@
 #include "admin/common/forms/RecordForm.h"
 
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/forms/FormWidgets.h"
 #include "admin/common/views/DateEdit.h"
 #include "admin/common/views/ImageComboBox.h"
 
@@ -311,8 +312,7 @@ bool RecordForm::checkRequired(const QStringList& keys) const
             ShowInfoBox(entry.decl.requiredText);
             break;
         }
-        if (entry.editor->isVisible() && entry.editor->isEnabled())
-            entry.editor->setFocus();
+        FocusIfShown(entry.editor);
         return false;
     }
     return true;

@@ -77,10 +77,10 @@ struct RecordField {
         sameRow = true;
         return *this;
     }
-    RecordField& required(const QString& text, MessageKind kind = MessageKind::Info)
+    RecordField& required(const QString& text, MessageKind boxKind = MessageKind::Info)
     {
         requiredText = text;
-        requiredKind = kind;
+        requiredKind = boxKind;
         return *this;
     }
 };

@@ -149,8 +149,7 @@ void SearchPage::afterQuery()
     // Runs while a failed query unwinds: nothing may escape from here.
     RunGuarded([this] {
         QWidget* target = m_focusWhenNone && m_pager->RecordCount() < 1 ? m_focusWhenNone : m_view;
-        if (target->isVisible() && target->isEnabled())
-            target->setFocus();
+        FocusIfShown(target);
         if (m_afterQuery)
             m_afterQuery();
     });

@@ -123,13 +123,6 @@ void SearchTree::runQuery(QAction* query, const QString& sql, int queryType, Cli
         details->emptyDataSet(); // no row, so no details to show or act on
 }
 
-QString SearchTree::SearchCondition(const QString& fields, const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? QString()
-                             : QStringLiteral(" AND ") + BuildFuzzyCondition(fields, trimmed);
-}
-
 bool SearchTree::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == tree_ && event->type() == QEvent::KeyPress

@@ -53,9 +53,6 @@ public:
                   const std::function<void()>& loadDetails,
                   const std::function<void()>& afterwards = {});
 
-    // " AND " and the fuzzy condition over fields for the box's trimmed text, when it holds any.
-    static QString SearchCondition(const QString& fields, const QString& text);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -47,7 +47,7 @@ void TFrmUpdateLog::buildUi()
 
     BtnClose = FinishUpdateLogLayout(this, PageControl);
     connect(PageGuide1, &TPageGuide::OnChangePage, this,
-            Guarded([this](int page, int size) { PageGuide1ChangePage(page, size); }));
+            Guarded([this](int pageNum, int size) { PageGuide1ChangePage(pageNum, size); }));
 
     // The viewer sees keys before its controls do: Esc anywhere clicks "返回".
     qApp->installEventFilter(this);

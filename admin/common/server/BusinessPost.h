@@ -83,8 +83,9 @@ private:
 
 // One result code's message: the box, its text and title ("" = the kind's usual title).
 struct PostAnswer {
-    PostAnswer(QString code, MessageKind kind, QString text, QString title = {})
-        : code(std::move(code)), kind(kind), text(std::move(text)), title(std::move(title))
+    PostAnswer(QString resultCode, MessageKind boxKind, QString boxText, QString boxTitle = {})
+        : code(std::move(resultCode)), kind(boxKind), text(std::move(boxText)),
+          title(std::move(boxTitle))
     {
     }
     QString code;

@@ -1,6 +1,5 @@
 #include "admin/common/server/SqlText.h"
 
-#include "admin/common/views/DateEdit.h"
 
 #include <QStringList>
 
@@ -30,8 +29,6 @@ QString QuotedStr(const QString& text)
     return '\'' + doubled + '\'';
 }
 
-bool IsDateEmpty(const DateEdit* editor) { return editor == nullptr || editor->isEmpty(); }
-
 QString SqlDateTime(const QDateTime& moment)
 {
     return QStringLiteral("to_date(")
@@ -51,14 +48,6 @@ QString BuildDateCondition(const QString& column, const QDate& from, const QDate
     const QDate high = to < from ? from : to;
     return column + QStringLiteral(" between ") + SqlDateTime(startOfDay(low))
            + QStringLiteral(" and ") + SqlDateTime(endOfDay(high));
-}
-
-QString BuildDateCondition(const QString& column, const DateEdit* fromEditor,
-                           const DateEdit* toEditor)
-{
-    const QDate from = IsDateEmpty(fromEditor) ? QDate() : fromEditor->Date();
-    const QDate to = IsDateEmpty(toEditor) ? QDate() : toEditor->Date();
-    return BuildDateCondition(column, from, to);
 }
 
 QString BuildFuzzyCondition(const QString& fieldList, const QString& searchText)

@@ -4,15 +4,11 @@
 #include <QDateTime>
 #include <QString>
 
-class DateEdit;
-
 // SQL text pieces for the Oracle statements the windows send. Every user value enters a
 // statement through QuotedStr (or the builders below, which use it).
 
 // 'text' with each embedded single quote doubled.
 QString QuotedStr(const QString& text);
-
-bool IsDateEmpty(const DateEdit* editor);
 
 // to_date('2011-10-20 06:29:32','yyyy-mm-dd HH24:MI:SS')
 QString SqlDateTime(const QDateTime& moment);
@@ -20,8 +16,6 @@ QString SqlDateTime(const QDateTime& moment);
 // Inclusive date range on column; a null QDate is an empty end. The to-day is covered up to
 // 23:59:59; swapped ends are put in order. Callers pass at least one date and add " AND ".
 QString BuildDateCondition(const QString& column, const QDate& from, const QDate& to);
-QString BuildDateCondition(const QString& column, const DateEdit* fromEditor,
-                           const DateEdit* toEditor);
 
 // Case-insensitive containment search over a comma-separated field list:
 // ((UPPER(A.X) like '%TEXT%') or (UPPER(A.Y) like '%TEXT%')); "" for an empty list.

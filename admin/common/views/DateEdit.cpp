@@ -1,5 +1,7 @@
 #include "admin/common/views/DateEdit.h"
 
+#include "admin/common/server/SqlText.h"
+
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -215,4 +217,14 @@ void DateEdit::markToday()
     today.setForeground(QColor(0xC0, 0x00, 0x00));
     today.setBackground(QColor(0xFF, 0xF0, 0xC0));
     calendarWidget()->setDateTextFormat(QDate::currentDate(), today);
+}
+
+bool IsDateEmpty(const DateEdit* editor) { return editor == nullptr || editor->isEmpty(); }
+
+QString BuildDateCondition(const QString& column, const DateEdit* fromEditor,
+                           const DateEdit* toEditor)
+{
+    const QDate from = IsDateEmpty(fromEditor) ? QDate() : fromEditor->Date();
+    const QDate to = IsDateEmpty(toEditor) ? QDate() : toEditor->Date();
+    return BuildDateCondition(column, from, to);
 }

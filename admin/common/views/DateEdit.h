@@ -40,3 +40,9 @@ private:
 
     bool m_typing = false; // the line edit holds free text, not the date's sections
 };
+
+// Whether no date is entered (no editor counts as none).
+bool IsDateEmpty(const DateEdit* editor);
+// The SQL date range of two editors, as BuildDateCondition (server/SqlText.h) with dates.
+QString BuildDateCondition(const QString& column, const DateEdit* fromEditor,
+                           const DateEdit* toEditor);

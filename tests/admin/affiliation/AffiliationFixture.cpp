@@ -2,7 +2,7 @@
 
 #include "admin/affiliation/FrmMrgOrgAffiliationEdit.h"
 #include "admin/common/data/ClientDataSet.h"
-#include "admin/union/FrmOrgSelect.h"
+#include "admin/common/forms/FrmOrgSelect.h"
 
 #include <QLineEdit>
 #include <QPushButton>

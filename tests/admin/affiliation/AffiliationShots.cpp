@@ -5,7 +5,7 @@
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/RunParam.h"
-#include "admin/union/FrmOrgSelect.h"
+#include "admin/common/forms/FrmOrgSelect.h"
 #include "tests/support/ShotSession.h"
 #include "tests/support/TestServer.h"
 

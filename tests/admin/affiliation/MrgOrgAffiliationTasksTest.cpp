@@ -4,7 +4,7 @@
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/TreeListView.h"
-#include "admin/union/FrmOrgSelect.h"
+#include "admin/common/forms/FrmOrgSelect.h"
 #include "tests/support/OperatorFixture.h"
 
 #include <QLabel>

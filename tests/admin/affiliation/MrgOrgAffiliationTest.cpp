@@ -7,7 +7,7 @@
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/views/TreeListView.h"
-#include "admin/union/FrmOrgSelect.h"
+#include "admin/common/forms/FrmOrgSelect.h"
 #include "tests/support/ScriptedServer.h"
 
 #include <QApplication>

@@ -13,7 +13,7 @@
 #include "admin/common/views/PageGuide.h"
 #include "admin/stock/FrmStockOrgSet.h"
 #include "admin/stock/FrmStockOrgSetAdd.h"
-#include "admin/union/FrmOrgSelect.h"
+#include "admin/common/forms/FrmOrgSelect.h"
 #include "tests/support/ShotSession.h"
 #include "tests/support/TestServer.h"
 

@@ -9,7 +9,7 @@
 #include "admin/common/views/ButtonEdit.h"
 #include "admin/common/views/PageGuide.h"
 #include "admin/stock/FrmStockOrgSetAdd.h"
-#include "admin/union/FrmOrgSelect.h"
+#include "admin/common/forms/FrmOrgSelect.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -8,7 +8,7 @@
 #include "admin/common/views/GroupedGridView.h"
 #include "admin/stock/FrmStockOrgSet.h"
 #include "admin/stock/FrmStockOrgSetAdd.h"
-#include "admin/union/FrmOrgSelect.h"
+#include "admin/common/forms/FrmOrgSelect.h"
 #include "tests/support/OperatorFixture.h"
 #include "tests/support/ScriptedServer.h"
 

@@ -6,7 +6,7 @@
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/ImageComboBox.h"
 #include "admin/common/views/PageGuide.h"
-#include "admin/union/FrmOrgSelect.h"
+#include "admin/common/forms/FrmOrgSelect.h"
 #include "tests/support/ScriptedServer.h"
 
 #include <QCheckBox>

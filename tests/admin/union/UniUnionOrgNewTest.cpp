@@ -8,7 +8,7 @@
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/ImageComboBox.h"
 #include "admin/common/views/PageGuide.h"
-#include "admin/union/FrmRegionSelect.h"
+#include "admin/common/forms/FrmRegionSelect.h"
 #include "admin/union/FrmUniUnionOrgNew.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/ScriptedServer.h"

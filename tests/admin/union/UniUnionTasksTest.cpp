@@ -5,7 +5,7 @@
 #include "admin/common/forms/MrgUpdateLog.h"
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/TreeListView.h"
-#include "admin/union/FrmOrgSelect.h"
+#include "admin/common/forms/FrmOrgSelect.h"
 #include "admin/union/FrmUniMemberType.h"
 #include "admin/union/FrmUniProduct.h"
 #include "admin/union/FrmUniUnion.h"
