@@ -110,10 +110,9 @@ void plainExport(int rows, bool xlsx, const QString& path)
         file.open(QIODevice::WriteOnly);
         file.write("\xEF\xBB\xBF");
         while (read.step()) {
-            const std::string line = read.text(1) + "," + read.text(2).substr(0, 10) + ","
-                                     + std::to_string(read.real(3)) + ","
-                                     + std::to_string(read.integer(4)) + "," + read.text(5)
-                                     + "\r\n";
+            const std::string line =
+                read.text(1) + "," + read.text(2).substr(0, 10) + "," + std::to_string(read.real(3))
+                + "," + std::to_string(read.integer(4)) + "," + read.text(5) + "\r\n";
             file.write(line.data(), qint64(line.size()));
         }
         return;

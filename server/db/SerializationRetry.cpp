@@ -20,9 +20,8 @@ RetryBackoff::RetryBackoff(const RetryPolicy& policy)
 
 bool RetryBackoff::waitBeforeRetry()
 {
-    const auto wait = std::chrono::milliseconds(
-        std::uniform_int_distribution<long long>(0, std::max<long long>(bound_.count(), 1))(
-            random_));
+    const auto wait = std::chrono::milliseconds(std::uniform_int_distribution<long long>(
+        0, std::max<long long>(bound_.count(), 1))(random_));
     if (std::chrono::steady_clock::now() + wait >= deadline_)
         return false;
     std::this_thread::sleep_for(wait);

@@ -127,8 +127,8 @@ void makeOrderTotal(Select& select, const Scope& scope, const Catalog& catalog)
     if (select.distinct) {
         // DISTINCT rows differ in some result column, and only those may be ordered by.
         for (std::size_t i = 0; i < select.items.size(); ++i)
-            appendKey(select, std::make_unique<NumberLiteral>(select.position,
-                                                              std::to_string(i + 1)));
+            appendKey(select,
+                      std::make_unique<NumberLiteral>(select.position, std::to_string(i + 1)));
         return;
     }
     for (std::size_t index = 0; index < scope.entries().size(); ++index) {

@@ -29,8 +29,8 @@
 #include <xlsxwriter.h>
 
 #include <cstdio>
-#include <map>
 #include <exception>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -61,7 +61,10 @@ int& fetchPageSizeOverride()
     return rows;
 }
 
-int fetchPageSize() { return fetchPageSizeOverride() > 0 ? fetchPageSizeOverride() : kFetchPageSize; }
+int fetchPageSize()
+{
+    return fetchPageSizeOverride() > 0 ? fetchPageSizeOverride() : kFetchPageSize;
+}
 
 bool needsQuotes(const QString& text)
 {
@@ -158,7 +161,7 @@ bool writeCell(lxw_worksheet* sheet, int r, int c, const Cell& cell, lxw_format*
         return worksheet_write_number(sheet, r, c, cell.value.toDouble(), format) == LXW_NO_ERROR;
     if (cell.value.typeId() == QMetaType::QDateTime && format) {
         const QDateTime at = cell.value.toDateTime();
-        lxw_datetime when{at.date().year(), at.date().month(), at.date().day(),
+        lxw_datetime when{at.date().year(), at.date().month(),  at.date().day(),
                           at.time().hour(), at.time().minute(), double(at.time().second())};
         return worksheet_write_datetime(sheet, r, c, &when, format) == LXW_NO_ERROR;
     }

@@ -207,9 +207,8 @@ TEST_F(WholeListExportTest, ProgressCountsRowsOfTheTotalAndACancelLeavesNoFile)
         values << dialog->value();
         label = dialog->labelText();
     });
-    ASSERT_EQ(
-        ListExport::exportView(search->grid(), folder.filePath("all.csv"), &window).result,
-        ListExport::Result::Written);
+    ASSERT_EQ(ListExport::exportView(search->grid(), folder.filePath("all.csv"), &window).result,
+              ListExport::Result::Written);
     ASSERT_GE(values.size(), 5);
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
     EXPECT_GT(values.last(), values.first());

@@ -33,15 +33,14 @@ VALUES ('N1', '1', '通知', 'G1', '2026-12-01 00:00:00', '0', '张三', '2026-1
 
 std::string titlePost(const std::string& title)
 {
-    const json row = json::array({json::array({"ID", "N1"}), json::array({"START_DATE", "2026-12-18"}),
-                                  json::array({"END_DATE", ""}), json::array({"AFFICHE_TYPE", "1"}),
-                                  json::array({"AFFICHE_TITLE", title}),
-                                  json::array({"AFFICHE_CONTENT", "内容"}),
-                                  json::array({"UNION_ID", "G1"}), json::array({"PUBLIC_FLAG", "1"}),
-                                  json::array({"SALER_FLAG", "0"}), json::array({"BUYER_FLAG", "1"}),
-                                  json::array({"LAST_USER_ID", "U1"}),
-                                  json::array({"LAST_USER", "张三"}),
-                                  json::array({"ENABLE_FLAG", "0"})});
+    const json row =
+        json::array({json::array({"ID", "N1"}), json::array({"START_DATE", "2026-12-18"}),
+                     json::array({"END_DATE", ""}), json::array({"AFFICHE_TYPE", "1"}),
+                     json::array({"AFFICHE_TITLE", title}),
+                     json::array({"AFFICHE_CONTENT", "内容"}), json::array({"UNION_ID", "G1"}),
+                     json::array({"PUBLIC_FLAG", "1"}), json::array({"SALER_FLAG", "0"}),
+                     json::array({"BUYER_FLAG", "1"}), json::array({"LAST_USER_ID", "U1"}),
+                     json::array({"LAST_USER", "张三"}), json::array({"ENABLE_FLAG", "0"})});
     return json{{"className", "com.notic.NoticManager"},
                 {"methodName", "insertUpdateNotic"},
                 {"params", json::array({row})}}

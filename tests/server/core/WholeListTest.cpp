@@ -26,14 +26,14 @@ protected:
         std::string sql;
         for (int i = 0; i < kOrganisations; ++i) {
             const std::string id = "O" + std::to_string(1000 + (i * 7919) % 9000);
-            sql += "INSERT INTO BAS_ORG (ORG_ID, ORG_NAME, ORG_TYPE, LAST_OPERATE) VALUES ('"
-                   + id + "', 'Org " + std::to_string(i % 3) + "', '" + std::to_string(i % 2)
+            sql += "INSERT INTO BAS_ORG (ORG_ID, ORG_NAME, ORG_TYPE, LAST_OPERATE) VALUES ('" + id
+                   + "', 'Org " + std::to_string(i % 3) + "', '" + std::to_string(i % 2)
                    + "', '1');";
             sql += "INSERT INTO UNI_ORG (UNION_ID, ORG_ID, LAST_OPERATE) VALUES ('U1', '" + id
                    + "', '1');";
             if (i % 4 == 0)
-                sql += "INSERT INTO UNI_ORG (UNION_ID, ORG_ID, LAST_OPERATE) VALUES ('U2', '"
-                       + id + "', '1');";
+                sql += "INSERT INTO UNI_ORG (UNION_ID, ORG_ID, LAST_OPERATE) VALUES ('U2', '" + id
+                       + "', '1');";
         }
         server.exec(sql);
     }

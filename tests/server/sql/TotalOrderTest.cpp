@@ -42,8 +42,7 @@ TEST(TotalOrder, PagedStatementsEndWithTheKeysThatTellTheirRowsApart)
          "B.ORG_NAME NULLS LAST, B.ORG_ID NULLS LAST, A.UNION_ID NULLS LAST,"
          " A.ORG_ID NULLS LAST"},
         {"a subquery by its columns",
-         "SELECT S.ORG_ID FROM (SELECT DISTINCT ORG_ID FROM UNI_ORG) S",
-         "S.ORG_ID NULLS LAST"},
+         "SELECT S.ORG_ID FROM (SELECT DISTINCT ORG_ID FROM UNI_ORG) S", "S.ORG_ID NULLS LAST"},
         {"DISTINCT by its result columns",
          "SELECT DISTINCT A.ORG_NAME, A.ORG_TYPE FROM BAS_ORG A ORDER BY A.ORG_NAME",
          "A.ORG_NAME NULLS LAST, 1 NULLS LAST, 2 NULLS LAST"},
