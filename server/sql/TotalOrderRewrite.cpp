@@ -110,11 +110,14 @@ bool alreadyOrdered(const Select& select, const std::string& qualifier, const st
     });
 }
 
+// The keys run the way the statement's last key runs: a newest-first list keeps the newest
+// of rows that tie (the later key) first.
 void appendKey(Select& select, ExprPtr expr)
 {
     OrderItem item;
+    item.descending = !select.orderBy.empty() && select.orderBy.back().descending;
     item.expr = std::move(expr);
-    item.nullsFirst = false;
+    item.nullsFirst = item.descending; // the engine's own default for that direction
     select.orderBy.push_back(std::move(item));
 }
 

@@ -126,7 +126,10 @@ TEST_F(TraBuyCatalogWindow, APageLoadsItsStoresAndUsersWithQuotedKeysAndShowsCol
     EXPECT_EQ(grid->currentIndex(), model->index(0, 0));
     EXPECT_EQ(cdsOrg->recNo(), 1);
     EXPECT_EQ(QApplication::focusWidget(), grid);
-    EXPECT_EQ(model->index(0, 3).data().toString(), "医院");
+    // The list has no order of its own: the server pages it in key order, O'3 (a pharmacy)
+    // first, and the type column shows the type's name.
+    EXPECT_EQ(cdsOrg->asString("BUY_ORGID"), "O'3");
+    EXPECT_EQ(model->index(0, 3).data().toString(), "药房");
     for (const char* name :
          {"ActionNewCatalog", "ActionFullExpand", "ActionFullCollapse", "ActionQuery"})
         EXPECT_TRUE(enabled(name)) << name;
