@@ -78,18 +78,35 @@ void TFrmMrgOrgAffiliation::buildActions()
     Actions = new ActionTable(
         this,
         QList<ActionRow<W>>{
-            {"ActionQuery", QStringLiteral("查询"), &W::ActionQueryExecute, {}, nullptr, {}, {},
+            {"ActionQuery",
+             QStringLiteral("查询"),
+             &W::ActionQueryExecute,
+             {},
+             nullptr,
+             {},
+             {},
              true},
-            {"ActionNew", QStringLiteral("新增主机构"), &W::ActionNewExecute,
+            {"ActionNew",
+             QStringLiteral("新增主机构"),
+             &W::ActionNewExecute,
              {bar.named("BtnNewGrp"), menu}},
-            {"ActionChildNew", QStringLiteral("添加机构"), &W::ActionChildNewExecute,
-             {bar.named("BtnChildGrp").captioned("新增子机构"), menu}, cdsMaster},
-            {"ActionModify", QStringLiteral("修改"), &W::ActionModifyExecute,
-             {bar.named("BtnModifyGrp"), menu.afterSeparator()}, cdsMaster},
+            {"ActionChildNew",
+             QStringLiteral("添加机构"),
+             &W::ActionChildNewExecute,
+             {bar.named("BtnChildGrp").captioned("新增子机构"), menu},
+             cdsMaster},
+            {"ActionModify",
+             QStringLiteral("修改"),
+             &W::ActionModifyExecute,
+             {bar.named("BtnModifyGrp"), menu.afterSeparator()},
+             cdsMaster},
             // A node with children is not deleted from here, whatever moved the cursor; the
             // server refuses it as well.
-            {"ActionDelete", QStringLiteral("删除"), &W::ActionDeleteExecute,
-             {bar.named("BtnDeleteGrp"), menu}, cdsMaster,
+            {"ActionDelete",
+             QStringLiteral("删除"),
+             &W::ActionDeleteExecute,
+             {bar.named("BtnDeleteGrp"), menu},
+             cdsMaster,
              [this] { return !Search->focusedNodeHasChildren(); }},
             {"ActionClose", QStringLiteral("返回"), &W::close, {bar.named("cxButton5").right()}}});
 }
@@ -107,9 +124,8 @@ void TFrmMrgOrgAffiliation::buildUi()
     buildActions();
     Actions->attachMenu("PopupMenu1", TreeGrid);
 
-    QHBoxLayout* top =
-        Search->buildSearchBar(page, QStringLiteral("机构名称"), Actions->action("ActionQuery"),
-                               "BtnQuery");
+    QHBoxLayout* top = Search->buildSearchBar(page, QStringLiteral("机构名称"),
+                                              Actions->action("ActionQuery"), "BtnQuery");
     edInfo = Search->box();
 
     LabelCout = new QLabel(QStringLiteral("共有：0条记录。"), page);

@@ -5,12 +5,12 @@
 #include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
+#include "admin/common/forms/FrmOrgSelect.h"
 #include "admin/common/forms/PostFeedback.h"
 #include "admin/common/forms/TreeCodeBox.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
-#include "admin/common/forms/FrmOrgSelect.h"
 
 #include <QLineEdit>
 #include <QPushButton>

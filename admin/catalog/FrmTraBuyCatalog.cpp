@@ -153,25 +153,49 @@ void TFrmTraBuyCatalog::buildActions()
     const auto onStore = [this] { return FocusedLevel() >= CatalogLevel; };
     Actions = new ActionTable(
         this,
-        QList<ActionRow<W>>{
-            {"ActionQuery", QStringLiteral("查询(&Q)"),
-             [](W* form) { form->PageGuide1->QueryFirstPage(); },
-             {P::bar("query").named("btnQuery")}, nullptr, [this] { return !m_loading; }},
-            {"ActionNewCatalog", QStringLiteral("新增药库"), &W::ActionNewCatalogExecute,
-             {bar, orgMenu, storeMenu}, cdsOrg},
-            {"ActionEditCatalog", QStringLiteral("修改药库"), &W::ActionEditCatalogExecute,
-             {bar, orgMenu, storeMenu}, cdsCatalog, onStore},
-            {"ActionDelCatalog", QStringLiteral("删除药库"), &W::ActionDelCatalogExecute,
-             {bar, orgMenu.thenSeparator(), storeMenu.thenSeparator()}, cdsCatalog, onStore, {},
-             true},
-            // From a store row too: a new store has no user rows to start from.
-            {"ActionCatalogUser", QStringLiteral("设置用户"), &W::ActionCatalogUserExecute,
-             {storeMenu, userMenu}, cdsCatalog, onStore},
-            {"ActionFullExpand", QStringLiteral("全部展开"),
-             [](W* form) { form->Grid->fullExpand(); }, {bar.right()}, cdsOrg},
-            {"ActionFullCollapse", QStringLiteral("全部折叠"),
-             [](W* form) { form->Grid->fullCollapse(); }, {bar.right()}, cdsOrg},
-            {"ActionClose", QStringLiteral("关闭(&C)"), &W::close, {bar.right()}}});
+        QList<ActionRow<W>>{{"ActionQuery",
+                             QStringLiteral("查询(&Q)"),
+                             [](W* form) { form->PageGuide1->QueryFirstPage(); },
+                             {P::bar("query").named("btnQuery")},
+                             nullptr,
+                             [this] { return !m_loading; }},
+                            {"ActionNewCatalog",
+                             QStringLiteral("新增药库"),
+                             &W::ActionNewCatalogExecute,
+                             {bar, orgMenu, storeMenu},
+                             cdsOrg},
+                            {"ActionEditCatalog",
+                             QStringLiteral("修改药库"),
+                             &W::ActionEditCatalogExecute,
+                             {bar, orgMenu, storeMenu},
+                             cdsCatalog,
+                             onStore},
+                            {"ActionDelCatalog",
+                             QStringLiteral("删除药库"),
+                             &W::ActionDelCatalogExecute,
+                             {bar, orgMenu.thenSeparator(), storeMenu.thenSeparator()},
+                             cdsCatalog,
+                             onStore,
+                             {},
+                             true},
+                            // From a store row too: a new store has no user rows to start from.
+                            {"ActionCatalogUser",
+                             QStringLiteral("设置用户"),
+                             &W::ActionCatalogUserExecute,
+                             {storeMenu, userMenu},
+                             cdsCatalog,
+                             onStore},
+                            {"ActionFullExpand",
+                             QStringLiteral("全部展开"),
+                             [](W* form) { form->Grid->fullExpand(); },
+                             {bar.right()},
+                             cdsOrg},
+                            {"ActionFullCollapse",
+                             QStringLiteral("全部折叠"),
+                             [](W* form) { form->Grid->fullCollapse(); },
+                             {bar.right()},
+                             cdsOrg},
+                            {"ActionClose", QStringLiteral("关闭(&C)"), &W::close, {bar.right()}}});
 }
 
 void TFrmTraBuyCatalog::buildUi()
@@ -399,10 +423,7 @@ void TFrmTraBuyCatalog::GridContextPopup(const QPoint& at)
     menu->popup(Grid->viewport()->mapToGlobal(at));
 }
 
-void TFrmTraBuyCatalog::FocusGrid()
-{
-    FocusIfShown(Grid);
-}
+void TFrmTraBuyCatalog::FocusGrid() { FocusIfShown(Grid); }
 
 // ---- drug stores --------------------------------------------------------------------------
 

@@ -64,5 +64,4 @@ private:
     MasterDetailView* Grid = nullptr;
     TPageGuide* PageGuide1 = nullptr;
     bool m_loading = false;
-
 };

@@ -55,10 +55,15 @@ void TFrmTraBuyCatalogEdit::buildUi()
 {
     using F = TFrmTraBuyCatalogEdit;
     // Off while the save runs, so that it is not posted twice.
-    Actions = new ActionTable(
-        this, QList<ActionRow<F>>{{"ActionSave", QStringLiteral("保存"), &F::ActionSaveExecute,
-                                   {ActionPlace::bar("dialog").named("btnSave")}, nullptr, {},
-                                   {}, true}});
+    Actions =
+        new ActionTable(this, QList<ActionRow<F>>{{"ActionSave",
+                                                   QStringLiteral("保存"),
+                                                   &F::ActionSaveExecute,
+                                                   {ActionPlace::bar("dialog").named("btnSave")},
+                                                   nullptr,
+                                                   {},
+                                                   {},
+                                                   true}});
     Record = new RecordForm(
         this, {RecordField::line(QStringLiteral("药库名称："), "edName").maxLength(kNameLength)});
     edName = Record->lineEdit(QStringLiteral("edName"));

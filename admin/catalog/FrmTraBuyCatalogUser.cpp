@@ -101,11 +101,19 @@ void TFrmTraBuyCatalogUser::buildUi()
     using F = TFrmTraBuyCatalogUser;
     using P = ActionPlace;
     Actions = new ActionTable(
-        this, QList<ActionRow<F>>{{"ActionMove", QStringLiteral("移入"), &F::ActionMoveExecute,
-                                   {P::bar(kUnassignedBar).named("btnAdd")}, cdsSlave},
-                                  {"ActionDelete", QStringLiteral("移出"), &F::ActionDeleteExecute,
-                                   {P::bar(kAssignedBar).named("btnDel")}, cdsMaster},
-                                  {"ActionUpdate", QStringLiteral("提交"), &F::ActionUpdateExecute,
+        this, QList<ActionRow<F>>{{"ActionMove",
+                                   QStringLiteral("移入"),
+                                   &F::ActionMoveExecute,
+                                   {P::bar(kUnassignedBar).named("btnAdd")},
+                                   cdsSlave},
+                                  {"ActionDelete",
+                                   QStringLiteral("移出"),
+                                   &F::ActionDeleteExecute,
+                                   {P::bar(kAssignedBar).named("btnDel")},
+                                   cdsMaster},
+                                  {"ActionUpdate",
+                                   QStringLiteral("提交"),
+                                   &F::ActionUpdateExecute,
                                    {P::bar(kAssignedBar).named("btnSave").right()}}});
 
     lbRoleName = new QLabel(QStringLiteral("当前药库："), this);
@@ -130,8 +138,8 @@ void TFrmTraBuyCatalogUser::buildUi()
 
     connect(GridModuleView, &QAbstractItemView::doubleClicked, Actions->action("ActionMove"),
             &QAction::trigger);
-    connect(GridRolePurviewView, &QAbstractItemView::doubleClicked,
-            Actions->action("ActionDelete"), &QAction::trigger);
+    connect(GridRolePurviewView, &QAbstractItemView::doubleClicked, Actions->action("ActionDelete"),
+            &QAction::trigger);
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
 }
@@ -150,8 +158,8 @@ QWidget* TFrmTraBuyCatalogUser::buildAssignedPage()
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(GridRolePurviewView, 1);
-    layout->addLayout(ButtonBar(buttons.left, buttons.right + QList<QWidget*>{btnCancel},
-                                QMargins(4, 4, 4, 4)));
+    layout->addLayout(
+        ButtonBar(buttons.left, buttons.right + QList<QWidget*>{btnCancel}, QMargins(4, 4, 4, 4)));
     return page;
 }
 

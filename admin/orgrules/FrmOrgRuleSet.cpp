@@ -121,15 +121,30 @@ void TFrmOrgRuleSet::buildActions()
     using F = TFrmOrgRuleSet;
     using P = ActionPlace;
     Actions = new ActionTable(
-        this,
-        QList<ActionRow<F>>{
-            {"ActModify", QStringLiteral("修改"), &F::ActModifyExecute, {}, cdsOrgRule, {}, {},
-             true},
-            {"ActGetOrg", QStringLiteral("..."), &F::ActGetOrgExecute, {P::bar("superior")},
-             nullptr, [this] { return ORG_SJJGSH && ORG_SJJGSH->isChecked(); }},
-            {"ActSave", QStringLiteral("保存设置"), &F::ActSaveExecute, {P::bar("rules")},
-             cdsOrgRule, {}, {}, true},
-            {"ActClose", QStringLiteral("返回"), &F::close, {P::bar("window").right()}}});
+        this, QList<ActionRow<F>>{
+                  {"ActModify",
+                   QStringLiteral("修改"),
+                   &F::ActModifyExecute,
+                   {},
+                   cdsOrgRule,
+                   {},
+                   {},
+                   true},
+                  {"ActGetOrg",
+                   QStringLiteral("..."),
+                   &F::ActGetOrgExecute,
+                   {P::bar("superior")},
+                   nullptr,
+                   [this] { return ORG_SJJGSH && ORG_SJJGSH->isChecked(); }},
+                  {"ActSave",
+                   QStringLiteral("保存设置"),
+                   &F::ActSaveExecute,
+                   {P::bar("rules")},
+                   cdsOrgRule,
+                   {},
+                   {},
+                   true},
+                  {"ActClose", QStringLiteral("返回"), &F::close, {P::bar("window").right()}}});
 }
 
 void TFrmOrgRuleSet::buildUi()

@@ -73,5 +73,4 @@ private:
     QButtonGroup* rgHPTX = nullptr;
     QRadioButton* rbHPTXAdd = nullptr;
     QRadioButton* rbHPTXUnAdd = nullptr;
-
 };

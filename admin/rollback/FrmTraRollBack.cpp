@@ -267,27 +267,45 @@ void TFrmTraRollBack::buildActions()
     using P = ActionPlace;
     Actions = new ActionTable(
         this,
-        QList<ActionRow<F>>{
-            {"ActionBuyerOrderRollBack", QStringLiteral("整单回退"),
-             &F::ActionBuyerOrderRollBackExecute,
-             {P::bar(kOrderBar).named("btnImport1"), P::menu("PopupMenu1")}, cdsBuyerOrder, {},
-             {}, true},
-            {"ActionBuyerOrderRollBackItem", QStringLiteral("明细回退"),
-             &F::ActionBuyerOrderRollBackItemExecute,
-             {P::bar(kOrderBar).named("btnPrint1"), P::menu("PopupMenu1")}, cdsBuyerOrder, {}, {},
-             true},
-            // A confirmed return stays.
-            {"ActionBuyerReturn", QStringLiteral("退货记录回退"), &F::ActionBuyerReturnExecute,
-             {P::bar(kReturnBar).named("cxButton3"), P::menu("PopupMenu2")}, cdsReturn,
-             [this] { return !ReturnConfirmed(); }, {}, true},
-            {"ActionBuyerReceiveRollBark", QStringLiteral("验收回退"),
-             &F::ActionBuyerReceiveRollBarkExecute,
-             {P::bar(kReceiveBar).named("btnReceiveExport"), P::menu("PopupMenu3")}, cdsReceive,
-             {}, {}, true},
-            {"ActionClose", QStringLiteral("返回(&C)"), &F::close,
-             {P::bar(kOrderBar).named("cxButton2").right(),
-              P::bar(kReturnBar).named("cxButton1").right(),
-              P::bar(kReceiveBar).named("btnReceiveClose").right()}}});
+        QList<ActionRow<F>>{{"ActionBuyerOrderRollBack",
+                             QStringLiteral("整单回退"),
+                             &F::ActionBuyerOrderRollBackExecute,
+                             {P::bar(kOrderBar).named("btnImport1"), P::menu("PopupMenu1")},
+                             cdsBuyerOrder,
+                             {},
+                             {},
+                             true},
+                            {"ActionBuyerOrderRollBackItem",
+                             QStringLiteral("明细回退"),
+                             &F::ActionBuyerOrderRollBackItemExecute,
+                             {P::bar(kOrderBar).named("btnPrint1"), P::menu("PopupMenu1")},
+                             cdsBuyerOrder,
+                             {},
+                             {},
+                             true},
+                            // A confirmed return stays.
+                            {"ActionBuyerReturn",
+                             QStringLiteral("退货记录回退"),
+                             &F::ActionBuyerReturnExecute,
+                             {P::bar(kReturnBar).named("cxButton3"), P::menu("PopupMenu2")},
+                             cdsReturn,
+                             [this] { return !ReturnConfirmed(); },
+                             {},
+                             true},
+                            {"ActionBuyerReceiveRollBark",
+                             QStringLiteral("验收回退"),
+                             &F::ActionBuyerReceiveRollBarkExecute,
+                             {P::bar(kReceiveBar).named("btnReceiveExport"), P::menu("PopupMenu3")},
+                             cdsReceive,
+                             {},
+                             {},
+                             true},
+                            {"ActionClose",
+                             QStringLiteral("返回(&C)"),
+                             &F::close,
+                             {P::bar(kOrderBar).named("cxButton2").right(),
+                              P::bar(kReturnBar).named("cxButton1").right(),
+                              P::bar(kReceiveBar).named("btnReceiveClose").right()}}});
 }
 
 void TFrmTraRollBack::buildUi()
@@ -309,11 +327,10 @@ void TFrmTraRollBack::buildUi()
 
 QWidget* TFrmTraRollBack::buildOrderPage()
 {
-    SearchBuyerOrder =
-        new SearchPage({cdsBuyerOrder, orderColumns(), [this] { return BuyerOrderSql(); },
-                        "GridBuyerOrderView", "PageGuide1", "ActionBuyerOrderQuery",
-                        QStringLiteral("查询"), "BtnQuery"},
-                       nullptr);
+    SearchBuyerOrder = new SearchPage(
+        {cdsBuyerOrder, orderColumns(), [this] { return BuyerOrderSql(); }, "GridBuyerOrderView",
+         "PageGuide1", "ActionBuyerOrderQuery", QStringLiteral("查询"), "BtnQuery"},
+        nullptr);
     SearchBuyerOrder->setObjectName(QStringLiteral("tsBuyerOrder"));
     edCode = SearchBuyerOrder->addTextFilter(QStringLiteral("订 单 号"), "edCode", 0, 1);
     edBuyerOrderStart = namedDate("edBuyerOrderStart");
@@ -338,9 +355,8 @@ QWidget* TFrmTraRollBack::buildOrderPage()
 QWidget* TFrmTraRollBack::buildReturnPage()
 {
     const SearchPage::Declaration decl{
-        cdsReturn,        returnScrollingBand(), [this] { return ReturnSql(); },
-        "GridReturnView", "PageGuide2",          "ActionBuyerReturnQuery",
-        QStringLiteral("查询"), "btnReturnQuery"};
+        cdsReturn,    returnScrollingBand(),    [this] { return ReturnSql(); }, "GridReturnView",
+        "PageGuide2", "ActionBuyerReturnQuery", QStringLiteral("查询"),         "btnReturnQuery"};
     SearchReturn = new SearchPage(decl, nullptr);
     SearchReturn->setObjectName(QStringLiteral("tsBuyerReturn"));
     edPurCode1 = SearchReturn->addTextFilter(QStringLiteral("订 单 号"), "edPurCode1", 0, 1);
@@ -380,11 +396,10 @@ QWidget* TFrmTraRollBack::buildReceivePage()
         m_receiveFocus = QApplication::focusWidget();
         return ReceiveSql();
     };
-    SearchReceive =
-        new SearchPage({cdsReceive, receiveScrollingBand(), statement, "cxGridDBBandedTableView1",
-                        "PageGuide3", "ActionBuyerReceiveQuery", QStringLiteral("查询"),
-                        "btnReceiveQuery"},
-                       nullptr);
+    SearchReceive = new SearchPage(
+        {cdsReceive, receiveScrollingBand(), statement, "cxGridDBBandedTableView1", "PageGuide3",
+         "ActionBuyerReceiveQuery", QStringLiteral("查询"), "btnReceiveQuery"},
+        nullptr);
     SearchReceive->setObjectName(QStringLiteral("tsBuyerReceive"));
     edCode2 = SearchReceive->addTextFilter(QStringLiteral("订 单 号"), "edCode2", 0, 1);
     dtReceiveDateFrom = namedDate("dtReceiveDateFrom");

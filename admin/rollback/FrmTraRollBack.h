@@ -82,5 +82,4 @@ private:
     QLineEdit* edOrg2 = nullptr;
     DataGridView* cxGridDBBandedTableView1 = nullptr;
     QPointer<QWidget> m_receiveFocus; // where the focus was when the receipt query started
-
 };

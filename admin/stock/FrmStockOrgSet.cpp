@@ -72,7 +72,11 @@ void TFrmStockOrgSet::buildActions()
                   {"ActAdd", QStringLiteral("新增(&A)"), &F::ActAddExecute, {bar}},
                   // Only the setting the operator sees highlighted is deleted; a group row
                   // names none.
-                  {"ActDel", QStringLiteral("删除(&D)"), &F::ActDelExecute, {bar}, cdsStkOrgSet,
+                  {"ActDel",
+                   QStringLiteral("删除(&D)"),
+                   &F::ActDelExecute,
+                   {bar},
+                   cdsStkOrgSet,
                    [this] { return GridOrgSetView && GridOrgSetView->highlightedRow() >= 0; }},
                   {"ActClose", QStringLiteral("关闭(&C)"), &F::close, {bar.right()}}});
 }

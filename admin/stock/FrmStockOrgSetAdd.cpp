@@ -4,6 +4,7 @@
 #include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
+#include "admin/common/forms/FrmOrgSelect.h"
 #include "admin/common/forms/MessageBoxes.h"
 #include "admin/common/forms/SearchPage.h"
 #include "admin/common/server/BusinessPost.h"
@@ -13,7 +14,6 @@
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/PageGuide.h"
 #include "admin/stock/StockFields.h"
-#include "admin/common/forms/FrmOrgSelect.h"
 
 #include <QAction>
 #include <QHBoxLayout>

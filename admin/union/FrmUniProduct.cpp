@@ -114,16 +114,26 @@ void TFrmUniProduct::buildUi()
     const P out = P::bar(kOutBar);
     Actions = new ActionTable(
         this,
-        QList<ActionRow<F>>{
-            {"ActionDelete", QStringLiteral("移出"), &F::ActionDeleteExecute,
-             {in, P::menu("PopupMenu1")}, cdsIn},
-            {"ActionNew", QStringLiteral("移入"), &F::ActionNewExecute,
-             {out, P::menu("PopupMenu2")}, cdsOut},
-            {"ActionCloseIn", QStringLiteral("返回"), &F::close, {in.right()}},
-            {"ActionLog", QStringLiteral("查看日志"), &F::ActionLogExecute,
-             {in.right(), P::menu("PopupMenu1")}, cdsIn},
-            {"ActionCloseOut", QStringLiteral("返回"),
-             [](F* form) { form->PageControl->setCurrentIndex(0); }, {out.right()}}});
+        QList<ActionRow<F>>{{"ActionDelete",
+                             QStringLiteral("移出"),
+                             &F::ActionDeleteExecute,
+                             {in, P::menu("PopupMenu1")},
+                             cdsIn},
+                            {"ActionNew",
+                             QStringLiteral("移入"),
+                             &F::ActionNewExecute,
+                             {out, P::menu("PopupMenu2")},
+                             cdsOut},
+                            {"ActionCloseIn", QStringLiteral("返回"), &F::close, {in.right()}},
+                            {"ActionLog",
+                             QStringLiteral("查看日志"),
+                             &F::ActionLogExecute,
+                             {in.right(), P::menu("PopupMenu1")},
+                             cdsIn},
+                            {"ActionCloseOut",
+                             QStringLiteral("返回"),
+                             [](F* form) { form->PageControl->setCurrentIndex(0); },
+                             {out.right()}}});
 
     SearchIn = productSearch(
         cdsIn,
@@ -244,7 +254,8 @@ void TFrmUniProduct::MoveProducts(const MoveKind& kind)
             return;
         const PostResults results = post.send();
         // One code per posted product; other codes than the table's and "1" are passed over.
-        for (int i = 0; i < post.rowCount() && !ShowPostAnswer(kind.answers, results.code(i)); ++i) {
+        for (int i = 0; i < post.rowCount() && !ShowPostAnswer(kind.answers, results.code(i));
+             ++i) {
             if (!results.succeeded(i))
                 continue;
             const QString productId = post.sentValue(i, kProductId);

@@ -3,13 +3,13 @@
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
+#include "admin/common/forms/FrmOrgSelect.h"
 #include "admin/common/forms/MessageBoxes.h"
 #include "admin/common/forms/PostFeedback.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
-#include "admin/common/forms/FrmOrgSelect.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -4,13 +4,13 @@
 #include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
+#include "admin/common/forms/FrmOrgSelect.h"
+#include "admin/common/forms/FrmRegionSelect.h"
 #include "admin/common/forms/PostFeedback.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
 #include "admin/common/views/ImageComboBox.h"
-#include "admin/common/forms/FrmOrgSelect.h"
-#include "admin/common/forms/FrmRegionSelect.h"
 #include "admin/union/UnionFields.h"
 
 #include <QFocusEvent>

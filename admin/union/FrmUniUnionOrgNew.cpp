@@ -4,6 +4,8 @@
 #include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
+#include "admin/common/forms/FrmOrgSelect.h"
+#include "admin/common/forms/FrmRegionSelect.h"
 #include "admin/common/forms/MessageBoxes.h"
 #include "admin/common/forms/PostFeedback.h"
 #include "admin/common/forms/SearchPage.h"
@@ -13,8 +15,6 @@
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/ImageComboBox.h"
 #include "admin/common/views/PageGuide.h"
-#include "admin/common/forms/FrmOrgSelect.h"
-#include "admin/common/forms/FrmRegionSelect.h"
 #include "admin/union/FrmUniUnionOrgEdit.h"
 
 #include <QAction>

@@ -78,10 +78,7 @@ TFrmUniUser::TFrmUniUser(QWidget* parent) : TFrmBaseForm(parent)
 TFrmUniUser::~TFrmUniUser() = default;
 
 // The groups as the group window lists them.
-QString TFrmUniUser::UnionSql(const QString& searchText)
-{
-    return GroupTreeSql(searchText);
-}
+QString TFrmUniUser::UnionSql(const QString& searchText) { return GroupTreeSql(searchText); }
 
 QString TFrmUniUser::UserSql(const QString& unionId)
 {
@@ -100,16 +97,25 @@ void TFrmUniUser::buildActions()
     const P menu = P::menu("PopupMenu1");
     Actions = new ActionTable(
         this,
-        QList<ActionRow<W>>{
-            {"ActionQuery", QStringLiteral("查询"), &W::ActionQueryExecute},
-            {"ActionNew", QStringLiteral("移入用户"), &W::ActionNewExecute,
-             {P::bar(kUnionBar).named("BtnNewOrg"), menu}, cdsUnion},
-            // Off while a removal is on its way, so it cannot be posted twice.
-            {"ActionDelete", QStringLiteral("移出用户"), &W::ActionDeleteExecute,
-             {P::bar(kUnionBar).named("BtnModifyOrg"), menu}, cdsUser,
-             [this] { return HasRows(cdsUnion); }, {}, true},
-            {"ActionClose", QStringLiteral("返回"), &W::close,
-             {P::bar(kUserBar).named("cxButton5").right()}}});
+        QList<ActionRow<W>>{{"ActionQuery", QStringLiteral("查询"), &W::ActionQueryExecute},
+                            {"ActionNew",
+                             QStringLiteral("移入用户"),
+                             &W::ActionNewExecute,
+                             {P::bar(kUnionBar).named("BtnNewOrg"), menu},
+                             cdsUnion},
+                            // Off while a removal is on its way, so it cannot be posted twice.
+                            {"ActionDelete",
+                             QStringLiteral("移出用户"),
+                             &W::ActionDeleteExecute,
+                             {P::bar(kUnionBar).named("BtnModifyOrg"), menu},
+                             cdsUser,
+                             [this] { return HasRows(cdsUnion); },
+                             {},
+                             true},
+                            {"ActionClose",
+                             QStringLiteral("返回"),
+                             &W::close,
+                             {P::bar(kUserBar).named("cxButton5").right()}}});
 }
 
 void TFrmUniUser::buildUi()
@@ -121,9 +127,8 @@ void TFrmUniUser::buildUi()
     buildActions();
 
     auto* page = new QWidget;
-    QHBoxLayout* top =
-        Search->buildSearchBar(page, QStringLiteral("集团名称"), Actions->action("ActionQuery"),
-                               "BtnQuery");
+    QHBoxLayout* top = Search->buildSearchBar(page, QStringLiteral("集团名称"),
+                                              Actions->action("ActionQuery"), "BtnQuery");
     edInfo = Search->box();
 
     auto* splitter = new QSplitter(Qt::Horizontal, page);
@@ -247,7 +252,4 @@ void TFrmUniUser::ActionDeleteExecute()
     }
 }
 
-void TFrmUniUser::focusUserGrid()
-{
-    FocusIfShown(GridUserView);
-}
+void TFrmUniUser::focusUserGrid() { FocusIfShown(GridUserView); }

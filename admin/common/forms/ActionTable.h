@@ -19,7 +19,8 @@ class QWidget;
 
 // Where an action shows besides its shortcut: a button on a named bar (left of the bar's
 // stretch unless right()), or an entry of a named pop-up menu (after a separator when
-// afterSeparator(), before one when thenSeparator()). Bars and menus list their actions in row order.
+// afterSeparator(), before one when thenSeparator()). Bars and menus list their actions in row
+// order.
 struct ActionPlace {
     enum class Kind { Button, MenuEntry };
 

@@ -4,8 +4,8 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -95,6 +95,5 @@ void DisconnectChildrenFromForm(QObject* form)
 
 void LimitSearchText(QLineEdit* box, int maxLength)
 {
-    box->setMaxLength(maxLength > 0 ? qMin(maxLength, kMaxSearchTextLength)
-                                    : kMaxSearchTextLength);
+    box->setMaxLength(maxLength > 0 ? qMin(maxLength, kMaxSearchTextLength) : kMaxSearchTextLength);
 }

@@ -77,8 +77,8 @@ QString TFrmOrgSelect::PageSql(const QString& baseSql, const QString& searchText
                                const QString& typeText, const QString& typeValue)
 {
     QString sql = QStringLiteral("SELECT A.* FROM (") + baseSql + QStringLiteral(") A WHERE 1=1 ");
-    sql += FuzzyFilter(QStringLiteral(" A.ORG_CODE,A.ORG_NAME,A.ORG_ABBR,A.ORG_NAME_PY "),
-                       searchText);
+    sql +=
+        FuzzyFilter(QStringLiteral(" A.ORG_CODE,A.ORG_NAME,A.ORG_ABBR,A.ORG_NAME_PY "), searchText);
     return sql + OrgTypeCondition(typeText, typeValue) + QStringLiteral(" ORDER BY A.ORG_NAME ");
 }
 

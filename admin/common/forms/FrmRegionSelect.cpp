@@ -56,19 +56,26 @@ void TFrmRegionSelect::buildUi()
     using F = TFrmRegionSelect;
     using P = ActionPlace;
     const P bottom = P::bar(kBottomBar);
-    Actions = new ActionTable(
-        this,
-        QList<ActionRow<F>>{
-            {"ActionQuery", QStringLiteral("定位"), &F::ActionQueryExecute,
-             {P::bar(kTopBar).named("btnQuery")}},
-            {"ActionSelect", QStringLiteral("选择"), &F::ActionSelectExecute,
-             {bottom.named("btnSelect").right()}, cdsQuery},
-            {"ActionFullExpand", QStringLiteral("全部展开"),
-             [](F* form) { form->TreeGrid->expandAll(); },
-             {bottom.named("btnFullExpand").right()}, cdsQuery},
-            {"ActionFullCollapse", QStringLiteral("全部收缩"),
-             [](F* form) { form->TreeGrid->collapseAll(); },
-             {bottom.named("btnFullCollapse").right()}, cdsQuery}});
+    Actions =
+        new ActionTable(this, QList<ActionRow<F>>{{"ActionQuery",
+                                                   QStringLiteral("定位"),
+                                                   &F::ActionQueryExecute,
+                                                   {P::bar(kTopBar).named("btnQuery")}},
+                                                  {"ActionSelect",
+                                                   QStringLiteral("选择"),
+                                                   &F::ActionSelectExecute,
+                                                   {bottom.named("btnSelect").right()},
+                                                   cdsQuery},
+                                                  {"ActionFullExpand",
+                                                   QStringLiteral("全部展开"),
+                                                   [](F* form) { form->TreeGrid->expandAll(); },
+                                                   {bottom.named("btnFullExpand").right()},
+                                                   cdsQuery},
+                                                  {"ActionFullCollapse",
+                                                   QStringLiteral("全部收缩"),
+                                                   [](F* form) { form->TreeGrid->collapseAll(); },
+                                                   {bottom.named("btnFullCollapse").right()},
+                                                   cdsQuery}});
 
     TabSheet1 = new QWidget;
     auto* page = new QVBoxLayout(TabSheet1);

@@ -6,8 +6,8 @@
 #include <QGridLayout>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 

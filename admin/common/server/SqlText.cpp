@@ -1,6 +1,5 @@
 #include "admin/common/server/SqlText.h"
 
-
 #include <QStringList>
 
 namespace {

@@ -41,8 +41,7 @@ private:
 
 } // namespace
 
-void ShowTextUntilLoaded(QAbstractItemView* view, const ClientDataSet* dataSet,
-                         const QString& text)
+void ShowTextUntilLoaded(QAbstractItemView* view, const ClientDataSet* dataSet, const QString& text)
 {
     auto* label = new EmptyListLabel(view, [dataSet] { return !dataSet->active(); });
     label->setText(text);
@@ -58,9 +57,8 @@ void SetEmptyListText(QAbstractItemView* view, const QString& text)
     auto* label = static_cast<EmptyListLabel*>(view->viewport()->findChild<QLabel*>(
         QStringLiteral("EmptyListText"), Qt::FindDirectChildrenOnly));
     if (!label) {
-        label = new EmptyListLabel(view, [view] {
-            return view->model() && view->model()->rowCount() == 0;
-        });
+        label = new EmptyListLabel(
+            view, [view] { return view->model() && view->model()->rowCount() == 0; });
         QAbstractItemModel* model = view->model();
         if (model) {
             QObject::connect(model, &QAbstractItemModel::modelReset, label,

@@ -3,9 +3,9 @@
 #include "admin/affiliation/FrmMrgOrgAffiliation.h"
 #include "admin/affiliation/FrmMrgOrgAffiliationEdit.h"
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/forms/FrmOrgSelect.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/RunParam.h"
-#include "admin/common/forms/FrmOrgSelect.h"
 #include "tests/support/ShotSession.h"
 #include "tests/support/TestServer.h"
 

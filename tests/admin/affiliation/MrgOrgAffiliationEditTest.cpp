@@ -4,9 +4,9 @@
 
 #include "admin/affiliation/FrmMrgOrgAffiliationEdit.h"
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/forms/FrmOrgSelect.h"
 #include "admin/common/forms/TreeCodeBox.h"
 #include "admin/common/server/SoapCtrl.h"
-#include "admin/common/forms/FrmOrgSelect.h"
 #include "tests/support/ScriptedServer.h"
 
 #include <QApplication>

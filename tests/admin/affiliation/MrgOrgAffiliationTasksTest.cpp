@@ -2,9 +2,9 @@
 #include "admin/affiliation/FrmMrgOrgAffiliation.h"
 #include "admin/affiliation/FrmMrgOrgAffiliationEdit.h"
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/forms/FrmOrgSelect.h"
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/TreeListView.h"
-#include "admin/common/forms/FrmOrgSelect.h"
 #include "tests/support/OperatorFixture.h"
 
 #include <QLabel>

@@ -4,6 +4,7 @@
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetGroupModel.h"
 #include "admin/common/data/DataSetModel.h"
+#include "admin/common/forms/FrmOrgSelect.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/RunParam.h"
 #include "admin/common/server/SoapCtrl.h"
@@ -13,7 +14,6 @@
 #include "admin/common/views/PageGuide.h"
 #include "admin/stock/FrmStockOrgSet.h"
 #include "admin/stock/FrmStockOrgSetAdd.h"
-#include "admin/common/forms/FrmOrgSelect.h"
 #include "tests/support/ShotSession.h"
 #include "tests/support/TestServer.h"
 

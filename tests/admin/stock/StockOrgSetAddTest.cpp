@@ -4,12 +4,12 @@
 #include "tests/admin/stock/StockFixture.h"
 
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/forms/FrmOrgSelect.h"
 #include "admin/common/server/RunParam.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/views/ButtonEdit.h"
 #include "admin/common/views/PageGuide.h"
 #include "admin/stock/FrmStockOrgSetAdd.h"
-#include "admin/common/forms/FrmOrgSelect.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -2,13 +2,13 @@
 // through input events.
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetGroupModel.h"
+#include "admin/common/forms/FrmOrgSelect.h"
 #include "admin/common/server/RunParam.h"
 #include "admin/common/views/ButtonEdit.h"
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/GroupedGridView.h"
 #include "admin/stock/FrmStockOrgSet.h"
 #include "admin/stock/FrmStockOrgSetAdd.h"
-#include "admin/common/forms/FrmOrgSelect.h"
 #include "tests/support/OperatorFixture.h"
 #include "tests/support/ScriptedServer.h"
 

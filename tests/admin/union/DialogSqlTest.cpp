@@ -4,8 +4,8 @@
 #include "tests/admin/union/DialogFixture.h"
 
 #include "admin/common/data/ClientDataSet.h"
-#include "admin/common/server/SoapCtrl.h"
 #include "admin/common/forms/FrmOrgSelect.h"
+#include "admin/common/server/SoapCtrl.h"
 #include "admin/union/FrmUniMemberType.h"
 #include "admin/union/FrmUniUnionEdit.h"
 #include "admin/union/FrmUniUnionOrgEdit.h"

@@ -3,10 +3,10 @@
 #include "tests/admin/union/DialogFixture.h"
 
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/forms/FrmOrgSelect.h"
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/ImageComboBox.h"
 #include "admin/common/views/PageGuide.h"
-#include "admin/common/forms/FrmOrgSelect.h"
 #include "tests/support/ScriptedServer.h"
 
 #include <QCheckBox>

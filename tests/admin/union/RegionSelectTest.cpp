@@ -4,8 +4,8 @@
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetTreeModel.h"
-#include "admin/common/views/TreeListView.h"
 #include "admin/common/forms/FrmRegionSelect.h"
+#include "admin/common/views/TreeListView.h"
 #include "tests/support/ScriptedServer.h"
 
 #include <QDir>

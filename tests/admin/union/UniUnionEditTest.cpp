@@ -4,11 +4,11 @@
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetTreeModel.h"
+#include "admin/common/forms/FrmOrgSelect.h"
+#include "admin/common/forms/FrmRegionSelect.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/views/ImageComboBox.h"
 #include "admin/common/views/TreeListView.h"
-#include "admin/common/forms/FrmOrgSelect.h"
-#include "admin/common/forms/FrmRegionSelect.h"
 #include "admin/union/FrmUniUnionEdit.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/ScriptedServer.h"

@@ -4,11 +4,11 @@
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetModel.h"
+#include "admin/common/forms/FrmRegionSelect.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/ImageComboBox.h"
 #include "admin/common/views/PageGuide.h"
-#include "admin/common/forms/FrmRegionSelect.h"
 #include "admin/union/FrmUniUnionOrgNew.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/ScriptedServer.h"

@@ -2,10 +2,10 @@
 // group with its member types and members, work on the member that is current afterwards,
 // deletions across the member list, sub-groups in the tree, refusals and the product log.
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/forms/FrmOrgSelect.h"
 #include "admin/common/forms/MrgUpdateLog.h"
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/TreeListView.h"
-#include "admin/common/forms/FrmOrgSelect.h"
 #include "admin/union/FrmUniMemberType.h"
 #include "admin/union/FrmUniProduct.h"
 #include "admin/union/FrmUniUnion.h"
@@ -54,9 +54,6 @@ QModelIndex shownCell(const QAbstractItemModel* model, int column, const QString
     return {};
 }
 
-
-
-
 // The push button with that caption on the page showing (a window of two pages has two).
 QPushButton* shownButton(const QWidget* form, const QString& caption)
 {
@@ -66,8 +63,6 @@ QPushButton* shownButton(const QWidget* form, const QString& caption)
     ADD_FAILURE() << "no button " << caption.toStdString() << " is shown";
     return nullptr;
 }
-
-
 
 class UnionTasks : public OperatorFixture {
 protected:
@@ -113,13 +108,13 @@ protected:
     // 新增集团 or 新增子集团 with a name and the supervising organisation, saved.
     void createGroup(const QString& caption, const QString& name)
     {
-        EXPECT_TRUE(DriveModal<TFrmUniUnionEdit>([&] { clickButton(button(form, caption)); },
-                                            [&](TFrmUniUnionEdit* dialog) {
-                                                typeText(child<QLineEdit>(dialog, "edUnion_NAME"),
-                                                         name);
-                                                pickMasterOrg(dialog);
-                                                clickButton(button(dialog, QStringLiteral("保存")));
-                                            }));
+        EXPECT_TRUE(DriveModal<TFrmUniUnionEdit>(
+            [&] { clickButton(button(form, caption)); },
+            [&](TFrmUniUnionEdit* dialog) {
+                typeText(child<QLineEdit>(dialog, "edUnion_NAME"), name);
+                pickMasterOrg(dialog);
+                clickButton(button(dialog, QStringLiteral("保存")));
+            }));
     }
     QString groupId(const QString& name) const
     {
