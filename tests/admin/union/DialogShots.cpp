@@ -3,6 +3,7 @@
 #include "tests/admin/union/DialogFixture.h"
 #include "tests/support/ShotSession.h"
 
+#include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetModel.h"
 #include "admin/common/forms/FrmOrgSelect.h"
 #include "admin/common/forms/FrmRegionSelect.h"
@@ -156,8 +157,19 @@ int main(int argc, char** argv)
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.resize(880, 553);
     window.show();
+    shoot(window, folder, "union_window_not_queried");
     window.findChild<QAction*>(QStringLiteral("ActionQuery"))->trigger();
     shoot(window, folder, "union_window");
+
+    // A group with neither members nor member types says where the types are set.
+    shots.server().exec(
+        "INSERT INTO UNI_UNION (UNION_ID, PARENT_ID, UNION_CODE, UNION_NAME, UNION_TYPE,"
+        " REGION_ID, MASTER_ORGID, REMARK, ENABLE_FLAG, LAST_OPERATE) VALUES"
+        " ('U3', NULL, '0020', '新建采购小组', '2', 'R11', 'O7', NULL, '1', '1');");
+    window.findChild<QAction*>(QStringLiteral("ActionQuery"))->trigger();
+    window.findChild<ClientDataSet*>(QStringLiteral("cdsUnion"))
+        ->locate(QStringLiteral("UNION_ID"), {QStringLiteral("U3")});
+    shoot(window, folder, "union_window_no_member_types");
 
     // A question as the operator sees it, in the host's language.
     QMessageBox question(QMessageBox::Question, QStringLiteral("提示"),
