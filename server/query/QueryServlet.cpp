@@ -62,6 +62,8 @@ std::string describePrepareError(const std::string& message)
 
 db::Statement prepareReading(ReadOnlyConnection& connection, const std::string& sqliteSql)
 {
+    if (connection.vetted(sqliteSql))
+        return db::Statement(connection.connection(), sqliteSql);
     sqlite3* db = connection.connection().handle();
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
@@ -83,7 +85,22 @@ db::Statement prepareReading(ReadOnlyConnection& connection, const std::string& 
     }
     if (!sqlite3_stmt_readonly(raw))
         throw QueryError("statement refused: only reading statements may run here");
+    connection.markVetted(sqliteSql); // its next run takes a kept statement
     return statement;
+}
+
+std::int64_t countRows(ReadOnlyConnection& connection, const std::string& countSql)
+{
+    db::Statement counting = prepareReading(connection, countSql);
+    counting.step();
+    return counting.integer(0);
+}
+
+// A page that is not full, unless it lies past the end, ends the statement's rows: their
+// number is then known without counting them.
+bool pageTellsTotal(std::int64_t first, std::int64_t count, std::int64_t stepped)
+{
+    return stepped < count && (stepped > 0 || first == 0);
 }
 
 // The engine's words for its length limits, put in the terms of the statement.
@@ -93,7 +110,7 @@ std::string describeStepError(const db::DbError& error)
     if (message.find("pattern too complex") != std::string::npos)
         return "a LIKE pattern may be at most " + std::to_string(kMaxLikePatternBytes)
                + " bytes long";
-    if (error.code() == SQLITE_TOOBIG)
+    if (error.sqliteCode() == SQLITE_TOOBIG)
         return "a value of the statement would be longer than "
                + std::to_string(kMaxValueBytes >> 20) + " MiB";
     return message;
@@ -229,22 +246,21 @@ std::string QueryServlet::answer(ReadOnlyConnection& connection, const std::stri
     sql::Translation translation = translations_.get(
         oracleSql, paged, [&] { return translate(connection, oracleSql, paged); });
     // A page reads only its own rows and counts the rest apart: the count without ORDER BY or
-    // the select list, the page letting SQLite keep just the first rows in order.
+    // the select list, the page letting SQLite keep just the first rows in order. The limits
+    // stay literal: SQLite plans a small constant LIMIT differently (walking an index).
     const std::string pageSql = paged ? translation.sql + " LIMIT " + std::to_string(count)
                                             + " OFFSET " + std::to_string(first)
                                       : translation.sql;
     db::Statement statement = prepareReading(connection, pageSql);
     ResultReader reader(statement, translation.columnLabels, limits_.maxRows,
                         [&connection] { connection.checkDeadline(); });
-    std::int64_t total = 0;
-    if (paged) {
-        db::Statement counting = prepareReading(connection, translation.countSql);
-        counting.step();
-        total = counting.integer(0);
-    }
     AnswerWriter writer(limits_.maxAnswerBytes);
-    std::int64_t stepped = reader.read(writer, count);
-    return writer.finish(reader.columns(), paged ? total : stepped, reader.numbersAsText());
+    const std::int64_t stepped = reader.read(writer, count);
+    std::int64_t total = stepped;
+    if (paged)
+        total = pageTellsTotal(first, count, stepped) ? first + stepped
+                                                      : countRows(connection, translation.countSql);
+    return writer.finish(reader.columns(), total, reader.numbersAsText());
 }
 
 } // namespace travo::query

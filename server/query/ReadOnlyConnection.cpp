@@ -14,6 +14,10 @@ namespace {
 // within milliseconds, large enough to cost nothing measurable.
 constexpr int kProgressSteps = 4000;
 
+// As many texts as the connection keeps prepared statements for; one-off texts (searches)
+// start the list again rather than pile up.
+constexpr std::size_t kMaxVetted = 512;
+
 bool sameText(const char* a, const char* b) { return a && b && sqlite3_stricmp(a, b) == 0; }
 
 } // namespace
@@ -36,6 +40,16 @@ ReadOnlyConnection::ReadOnlyConnection(const std::string& path)
     sqlite3_set_authorizer(connection_.handle(), &ReadOnlyConnection::authorize, this);
     sqlite3_progress_handler(connection_.handle(), kProgressSteps, &ReadOnlyConnection::onProgress,
                              this);
+    // The windows send the same texts again and again; planning them each time costs as
+    // much as a small page. A kept statement is planned again when the schema changes.
+    connection_.keepPreparedStatements();
+}
+
+void ReadOnlyConnection::markVetted(const std::string& sql)
+{
+    if (vetted_.size() >= kMaxVetted)
+        vetted_.clear();
+    vetted_.insert(sql);
 }
 
 void ReadOnlyConnection::startDeadline(std::chrono::milliseconds timeout)

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <unordered_set>
 
 namespace travo::query {
 
@@ -38,6 +39,11 @@ public:
     void checkDeadline();
     bool interruptedByDeadline() const { return interrupted_; }
 
+    // Statement texts that have passed the servlet's checks (one reading statement) on this
+    // connection: they are taken from the connection's kept prepared statements.
+    bool vetted(const std::string& sql) const { return vetted_.count(sql) != 0; }
+    void markVetted(const std::string& sql);
+
 private:
     static int authorize(void* self, int action, const char* arg1, const char* arg2,
                          const char* database, const char* trigger);
@@ -48,6 +54,7 @@ private:
     bool hasDeadline_ = false;
     bool interrupted_ = false;
     std::chrono::steady_clock::time_point deadline_;
+    std::unordered_set<std::string> vetted_;
 };
 
 } // namespace travo::query

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdio>
 #include <set>
+#include <string_view>
 
 namespace travo::query {
 
@@ -64,6 +65,13 @@ std::string normalisedDateTime(std::string text)
     if (text.size() == 10 && text[4] == '-' && text[7] == '-')
         text += " 00:00:00";
     return text;
+}
+
+// The value as the engine holds its text, read in place.
+std::string_view columnText(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return {text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
 }
 
 } // namespace
@@ -174,9 +182,9 @@ void ResultReader::writeValue(AnswerWriter& answer, int column)
     else if (numeric && storage == SQLITE_FLOAT)
         answer.addReal(sqlite3_column_double(raw, column));
     else if (type == ColumnType::Datetime)
-        answer.addText(normalisedDateTime(statement_.text(column)));
+        answer.addText(normalisedDateTime(std::string(columnText(raw, column))));
     else
-        answer.addText(statement_.text(column));
+        answer.addText(columnText(raw, column));
 }
 
 // Expression columns take their type from the values of the page: all whole numbers make an
