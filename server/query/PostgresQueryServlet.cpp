@@ -13,7 +13,6 @@
 #include "server/sql/Translator.h"
 
 #include <libpq-fe.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace travo::query {
 
@@ -214,7 +214,7 @@ auto asQueryError(const QueryLimits& limits, Work work) -> decltype(work())
     } catch (const db::DbError& error) {
         if (StatementCancel::cancelledOnThisThread())
             throw QueryError(kStatementCancelled);
-        if (error.code() == SQLITE_INTERRUPT) // statement_timeout
+        if (error.kind() == db::DbErrorKind::Interrupted) // statement_timeout
             throw QueryError("statement stopped: it ran longer than "
                              + std::to_string(limits.statementTimeout.count()) + " ms");
         if (db::isOutage(error))
@@ -242,7 +242,7 @@ public:
         const std::string& upperTableName) const override;
 
     std::string answer(const std::string& oracleSql, std::int64_t first, std::int64_t count,
-                       const QueryLimits& limits);
+                       const QueryLimits& limits, sql::TranslationCache& translations);
 
     // Held readings: a READ ONLY snapshot kept open over a cursor of the statement; the
     // statement's rows in that snapshot.
@@ -255,6 +255,9 @@ private:
     sql::Translation translate(const std::string& oracleSql, bool paged);
     void rollback();
     PGresult* run(const std::string& sql, const std::vector<std::string>& params = {}) const;
+    // Each statement's result, all sent in one round trip and run in order until one fails;
+    // throws the first failure once every result has come.
+    std::vector<PGresult*> runTogether(const std::vector<std::string>& statements);
     // Type of a column read straight from a table, by the table's oid and column number.
     std::optional<ColumnType> tableColumnType(Oid table, int column);
     void writeAnswer(PGresult* rows, const std::vector<std::string>& labels, AnswerWriter& writer,
@@ -278,6 +281,50 @@ PGresult* PostgresReader::run(const std::string& sql, const std::vector<std::str
                                     values.data(), nullptr, nullptr, 0);
     pg_.check(result, "query");
     return result;
+}
+
+std::vector<PGresult*> PostgresReader::runTogether(const std::vector<std::string>& statements)
+{
+    PGconn* handle = pg_.handle();
+    if (!PQenterPipelineMode(handle))
+        pg_.check(nullptr, "query");
+    std::vector<PGresult*> results;
+    bool sent = true;
+    for (const std::string& statement : statements)
+        sent = sent
+               && PQsendQueryParams(handle, statement.c_str(), 0, nullptr, nullptr, nullptr,
+                                    nullptr, 0);
+    sent = sent && PQpipelineSync(handle);
+    // Each statement's result ends with a null; the sync point's result comes last.
+    for (std::size_t i = 0; sent && i < statements.size(); ++i) {
+        PGresult* result = PQgetResult(handle);
+        results.push_back(result);
+        if (!result)
+            break;
+        while (PGresult* extra = PQgetResult(handle))
+            PQclear(extra);
+    }
+    while (PGresult* rest = PQgetResult(handle)) { // the sync point's result
+        const bool synced = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
+        PQclear(rest);
+        if (synced)
+            break;
+    }
+    PQexitPipelineMode(handle);
+    results.resize(statements.size(), nullptr);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (results[i] && PQresultStatus(results[i]) == PGRES_PIPELINE_ABORTED)
+            continue; // an earlier statement failed
+        if (results[i]
+            && (PQresultStatus(results[i]) == PGRES_COMMAND_OK
+                || PQresultStatus(results[i]) == PGRES_TUPLES_OK))
+            continue;
+        PGresult* failed = std::exchange(results[i], nullptr);
+        for (PGresult* result : results)
+            PQclear(result);
+        pg_.check(failed, "query"); // throws, and frees the result
+    }
+    return results;
 }
 
 std::optional<std::vector<std::string>> PostgresReader::columns(
@@ -412,16 +459,19 @@ void PostgresReader::writeAnswer(PGresult* rows, const std::vector<std::string>&
 }
 
 std::string PostgresReader::answer(const std::string& oracleSql, std::int64_t first,
-                                   std::int64_t count, const QueryLimits& limits)
+                                   std::int64_t count, const QueryLimits& limits,
+                                   sql::TranslationCache& translations)
 {
     const bool paged = count >= 0;
-    const sql::Translation translation = translate(oracleSql, paged);
+    const sql::Translation translation =
+        translations.get(oracleSql, paged, [&] { return translate(oracleSql, paged); });
     // Every row: one more than an answer may hold tells that it is too many.
     const std::string pageSql =
         translation.sql + " LIMIT "
         + (paged ? std::to_string(count) + " OFFSET " + std::to_string(first)
                  : std::to_string(limits.maxRows + 1));
-    // The page and its count in one snapshot, as SQLite's one read transaction gives.
+    // The page and its count in one snapshot, as SQLite's one read transaction gives, sent
+    // together in one round trip.
     std::int64_t total = 0;
     std::unique_ptr<PGresult, decltype(&PQclear)> rows(nullptr, &PQclear);
     try {
@@ -431,15 +481,20 @@ std::string PostgresReader::answer(const std::string& oracleSql, std::int64_t fi
         DeadlineCancel cancel(pg_.handle(), std::max(limits.statementTimeout,
                                                      std::chrono::milliseconds(1)));
         const OperatorCancel stoppable(pg_.handle());
-        PQclear(run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
-        PQclear(run("SET LOCAL statement_timeout = "
-                    + std::to_string(std::max<long long>(1, limits.statementTimeout.count()))));
-        if (paged) {
-            Result counted(run(translation.countSql));
-            total = std::strtoll(PQgetvalue(counted.get, 0, 0), nullptr, 10);
-        }
-        rows.reset(run(pageSql));
-        PQclear(run("COMMIT"));
+        std::vector<std::string> statements = {
+            "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY",
+            "SET LOCAL statement_timeout = "
+                + std::to_string(std::max<long long>(1, limits.statementTimeout.count()))};
+        if (paged)
+            statements.push_back(translation.countSql);
+        statements.push_back(pageSql);
+        statements.push_back("COMMIT");
+        std::vector<PGresult*> results = runTogether(statements);
+        if (paged)
+            total = std::strtoll(PQgetvalue(results[2], 0, 0), nullptr, 10);
+        rows.reset(std::exchange(results[statements.size() - 2], nullptr));
+        for (PGresult* result : results)
+            PQclear(result);
     } catch (...) {
         rollback();
         throw;
@@ -584,12 +639,12 @@ std::string PostgresQueryServlet::answer(const std::string& oracleSql, std::int6
     try {
         std::string text = asQueryError(limits_, [&] {
             try {
-                return reader->answer(oracleSql, first, count, limits_);
+                return reader->answer(oracleSql, first, count, limits_, translations_);
             } catch (const db::DbError& error) {
                 // A connection that went while idle: reading again on a new one is harmless.
                 if (!db::isOutage(error))
                     throw;
-                return reader->answer(oracleSql, first, count, limits_);
+                return reader->answer(oracleSql, first, count, limits_, translations_);
             }
         });
         release(std::move(reader));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/query/QueryLimits.h"
+#include "server/sql/TranslationCache.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +16,8 @@ class PostgresReader;
 
 // The query servlet's work on PostgreSQL: the statement translated for PostgreSQL, run as the
 // reader role in a READ ONLY transaction under statement_timeout, its page and count in one
-// snapshot, the answer written as on SQLite (same columns, types and values).
+// snapshot sent in one round trip, the answer written as on SQLite (same columns, types and
+// values). Translations are kept by statement text.
 class PostgresQueryServlet {
 public:
     PostgresQueryServlet(std::string uri, QueryLimits limits);
@@ -34,6 +36,7 @@ private:
     QueryLimits limits_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<PostgresReader>> idle_;
+    sql::TranslationCache translations_; // this database's schema
 };
 
 } // namespace travo::query
