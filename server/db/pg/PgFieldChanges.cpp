@@ -7,38 +7,58 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 namespace travo::db::pg {
 
 namespace {
 
-const char* const kStage = R"SQL(
-CREATE UNLOGGED TABLE IF NOT EXISTS TRAVO_FIELD_STAGE (
-    SEQ BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
-    PID INTEGER NOT NULL,
-    TABLE_NAME TEXT NOT NULL,
-    ROW_KEY TEXT NOT NULL,
-    OLD_ROW JSONB,
-    NEW_ROW JSONB
-);
-CREATE INDEX IF NOT EXISTS IDX_TRAVO_FIELD_STAGE ON TRAVO_FIELD_STAGE (PID, TABLE_NAME, SEQ);
+// Each writing session stages in a temporary table of its own: no other session's rows, no
+// shared sequence or index pages, no serializable read locks (PostgreSQL takes none on
+// temporary tables). Made inside the post's transaction, so a rolled-back first post takes it
+// along and the next one makes it again. (Emptying it at every commit costs more than the
+// post's own work.)
+const char* const kSessionStage =
+    "CREATE TEMP TABLE IF NOT EXISTS TRAVO_FIELD_STAGE (SEQ BIGINT GENERATED ALWAYS AS IDENTITY,"
+    " TABLE_NAME TEXT NOT NULL, ROW_KEY TEXT NOT NULL, OLD_ROW JSONB, NEW_ROW JSONB,"
+    " PRIMARY KEY (TABLE_NAME, SEQ))";
+
+// No autovacuum reaches a temporary table: what the posts' deletes leave behind is cut away
+// after this many recordings of a session.
+constexpr int kRecordingsBetweenTruncates = 1000;
+
+// The function only writes while the transaction records, so sessions that never record (seeds,
+// the reader) need no stage of their own.
+const char* const kStageFunction = R"SQL(
 CREATE OR REPLACE FUNCTION TRAVO_STAGE_FIELDS() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
-    written jsonb := CASE WHEN TG_OP = 'DELETE' THEN to_jsonb(OLD) ELSE to_jsonb(NEW) END;
+    old_side jsonb;
+    new_side jsonb;
     key text := '';
 BEGIN
     IF COALESCE(current_setting('travo.recording', true), '') <> 'on' THEN
         RETURN NULL;
     END IF;
+    IF TG_OP <> 'INSERT' THEN
+        old_side := to_jsonb(OLD);
+    END IF;
+    IF TG_OP <> 'DELETE' THEN
+        new_side := to_jsonb(NEW);
+    END IF;
     FOR i IN 0 .. TG_NARGS - 1 LOOP
-        key := key || COALESCE(written ->> TG_ARGV[i], '') || chr(31);
+        key := key || COALESCE(COALESCE(new_side, old_side) ->> TG_ARGV[i], '') || chr(31);
     END LOOP;
-    INSERT INTO TRAVO_FIELD_STAGE (PID, TABLE_NAME, ROW_KEY, OLD_ROW, NEW_ROW)
-    VALUES (pg_backend_pid(), upper(TG_TABLE_NAME), key,
-            CASE WHEN TG_OP = 'INSERT' THEN NULL ELSE to_jsonb(OLD) END,
-            CASE WHEN TG_OP = 'DELETE' THEN NULL ELSE to_jsonb(NEW) END);
+    INSERT INTO pg_temp.TRAVO_FIELD_STAGE (TABLE_NAME, ROW_KEY, OLD_ROW, NEW_ROW)
+    VALUES (upper(TG_TABLE_NAME), key, old_side, new_side);
     RETURN NULL;
+END $$;
+)SQL";
+
+// Earlier servers staged in one table shared by all sessions; nothing reads it any more.
+const char* const kDropSharedStage = R"SQL(
+DO $$ BEGIN
+  EXECUTE format('DROP TABLE IF EXISTS %I.travo_field_stage', current_schema());
 END $$;
 )SQL";
 
@@ -84,10 +104,12 @@ std::map<std::string, TableColumns> schemaTables(Connection& connection)
     return tables;
 }
 
-// Per connection: how deep its open recordings are, and each table's listed columns.
+// Per connection: how deep its open recordings are, and each recorded table's listed columns
+// as a text[] literal in table order.
 struct RecordingState {
     int depth = 0;
-    std::map<std::string, std::vector<std::string>> listed;
+    int sinceTruncate = 0;
+    std::map<std::string, std::string> listed;
 };
 
 std::mutex statesMutex;
@@ -99,11 +121,32 @@ RecordingState& stateOf(Connection& connection)
     return states[connection.postgres()];
 }
 
+std::string textArray(const std::vector<std::string>& names)
+{
+    std::string array = "{";
+    for (const std::string& name : names)
+        array += (array.size() > 1 ? ",\"" : "\"") + name + "\"";
+    return array + "}";
+}
+
+// Posts stage in a table of their session; a server whose user may not make one would fail
+// every post, so it does not start.
+void requireSessionStage(Connection& writer)
+{
+    Statement may(writer, "SELECT has_database_privilege(current_database(), 'TEMPORARY')");
+    if (may.step() && may.text(0) == "t")
+        return;
+    throw std::runtime_error("the PostgreSQL user of the server may not create temporary tables"
+                             " (GRANT TEMPORARY ON DATABASE ... TO that user)");
+}
+
 } // namespace
 
 void installFieldStaging(Connection& writer)
 {
-    writer.exec(kStage);
+    requireSessionStage(writer);
+    writer.exec(kDropSharedStage);
+    writer.exec(kStageFunction);
     for (const auto& [table, columns] : schemaTables(writer)) {
         std::vector<std::string> names;
         for (const std::string& column : columns.all)
@@ -126,14 +169,21 @@ void beginFieldRecording(Connection& connection)
         return;
     if (state.listed.empty()) {
         for (const auto& [table, columns] : schemaTables(connection)) {
+            std::vector<std::string> listed;
             for (const std::string& column : columns.all) {
                 if (!isAuditColumn(column))
-                    state.listed[table].push_back(column);
+                    listed.push_back(column);
             }
+            state.listed[table] = textArray(listed);
         }
     }
-    // For this transaction only: a post that fails leaves the setting behind with it.
-    connection.exec("SELECT set_config('travo.recording', 'on', true)");
+    std::string sql = std::string(kSessionStage) + ";";
+    if (++state.sinceTruncate >= kRecordingsBetweenTruncates) {
+        state.sinceTruncate = 0;
+        sql += " TRUNCATE pg_temp.TRAVO_FIELD_STAGE;";
+    }
+    // The setting for this transaction only: a post that fails leaves it behind with it.
+    connection.exec(sql + " SELECT set_config('travo.recording', 'on', true)");
 }
 
 void endFieldRecording(Connection& connection)
@@ -142,8 +192,8 @@ void endFieldRecording(Connection& connection)
     if (--state.depth > 0)
         return;
     try {
-        // Fields of changes nobody logged go with the post.
-        connection.exec("DELETE FROM TRAVO_FIELD_STAGE WHERE PID = pg_backend_pid();"
+        // Fields of changes nobody logged go with the post, also if its transaction goes on.
+        connection.exec("DELETE FROM pg_temp.TRAVO_FIELD_STAGE;"
                         " SELECT set_config('travo.recording', 'off', true)");
     } catch (...) {
         // The transaction ends right after; a failure here leaves nothing that lasts.
@@ -158,41 +208,27 @@ void fileStagedFields(Connection& connection, const std::string& tableName, std:
     auto listed = state.listed.find(table);
     if (state.depth == 0 || listed == state.listed.end())
         return;
-    // A row written twice in one change shows its first old value and its last new one.
-    Statement first(connection, "SELECT ROW_KEY, OLD_ROW FROM TRAVO_FIELD_STAGE WHERE PID ="
-                                " pg_backend_pid() AND TABLE_NAME = ?1 ORDER BY SEQ LIMIT 1");
-    first.bind(1, table);
-    if (!first.step())
-        return;
-    const std::string key = first.text(0);
-    const std::optional<std::string> oldRow = first.optionalText(1);
-    Statement last(connection, "SELECT NEW_ROW FROM TRAVO_FIELD_STAGE WHERE PID = pg_backend_pid()"
-                               " AND TABLE_NAME = ?1 AND ROW_KEY = ?2 ORDER BY SEQ DESC LIMIT 1");
-    last.bind(1, table).bind(2, key);
-    last.step();
-    const std::optional<std::string> newRow = last.optionalText(0);
-    std::string columns = "{";
-    for (const std::string& column : listed->second)
-        columns += (columns.size() > 1 ? ",\"" : "\"") + column + "\"";
-    columns += "}";
-    // What ends where it began is no change, except that a soft delete lists the old values
-    // it keeps; fields in table order.
-    Statement file(connection,
-                   "INSERT INTO SYS_UPDATE_LOG_FIELD (LOG_ID, FIELD_NO, FIELD_NAME, OLD_VALUE,"
-                   " NEW_VALUE) SELECT CAST(?1 AS BIGINT), row_number() OVER (ORDER BY c.ord),"
-                   " upper(c.name), s.o ->> c.name, s.n ->> c.name FROM unnest(CAST(?2 AS TEXT[]))"
-                   " WITH ORDINALITY AS c(name, ord), (SELECT CAST(?3 AS JSONB) AS o,"
-                   " CAST(?4 AS JSONB) AS n) AS s WHERE (s.o ->> c.name) IS DISTINCT FROM"
-                   " (s.n ->> c.name) OR (CAST(?5 AS BOOLEAN) AND s.o ->> c.name IS NOT NULL)"
-                   " ORDER BY c.ord");
-    file.bind(1, logId).bind(2, columns);
-    file.bindText(3, oldRow).bindText(4, newRow);
-    file.bind(5, kind == ChangeKind::SoftDelete ? "true" : "false");
+    // One round trip: the table's first staged row, that row's first old and last new side
+    // (a row written twice in one change), its fields filed and its staged rows dropped. What
+    // ends where it began is no change, except that a soft delete lists the old values it
+    // keeps; fields in table order.
+    Statement file(
+        connection,
+        "WITH first AS (SELECT ROW_KEY, OLD_ROW FROM pg_temp.TRAVO_FIELD_STAGE"
+        " WHERE TABLE_NAME = ?1 ORDER BY SEQ LIMIT 1),"
+        " last AS (SELECT s.NEW_ROW FROM pg_temp.TRAVO_FIELD_STAGE s JOIN first f"
+        " ON s.ROW_KEY = f.ROW_KEY WHERE s.TABLE_NAME = ?1 ORDER BY s.SEQ DESC LIMIT 1),"
+        " dropped AS (DELETE FROM pg_temp.TRAVO_FIELD_STAGE s USING first f"
+        " WHERE s.TABLE_NAME = ?1 AND s.ROW_KEY = f.ROW_KEY)"
+        " INSERT INTO SYS_UPDATE_LOG_FIELD (LOG_ID, FIELD_NO, FIELD_NAME, OLD_VALUE, NEW_VALUE)"
+        " SELECT CAST(?2 AS BIGINT), row_number() OVER (ORDER BY c.ord), upper(c.name),"
+        " s.o ->> c.name, s.n ->> c.name FROM unnest(CAST(?3 AS TEXT[])) WITH ORDINALITY AS"
+        " c(name, ord), (SELECT f.OLD_ROW AS o, l.NEW_ROW AS n FROM first f, last l) AS s"
+        " WHERE (s.o ->> c.name) IS DISTINCT FROM (s.n ->> c.name)"
+        " OR (CAST(?4 AS BOOLEAN) AND s.o ->> c.name IS NOT NULL) ORDER BY c.ord");
+    file.bind(1, table).bind(2, logId).bind(3, listed->second);
+    file.bind(4, kind == ChangeKind::SoftDelete ? "true" : "false");
     file.run();
-    Statement drop(connection, "DELETE FROM TRAVO_FIELD_STAGE WHERE PID = pg_backend_pid()"
-                               " AND TABLE_NAME = ?1 AND ROW_KEY = ?2");
-    drop.bind(1, table).bind(2, key);
-    drop.run();
 }
 
 } // namespace travo::db::pg

@@ -12,10 +12,11 @@ class Connection;
 namespace travo::db::pg {
 
 // The changed-field recording of FieldChanges.h on PostgreSQL: a row trigger on every recorded
-// table stages both sides of each written row (as JSON, in TRAVO_FIELD_STAGE, keyed by the
-// session) while the transaction has travo.recording on.
+// table stages both sides of each written row (as JSON, in the session's temporary
+// TRAVO_FIELD_STAGE) while the transaction has travo.recording on.
 
-// Creates or refreshes the stage, the trigger function and the tables' triggers.
+// Creates or refreshes the trigger function and the tables' triggers; refuses a server user
+// that may not create temporary tables.
 void installFieldStaging(Connection& writer);
 
 void beginFieldRecording(Connection& connection);

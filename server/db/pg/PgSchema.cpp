@@ -53,8 +53,8 @@ CREATE INDEX IF NOT EXISTS IDX_TRAVO_SIGN_IN_FAILURE_LAST ON TRAVO_SIGN_IN_FAILU
 
 // The server's own tables, which no statement of the query servlet may read.
 const char* const kPrivateTables =
-    "SYS_ACCOUNT, TRAVO_SCHEMA_VERSION, TRAVO_FIELD_STAGE,"
-    " TRAVO_WORKBENCH_OPERATOR, TRAVO_SESSION, TRAVO_SIGN_IN_FAILURE";
+    "SYS_ACCOUNT, TRAVO_SCHEMA_VERSION, TRAVO_WORKBENCH_OPERATOR, TRAVO_SESSION,"
+    " TRAVO_SIGN_IN_FAILURE";
 
 // What PostgreSQL gives every role (PUBLIC) in the platform's database and the server may take
 // back as its owner: temporary tables, the schema beyond the reader's own grant, and the
