@@ -5,7 +5,9 @@
 //   "vs_one_server" against one server with its 4 clients reading the primary;
 // - business posts from 1, 8 and 32 clients on one server, with the writer pool and with one
 //   writing connection; "vs_one_writer" against one writer at the same clients,
-//   "vs_one_client" against one client on the same writers.
+//   "vs_one_client" against one client on the same writers; and the pool's posts without
+//   the changed-field recording, "vs_recording" against the recorded posts.
+#include "server/db/FieldChanges.h"
 #include "server/http/EmbeddedServer.h"
 
 #include <benchmark/benchmark.h>
@@ -232,7 +234,7 @@ std::string announcementPost(int client, std::int64_t index)
         .dump();
 }
 
-void posts(benchmark::State& state, std::size_t writers)
+void posts(benchmark::State& state, std::size_t writers, bool recordFields = true)
 {
     if (cluster().primaryUri.empty()) {
         state.SkipWithError("no PostgreSQL server to start (install postgresql)");
@@ -240,6 +242,8 @@ void posts(benchmark::State& state, std::size_t writers)
     }
     Server& server = servers(1, false, writers).front();
     httplib::Client client = clientOf(server);
+    // Process-wide; every thread sets the same value before the timed loop starts.
+    travo::db::setFieldRecordingEnabled(recordFields);
     Throughput throughput;
     throughput.start(state);
     std::int64_t index = 0;
@@ -253,8 +257,15 @@ void posts(benchmark::State& state, std::size_t writers)
     }
     if (state.thread_index() != 0)
         return;
+    travo::db::setFieldRecordingEnabled(true);
     const std::string pool = writers == 1 ? "one" : "pool";
     const std::string clients = std::to_string(state.threads());
+    if (!recordFields) {
+        report(state, "posts/pool-unrecorded/" + clients, throughput.finish(state),
+               {{"vs_one_client", "posts/pool-unrecorded/1"},
+                {"vs_recording", "posts/pool/" + clients}});
+        return;
+    }
     report(state, "posts/" + pool + "/" + clients, throughput.finish(state),
            {{"vs_one_writer", "posts/one/" + clients}, {"vs_one_client", "posts/" + pool + "/1"}});
 }
@@ -266,6 +277,12 @@ void BM_Posts_WriterPool(benchmark::State& state)
 }
 BENCHMARK(BM_Posts_OneWriter)->Threads(1)->Threads(8)->Threads(32)->UseRealTime();
 BENCHMARK(BM_Posts_WriterPool)->Threads(1)->Threads(8)->Threads(32)->UseRealTime();
+// The same posts without the changed fields: what the recording costs as clients grow.
+void BM_Posts_WriterPoolUnrecorded(benchmark::State& state)
+{
+    posts(state, travo::db::defaultWriterConnections(), false);
+}
+BENCHMARK(BM_Posts_WriterPoolUnrecorded)->Threads(1)->Threads(8)->UseRealTime();
 
 } // namespace
 

@@ -57,5 +57,28 @@ TEST(ConcurrentFieldRecording, TwoWritersOverlappingFileOnlyTheirOwnRows)
     EXPECT_EQ(fieldsOf(server, "G1"), "UNION_NAME:北京采购联盟>c");
 }
 
+// A writing connection lives for many posts, and its stage is cut back now and then; every
+// post of a long run files its fields, also the ones around the cut.
+TEST(ConcurrentFieldRecording, ALongRunOfPostsOnOneWriterFilesEveryPost)
+{
+    BusinessTestServer server;
+    db::Connection writer = db::openWritable(server.dbFile().string());
+    constexpr int kPosts = 1100;
+    for (int post = 0; post < kPosts; ++post) {
+        const std::string id = "L" + std::to_string(post);
+        db::Transaction transaction(writer);
+        {
+            db::FieldRecording recording(writer);
+            writer.exec("INSERT INTO UNI_UNION (UNION_ID, UNION_NAME) VALUES ('" + id + "', 'n')");
+            db::writeChangeLog(writer, {"UNI_UNION", id, "", "U1", "u1", db::ChangeKind::Insert});
+        }
+        transaction.commit();
+    }
+    EXPECT_EQ(server.count("SELECT COUNT(*) FROM SYS_UPDATE_LOG l, SYS_UPDATE_LOG_FIELD f"
+                           " WHERE f.LOG_ID = l.LOG_ID AND l.KEY_ID1 LIKE 'L%'"),
+              2 * kPosts);
+    EXPECT_EQ(fieldsOf(server, "L999"), "UNION_ID:->L999,UNION_NAME:->n");
+}
+
 } // namespace
 } // namespace travo::test
