@@ -1,44 +1,23 @@
 #pragma once
 
+#include "server/db/DbError.h"
+#include "server/db/Engine.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace travo::db {
-
-namespace pg {
-class PgConnection;
-class PgStatement;
-} // namespace pg
-
-// A failing SQLite call; the message is SQLite's own. On PostgreSQL the code is the nearest
-// SQLite one and the message PostgreSQL's.
-class DbError : public std::runtime_error {
-public:
-    DbError(int code, const std::string& message);
-    int code() const { return code_; }
-
-private:
-    int code_;
-};
-
-// The database could not be reached or read at all (PostgreSQL gone, a file that cannot be
-// opened or read): nothing was done, and trying later may succeed.
-bool isOutage(const DbError& error);
 
 class Statement;
 
-// Owns one sqlite3 handle, or one PostgreSQL connection (then handle() is null and the SQL
-// must be what both engines read). Move-only.
+// Owns one connection to either engine, chosen when it opens: a sqlite3 handle, or one
+// PostgreSQL connection (then the SQL must be what both engines read). Move-only.
 class Connection {
 public:
-    enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly };
+    using Mode = OpenMode;
 
     Connection(const std::string& path, Mode mode);
     // uri: a libpq connection URI.
@@ -49,9 +28,10 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    sqlite3* handle() const { return db_; }
+    // The engine itself, for engine-specific work; null on the other engine.
+    sqlite3* handle() const { return engine_ ? engine_->sqliteHandle() : nullptr; }
+    pg::PgConnection* postgres() const { return engine_ ? engine_->postgres() : nullptr; }
     const std::string& path() const { return path_; }
-    pg::PgConnection* postgres() const { return pg_.get(); }
 
     // Keeps SQLite statements prepared after use, keyed by their text, so that a post's rows
     // do not compile the same statements again (the writer turns it on).
@@ -63,17 +43,13 @@ public:
     std::int64_t changes() const;
     std::string lastError() const;
 
-    class PreparedCache;
-
 private:
-    friend class Statement; // takes and gives back the kept statements
-    Connection() = default;
-    void close();
+    friend class Statement;
+    friend class Transaction;
+    Connection(std::unique_ptr<ConnectionEngine> engine, std::string path);
 
-    sqlite3* db_ = nullptr;
+    std::unique_ptr<ConnectionEngine> engine_;
     std::string path_;
-    std::unique_ptr<pg::PgConnection> pg_;
-    std::shared_ptr<PreparedCache> prepared_;
 };
 
 // Owns one prepared statement. Bind indexes are 1-based, column indexes 0-based.
@@ -87,8 +63,9 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    sqlite3_stmt* handle() const { return stmt_; }
-    pg::PgStatement* postgres() const { return pg_.get(); }
+    // The engine's statement, for engine-specific work; null on the other engine.
+    sqlite3_stmt* handle() const { return engine_ ? engine_->sqliteHandle() : nullptr; }
+    pg::PgStatement* postgres() const { return engine_ ? engine_->postgres() : nullptr; }
 
     Statement& bind(int index, std::string_view text);
     Statement& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
@@ -119,18 +96,12 @@ public:
     double real(int column) const;
 
 private:
-    void release();
-
-    sqlite3_stmt* stmt_ = nullptr;
-    sqlite3* db_ = nullptr;
-    std::unique_ptr<pg::PgStatement> pg_;
-    // Where the statement goes back when done with, and under which text.
-    std::shared_ptr<Connection::PreparedCache> cache_;
-    std::string cacheKey_;
+    std::unique_ptr<StatementEngine> engine_;
 };
 
 // BEGIN IMMEDIATE ... COMMIT (on PostgreSQL: BEGIN ISOLATION LEVEL SERIALIZABLE, which keeps
-// the same one-writer-at-a-time outcome); rolls back when destroyed uncommitted.
+// the same one-writer-at-a-time outcome); rolls back when destroyed uncommitted. A commit that
+// cannot keep what the transaction did throws a serialization failure.
 class Transaction {
 public:
     explicit Transaction(Connection& connection);

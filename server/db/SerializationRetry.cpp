@@ -1,7 +1,5 @@
 #include "server/db/SerializationRetry.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <thread>
 
@@ -9,7 +7,7 @@ namespace travo::db {
 
 bool isSerializationFailure(const DbError& error)
 {
-    return error.code() == SQLITE_BUSY; // how the PostgreSQL connection reports both
+    return error.kind() == DbErrorKind::Serialization;
 }
 
 RetryBackoff::RetryBackoff(const RetryPolicy& policy)

@@ -3,8 +3,8 @@
 #include "server/db/Connection.h"
 
 #include <libpq-fe.h>
-#include <sqlite3.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,20 +15,21 @@ namespace {
 constexpr Oid kNumericOid = 1700; // pg_type.h
 constexpr std::size_t kMaxPrepared = 1000;
 
-// The SQLite code the callers already tell apart.
-int codeFor(const char* sqlState)
+DbErrorKind kindFor(const char* sqlState)
 {
     if (!sqlState)
-        return SQLITE_IOERR; // no answer from the server at all
+        return DbErrorKind::Outage; // no answer from the server at all
     if (std::strncmp(sqlState, "23", 2) == 0)
-        return SQLITE_CONSTRAINT;
+        return DbErrorKind::Constraint;
     if (std::strcmp(sqlState, "40001") == 0 || std::strcmp(sqlState, "40P01") == 0)
-        return SQLITE_BUSY;
+        return DbErrorKind::Serialization; // and deadlocks: both may simply run again
+    if (std::strcmp(sqlState, "55P03") == 0)
+        return DbErrorKind::Busy; // lock_not_available
     if (std::strcmp(sqlState, "57014") == 0)
-        return SQLITE_INTERRUPT; // statement_timeout or a cancel
+        return DbErrorKind::Interrupted; // statement_timeout or a cancel
     if (std::strncmp(sqlState, "08", 2) == 0 || std::strncmp(sqlState, "57P", 3) == 0)
-        return SQLITE_IOERR;
-    return SQLITE_ERROR;
+        return DbErrorKind::Outage;
+    return DbErrorKind::Other;
 }
 
 std::string trimmed(std::string message)
@@ -93,7 +94,7 @@ PgConnection::PgConnection(const std::string& uri) : uri_(uri)
         std::string message = trimmed(PQerrorMessage(conn_));
         PQfinish(conn_);
         conn_ = nullptr;
-        throw DbError(SQLITE_CANTOPEN, "cannot connect to PostgreSQL: " + message);
+        throw DbError(DbErrorKind::Outage, "cannot connect to PostgreSQL: " + message);
     }
     exec("SET client_min_messages = warning");
 }
@@ -136,7 +137,8 @@ void PgConnection::ensureConnected()
     PQreset(conn_);
     prepared_.clear(); // they went with the old session
     if (PQstatus(conn_) != CONNECTION_OK)
-        throw DbError(SQLITE_IOERR, "the PostgreSQL server cannot be reached: " + lastError());
+        throw DbError(DbErrorKind::Outage,
+                      "the PostgreSQL server cannot be reached: " + lastError());
     PQclear(PQexec(conn_, "SET client_min_messages = warning"));
 }
 
@@ -153,15 +155,16 @@ void PgConnection::check(pg_result* result, const std::string& what)
                                            : PQerrorMessage(conn_));
     if (message.empty())
         message = lastError();
-    int code = codeFor(state);
+    DbErrorKind kind = kindFor(state);
+    std::string sqlState = state ? state : "";
     if (message.empty())
         message = what + " failed";
     if (PQstatus(conn_) != CONNECTION_OK) {
-        code = SQLITE_IOERR;
+        kind = DbErrorKind::Outage;
         message = "the connection to PostgreSQL was lost: " + message;
     }
     PQclear(result);
-    throw DbError(code, message);
+    throw DbError(kind, message, std::move(sqlState));
 }
 
 void PgConnection::exec(const std::string& sql)
@@ -173,6 +176,37 @@ void PgConnection::exec(const std::string& sql)
     changes_ = tuples && *tuples ? std::strtoll(tuples, nullptr, 10) : 0;
     PQclear(result);
 }
+
+std::unique_ptr<StatementEngine> PgConnection::prepare(std::string_view sql)
+{
+    return std::make_unique<PgStatement>(*this, sql);
+}
+
+void PgConnection::begin()
+{
+    const std::string sql = "BEGIN ISOLATION LEVEL SERIALIZABLE";
+    try {
+        exec(sql);
+    } catch (const DbError& error) {
+        // A connection that went while idle is found out by its first statement; nothing has
+        // run yet, so the transaction begins on a new one.
+        if (!isOutage(error))
+            throw;
+        exec(sql);
+    }
+}
+
+void PgConnection::commit()
+{
+    // PostgreSQL answers the COMMIT of a transaction that a statement failed (its error caught,
+    // say while cleaning up) with a rollback and no error: the post would be answered as saved
+    // and be lost. It fails as a conflict instead, and is run again.
+    if (PQtransactionStatus(conn_) == PQTRANS_INERROR)
+        throw DbError(DbErrorKind::Serialization, "the transaction failed before its commit");
+    exec("COMMIT");
+}
+
+void PgConnection::rollback() { exec("ROLLBACK"); }
 
 PgStatement::PgStatement(PgConnection& connection, std::string_view sql) : connection_(connection)
 {
@@ -189,8 +223,17 @@ PgStatement::~PgStatement() { PQclear(result_); }
 void PgStatement::bind(int index, std::optional<std::string> value)
 {
     if (index < 1 || index > parameters_)
-        throw DbError(SQLITE_RANGE, "parameter " + std::to_string(index) + " out of range");
+        throw DbError(DbErrorKind::Other, "parameter " + std::to_string(index) + " out of range");
     values_[std::size_t(index - 1)] = std::move(value);
+}
+
+void PgStatement::bindInteger(int index, std::int64_t value) { bind(index, std::to_string(value)); }
+
+void PgStatement::bindReal(int index, double value)
+{
+    char text[32];
+    auto end = std::to_chars(text, text + sizeof text, value).ptr; // shortest exact text
+    bind(index, std::string(text, end));
 }
 
 void PgStatement::execute()

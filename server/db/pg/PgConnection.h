@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/db/Engine.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,23 +20,28 @@ bool isPostgresUri(const std::string& target);
 // SQLite's parameter marks (?, ?N) as PostgreSQL's ($N), outside literals and quoted names.
 std::string numberedParameters(std::string_view sql);
 
-// One libpq connection. Errors throw db::DbError with a SQLite-like code (constraint, busy for
-// serialization failures and deadlocks, error otherwise) and PostgreSQL's message. A
-// connection lost to the server is re-established before the next statement.
-class PgConnection {
+// One libpq connection. Errors throw db::DbError with its kind, PostgreSQL's SQLSTATE and
+// its message. A connection lost to the server is re-established before the next statement.
+class PgConnection : public ConnectionEngine {
 public:
     explicit PgConnection(const std::string& uri);
-    ~PgConnection();
+    ~PgConnection() override;
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
 
     pg_conn* handle() const { return conn_; }
     const std::string& uri() const { return uri_; }
 
-    void exec(const std::string& sql);
-    std::int64_t changes() const { return changes_; }
+    void exec(const std::string& sql) override;
+    std::unique_ptr<StatementEngine> prepare(std::string_view sql) override;
+    std::int64_t changes() const override { return changes_; }
     void setChanges(std::int64_t changes) { changes_ = changes; }
-    std::string lastError() const;
+    std::string lastError() const override;
+    // SERIALIZABLE keeps the outcome of one writer at a time, as SQLite's single writer does.
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    PgConnection* postgres() override { return this; }
     // A server-side prepared statement for the text, prepared on its first use and kept for
     // the connection's life (the writer runs the same few texts over and over).
     struct Prepared {
@@ -58,22 +65,27 @@ private:
 
 // One server-side prepared statement; values are sent as text and typed by PostgreSQL from
 // where they stand, as SQLite's affinity would take them.
-class PgStatement {
+class PgStatement : public StatementEngine {
 public:
     PgStatement(PgConnection& connection, std::string_view sql);
-    ~PgStatement();
+    ~PgStatement() override;
     PgStatement(const PgStatement&) = delete;
     PgStatement& operator=(const PgStatement&) = delete;
 
     void bind(int index, std::optional<std::string> value);
-    bool step();
-    void reset();
+    void bindText(int index, std::string_view text) override { bind(index, std::string(text)); }
+    void bindInteger(int index, std::int64_t value) override;
+    void bindReal(int index, double value) override;
+    void bindNull(int index) override { bind(index, std::nullopt); }
+    bool step() override;
+    void reset() override;
 
-    int columnCount() const { return columns_; }
-    bool isNull(int column) const;
-    std::string text(int column) const;
-    std::int64_t integer(int column) const;
-    double real(int column) const;
+    int columnCount() const override { return columns_; }
+    bool isNull(int column) const override;
+    std::string text(int column) const override;
+    std::int64_t integer(int column) const override;
+    double real(int column) const override;
+    PgStatement* postgres() override { return this; }
     // The current answer (valid after a step that gave a row).
     pg_result* result() const { return result_; }
 

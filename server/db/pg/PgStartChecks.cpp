@@ -2,8 +2,6 @@
 
 #include "server/db/pg/PgDatabase.h"
 
-#include <sqlite3.h>
-
 namespace travo::db::pg {
 
 namespace {
@@ -34,7 +32,7 @@ StartRights readStartRights(Connection& connection)
     Statement query(connection, kRightsQuery);
     query.bind(1, std::string(kReaderRole));
     if (!query.step())
-        throw DbError(SQLITE_CANTOPEN, "cannot read the PostgreSQL user's rights");
+        throw DbError(DbErrorKind::Outage, "cannot read the PostgreSQL user's rights");
     auto flag = [&query](int column) { return query.text(column) == "t"; };
     StartRights rights;
     rights.user = query.text(0);
@@ -85,7 +83,7 @@ void requireStartRights(Connection& connection)
     for (const std::string& statement : statements)
         message += "\n    " + statement;
     message += "\nthen start travo-server again";
-    throw DbError(SQLITE_PERM, message);
+    throw DbError(DbErrorKind::Other, message);
 }
 
 void analyzeOwnTables(Connection& connection)
