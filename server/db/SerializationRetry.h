@@ -3,6 +3,7 @@
 #include "server/db/Connection.h"
 
 #include <chrono>
+#include <optional>
 #include <random>
 
 namespace travo::db {
@@ -31,7 +32,8 @@ private:
     RetryPolicy policy_;
     std::chrono::steady_clock::time_point deadline_;
     std::chrono::milliseconds bound_;
-    std::minstd_rand random_;
+    // Seeded at the first wait: most posts never wait.
+    std::optional<std::minstd_rand> random_;
     int retries_ = 0;
 };
 

@@ -36,10 +36,9 @@ business::ParamRows BusinessServlet::call(const std::string& className,
         transaction.commit();
         return results;
     };
-    if (!writer.postgres())
-        return attempt();
     // On PostgreSQL another post or server may write the same rows at once; SERIALIZABLE fails
-    // one of the two, which is run again from the start after a short random wait.
+    // one of the two, which is run again from the start after a short random wait. SQLite's
+    // single writer never fails that way.
     try {
         return db::retrySerializationFailures(attempt);
     } catch (const db::DbError& error) {
