@@ -13,6 +13,8 @@
 #include "admin/common/forms/PostFeedback.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/BusinessPost.h"
+#include "admin/common/server/ListLoad.h"
+#include "admin/common/server/LongWork.h"
 #include "admin/common/server/RunParam.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
@@ -303,6 +305,7 @@ void TFrmTraBuyCatalog::SetUpPager()
     PageGuide1->SetPageSize(20);
     PageGuide1->SetShowAllLimit(-1);
     PageGuide1->SetShowAllUnlimited(true);
+    m_loadedPosition = PageGuide1->position();
 }
 
 void TFrmTraBuyCatalog::FormShow()
@@ -324,40 +327,51 @@ void TFrmTraBuyCatalog::PageGuide1ChangePage(int pageNum, int pageSize)
 {
     m_loading = true;
     Actions->refresh(); // the query is off until the page is in
-    // Also when a query fails; its error then passes on.
-    const auto finish = qScopeGuard([this] { FinishLoad(); });
+    // Also when a query fails; its error then passes on. Stopped by the operator, the list
+    // stays as it was: its rows, its open nodes, its current row and its pager.
+    bool cancelled = false;
+    const auto finish = qScopeGuard([this, &cancelled] { FinishLoad(!cancelled); });
     ClientDataSet::ControlsGuard orgs(*cdsOrg);
     ClientDataSet::ControlsGuard catalogs(*cdsCatalog);
     ClientDataSet::ControlsGuard users(*cdsUser);
-    linkDetails(false);
-    const auto relink = qScopeGuard([this] { linkDetails(true); });
-    LoadPage(pageNum, pageSize);
+    try {
+        LoadPage(pageNum, pageSize);
+        m_loadedPosition = PageGuide1->position();
+    } catch (const LongWork::WorkCancelled&) {
+        cancelled = true;
+        PageGuide1->restore(m_loadedPosition);
+        throw;
+    }
 }
 
 void TFrmTraBuyCatalog::LoadPage(int pageNum, int pageSize)
 {
-    cdsUser->close();
-    cdsCatalog->close();
-    cdsOrg->close();
-    const QString sql = OrgSql(edOrg->text());
-    PageGuide1->SetRecordCount(SoapCtrl->SQLQuery(sql, pageNum, pageSize, cdsOrg, 2));
-    if (!HasRows(cdsOrg))
-        return;
-    SoapCtrl->SQLQuery(CatalogSql(QuotedKeyList(*cdsOrg, F::BuyOrgId)), 0, 0, cdsCatalog, 2);
-    if (!HasRows(cdsCatalog))
-        return;
-    SoapCtrl->SQLQuery(UserSql(QuotedKeyList(*cdsCatalog, F::CatalogId)), 0, 0, cdsUser, 2);
+    ListLoad load({cdsUser, cdsCatalog, cdsOrg});
+    const int total = load.fetch(cdsOrg, OrgSql(edOrg->text()), 2, pageNum, pageSize);
+    const ClientDataSet& orgs = load.fetched(cdsOrg);
+    if (HasRows(&orgs)) {
+        load.fetch(cdsCatalog, CatalogSql(QuotedKeyList(orgs, F::BuyOrgId)), 2);
+        const ClientDataSet& catalogs = load.fetched(cdsCatalog);
+        if (HasRows(&catalogs))
+            load.fetch(cdsUser, UserSql(QuotedKeyList(catalogs, F::CatalogId)), 2);
+    }
+    linkDetails(false);
+    const auto relink = qScopeGuard([this] { linkDetails(true); });
+    load.commit();
+    PageGuide1->SetRecordCount(total);
 }
 
-void TFrmTraBuyCatalog::FinishLoad()
+void TFrmTraBuyCatalog::FinishLoad(bool loaded)
 {
-    Grid->fullCollapse();
-    if (HasRows(cdsOrg)) {
-        cdsOrg->first();
-        Grid->setCurrentIndex(Grid->levelsModel()->indexOf(OrgLevel, cdsOrg->bookmark()));
-        FocusGrid();
-    } else {
-        edOrg->setFocus();
+    if (loaded) {
+        Grid->fullCollapse();
+        if (HasRows(cdsOrg)) {
+            cdsOrg->first();
+            Grid->setCurrentIndex(Grid->levelsModel()->indexOf(OrgLevel, cdsOrg->bookmark()));
+            FocusGrid();
+        } else {
+            edOrg->setFocus();
+        }
     }
     m_loading = false;
     Actions->refresh();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/common/forms/BaseForm.h"
+#include "admin/common/views/PageGuide.h"
 
 #include <QString>
 
@@ -42,7 +43,7 @@ private:
 
     void PageGuide1ChangePage(int pageNum, int pageSize);
     void LoadPage(int pageNum, int pageSize);
-    void FinishLoad();
+    void FinishLoad(bool loaded);
     int FocusedLevel() const;
     void GridEnterPressed();
     void GridDblClick(const QModelIndex& index);
@@ -63,5 +64,6 @@ private:
     QLineEdit* edOrg = nullptr;
     MasterDetailView* Grid = nullptr;
     TPageGuide* PageGuide1 = nullptr;
+    TPageGuide::Position m_loadedPosition; // the pager at the last page loaded
     bool m_loading = false;
 };

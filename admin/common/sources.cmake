@@ -8,7 +8,7 @@ set(TRAVO_COMMON_UNITS
   views/FixedRowHeightDelegate views/ItemHeightDelegate views/PageGuide views/ImageComboBox
   views/DateEdit views/GridFunctions views/FixedBand views/EmptyListText
   server/RunParam server/BusinessPost server/HttpTransport server/SoapCtrl server/ServerError
-  server/SqlText server/LongWork server/ServerMessages server/GroupSql
+  server/SqlText server/LongWork server/ServerMessages server/GroupSql server/ListLoad
   forms/BaseForm forms/BaseDialog forms/ActionTable forms/PostFeedback forms/RecordForm forms/SearchPage
   forms/SkinTitle forms/FormWidgets forms/MessageBoxes forms/ErrorReporting forms/MrgUpdateLog
   forms/UpdateLog forms/UpdateLogLayout forms/TreeCodeBox
@@ -16,7 +16,8 @@ set(TRAVO_COMMON_UNITS
   look/DataModule look/ImageList look/TreeLineStyle
   views/ListExport views/ListLayout)
 set(TRAVO_COMMON_HEADERS data/GridColumn.h views/ViewSettings.h views/DataSetView.h
-  data/DataSetItemModel.h data/NamedDataSet.h server/MessageKind.h)
+  data/DataSetItemModel.h data/NamedDataSet.h server/MessageKind.h
+  server/QueryOrigin.h)
 
 set(TRAVO_COMMON_SOURCES "")
 foreach(unit ${TRAVO_COMMON_UNITS})

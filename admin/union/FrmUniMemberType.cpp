@@ -9,6 +9,7 @@
 #include "admin/common/forms/PostFeedback.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/BusinessPost.h"
+#include "admin/common/server/ListLoad.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
 #include "admin/common/views/DataGridView.h"
@@ -144,8 +145,7 @@ void TfrmUniMemberType::LoadTypes()
 {
     {
         const ClientDataSet::ControlsGuard guard(*cdsQuery);
-        cdsQuery->close();
-        SoapCtrl->SQLQuery(LoadSql(UnionId), 0, 0, cdsQuery, 1);
+        LoadList(cdsQuery, LoadSql(UnionId), 1);
         if (cdsQuery->active())
             cdsQuery->setFiltered(true);
     }

@@ -8,6 +8,7 @@
 #include "admin/common/forms/PostFeedback.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/BusinessPost.h"
+#include "admin/common/server/ListLoad.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
 
@@ -140,8 +141,7 @@ void TFrmUniRuleConfigure::LoadRules()
 {
     {
         ClientDataSet::ControlsGuard guard(*cdsUniRule);
-        cdsUniRule->close();
-        SoapCtrl->SQLQuery(RulesSql(UnionId), 0, 0, cdsUniRule, 1);
+        LoadList(cdsUniRule, RulesSql(UnionId), 1);
     }
     m_flagRuleStored = StoredFlagRule();
     if (cdsUniRule->isEmpty())

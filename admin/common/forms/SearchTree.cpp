@@ -6,6 +6,8 @@
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/server/ListLoad.h"
+#include "admin/common/server/LongWork.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
 #include "admin/common/views/TreeListView.h"
@@ -106,17 +108,24 @@ void SearchTree::runQuery(QAction* query, const QString& sql, int queryType, Cli
 {
     query->setEnabled(false);
     following_ = false;
-    // Also when the query fails; its error then passes on.
+    // Also when the query fails; its error then passes on. Stopped by the operator, the tree
+    // stays as it was: its rows, its open nodes and its current row.
+    bool cancelled = false;
     const auto finish = qScopeGuard([&] {
         query->setEnabled(true);
         following_ = true;
         if (afterwards)
             afterwards();
-        focusAfterQuery();
+        if (!cancelled)
+            focusAfterQuery();
     });
     ClientDataSet::ControlsGuard guard(*rows_);
-    rows_->close();
-    SoapCtrl->SQLQuery(sql, 0, 0, rows_, queryType);
+    try {
+        LoadList(rows_, sql, queryType);
+    } catch (const LongWork::WorkCancelled&) {
+        cancelled = true;
+        throw;
+    }
     if (!rows_->isEmpty())
         loadDetails();
     else if (details && details->active())

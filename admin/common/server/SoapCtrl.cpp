@@ -4,7 +4,7 @@
 #include "admin/common/data/FieldValue.h"
 #include "admin/common/server/HttpTransport.h"
 #include "admin/common/server/LongWork.h"
-#include "admin/common/views/ListExport.h"
+#include "admin/common/server/QueryOrigin.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -258,17 +258,17 @@ int TSoapCtrl::SQLQuery(const QString& sql, int pageNum, int pageSize, ClientDat
         total = answer["total"].get<int>();
         if (cursor) {
             const json next = answer.value("cursor", json(""));
-            *cursor = next.is_string() ? QString::fromStdString(next.get<std::string>())
-                                       : QString();
+            *cursor =
+                next.is_string() ? QString::fromStdString(next.get<std::string>()) : QString();
         }
     });
     if (target) {
         try {
             target->loadRows(fields, std::move(rows));
             // an export fetches a paged list again with the statement that filled it
-            target->setProperty(ListExport::QuerySqlProperty, sql);
-            target->setProperty(ListExport::QueryTypeProperty, queryType);
-            target->setProperty(ListExport::QueryPageSizeProperty, pageSize);
+            target->setProperty(QueryOrigin::SqlProperty, sql);
+            target->setProperty(QueryOrigin::TypeProperty, queryType);
+            target->setProperty(QueryOrigin::PageSizeProperty, pageSize);
         } catch (const DataSetError& e) {
             malformed(e.message()); // e.g. a repeated column name
         }

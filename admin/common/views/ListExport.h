@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/common/server/QueryOrigin.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,9 +30,9 @@ class QWidget;
 namespace ListExport {
 
 // What SoapCtrl notes on a data set it fills, so that a paged list can be fetched whole.
-inline constexpr const char* QuerySqlProperty = "travoQuerySql";
-inline constexpr const char* QueryTypeProperty = "travoQueryType";
-inline constexpr const char* QueryPageSizeProperty = "travoQueryPageSize";
+inline constexpr const char* QuerySqlProperty = QueryOrigin::SqlProperty;
+inline constexpr const char* QueryTypeProperty = QueryOrigin::TypeProperty;
+inline constexpr const char* QueryPageSizeProperty = QueryOrigin::PageSizeProperty;
 
 enum class Result { Written, Cancelled, Failed };
 

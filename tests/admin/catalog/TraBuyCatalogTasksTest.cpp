@@ -7,6 +7,7 @@
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/MasterDetailView.h"
 #include "admin/common/views/PageGuide.h"
+#include "tests/admin/common/LongWorkCancel.h"
 #include "tests/support/OperatorFixture.h"
 #include "tests/support/ScriptedServer.h"
 
@@ -364,6 +365,45 @@ TEST_F(CatalogTasks, ALongFilterIsHeldToWhatTheServerTakes)
     EXPECT_EQ(levels()->rowCount(), 0);
     EXPECT_EQ(OnlyBox(*boxes), QString());
     EXPECT_EQ(QApplication::focusWidget(), edOrg);
+    form->close();
+}
+
+// A page query the operator stops leaves the page shown: its rows, the open organisation, the
+// current store and the pager; the next query loads again.
+TEST_F(CatalogTasks, StoppingAPageQueryKeepsThePageShown)
+{
+    TFrmTraBuyCatalog* form = openWindow();
+    clickButton(button(form, kQuery));
+    ASSERT_GT(pager->RecordCount(), 40) << "three pages of organisations";
+    QCoreApplication::processEvents(); // the pager's page links
+    clickButton(pager->pageButton(2));
+    ASSERT_EQ(pager->PageNum(), 2);
+    QCoreApplication::processEvents();
+    const QList<QModelIndex> stores = storeRows();
+    ASSERT_GT(stores.size(), 1);
+    const QModelIndex store = stores[1];
+    clickBranch(grid, store.parent());
+    clickCell(grid, store);
+    ASSERT_EQ(grid->currentIndex(), store);
+    const QStringList pageTwo = storeIds();
+    const int total = pager->RecordCount();
+
+    const EndlessTable orgs{QStringLiteral("BAS_ORG")};
+    exec(orgs.sql());
+    CancelWhenAsked([&] { clickButton(pager->pageButton(3)); });
+    exec(orgs.undo());
+
+    EXPECT_EQ(storeIds(), pageTwo);
+    EXPECT_EQ(grid->currentIndex(), store);
+    EXPECT_TRUE(grid->isExpanded(store.parent()));
+    EXPECT_EQ(pager->PageNum(), 2);
+    EXPECT_EQ(pager->RecordCount(), total);
+    EXPECT_EQ(OnlyBox(*boxes), QString());
+
+    clickButton(button(form, kQuery));
+    EXPECT_EQ(pager->PageNum(), 1);
+    EXPECT_FALSE(storeRows().isEmpty());
+    EXPECT_EQ(OnlyBox(*boxes), QString());
     form->close();
 }
 

@@ -7,6 +7,7 @@
 #include "admin/common/server/LongWork.h"
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/PageGuide.h"
+#include "tests/admin/common/LongWorkCancel.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/NoteLog.h"
 #include "tests/support/OperatorInput.h"
@@ -15,10 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
-#include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -77,40 +75,6 @@ protected:
         return ids;
     }
 
-    // Clicks 取消 in the long-work box once it shows, while `work` waits for its answer.
-    struct CancelBoxSeen {
-        QString title;
-        QString text;
-    };
-    CancelBoxSeen cancelWhenAsked(const std::function<void()>& work)
-    {
-        CancelBoxSeen seen;
-        QElapsedTimer clock;
-        clock.start();
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (top->objectName() != QLatin1String(LongWork::CancelBoxName)
-                    || !top->isVisible())
-                    continue;
-                poll.stop();
-                seen.title = top->windowTitle();
-                seen.text = top->findChild<QLabel*>(QStringLiteral("lblWork"))->text();
-                clickButton(
-                    top->findChild<QPushButton*>(QLatin1String(LongWork::CancelButtonName)));
-                return;
-            }
-            if (clock.elapsed() > 30000) {
-                poll.stop();
-                ADD_FAILURE() << "no box offered 取消"; // the server's deadline ends it
-            }
-        });
-        poll.start();
-        work();
-        return seen;
-    }
-
     std::unique_ptr<travo::test::TestServer> server;
     std::unique_ptr<SoapCtrlSession> session;
     MessageBoxRecorder boxes;
@@ -136,7 +100,7 @@ TEST_F(QueryCancelTest, CancelLeavesRowsCurrentRowAndPagerAndTheNextQueryAnswers
     clickButton(everyCombination);
     const NoteLog notes;
     const CancelBoxSeen seen =
-        cancelWhenAsked([&] { clickButton(search->pager()->pageButton(3)); });
+        CancelWhenAsked([&] { clickButton(search->pager()->pageButton(3)); });
 
     EXPECT_EQ(seen.title, QStringLiteral("提示"));
     EXPECT_TRUE(seen.text.contains(QStringLiteral("正在查询“地区”"))) << seen.text.toStdString();

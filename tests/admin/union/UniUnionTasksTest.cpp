@@ -12,6 +12,7 @@
 #include "admin/union/FrmUniUnionEdit.h"
 #include "admin/union/FrmUniUnionOrgEdit.h"
 #include "admin/union/FrmUniUnionOrgNew.h"
+#include "tests/admin/common/LongWorkCancel.h"
 #include "tests/support/OperatorFixture.h"
 #include "tests/support/ScriptedServer.h"
 
@@ -536,6 +537,41 @@ TEST_F(UnionTasks, TheProductLogNamesTheGroupAndTheProduct)
                                   "P.PRODUCT_SERIAL = '%2' AND U.LAST_OPERATE <> 'D'")
                        .arg(unionId, serial)),
               QStringLiteral("1"));
+}
+
+// A group query the operator stops leaves the tree as it was: its groups, the open node, the
+// current group and its members; the next query loads again.
+TEST_F(UnionTasks, StoppingTheGroupQueryKeepsTheTreeAndTheMembers)
+{
+    openWindow();
+    queryGroups();
+    const QString parent = QStringLiteral("江苏区域采购小组");
+    const QModelIndex parentNode = findCell(tree, 1, parent).siblingAtColumn(0);
+    clickBranch(tree, parentNode);
+    ASSERT_TRUE(tree->isExpanded(parentNode));
+    clickGroup(parent);
+    const int groups = cdsUnion->recordCount();
+    const int memberRows = members->model()->rowCount();
+    ASSERT_GT(memberRows, 0);
+    const QString firstMember = memberText(0, kMemberName);
+
+    const EndlessTable unions{QStringLiteral("UNI_UNION")};
+    exec(unions.sql());
+    CancelWhenAsked([&] { clickButton(button(form, QStringLiteral("查询"))); });
+    exec(unions.undo());
+
+    EXPECT_EQ(cdsUnion->recordCount(), groups);
+    EXPECT_EQ(tree->currentIndex().siblingAtColumn(1).data().toString(), parent);
+    EXPECT_TRUE(tree->isExpanded(parentNode));
+    EXPECT_EQ(cdsUnion->asString(QStringLiteral("UNION_NAME")), parent);
+    EXPECT_EQ(members->model()->rowCount(), memberRows);
+    EXPECT_EQ(memberText(0, kMemberName), firstMember);
+    EXPECT_EQ(OnlyBox(*boxes), QString());
+
+    queryGroups();
+    EXPECT_EQ(cdsUnion->recordCount(), groups);
+    EXPECT_EQ(OnlyBox(*boxes), QString());
+    form->close();
 }
 
 } // namespace
