@@ -88,5 +88,22 @@ TEST_F(PageTotalsTest, TheSameTextAskedAgainSeesTheRowsAsTheyAreNow)
     }
 }
 
+// PostgreSQL refuses to cast a name to a number while the page's rows are read, after the
+// count has run in the same round trip; SQLite reads it as 0. Either way the reading
+// connections serve the next statements as before.
+TEST_F(PageTotalsTest, AStatementFailingAfterItsCountLeavesTheReadersFitForTheNext)
+{
+    const std::string failing = "SELECT CAST(ORG_NAME AS NUMBER) N FROM BAS_ORG ORDER BY ORG_ID";
+    const std::string sound = "SELECT ORG_ID FROM BAS_ORG ORDER BY ORG_ID";
+    for (int round = 0; round < 3; ++round) {
+        JsonReply failed = client.query(failing, 1, 5);
+        EXPECT_EQ(failed.status, serversOnPostgres() ? 422 : 200) << failed.text;
+        JsonReply next = client.query(sound, 1, 5);
+        ASSERT_EQ(next.status, 200) << next.text;
+        EXPECT_EQ(next.body["total"], 12);
+        EXPECT_EQ(next.body["rows"].front().front(), "O01");
+    }
+}
+
 } // namespace
 } // namespace travo::test
