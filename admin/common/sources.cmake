@@ -9,6 +9,7 @@ set(TRAVO_COMMON_UNITS
   views/DateEdit views/GridFunctions views/FixedBand views/EmptyListText
   server/RunParam server/BusinessPost server/HttpTransport server/SoapCtrl server/ServerError
   server/SqlText server/LongWork server/ServerMessages server/GroupSql server/ListLoad
+  server/RegionCache
   forms/BaseForm forms/BaseDialog forms/ActionTable forms/PostFeedback forms/RecordForm forms/SearchPage
   forms/SkinTitle forms/FormWidgets forms/MessageBoxes forms/ErrorReporting forms/MrgUpdateLog
   forms/UpdateLog forms/UpdateLogLayout forms/TreeCodeBox

@@ -7,6 +7,7 @@
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
 #include "admin/common/look/DataModule.h"
+#include "admin/common/server/RegionCache.h"
 #include "admin/common/views/TreeListView.h"
 
 #include <QAction>
@@ -162,7 +163,7 @@ void TFrmRegionSelect::FormShow()
 
 void TFrmRegionSelect::LoadRegions()
 {
-    Data_Module->LoadRegionCache(cdsQuery, false);
+    RegionCache(Data_Module->RegionCacheFile(), ReportNote).load(cdsQuery, false);
     const QModelIndex focused = TreeGrid->currentIndex();
     if (focused.isValid())
         TreeGrid->expand(focused.siblingAtColumn(0));

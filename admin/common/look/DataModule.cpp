@@ -1,7 +1,5 @@
 #include "admin/common/look/DataModule.h"
 
-#include "admin/common/data/ClientDataSet.h"
-#include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/look/TreeLineStyle.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/views/DateEdit.h"
@@ -15,7 +13,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -216,8 +213,7 @@ TData_Module::TData_Module(QObject* parent)
       TabSheet(tabSheet()), EditStyle{QStringLiteral("宋体"), 9, WindowText,
                                       QStringLiteral("border: 1px solid #7F9DB9; padding: 1px;")},
       Label1Repository{Qt::AlignLeft | Qt::AlignVCenter, true, QColor(0x80, 0x80, 0x00)},
-      StateImages(QSize(16, 16), buildStatePictures), EmptyImage(QSize(1, 16), nullptr),
-      cdsTemp(std::make_unique<ClientDataSet>())
+      StateImages(QSize(16, 16), buildStatePictures), EmptyImage(QSize(1, 16), nullptr)
 {
     // Before any window asks for "宋体": Qt caches a face per font request, so a request
     // met before the substitutes exist keeps the fallback face for good.
@@ -441,85 +437,4 @@ void TData_Module::SetAppFolderForTests(const QString& folder) { m_dataFolderOve
 QString TData_Module::RegionCacheFile() const
 {
     return UserDataFolder() + QStringLiteral("TravoData/TravoRegion.dat");
-}
-
-// False when there is no usable file. A file that does not read back as the region table
-// (damaged, cut short, another program's) is only noted: the server has the table.
-bool TData_Module::loadRegionFile(const QString& file)
-{
-    if (!QFileInfo::exists(file))
-        return false;
-    try {
-        cdsTemp->loadFromFile(file);
-        // the region table's own columns and those the cache's statement adds
-        for (const char* field :
-             {"REGION_CODE", "REGION_NAME", "CHINA_FLAG", "HOLD1", "HOLD2", "SELECTED"})
-            if (!cdsTemp->hasField(QString::fromLatin1(field)))
-                throw DataSetError(QStringLiteral("no field %1").arg(QLatin1String(field)));
-        return true;
-    } catch (const DataSetError&) {
-        cdsTemp->close();
-        ReportNote(QStringLiteral("地区缓存文件 %1 已损坏或不是本系统的文件，已忽略，"
-                                  "将从服务器重新读取地区表。")
-                       .arg(QDir::toNativeSeparators(file)));
-        return false;
-    }
-}
-
-// The regions are already loaded: a file that cannot be written only costs the next
-// load a query.
-void TData_Module::saveRegionFile(const QString& file)
-{
-    try {
-        cdsTemp->saveToFile(file);
-    } catch (const DataSetError&) {
-        ReportNote(QStringLiteral("无法写入地区缓存文件 %1，下次仍将从服务器读取地区表；"
-                                  "请检查该文件夹是否可写。")
-                       .arg(QDir::toNativeSeparators(file)));
-    }
-}
-
-QString TData_Module::RegionSql()
-{
-    return QStringLiteral(
-        "select a.*, cast('' as VARCHAR2(100)) as HOLD1, cast('' as VARCHAR2(100)) as HOLD2,"
-        " '0' as SELECTED  from BAS_REGION a order by a.REGION_CODE");
-}
-
-void TData_Module::LoadRegionCache(ClientDataSet* target, bool keepOnlyDomestic)
-{
-    const QString file = RegionCacheFile();
-
-    struct CloseTemp {
-        ClientDataSet& ds;
-        ~CloseTemp() { ds.close(); }
-    } closeTemp{*cdsTemp};
-
-    if (!loadRegionFile(file)) {
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        cdsTemp->close();
-        SoapCtrl->SQLQuery(RegionSql(), 0, 0, cdsTemp.get(), 2);
-        saveRegionFile(file);
-    }
-
-    const ClientDataSet::ControlsGuard guard(*target);
-    struct GoFirst {
-        ClientDataSet& ds;
-        ~GoFirst()
-        {
-            if (ds.active())
-                ds.first();
-        }
-    } goFirst{*target};
-
-    target->copyFrom(*cdsTemp);
-    if (!keepOnlyDomestic)
-        return;
-    target->first();
-    while (!target->eof()) {
-        if (target->asString(QStringLiteral("CHINA_FLAG")) == QLatin1String("1"))
-            target->next();
-        else
-            target->deleteCurrent();
-    }
 }

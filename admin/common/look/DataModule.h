@@ -63,12 +63,9 @@ public:
     // user's data folder.
     void SetAppFolderForTests(const QString& folder);
 
-    // Fills target with the region table from TravoData/TravoRegion.dat in the user's data
-    // folder, querying the server and writing the file on first use. A damaged or foreign
-    // file is noted (ReportNote) and replaced from the server, as on first use.
-    void LoadRegionCache(ClientDataSet* target, bool keepOnlyDomestic);
+    // Where the region cache (RegionCache) keeps the region table: TravoData/TravoRegion.dat
+    // in the user's data folder.
     QString RegionCacheFile() const;
-    static QString RegionSql();
 
     // Styles.
     const GridCellStyle CellCanEdit;
@@ -122,10 +119,6 @@ private:
     void styleMemo(QAbstractScrollArea* memo);
     void styleComboBox(QComboBox* combo);
     void stylePager(TPageGuide* pager);
-    bool loadRegionFile(const QString& file);
-    void saveRegionFile(const QString& file);
-
-    std::unique_ptr<ClientDataSet> cdsTemp;
     QString m_dataFolderOverride;
 };
 

@@ -3,6 +3,8 @@
 #include "TestDataModule.h"
 
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/forms/ErrorReporting.h"
+#include "admin/common/server/RegionCache.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "tests/support/SoapCtrlSession.h"
 #include "tests/support/TestServer.h"
@@ -13,6 +15,12 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The region cache in the folder the data module names, noting as the region picker does.
+void LoadRegions(ClientDataSet* target, bool keepOnlyDomestic)
+{
+    RegionCache(Data_Module->RegionCacheFile(), ReportNote).load(target, keepOnlyDomestic);
+}
 
 class RealServer : public ::testing::Test {
 protected:
@@ -51,7 +59,7 @@ std::unique_ptr<travo::test::TestServer> RealServer::server;
 TEST_F(RealServer, RegionStatementRunsAndPagesKeepTheTotal)
 {
     ClientDataSet all;
-    const int total = soap.SQLQuery(TData_Module::RegionSql(), 0, 0, &all, 2);
+    const int total = soap.SQLQuery(RegionCache::sql(), 0, 0, &all, 2);
     ASSERT_GT(total, 5);
     EXPECT_EQ(all.recordCount(), total);
     for (const char* field : {"REGION_CODE", "HOLD1", "HOLD2", "SELECTED"})
@@ -62,7 +70,7 @@ TEST_F(RealServer, RegionStatementRunsAndPagesKeepTheTotal)
     const QString firstCode = all.asString("REGION_CODE");
 
     ClientDataSet page;
-    EXPECT_EQ(soap.SQLQuery(TData_Module::RegionSql(), 2, 5, &page, 2), total);
+    EXPECT_EQ(soap.SQLQuery(RegionCache::sql(), 2, 5, &page, 2), total);
     ASSERT_EQ(page.recordCount(), 5);
     page.first();
     all.setRecNo(6);
@@ -122,8 +130,8 @@ TEST_F(RealServer, RegionCacheFromTheRealServer)
     ClientDataSet fromFile;
     {
         const SoapCtrlSession session(signedInAddress());
-        Data_Module->LoadRegionCache(&first, false);
-        Data_Module->LoadRegionCache(&fromFile, false);
+        LoadRegions(&first, false);
+        LoadRegions(&fromFile, false);
     }
     Data_Module->SetAppFolderForTests({});
 

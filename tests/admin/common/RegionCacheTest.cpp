@@ -3,9 +3,11 @@
 #include "TestDataModule.h"
 
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/forms/ErrorReporting.h"
+#include "admin/common/server/RegionCache.h"
 #include "admin/common/server/SoapCtrl.h"
-#include "tests/support/ScriptedServer.h"
 #include "tests/support/NoteLog.h"
+#include "tests/support/ScriptedServer.h"
 #include "tests/support/SoapCtrlSession.h"
 
 #include <QCoreApplication>
@@ -19,6 +21,12 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The region cache in the folder the data module names, noting as the region picker does.
+void LoadRegions(ClientDataSet* target, bool keepOnlyDomestic)
+{
+    ::RegionCache(Data_Module->RegionCacheFile(), ReportNote).load(target, keepOnlyDomestic);
+}
 
 using nlohmann::json;
 
@@ -60,11 +68,11 @@ TEST_F(RegionCache, FirstLoadQueriesOnceAndWritesTheFileLaterLoadsReadIt)
                                                  {"81", "香港", "0", nullptr, nullptr, "0"},
                                                  {"90", "海外", nullptr, nullptr, nullptr, "0"}})));
     ClientDataSet first;
-    Data_Module->LoadRegionCache(&first, false);
+    LoadRegions(&first, false);
 
     ASSERT_EQ(server.requestCount(), 1);
     const json sent = server.lastRequest().json();
-    EXPECT_EQ(sent["sql"], Data_Module->RegionSql().toStdString());
+    EXPECT_EQ(sent["sql"], ::RegionCache::sql().toStdString());
     EXPECT_EQ(sent["sql"], "select a.*, cast('' as VARCHAR2(100)) as HOLD1, cast('' as "
                            "VARCHAR2(100)) as HOLD2, '0' as SELECTED  from BAS_REGION a order "
                            "by a.REGION_CODE");
@@ -77,7 +85,7 @@ TEST_F(RegionCache, FirstLoadQueriesOnceAndWritesTheFileLaterLoadsReadIt)
     EXPECT_FALSE(first.controlsDisabled());
 
     ClientDataSet second;
-    Data_Module->LoadRegionCache(&second, false);
+    LoadRegions(&second, false);
     EXPECT_EQ(server.requestCount(), 1);
     ASSERT_EQ(second.recordCount(), 3);
     second.last();
@@ -86,7 +94,7 @@ TEST_F(RegionCache, FirstLoadQueriesOnceAndWritesTheFileLaterLoadsReadIt)
     EXPECT_EQ(second.asString("SELECTED"), "0");
 
     ClientDataSet domestic;
-    Data_Module->LoadRegionCache(&domestic, true);
+    LoadRegions(&domestic, true);
     ASSERT_EQ(domestic.recordCount(), 1);
     EXPECT_EQ(domestic.asString("REGION_CODE"), "11");
     EXPECT_EQ(server.requestCount(), 1);
@@ -98,7 +106,7 @@ TEST_F(RegionCache, KeepOnlyDomesticWithNoDomesticRowEndsEmpty)
                        regionAnswer(json::array({{"81", "香港", "0", nullptr, nullptr, "0"},
                                                  {"82", "澳门", "", nullptr, nullptr, "0"}})));
     ClientDataSet target;
-    Data_Module->LoadRegionCache(&target, true);
+    LoadRegions(&target, true);
     EXPECT_TRUE(target.active());
     EXPECT_EQ(target.recordCount(), 0);
     EXPECT_FALSE(target.controlsDisabled());
@@ -132,7 +140,7 @@ TEST_F(RegionCache, DamagedOrForeignFileIsNotedAndReplacedFromTheServer)
 
         NoteLog log;
         ClientDataSet target;
-        ASSERT_NO_THROW(Data_Module->LoadRegionCache(&target, false));
+        ASSERT_NO_THROW(LoadRegions(&target, false));
         EXPECT_EQ(server.requestCount(), before + 1);
         ASSERT_EQ(target.recordCount(), 1);
         EXPECT_EQ(target.asString("REGION_NAME"), "北京");
@@ -140,7 +148,7 @@ TEST_F(RegionCache, DamagedOrForeignFileIsNotedAndReplacedFromTheServer)
         EXPECT_TRUE(log.notes().front().contains("已忽略")) << log.notes().front().toStdString();
 
         ClientDataSet again; // the replaced file serves the next load
-        Data_Module->LoadRegionCache(&again, false);
+        LoadRegions(&again, false);
         EXPECT_EQ(server.requestCount(), before + 1);
         EXPECT_EQ(again.recordCount(), 1);
     }
@@ -159,7 +167,7 @@ TEST_F(RegionCache, AFolderThatCannotBeWrittenStillGivesTheRegions)
 
     NoteLog log;
     ClientDataSet target;
-    EXPECT_NO_THROW(Data_Module->LoadRegionCache(&target, false));
+    EXPECT_NO_THROW(LoadRegions(&target, false));
     EXPECT_EQ(target.recordCount(), 1);
     ASSERT_EQ(log.notes().size(), 1);
     EXPECT_TRUE(log.notes().front().contains("无法写入")) << log.notes().front().toStdString();
@@ -169,7 +177,7 @@ TEST_F(RegionCache, AFailedQueryWritesNoFile)
 {
     server.enqueue(Select, {422, R"({"error":"no such table: BAS_REGION"})"});
     ClientDataSet target;
-    EXPECT_THROW(Data_Module->LoadRegionCache(&target, false), ServerError);
+    EXPECT_THROW(LoadRegions(&target, false), ServerError);
     EXPECT_FALSE(QFile::exists(cacheFile()));
     EXPECT_FALSE(target.active());
 }
