@@ -206,8 +206,7 @@ ColumnType declaredType(const std::string& typeName)
 }
 
 // Runs work, putting the engine's failures as the servlet words them.
-template <typename Work>
-auto asQueryError(const QueryLimits& limits, Work work) -> decltype(work())
+template <typename Work> auto asQueryError(const QueryLimits& limits, Work work) -> decltype(work())
 {
     try {
         return work();
@@ -478,8 +477,8 @@ std::string PostgresReader::answer(const std::string& oracleSql, std::int64_t fi
         // Watching only while the statements run, so that a late cancel cannot reach the
         // connection's next request.
         pg_.ensureConnected();
-        DeadlineCancel cancel(pg_.handle(), std::max(limits.statementTimeout,
-                                                     std::chrono::milliseconds(1)));
+        DeadlineCancel cancel(pg_.handle(),
+                              std::max(limits.statementTimeout, std::chrono::milliseconds(1)));
         const OperatorCancel stoppable(pg_.handle());
         std::vector<std::string> statements = {
             "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY",
@@ -536,8 +535,8 @@ std::int64_t PostgresReader::openCursor(const std::string& oracleSql, const Quer
     heldLabels_ = translate(oracleSql, true);
     try {
         pg_.ensureConnected();
-        DeadlineCancel cancel(pg_.handle(), std::max(limits.statementTimeout,
-                                                     std::chrono::milliseconds(1)));
+        DeadlineCancel cancel(pg_.handle(),
+                              std::max(limits.statementTimeout, std::chrono::milliseconds(1)));
         const OperatorCancel stoppable(pg_.handle());
         PQclear(run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
         PQclear(run("SET LOCAL statement_timeout = "
@@ -551,13 +550,13 @@ std::int64_t PostgresReader::openCursor(const std::string& oracleSql, const Quer
     }
 }
 
-std::string PostgresReader::fetch(std::int64_t count, std::int64_t total,
-                                  const QueryLimits& limits, bool& ended)
+std::string PostgresReader::fetch(std::int64_t count, std::int64_t total, const QueryLimits& limits,
+                                  bool& ended)
 {
     std::unique_ptr<PGresult, decltype(&PQclear)> rows(nullptr, &PQclear);
     {
-        DeadlineCancel cancel(pg_.handle(), std::max(limits.statementTimeout,
-                                                     std::chrono::milliseconds(1)));
+        DeadlineCancel cancel(pg_.handle(),
+                              std::max(limits.statementTimeout, std::chrono::milliseconds(1)));
         const OperatorCancel stoppable(pg_.handle());
         rows.reset(run("FETCH FORWARD " + std::to_string(count) + " FROM travo_held"));
     }

@@ -37,8 +37,7 @@ PageWindow pageWindow(const QueryRequest& request, const QueryLimits& limits)
     return {(static_cast<std::int64_t>(request.pageNum) - 1) * request.pageSize, request.pageSize};
 }
 
-sql::Translation translate(ReadOnlyConnection& connection, const std::string& oracleSql,
-                           bool paged)
+sql::Translation translate(ReadOnlyConnection& connection, const std::string& oracleSql, bool paged)
 {
     SchemaCatalog catalog(connection);
     try {
@@ -191,8 +190,7 @@ private:
 
 } // namespace
 
-QueryServlet::QueryServlet(std::string dbFile, QueryLimits limits,
-                           std::vector<std::string> readDbs)
+QueryServlet::QueryServlet(std::string dbFile, QueryLimits limits, std::vector<std::string> readDbs)
     : pool_(dbFile), limits_(limits)
 {
     if (!readDbs.empty() && db::pg::isPostgresUri(dbFile))
@@ -214,9 +212,8 @@ std::string QueryServlet::run(const QueryRequest& request)
         return postgres_->answer(request.sql, window.first, window.count);
     auto lease = pool_.acquire();
     ReadOnlyConnection& connection = *lease;
-    return readGuarded(connection, limits_, [&] {
-        return answer(connection, request.sql, window.first, window.count);
-    });
+    return readGuarded(connection, limits_,
+                       [&] { return answer(connection, request.sql, window.first, window.count); });
 }
 
 std::string QueryServlet::readHeld(const QueryRequest& request)
