@@ -177,28 +177,21 @@ void beginFieldRecording(Connection& connection)
             state.listed[table] = textArray(listed);
         }
     }
+    // Fields of changes nobody logged, left by an earlier recording, go first. The setting
+    // holds for this transaction only: a post that fails leaves it behind with it.
     std::string sql = std::string(kSessionStage) + ";";
     if (++state.sinceTruncate >= kRecordingsBetweenTruncates) {
         state.sinceTruncate = 0;
         sql += " TRUNCATE pg_temp.TRAVO_FIELD_STAGE;";
+    } else {
+        sql += " DELETE FROM pg_temp.TRAVO_FIELD_STAGE;";
     }
-    // The setting for this transaction only: a post that fails leaves it behind with it.
     connection.exec(sql + " SELECT set_config('travo.recording', 'on', true)");
 }
 
-void endFieldRecording(Connection& connection)
-{
-    RecordingState& state = stateOf(connection);
-    if (--state.depth > 0)
-        return;
-    try {
-        // Fields of changes nobody logged go with the post, also if its transaction goes on.
-        connection.exec("DELETE FROM pg_temp.TRAVO_FIELD_STAGE;"
-                        " SELECT set_config('travo.recording', 'off', true)");
-    } catch (...) {
-        // The transaction ends right after; a failure here leaves nothing that lasts.
-    }
-}
+// No round trip: the transaction ends right after, taking the setting along, and what its
+// last writes staged is dropped when the next recording begins. Nothing is filed meanwhile.
+void endFieldRecording(Connection& connection) { --stateOf(connection).depth; }
 
 void fileStagedFields(Connection& connection, const std::string& tableName, std::int64_t logId,
                       ChangeKind kind)

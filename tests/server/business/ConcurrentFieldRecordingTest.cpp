@@ -57,6 +57,52 @@ TEST(ConcurrentFieldRecording, TwoWritersOverlappingFileOnlyTheirOwnRows)
     EXPECT_EQ(fieldsOf(server, "G1"), "UNION_NAME:北京采购联盟>c");
 }
 
+// Rows written while recording but never logged, and rows written after a recording ended,
+// never show under a later change's log row, in the same transaction or the next one.
+TEST(ConcurrentFieldRecording, ChangesNobodyLoggedStayOutOfLaterLogRows)
+{
+    BusinessTestServer server;
+    db::Connection writer = db::openWritable(server.dbFile().string());
+    auto write = [&writer](const std::string& id, const std::string& name) {
+        writer.exec("INSERT INTO UNI_UNION (UNION_ID, UNION_NAME) VALUES ('" + id + "', '" + name
+                    + "')");
+    };
+    auto log = [&writer](const std::string& id) {
+        db::writeChangeLog(writer, {"UNI_UNION", id, "", "U1", "u1", db::ChangeKind::Insert});
+    };
+    {
+        db::Transaction transaction(writer);
+        {
+            db::FieldRecording recording(writer);
+            write("GX", "unlogged");
+        }
+        write("GZ", "after");
+        {
+            db::FieldRecording recording(writer);
+            write("GY", "y");
+            log("GY");
+        }
+        transaction.commit();
+    }
+    {
+        db::Transaction transaction(writer);
+        {
+            db::FieldRecording recording(writer);
+            write("GW", "unlogged");
+        }
+        transaction.commit();
+    }
+    {
+        db::Transaction transaction(writer);
+        db::FieldRecording recording(writer);
+        write("GV", "v");
+        log("GV");
+        transaction.commit();
+    }
+    EXPECT_EQ(fieldsOf(server, "GY"), "UNION_ID:->GY,UNION_NAME:->y");
+    EXPECT_EQ(fieldsOf(server, "GV"), "UNION_ID:->GV,UNION_NAME:->v");
+}
+
 // A writing connection lives for many posts, and its stage is cut back now and then; every
 // post of a long run files its fields, also the ones around the cut.
 TEST(ConcurrentFieldRecording, ALongRunOfPostsOnOneWriterFilesEveryPost)
