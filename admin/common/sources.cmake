@@ -10,7 +10,7 @@ set(TRAVO_COMMON_UNITS
   server/RunParam server/BusinessPost server/HttpTransport server/SoapCtrl server/ServerError
   server/SqlText server/LongWork server/ServerMessages server/GroupSql server/ListLoad
   server/RegionCache
-  forms/BaseForm forms/BaseDialog forms/ActionTable forms/PostFeedback forms/RecordForm forms/SearchPage
+  forms/BaseForm forms/BaseDialog forms/ActionTable forms/PostFeedback forms/RecordForm forms/RecordDeclaration forms/SearchPage
   forms/SkinTitle forms/FormWidgets forms/MessageBoxes forms/ErrorReporting forms/MrgUpdateLog
   forms/UpdateLog forms/UpdateLogLayout forms/TreeCodeBox
   forms/LogFieldPane forms/SearchTree forms/FrmOrgSelect forms/FrmRegionSelect

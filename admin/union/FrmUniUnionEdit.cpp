@@ -7,6 +7,7 @@
 #include "admin/common/forms/FrmOrgSelect.h"
 #include "admin/common/forms/FrmRegionSelect.h"
 #include "admin/common/forms/PostFeedback.h"
+#include "admin/common/forms/RecordDeclaration.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
@@ -33,33 +34,6 @@ const char* const kParentCode = "edParentCode";
 bool onlyDigits(const QString& text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-QList<RecordField> unionEditors()
-{
-    return {RecordField::line(QStringLiteral("父级编码："), kParentCode).readOnly(),
-            RecordField::line(QStringLiteral("父级名称："), "edParentName").readOnly(),
-            RecordField::line(QStringLiteral("集团编码："), kCode)
-                .required(QStringLiteral("请输入集团编码！")),
-            RecordField::line(QStringLiteral("集团名称："), "edUnion_NAME", F::UnionName)
-                .maxLength(24)
-                .required(QStringLiteral("请输入集团名称！")),
-            RecordField::combo(QStringLiteral("集团类型："), "cbUnion_TYPE", F::UnionType,
-                               {{QStringLiteral("1"), QStringLiteral("卫生局 "), {}},
-                                {QStringLiteral("2"), QStringLiteral("采购小组"), {}},
-                                {QStringLiteral("3"), QStringLiteral("采购联合体"), {}}}),
-            RecordField::picker(QStringLiteral("所属地区："), "edRegionName", F::RegionName),
-            RecordField::picker(QStringLiteral("主管机构："), "edMasterOrgName", F::MasterOrgName),
-            RecordField::memo(QStringLiteral("备    注："), "cxREMARK", F::Remark).maxLength(100)};
-}
-
-QList<FieldDef> unionFields()
-{
-    return {{F::UnionId, FieldType::String, 24},        {F::ParentId, FieldType::String, 24},
-            {F::UnionCode, FieldType::String, 12},      {F::UnionName, FieldType::String, 24},
-            {F::UnionType, FieldType::String, 1},       {F::RegionId, FieldType::String, 24},
-            {F::RegionName, FieldType::String, 300},    {F::MasterOrgId, FieldType::String, 24},
-            {F::MasterOrgName, FieldType::String, 300}, {F::Remark, FieldType::String, 100}};
 }
 
 const PostAnswers kSaveAnswers{
@@ -106,9 +80,58 @@ QString TFrmUniUnionEdit::FullCode() const
 
 bool TFrmUniUnionEdit::TopLevel() const { return Record->trimmed(kParentCode).isEmpty(); }
 
+// The group's record, in post order. The region's and the supervisor's names go to the
+// opener's list only: the server keeps their ids.
+RecordDeclaration TFrmUniUnionEdit::Declaration()
+{
+    const auto text = [](const QString& field, int size) {
+        return FieldDef{field, FieldType::String, size};
+    };
+    return RecordDeclaration(
+        {RecordField::line(QStringLiteral("父级编码："), kParentCode).readOnly(),
+         RecordField::line(QStringLiteral("父级名称："), "edParentName").readOnly(),
+         RecordField::line(QStringLiteral("集团编码："), kCode)
+             .required(QStringLiteral("请输入集团编码！"))},
+        {RecordColumn::held(text(F::UnionId, 24), [this] { return UnionId; }),
+         RecordColumn::held(text(F::ParentId, 24), [this] { return ParentId; }),
+         RecordColumn::held(text(F::UnionCode, 12), [this] { return FullCode(); }),
+         RecordColumn::shown(
+             text(F::UnionName, 24),
+             RecordField::line(QStringLiteral("集团名称："), "edUnion_NAME", F::UnionName)
+                 .maxLength(24)
+                 .required(QStringLiteral("请输入集团名称！"))),
+         RecordColumn::shown(
+             text(F::UnionType, 1),
+             RecordField::combo(QStringLiteral("集团类型："), "cbUnion_TYPE", F::UnionType,
+                                {{QStringLiteral("1"), QStringLiteral("卫生局 "), {}},
+                                 {QStringLiteral("2"), QStringLiteral("采购小组"), {}},
+                                 {QStringLiteral("3"), QStringLiteral("采购联合体"), {}}}))
+             .postedAs([this] { return ShownUnionType(); }),
+         RecordColumn::held(text(F::RegionId, 24), [this] { return RegionId; }),
+         RecordColumn::shown(
+             text(F::RegionName, 300),
+             RecordField::picker(QStringLiteral("所属地区："), "edRegionName", F::RegionName))
+             .notPosted(),
+         RecordColumn::held(text(F::MasterOrgId, 24), [this] { return MasterOrgId; }),
+         RecordColumn::shown(
+             text(F::MasterOrgName, 300),
+             RecordField::picker(QStringLiteral("主管机构："), "edMasterOrgName", F::MasterOrgName))
+             .notPosted(),
+         RecordColumn::shown(text(F::Remark, 100),
+                             RecordField::memo(QStringLiteral("备    注："), "cxREMARK", F::Remark)
+                                 .maxLength(100))});
+}
+
+// The type only while the box shows an item.
+QString TFrmUniUnionEdit::ShownUnionType() const
+{
+    return Record->comboBox(F::UnionType)->currentText().isEmpty() ? QString()
+                                                                   : Record->trimmed(F::UnionType);
+}
+
 void TFrmUniUnionEdit::buildUi()
 {
-    Record = new RecordForm(this, unionEditors());
+    Record = new RecordForm(this, Declaration().editors());
     // Not a tab stop: the proposal is usually right.
     Record->editor(kCode)->setFocusPolicy(Qt::ClickFocus);
     auto* BtnSave = PlainButton(QStringLiteral("保存"), QStringLiteral("BtnSave"), this);
@@ -256,18 +279,7 @@ void TFrmUniUnionEdit::BtnSaveClick()
     if (!validateInput())
         return;
     BusinessPost post(kUniUnionClass, QStringLiteral("insert_update_UniUnion"), kLastAndLogUser);
-    // The type is posted only while the box shows an item.
-    const QString unionType = Record->comboBox(F::UnionType)->currentText().isEmpty()
-                                  ? QString()
-                                  : Record->trimmed(F::UnionType);
-    post.addRow({{F::UnionId, UnionId},
-                 {F::ParentId, ParentId},
-                 {F::UnionCode, FullCode()},
-                 {F::UnionName, Record->trimmed(F::UnionName)},
-                 {F::UnionType, unionType},
-                 {F::RegionId, RegionId},
-                 {F::MasterOrgId, MasterOrgId},
-                 {F::Remark, Record->trimmed(F::Remark)}});
+    post.addRow(Declaration().postRow(*Record));
     const std::optional<PostResults> results = SendShowingFailure(post);
     if (!results || ShowPostAnswer(kSaveAnswers, results->code()) || !results->succeeded())
         return;
@@ -278,14 +290,5 @@ void TFrmUniUnionEdit::BtnSaveClick()
 
 void TFrmUniUnionEdit::appendToDataSet(const QString& newUnionId)
 {
-    if (!DataSet->active())
-        DataSet->createDataSet(unionFields());
-    DataSet->append();
-    DataSet->setValue(F::UnionId, newUnionId);
-    DataSet->setValue(F::ParentId, ParentId);
-    DataSet->setValue(F::UnionCode, FullCode());
-    DataSet->setValue(F::RegionId, RegionId);
-    DataSet->setValue(F::MasterOrgId, MasterOrgId);
-    Record->store(*DataSet);
-    DataSet->post();
+    Declaration().appendTo(*DataSet, *Record, {{F::UnionId, newUnionId}});
 }

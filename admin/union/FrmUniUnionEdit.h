@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/common/forms/BaseDialog.h"
+#include "admin/common/forms/RecordDeclaration.h"
 #include "admin/common/forms/RecordForm.h"
 
 #include <QString>
@@ -44,6 +45,8 @@ private:
     void connectHandlers();
     void FormShow() override;
     bool TopLevel() const;
+    RecordDeclaration Declaration();
+    QString ShownUnionType() const;
     void SuggestCode();
     void edUnion_CODEExit();
     void edRegionNamePropertiesButtonClick();

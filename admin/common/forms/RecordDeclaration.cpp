@@ -1,0 +1,63 @@
+#include "admin/common/forms/RecordDeclaration.h"
+
+#include <utility>
+
+RecordDeclaration::RecordDeclaration(QList<RecordField> unstoredEditors,
+                                     QList<RecordColumn> columns)
+    : m_unstoredEditors(std::move(unstoredEditors)), m_columns(std::move(columns))
+{
+}
+
+QList<RecordField> RecordDeclaration::editors() const
+{
+    QList<RecordField> editors = m_unstoredEditors;
+    for (const RecordColumn& column : m_columns) {
+        if (column.editor)
+            editors.append(*column.editor);
+    }
+    return editors;
+}
+
+QList<FieldDef> RecordDeclaration::fields() const
+{
+    QList<FieldDef> fields;
+    for (const RecordColumn& column : m_columns)
+        fields.append(column.field);
+    return fields;
+}
+
+QString RecordDeclaration::valueOf(const RecordColumn& column, const RecordForm& form) const
+{
+    if (column.value)
+        return column.value();
+    return form.trimmed(column.field.name);
+}
+
+RecordForm::Row RecordDeclaration::postRow(const RecordForm& form) const
+{
+    RecordForm::Row row;
+    for (const RecordColumn& column : m_columns) {
+        if (column.posted)
+            row.append({column.field.name, valueOf(column, form)});
+    }
+    return row;
+}
+
+void RecordDeclaration::appendTo(ClientDataSet& list, const RecordForm& form,
+                                 const RecordForm::Row& given) const
+{
+    if (!list.active())
+        list.createDataSet(fields());
+    list.append();
+    for (const RecordColumn& column : m_columns) {
+        if (!list.hasField(column.field.name))
+            continue;
+        QString value = valueOf(column, form);
+        for (const auto& [field, instead] : given) {
+            if (field == column.field.name)
+                value = instead;
+        }
+        list.setValue(column.field.name, value);
+    }
+    list.post();
+}

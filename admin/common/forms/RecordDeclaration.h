@@ -1,0 +1,63 @@
+#pragma once
+
+#include "admin/common/data/ClientDataSet.h"
+#include "admin/common/forms/RecordForm.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// One column of an edit dialog's record: its data set field, the editor that shows it (none:
+// the dialog supplies the value) and whether the post carries it.
+struct RecordColumn {
+    FieldDef field;
+    std::optional<RecordField> editor;
+    std::function<QString()> value; // the dialog's value; none: the editor's trimmed text
+    bool posted = true;
+
+    // A value the dialog holds (an id, a code it builds), posted.
+    static RecordColumn held(FieldDef field, std::function<QString()> value)
+    {
+        return {std::move(field), std::nullopt, std::move(value), true};
+    }
+    // A value an editor shows, posted unless notPosted() says otherwise.
+    static RecordColumn shown(FieldDef field, RecordField editor)
+    {
+        return {std::move(field), std::move(editor), {}, true};
+    }
+    RecordColumn& notPosted()
+    {
+        posted = false;
+        return *this;
+    }
+    RecordColumn& postedAs(std::function<QString()> shownValue)
+    {
+        value = std::move(shownValue);
+        return *this;
+    }
+};
+
+// An edit dialog's record declared once, its columns in post order. It gives the dialog's
+// editors (those that store no field first, as laid out), the opener's list's fields, the
+// post's row and the row appended to the opener's list.
+class RecordDeclaration {
+public:
+    RecordDeclaration(QList<RecordField> unstoredEditors, QList<RecordColumn> columns);
+
+    QList<RecordField> editors() const;
+    QList<FieldDef> fields() const;
+    // (field, value) of every posted column, in order.
+    RecordForm::Row postRow(const RecordForm& form) const;
+    // Appends a row of every column to list (opened with fields() when it is not), with the
+    // values in given in place of the columns' own, and posts it.
+    void appendTo(ClientDataSet& list, const RecordForm& form,
+                  const RecordForm::Row& given = {}) const;
+
+private:
+    QString valueOf(const RecordColumn& column, const RecordForm& form) const;
+
+    QList<RecordField> m_unstoredEditors;
+    QList<RecordColumn> m_columns;
+};
