@@ -36,6 +36,8 @@ std::int64_t Connection::changes() const { return engine_->changes(); }
 
 std::string Connection::lastError() const { return engine_->lastError(); }
 
+void Connection::analyze() { engine_->analyze(); }
+
 Statement::Statement(Connection& connection, std::string_view sql)
     : engine_(connection.engine_->prepare(sql))
 {

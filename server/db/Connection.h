@@ -42,6 +42,8 @@ public:
     Statement prepare(std::string_view sql);
     std::int64_t changes() const;
     std::string lastError() const;
+    // Refreshes the planner's statistics (after a bulk load).
+    void analyze();
 
 private:
     friend class Statement;

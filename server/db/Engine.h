@@ -53,6 +53,8 @@ public:
     virtual std::unique_ptr<StatementEngine> prepare(std::string_view sql) = 0;
     virtual std::int64_t changes() const = 0;
     virtual std::string lastError() const = 0;
+    // Refreshes the planner's statistics of the tables the connection's user owns.
+    virtual void analyze() = 0;
 
     // A write transaction that keeps one writer's outcome at a time.
     virtual void begin() = 0;

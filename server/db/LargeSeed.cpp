@@ -7,7 +7,6 @@
 #include "server/db/LargeSeedInserter.h"
 #include "server/db/RegionData.h"
 #include "server/db/SeedRandom.h"
-#include "server/db/pg/PgStartChecks.h"
 
 #include <chrono>
 #include <cmath>
@@ -290,10 +289,7 @@ void seedLarge(Connection& connection)
     transaction.commit();
     if (!connection.postgres())
         connection.exec("PRAGMA cache_size = -2000");
-    if (connection.postgres())
-        pg::analyzeOwnTables(connection);
-    else
-        connection.exec("ANALYZE");
+    connection.analyze();
 }
 
 } // namespace travo::db

@@ -131,6 +131,8 @@ std::int64_t SqliteConnection::changes() const { return sqlite3_changes64(db_); 
 
 std::string SqliteConnection::lastError() const { return sqlite3_errmsg(db_); }
 
+void SqliteConnection::analyze() { exec("ANALYZE"); }
+
 void SqliteConnection::begin() { exec("BEGIN IMMEDIATE"); }
 
 void SqliteConnection::commit() { exec("COMMIT"); }

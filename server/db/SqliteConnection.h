@@ -21,6 +21,7 @@ public:
     std::unique_ptr<StatementEngine> prepare(std::string_view sql) override;
     std::int64_t changes() const override;
     std::string lastError() const override;
+    void analyze() override;
     void begin() override;
     void commit() override;
     void rollback() override;

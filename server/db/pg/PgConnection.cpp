@@ -182,6 +182,21 @@ std::unique_ptr<StatementEngine> PgConnection::prepare(std::string_view sql)
     return std::make_unique<PgStatement>(*this, sql);
 }
 
+void PgConnection::analyze()
+{
+    std::string tables;
+    {
+        PgStatement own(*this, "SELECT quote_ident(c.relname) FROM pg_class c WHERE c.relkind = 'r'"
+                               " AND c.relnamespace = current_schema()::regnamespace"
+                               " AND pg_has_role(current_user, c.relowner, 'USAGE')"
+                               " ORDER BY c.relname");
+        while (own.step())
+            tables += (tables.empty() ? "" : ", ") + own.text(0);
+    }
+    if (!tables.empty())
+        exec("ANALYZE " + tables);
+}
+
 void PgConnection::begin()
 {
     const std::string sql = "BEGIN ISOLATION LEVEL SERIALIZABLE";

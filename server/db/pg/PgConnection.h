@@ -37,6 +37,9 @@ public:
     std::int64_t changes() const override { return changes_; }
     void setChanges(std::int64_t changes) { changes_ = changes; }
     std::string lastError() const override;
+    // ANALYZE over the tables the user owns in its schema: the catalogs belong to the
+    // cluster's superuser, and a database-wide ANALYZE warns once for each of them.
+    void analyze() override;
     // SERIALIZABLE keeps the outcome of one writer at a time, as SQLite's single writer does.
     void begin() override;
     void commit() override;

@@ -86,19 +86,6 @@ void requireStartRights(Connection& connection)
     throw DbError(DbErrorKind::Other, message);
 }
 
-void analyzeOwnTables(Connection& connection)
-{
-    std::string tables;
-    {
-        Statement own(connection,
-                      "SELECT quote_ident(c.relname) FROM pg_class c WHERE c.relkind = 'r'"
-                      " AND c.relnamespace = current_schema()::regnamespace"
-                      " AND pg_has_role(current_user, c.relowner, 'USAGE') ORDER BY c.relname");
-        while (own.step())
-            tables += (tables.empty() ? "" : ", ") + own.text(0);
-    }
-    if (!tables.empty())
-        connection.exec("ANALYZE " + tables);
-}
+void analyzeOwnTables(Connection& connection) { connection.analyze(); }
 
 } // namespace travo::db::pg

@@ -29,8 +29,7 @@ std::vector<std::string> missingRightStatements(const StartRights& rights);
 // Throws DbError naming those statements when any right is missing; makes nothing.
 void requireStartRights(Connection& connection);
 
-// ANALYZE over the tables the server's user owns in its schema: the catalogs belong to the
-// cluster's superuser, and a database-wide ANALYZE warns once for each of them.
+// ANALYZE over the tables the server's user owns in its schema (Connection::analyze).
 void analyzeOwnTables(Connection& connection);
 
 } // namespace travo::db::pg
