@@ -38,6 +38,11 @@ std::string Connection::lastError() const { return engine_->lastError(); }
 
 void Connection::analyze() { engine_->analyze(); }
 
+void Connection::numberPastGivenIds(const std::string& table, const std::string& column)
+{
+    engine_->numberPastGivenIds(table, column);
+}
+
 Statement::Statement(Connection& connection, std::string_view sql)
     : engine_(connection.engine_->prepare(sql))
 {

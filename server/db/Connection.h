@@ -44,6 +44,9 @@ public:
     std::string lastError() const;
     // Refreshes the planner's statistics (after a bulk load).
     void analyze();
+    // After rows were written with explicit ids, the ids the engine numbers itself in
+    // table.column go on past them.
+    void numberPastGivenIds(const std::string& table, const std::string& column);
 
 private:
     friend class Statement;

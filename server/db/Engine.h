@@ -55,6 +55,8 @@ public:
     virtual std::string lastError() const = 0;
     // Refreshes the planner's statistics of the tables the connection's user owns.
     virtual void analyze() = 0;
+    // The numbering the engine gives table.column itself goes on past the ids given there.
+    virtual void numberPastGivenIds(const std::string& table, const std::string& column) = 0;
 
     // A write transaction that keeps one writer's outcome at a time.
     virtual void begin() = 0;

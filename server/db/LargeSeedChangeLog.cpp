@@ -132,10 +132,8 @@ void seedChangeLog(Connection& connection)
         }
     }
     log.flush();
-    // PostgreSQL numbers LOG_ID itself from a sequence that must pass the ids given here.
-    if (connection.postgres())
-        connection.exec("SELECT setval(pg_get_serial_sequence('sys_update_log', 'log_id'),"
-                        " (SELECT MAX(LOG_ID) FROM SYS_UPDATE_LOG))");
+    // The server numbers later entries itself.
+    connection.numberPastGivenIds("SYS_UPDATE_LOG", "LOG_ID");
 }
 
 } // namespace travo::db::large

@@ -22,6 +22,8 @@ public:
     std::int64_t changes() const override;
     std::string lastError() const override;
     void analyze() override;
+    // An INTEGER PRIMARY KEY always numbers past the largest id: nothing to do.
+    void numberPastGivenIds(const std::string&, const std::string&) override { }
     void begin() override;
     void commit() override;
     void rollback() override;

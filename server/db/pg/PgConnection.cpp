@@ -4,6 +4,7 @@
 
 #include <libpq-fe.h>
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -195,6 +196,20 @@ void PgConnection::analyze()
     }
     if (!tables.empty())
         exec("ANALYZE " + tables);
+}
+
+void PgConnection::numberPastGivenIds(const std::string& table, const std::string& column)
+{
+    PgStatement advance(*this, "SELECT setval(pg_get_serial_sequence(?1, ?2), MAX(" + column
+                                   + ")) FROM " + table + " HAVING MAX(" + column
+                                   + ") IS NOT NULL");
+    // The table is read as SQL reads a name; the column is taken as spelt, and stored folded.
+    std::string folded = column;
+    for (char& c : folded)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    advance.bind(1, table);
+    advance.bind(2, folded);
+    while (advance.step()) { }
 }
 
 void PgConnection::begin()

@@ -40,6 +40,8 @@ public:
     // ANALYZE over the tables the user owns in its schema: the catalogs belong to the
     // cluster's superuser, and a database-wide ANALYZE warns once for each of them.
     void analyze() override;
+    // Moves the column's serial sequence to its largest value.
+    void numberPastGivenIds(const std::string& table, const std::string& column) override;
     // SERIALIZABLE keeps the outcome of one writer at a time, as SQLite's single writer does.
     void begin() override;
     void commit() override;
