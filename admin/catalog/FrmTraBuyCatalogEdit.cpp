@@ -8,6 +8,7 @@
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
 #include "admin/common/forms/PostFeedback.h"
+#include "admin/common/forms/RecordDeclaration.h"
 #include "admin/common/forms/RecordForm.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/RunParam.h"
@@ -31,16 +32,6 @@ const PostAnswers kSaveAnswers{
     {QStringLiteral("0"), MessageKind::Warning, QStringLiteral("保存数据失败！"), kWarning},
     {QStringLiteral("-1"), MessageKind::Warning, QStringLiteral("名称重复，保存失败！"), kWarning}};
 
-// The shape a store row takes when the opener's data set was never loaded.
-QList<FieldDef> catalogFields()
-{
-    return {{F::CatalogId, FieldType::String, 10},
-            {F::CatalogName, FieldType::String, 20},
-            {F::BuyOrgId, FieldType::String, 10},
-            {F::LastUpdate, FieldType::DateTime, 0},
-            {F::LastUser, FieldType::String, 20}};
-}
-
 } // namespace
 
 TFrmTraBuyCatalogEdit::TFrmTraBuyCatalogEdit(QWidget* parent)
@@ -50,6 +41,24 @@ TFrmTraBuyCatalogEdit::TFrmTraBuyCatalogEdit(QWidget* parent)
 }
 
 TFrmTraBuyCatalogEdit::~TFrmTraBuyCatalogEdit() = default;
+
+// The store's record, in post order. The stamp and the user's name go to the opener's list
+// only: the server writes its own.
+RecordDeclaration TFrmTraBuyCatalogEdit::Declaration()
+{
+    return RecordDeclaration(
+        {RecordField::line(QStringLiteral("药库名称："), "edName").maxLength(kNameLength)},
+        {RecordColumn::held({F::CatalogId, FieldType::String, 10}, [this] { return CatalogId; }),
+         RecordColumn::held({F::CatalogName, FieldType::String, 20},
+                            [this] { return edName->text().trimmed(); }),
+         RecordColumn::held({F::BuyOrgId, FieldType::String, 10}, [this] { return BuyOrgId; }),
+         RecordColumn::held({F::LastUpdate, FieldType::DateTime, 0},
+                            [] { return FieldValue::wallClock(QDateTime::currentDateTime()); })
+             .notPosted(),
+         RecordColumn::held({F::LastUser, FieldType::String, 20}, [] {
+             return RunParam.UserName;
+         }).notPosted()});
+}
 
 void TFrmTraBuyCatalogEdit::buildUi()
 {
@@ -64,8 +73,7 @@ void TFrmTraBuyCatalogEdit::buildUi()
                                                    {},
                                                    {},
                                                    true}});
-    Record = new RecordForm(
-        this, {RecordField::line(QStringLiteral("药库名称："), "edName").maxLength(kNameLength)});
+    Record = new RecordForm(this, Declaration().editors());
     edName = Record->lineEdit(QStringLiteral("edName"));
 
     btnCancel = PlainButton(QStringLiteral("取消"), QStringLiteral("btnCancel"), this);
@@ -126,39 +134,21 @@ void TFrmTraBuyCatalogEdit::ActionSaveExecute()
         edName->setFocus();
         return;
     }
-    RunShowingFailure([this, &name] { Save(name); });
+    RunShowingFailure([this] { Save(); });
 }
 
-void TFrmTraBuyCatalogEdit::Save(const QString& name)
+void TFrmTraBuyCatalogEdit::Save()
 {
     BusinessPost post(kTraBuyCatalogClass, QStringLiteral("insertUpdateBuyCatalog"),
                       {AuditField::LastUserId, AuditField::LastUser});
-    post.addRow({{F::CatalogId, CatalogId}, {F::CatalogName, name}, {F::BuyOrgId, BuyOrgId}});
+    post.addRow(Declaration().postRow(*Record));
     const PostResults results = post.send();
     if (ShowPostAnswer(kSaveAnswers, results.code()) || !results.succeeded())
         return;
     if (!IsEdit && DataSet) {
-        AppendSaved(results.value(0, F::CatalogId), name);
+        Declaration().appendTo(*DataSet, *Record, {{F::CatalogId, results.value(0, F::CatalogId)}});
         ClearEditors();
         return;
     }
     accept();
-}
-
-void TFrmTraBuyCatalogEdit::AppendSaved(const QString& catalogId, const QString& name)
-{
-    if (!DataSet->active())
-        DataSet->createDataSet(catalogFields());
-    DataSet->append();
-    try {
-        DataSet->setValue(F::CatalogId, catalogId);
-        DataSet->setValue(F::CatalogName, name);
-        DataSet->setValue(F::BuyOrgId, BuyOrgId);
-        DataSet->setValue(F::LastUpdate, FieldValue::wallClock(QDateTime::currentDateTime()));
-        DataSet->setValue(F::LastUser, RunParam.UserName);
-        DataSet->post();
-    } catch (...) {
-        DataSet->cancel(); // no half-filled row is left behind
-        throw;
-    }
 }

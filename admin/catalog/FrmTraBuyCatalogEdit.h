@@ -9,6 +9,7 @@ class ClientDataSet;
 class QAction;
 class QLineEdit;
 class QPushButton;
+class RecordDeclaration;
 class RecordForm;
 
 // Names a new drug store of a buying organisation or renames one. In new mode it stays open
@@ -36,8 +37,8 @@ protected:
 private:
     void buildUi();
     void ActionSaveExecute();
-    void Save(const QString& name);
-    void AppendSaved(const QString& catalogId, const QString& name);
+    void Save();
+    RecordDeclaration Declaration();
 
     RecordForm* Record = nullptr;
     ActionTable* Actions = nullptr;

@@ -26,7 +26,7 @@ QList<FieldDef> RecordDeclaration::fields() const
     return fields;
 }
 
-QString RecordDeclaration::valueOf(const RecordColumn& column, const RecordForm& form) const
+QVariant RecordDeclaration::valueOf(const RecordColumn& column, const RecordForm& form) const
 {
     if (column.value)
         return column.value();
@@ -38,7 +38,7 @@ RecordForm::Row RecordDeclaration::postRow(const RecordForm& form) const
     RecordForm::Row row;
     for (const RecordColumn& column : m_columns) {
         if (column.posted)
-            row.append({column.field.name, valueOf(column, form)});
+            row.append({column.field.name, valueOf(column, form).toString()});
     }
     return row;
 }
@@ -49,15 +49,20 @@ void RecordDeclaration::appendTo(ClientDataSet& list, const RecordForm& form,
     if (!list.active())
         list.createDataSet(fields());
     list.append();
-    for (const RecordColumn& column : m_columns) {
-        if (!list.hasField(column.field.name))
-            continue;
-        QString value = valueOf(column, form);
-        for (const auto& [field, instead] : given) {
-            if (field == column.field.name)
-                value = instead;
+    try {
+        for (const RecordColumn& column : m_columns) {
+            if (!list.hasField(column.field.name))
+                continue;
+            QVariant value = valueOf(column, form);
+            for (const auto& [field, instead] : given) {
+                if (field == column.field.name)
+                    value = instead;
+            }
+            list.setValue(column.field.name, value);
         }
-        list.setValue(column.field.name, value);
+        list.post();
+    } catch (...) {
+        list.cancel(); // no half-filled row is left behind
+        throw;
     }
-    list.post();
 }

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -14,11 +15,11 @@
 struct RecordColumn {
     FieldDef field;
     std::optional<RecordField> editor;
-    std::function<QString()> value; // the dialog's value; none: the editor's trimmed text
+    std::function<QVariant()> value; // the dialog's value; none: the editor's trimmed text
     bool posted = true;
 
-    // A value the dialog holds (an id, a code it builds), posted.
-    static RecordColumn held(FieldDef field, std::function<QString()> value)
+    // A value the dialog holds (an id, a code it builds, a stamp), posted as text.
+    static RecordColumn held(FieldDef field, std::function<QVariant()> value)
     {
         return {std::move(field), std::nullopt, std::move(value), true};
     }
@@ -32,7 +33,7 @@ struct RecordColumn {
         posted = false;
         return *this;
     }
-    RecordColumn& postedAs(std::function<QString()> shownValue)
+    RecordColumn& postedAs(std::function<QVariant()> shownValue)
     {
         value = std::move(shownValue);
         return *this;
@@ -51,12 +52,13 @@ public:
     // (field, value) of every posted column, in order.
     RecordForm::Row postRow(const RecordForm& form) const;
     // Appends a row of every column to list (opened with fields() when it is not), with the
-    // values in given in place of the columns' own, and posts it.
+    // values in given in place of the columns' own, and posts it; a row that fails to fill
+    // is taken back.
     void appendTo(ClientDataSet& list, const RecordForm& form,
                   const RecordForm::Row& given = {}) const;
 
 private:
-    QString valueOf(const RecordColumn& column, const RecordForm& form) const;
+    QVariant valueOf(const RecordColumn& column, const RecordForm& form) const;
 
     QList<RecordField> m_unstoredEditors;
     QList<RecordColumn> m_columns;
