@@ -8,21 +8,18 @@
 #include "admin/common/forms/FrmRegionSelect.h"
 #include "admin/common/forms/PostFeedback.h"
 #include "admin/common/forms/RecordDeclaration.h"
+#include "admin/common/forms/TreeCodeBox.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
 #include "admin/common/views/ImageComboBox.h"
 #include "admin/union/UnionFields.h"
 
-#include <QFocusEvent>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace F = UniUnionField;
 
@@ -30,11 +27,6 @@ namespace {
 
 const char* const kCode = "edUnion_CODE";
 const char* const kParentCode = "edParentCode";
-
-bool onlyDigits(const QString& text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
 
 const PostAnswers kSaveAnswers{
     {QStringLiteral("-2"), MessageKind::Info, QStringLiteral("机构已存在！")},
@@ -134,6 +126,7 @@ void TFrmUniUnionEdit::buildUi()
     Record = new RecordForm(this, Declaration().editors());
     // Not a tab stop: the proposal is usually right.
     Record->editor(kCode)->setFocusPolicy(Qt::ClickFocus);
+    m_code = new TreeCodeBox(Record->lineEdit(kCode));
     auto* BtnSave = PlainButton(QStringLiteral("保存"), QStringLiteral("BtnSave"), this);
     auto* BtnClose = PlainButton(QStringLiteral("返回"), QStringLiteral("BtnClose"), this);
     connect(BtnSave, &QPushButton::clicked, this, Guarded([this] { BtnSaveClick(); }));
@@ -152,21 +145,10 @@ void TFrmUniUnionEdit::connectHandlers()
             Guarded([this] { edRegionNamePropertiesButtonClick(); }));
     connect(Record->pickerButton(F::MasterOrgName), &QToolButton::clicked, this,
             Guarded([this] { edMasterOrgNamePropertiesButtonClick(); }));
-    connect(Record->lineEdit(kCode), &QLineEdit::textEdited, this,
-            [this](const QString& edited) { limitCode(edited); });
+    connect(m_code, &TreeCodeBox::leftWithNonDigits, this, Guarded([this] { edUnion_CODEExit(); }));
     // The form sees every key before its controls.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
-}
-
-void TFrmUniUnionEdit::limitCode(const QString& edited)
-{
-    if (edited.size() <= m_codeMaxLength)
-        return;
-    QLineEdit* code = Record->lineEdit(kCode);
-    const int cursor = std::min<int>(code->cursorPosition(), m_codeMaxLength);
-    code->setText(edited.left(m_codeMaxLength));
-    code->setCursorPosition(cursor);
 }
 
 bool TFrmUniUnionEdit::eventFilter(QObject* watched, QEvent* event)
@@ -174,18 +156,6 @@ bool TFrmUniUnionEdit::eventFilter(QObject* watched, QEvent* event)
     if (IsEnterKey(event)) {
         RunGuarded([this, watched] { editorEnterPressed(watched); });
         return true;
-    }
-    const bool inCode = watched == Record->editor(kCode);
-    if (inCode && event->type() == QEvent::KeyPress) {
-        // Digits only among the characters typed; control keys (Backspace, Delete, ...) pass.
-        const QString typed = static_cast<QKeyEvent*>(event)->text();
-        if (std::any_of(typed.begin(), typed.end(),
-                        [](QChar c) { return c.isPrint() && !onlyDigits(QString(c)); }))
-            return true;
-    } else if (inCode && event->type() == QEvent::FocusOut && isVisible()) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            RunGuarded([this] { edUnion_CODEExit(); });
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -205,7 +175,7 @@ void TFrmUniUnionEdit::editorEnterPressed(QObject* watched)
 void TFrmUniUnionEdit::FormShow()
 {
     const bool topLevel = Record->text(kParentCode).isEmpty();
-    m_codeMaxLength = topLevel ? 4 : 2;
+    m_code->setTypedMaxLength(topLevel ? TreeCode::kTopLength : TreeCode::kLevelLength);
     NextCodeSql = NextCodeSqlFor(ParentId, topLevel);
     if (EditMode != RecordMode::Insert)
         return;
@@ -225,7 +195,7 @@ void TFrmUniUnionEdit::SuggestCode()
 
 void TFrmUniUnionEdit::edUnion_CODEExit()
 {
-    if (onlyDigits(Record->text(kCode)))
+    if (TreeCode::OnlyDigits(Record->text(kCode)))
         return;
     ShowWarningBox(QStringLiteral("编码中含有非法字符！"), QStringLiteral("警告"));
     Record->setText(kCode, Record->trimmed(kParentCode));
@@ -258,7 +228,8 @@ bool TFrmUniUnionEdit::validateInput()
 {
     if (!Record->checkRequired({kCode}))
         return false;
-    if (Record->trimmed(kCode).size() != (TopLevel() ? 4 : 2)) {
+    if (Record->trimmed(kCode).size()
+        != (TopLevel() ? TreeCode::kTopLength : TreeCode::kLevelLength)) {
         ShowWarningBox(TopLevel() ? QStringLiteral("请输入 4 位集团编码！")
                                   : QStringLiteral("请输入 2 位集团编码！"),
                        QStringLiteral("警告"));

@@ -7,6 +7,7 @@
 #include <QString>
 
 class ClientDataSet;
+class TreeCodeBox;
 
 // Modal dialog that creates (Insert) or changes (Modify) one group. In Modify mode the opener
 // fills the ids and the boxes (Record) before showing; after OK it reads the boxes back. A new
@@ -52,11 +53,9 @@ private:
     void edRegionNamePropertiesButtonClick();
     void edMasterOrgNamePropertiesButtonClick();
     void editorEnterPressed(QObject* watched);
-    void limitCode(const QString& edited);
     bool validateInput();
     void BtnSaveClick();
     void appendToDataSet(const QString& newUnionId);
 
-    // Limits what the user types or pastes; text put in by the dialog is not cut.
-    int m_codeMaxLength = 4;
+    TreeCodeBox* m_code = nullptr; // digits only, cut to the level's length when typed
 };
