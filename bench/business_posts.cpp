@@ -54,9 +54,9 @@ void BM_OrgRuleUpsert200Rows(benchmark::State& state)
     nlohmann::json rows = nlohmann::json::array();
     for (int i = 0; i < 200; ++i) {
         const std::vector<std::pair<std::string, std::string>> row = {
-            {"ORG_ID", demo().orgId(0)},        {"RULE_CODE", "BENCH_" + std::to_string(i)},
-            {"RULE_VALUE", "1"},               {"VALUE_TYPE", "B"},
-            {"LAST_OPERATE", "1"},             {"LAST_USER", "bench"}};
+            {"ORG_ID", demo().orgId(0)}, {"RULE_CODE", "BENCH_" + std::to_string(i)},
+            {"RULE_VALUE", "1"},         {"VALUE_TYPE", "B"},
+            {"LAST_OPERATE", "1"},       {"LAST_USER", "bench"}};
         rows.push_back(paramRow(row));
     }
     postLoop(state, postRows("com.business.admin.RuleManager", "insertUpdateOrgRule", rows));

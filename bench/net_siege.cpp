@@ -25,9 +25,9 @@ travo::test::TestServer& server()
 void queryOnce(benchmark::State& state)
 {
     travo::test::TestServer& s = server();
-    const std::string request = travo::test::jsonPost(
-        s.port(), "/VelmoraSelectServlet", travo::test::queryBody("SELECT 1 N FROM DUAL"),
-        s.token());
+    const std::string request =
+        travo::test::jsonPost(s.port(), "/VelmoraSelectServlet",
+                              travo::test::queryBody("SELECT 1 N FROM DUAL"), s.token());
     RawConnection connection(s.port());
     connection.send(request);
     auto answer = connection.readAnswer(60s);
@@ -41,15 +41,16 @@ public:
     Siege()
     {
         const int port = server().port();
-        const std::string head =
-            "POST /VelmoraSelectServlet HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
+        const std::string head = "POST /VelmoraSelectServlet HTTP/1.1\r\nHost: 127.0.0.1:"
+                                 + std::to_string(port) + "\r\n";
         for (int i = 0; i < 300; ++i)
             idle_.push_back(std::make_unique<RawConnection>(port));
         for (int i = 0; i < 50; ++i) {
             slow_.push_back(std::make_unique<RawConnection>(port));
             slow_.back()->send(i % 2 ? head
-                                     : head + "Content-Type: application/json\r\n"
-                                              "Content-Length: 100000\r\n\r\n");
+                                     : head
+                                           + "Content-Type: application/json\r\n"
+                                             "Content-Length: 100000\r\n\r\n");
         }
         dripper_ = std::thread([this] {
             for (int tick = 0; !stop_; ++tick) {

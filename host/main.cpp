@@ -35,8 +35,8 @@ bool openServerSession(const HostOptions& options, DemoServer& demoServer,
         SignInDialog dialog(options.serverUrl, options.signedIn.userCode);
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        *session = std::make_unique<HostSession>(options.serverUrl, dialog.result(),
-                                                 options.signedIn);
+        *session =
+            std::make_unique<HostSession>(options.serverUrl, dialog.result(), options.signedIn);
         return true;
     }
     if (!demoServer.start(options.dbFile, error))

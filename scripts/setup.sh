@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake g++ pkg-config make
+  cmake g++ pkg-config make git clang-format-14
   qt6-base-dev qt6-base-dev-tools
   libcpp-httplib-dev libsqlite3-dev nlohmann-json3-dev libsodium-dev libssl-dev
   libgtest-dev libbenchmark-dev libxlsxwriter-dev

@@ -105,9 +105,10 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
             continue;
         }
         static const std::vector<std::string> withValue{
-            "--db", "--set-password", "--grant-workbench", "--revoke-workbench", "--seed", "--host", "--tls-cert", "--tls-key",
-            "--server-name", "--port", "--log-level", "--statement-timeout", "--read-db",
-            "--workers", "--writers"};
+            "--db",          "--set-password", "--grant-workbench", "--revoke-workbench",
+            "--seed",        "--host",         "--tls-cert",        "--tls-key",
+            "--server-name", "--port",         "--log-level",       "--statement-timeout",
+            "--read-db",     "--workers",      "--writers"};
         if (std::find(withValue.begin(), withValue.end(), flag) == withValue.end()) {
             std::cerr << "travo-server: unknown option " << flag << "\n";
             return std::nullopt;
@@ -138,8 +139,8 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
         } else if (flag == "--log-level") {
             const auto level = travo::http::parseLogLevel(value);
             if (!level) {
-                std::cerr << "travo-server: --log-level takes error, info or debug, not "
-                          << value << "\n";
+                std::cerr << "travo-server: --log-level takes error, info or debug, not " << value
+                          << "\n";
                 return std::nullopt;
             }
             options.logLevel = *level;

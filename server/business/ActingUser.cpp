@@ -49,9 +49,8 @@ void checkAttribution(const ParamRows& params, const auth::Operator& user)
             if (value.empty())
                 continue;
             const bool foreignId = isOneOf(name, kIdFields) && value != user.userId;
-            const bool foreignName =
-                (isOneOf(name, kPersonFields) && !namesPerson(value, user))
-                || (name == "LAST_USER" && !namesLastUser(value, user));
+            const bool foreignName = (isOneOf(name, kPersonFields) && !namesPerson(value, user))
+                                     || (name == "LAST_USER" && !namesLastUser(value, user));
             if (foreignId || foreignName)
                 throw AttributionError("第" + std::to_string(r + 1) + "行的" + name
                                        + "不是当前登录用户，操作未执行");

@@ -48,18 +48,17 @@ void recountOrder(db::Connection& connection, const std::string& orderId, const 
         softDeleteOrder(connection, orderId, user);
         return;
     }
-    execute(
-        connection,
-        "UPDATE TRA_ORDER SET"
-        " ITEM_COUNT = (SELECT COUNT(*) FROM TRA_ORDER_ITEM I WHERE I.ORD_ID = ?1 AND "
-            + liveCondition("I.")
-            + "),"
-              " ITEM_MONEY = (SELECT ROUND(COALESCE(SUM(COALESCE(I.ITEM_MONEY, I.HIT_PRICE *"
-              " I.ORD_QTY)), 0), 2) FROM TRA_ORDER_ITEM I WHERE I.ORD_ID = ?1 AND "
-            + liveCondition("I.")
-            + "),"
-              " LAST_USER = ?2, LAST_UPDATE = ?3 WHERE ORD_ID = ?1",
-        {orderId, user.lastUser, now});
+    execute(connection,
+            "UPDATE TRA_ORDER SET"
+            " ITEM_COUNT = (SELECT COUNT(*) FROM TRA_ORDER_ITEM I WHERE I.ORD_ID = ?1 AND "
+                + liveCondition("I.")
+                + "),"
+                  " ITEM_MONEY = (SELECT ROUND(COALESCE(SUM(COALESCE(I.ITEM_MONEY, I.HIT_PRICE *"
+                  " I.ORD_QTY)), 0), 2) FROM TRA_ORDER_ITEM I WHERE I.ORD_ID = ?1 AND "
+                + liveCondition("I.")
+                + "),"
+                  " LAST_USER = ?2, LAST_UPDATE = ?3 WHERE ORD_ID = ?1",
+            {orderId, user.lastUser, now});
     logChange(connection, user, "TRA_ORDER", orderId, {}, db::ChangeKind::Update);
 }
 

@@ -72,7 +72,8 @@ std::string checkCode(db::Connection& connection, const std::string& parentOrgId
 void checkTaken(db::Connection& connection, const std::string& orgId, const std::string& code,
                 const std::string& ownAffiliationId)
 {
-    const std::string others = std::string(" AND AFFILIATION_ID IS DISTINCT FROM ?2 AND ") + kLiveNode;
+    const std::string others =
+        std::string(" AND AFFILIATION_ID IS DISTINCT FROM ?2 AND ") + kLiveNode;
     if (rowExists(connection, "SELECT 1 FROM BAS_ORG_AFFILIATION WHERE ORG_ID = ?1" + others,
                   {orgId, SqlValue(ownAffiliationId)}))
         throw Refusal(kRefusedSecond, "the organisation already has a node");

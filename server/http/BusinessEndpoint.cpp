@@ -45,8 +45,9 @@ business::ParamRows readParams(const nlohmann::json& params)
         throw HttpError(400, "field \"params\" must be an array of rows");
     // The writer serves one post at a time; a post of more rows would hold up every other.
     if (params.size() > BusinessEndpoint::maxRowsPerPost)
-        throw HttpError(400, "a post may have at most " + std::to_string(BusinessEndpoint::maxRowsPerPost)
-                                 + " parameter rows, this one has " + std::to_string(params.size()));
+        throw HttpError(
+            400, "a post may have at most " + std::to_string(BusinessEndpoint::maxRowsPerPost)
+                     + " parameter rows, this one has " + std::to_string(params.size()));
     business::ParamRows rows;
     rows.reserve(params.size());
     for (std::size_t i = 0; i < params.size(); ++i)

@@ -46,8 +46,7 @@ bool UnsignedRoster::takeOldest(const std::string* address,
     return false;
 }
 
-std::uint64_t UnsignedRoster::enter(const std::string& address,
-                                    std::weak_ptr<Evictable> connection)
+std::uint64_t UnsignedRoster::enter(const std::string& address, std::weak_ptr<Evictable> connection)
 {
     std::vector<std::shared_ptr<Evictable>> evicted;
     std::uint64_t ticket = 0;
@@ -56,10 +55,8 @@ std::uint64_t UnsignedRoster::enter(const std::string& address,
         std::size_t ofAddress = 0;
         for (const auto& [id, entry] : entries_)
             ofAddress += entry.address == address ? 1 : 0;
-        for (; ofAddress >= maxPerAddress_ && takeOldest(&address, evicted); --ofAddress) {
-        }
-        while (entries_.size() >= maxTotal_ && takeOldest(nullptr, evicted)) {
-        }
+        for (; ofAddress >= maxPerAddress_ && takeOldest(&address, evicted); --ofAddress) { }
+        while (entries_.size() >= maxTotal_ && takeOldest(nullptr, evicted)) { }
         ticket = next_++;
         entries_.emplace(ticket, Entry{address, std::move(connection)});
     }

@@ -86,8 +86,7 @@ private:
         std::weak_ptr<Evictable> connection;
         bool busy = false;
     };
-    bool takeOldest(const std::string* address,
-                    std::vector<std::shared_ptr<Evictable>>& evicted);
+    bool takeOldest(const std::string* address, std::vector<std::shared_ptr<Evictable>>& evicted);
 
     std::mutex mutex_;
     std::size_t maxTotal_;

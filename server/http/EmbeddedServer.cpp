@@ -23,19 +23,16 @@ namespace detail {
 
 // Everything a running server owns, built in dependency order and torn down in reverse.
 struct ServerParts {
-    ServerParts(db::Connection writer, const EmbeddedServer::Options& options,
-                http::ServerLog& log)
+    ServerParts(db::Connection writer, const EmbeddedServer::Options& options, http::ServerLog& log)
         : businessServlet(std::move(writer), registry, options.writerConnections),
           queryServlet(options.dbFile,
-                       {options.statementTimeout, options.maxRowsPerAnswer,
-                        options.maxAnswerBytes},
+                       {options.statementTimeout, options.maxRowsPerAnswer, options.maxAnswerBytes},
                        options.readDbs),
           parser(http::RequestLimits{}), queryEndpoint(queryServlet, parser),
           businessEndpoint(businessServlet, parser),
           sessions(auth::makeSessionStore(options.dbFile, options.sessionIdleTimeout)),
           guard(auth::makeSignInGuard(options.dbFile, options.signInLimits)),
-          sessionEndpoint(options.dbFile, *sessions, *guard, parser),
-          health(options.dbFile),
+          sessionEndpoint(options.dbFile, *sessions, *guard, parser), health(options.dbFile),
           httpServer(queryEndpoint, businessEndpoint, sessionEndpoint, parser.limits(), log,
                      options.listener)
     {
@@ -119,8 +116,7 @@ bool EmbeddedServer::shutdown()
     else
         log_.write(http::LogLevel::Error,
                    "stopped after " + std::to_string(options_.stopGrace.count()) + " s with "
-                       + std::to_string(server.requestsInFlight())
-                       + " request(s) still under way");
+                       + std::to_string(server.requestsInFlight()) + " request(s) still under way");
     stop();
     return finished;
 }

@@ -121,8 +121,7 @@ Answer HttpServer::route(const Request& request)
 }
 
 // Never a token, a password, a statement or a parameter value: who, what, how it ended.
-void HttpServer::logRequest(const Request& request, const RequestNote& note,
-                            const Answer& answer,
+void HttpServer::logRequest(const Request& request, const RequestNote& note, const Answer& answer,
                             std::chrono::steady_clock::time_point started) const
 {
     const LogLevel level = answer.status >= 500 ? LogLevel::Error : LogLevel::Info;
@@ -131,10 +130,9 @@ void HttpServer::logRequest(const Request& request, const RequestNote& note,
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - started)
                             .count();
-    std::string line = "request " + request.remoteAddress + " user="
-                       + ServerLog::clientText(note.user) + " "
-                       + ServerLog::clientText(request.method, 16) + " "
-                       + ServerLog::clientText(request.path, 60);
+    std::string line =
+        "request " + request.remoteAddress + " user=" + ServerLog::clientText(note.user) + " "
+        + ServerLog::clientText(request.method, 16) + " " + ServerLog::clientText(request.path, 60);
     if (!note.call.empty())
         line += " " + ServerLog::clientText(note.call);
     line += " " + std::to_string(answer.status) + " " + std::to_string(millis) + "ms";
@@ -182,8 +180,8 @@ Answer HttpServer::answerServlet(const Request& request, RequestNote& note)
 int HttpServer::start(const std::string& host, int port)
 {
     const int boundPort = listener_->bind(host, port);
-    screen_ = std::make_unique<RequestScreen>(host, boundPort, settings_.tls(),
-                                              settings_.serverNames);
+    screen_ =
+        std::make_unique<RequestScreen>(host, boundPort, settings_.tls(), settings_.serverNames);
     listener_->run();
     return boundPort;
 }

@@ -3,8 +3,8 @@
 #include "server/http/ConnectionBudgets.h"
 #include "server/http/WorkerPool.h"
 
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -97,14 +97,12 @@ Request headOf(const bhttp::request<bhttp::string_body>& message, bool hasBody,
 
 Request toRequest(bhttp::request<bhttp::string_body>&& message, std::string remoteAddress)
 {
-    Request request = headOf(message, message.chunked() || !message.body().empty(),
-                             remoteAddress);
+    Request request = headOf(message, message.chunked() || !message.body().empty(), remoteAddress);
     request.body = std::move(message.body());
     return request;
 }
 
-const char* const kTooManyUntakenAnswers =
-    "尚未取走的查询结果过多，请等已发出的查询返回后再试";
+const char* const kTooManyUntakenAnswers = "尚未取走的查询结果过多，请等已发出的查询返回后再试";
 
 template <class Stream>
 class Connection : public Evictable, public std::enable_shared_from_this<Connection<Stream>> {
@@ -345,13 +343,12 @@ private:
             ++self->context_.answering;
             Answer answer = self->handle(request, session);
             auto& stream = self->stream_;
-            asio::post(stream.get_executor(),
-                       [self = std::move(self), answer = std::move(answer), keepAlive,
-                        session = std::move(session)]() mutable {
-                           if (!session.empty())
-                               self->context_.gate.leave(session);
-                           self->write(std::move(answer), keepAlive, true);
-                       });
+            asio::post(stream.get_executor(), [self = std::move(self), answer = std::move(answer),
+                                               keepAlive, session = std::move(session)]() mutable {
+                if (!session.empty())
+                    self->context_.gate.leave(session);
+                self->write(std::move(answer), keepAlive, true);
+            });
         };
         if (session_.empty()) {
             context_.unsignedWorkers.submit(std::move(task));
@@ -398,31 +395,30 @@ private:
         response_.body() = std::move(answer.body);
         response_.prepare_payload();
         lowest().expires_after(context_.settings.writeDeadline);
-        bhttp::async_write(stream_, response_,
-                           [self = this->shared_from_this(), handled](beast::error_code ec,
-                                                                      std::size_t) {
-                               if (handled)
-                                   --self->context_.answering;
-                               self->endRequest();
-                               self->releaseAnswer();
-                               if (handled && self->ticket_ != 0)
-                                   self->context_.roster.setBusy(self->ticket_, false);
-                               if (ec)
-                                   return;
-                               if (self->response_.keep_alive())
-                                   self->awaitRequest();
-                               else
-                                   self->close();
-                           });
+        bhttp::async_write(
+            stream_, response_,
+            [self = this->shared_from_this(), handled](beast::error_code ec, std::size_t) {
+                if (handled)
+                    --self->context_.answering;
+                self->endRequest();
+                self->releaseAnswer();
+                if (handled && self->ticket_ != 0)
+                    self->context_.roster.setBusy(self->ticket_, false);
+                if (ec)
+                    return;
+                if (self->response_.keep_alive())
+                    self->awaitRequest();
+                else
+                    self->close();
+            });
     }
 
     void close()
     {
         lowest().expires_after(kClosingTime);
         if constexpr (kTls) {
-            stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) {
-                self->lowest().close();
-            });
+            stream_.async_shutdown(
+                [self = this->shared_from_this()](beast::error_code) { self->lowest().close(); });
         } else {
             beast::error_code ignored;
             lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
@@ -433,14 +429,13 @@ private:
     // Reads and drops what the client still sends until it closes or the closing time is up.
     void drain()
     {
-        lowest().async_read_some(
-            asio::buffer(drained_),
-            [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-                if (ec)
-                    self->lowest().close();
-                else
-                    self->drain();
-            });
+        lowest().async_read_some(asio::buffer(drained_), [self = this->shared_from_this()](
+                                                             beast::error_code ec, std::size_t) {
+            if (ec)
+                self->lowest().close();
+            else
+                self->drain();
+        });
     }
 
     std::shared_ptr<asio::ssl::context> tlsContext_; // outlives stream_, which uses it
@@ -470,8 +465,7 @@ struct Listener::Impl {
           screen(std::move(screenIn)),
           counter(settings.maxConnections, settings.maxConnectionsPerAddress),
           roster(settings.maxUnsignedConnections, settings.maxUnsignedConnectionsPerAddress),
-          answers(settings.maxPendingAnswerBytesPerSession),
-          gate(settings.maxConcurrentPerSession),
+          answers(settings.maxPendingAnswerBytesPerSession), gate(settings.maxConcurrentPerSession),
           unsignedWorkers(settings.unsignedWorkerThreads), workers(settings.workerThreads)
     {
     }
@@ -574,9 +568,8 @@ void Listener::Impl::onAccepted(tcp::socket socket)
         return;
     }
     auto admission = std::make_unique<Admission>(counter, std::move(address));
-    Context context{settings, maxBodyBytes, handler,   screen,   workers,
-                    unsignedWorkers, roster, gate, answers, stopping,
-                    answering, inFlight, heldBodies};
+    Context context{settings, maxBodyBytes, handler,  screen,    workers,  unsignedWorkers, roster,
+                    gate,     answers,      stopping, answering, inFlight, heldBodies};
     auto start = [](auto connection) {
         connection->enterRoster();
         connection->run();
@@ -585,11 +578,10 @@ void Listener::Impl::onAccepted(tcp::socket socket)
         using TlsStream = beast::ssl_stream<beast::tcp_stream>;
         TlsStream stream(std::move(socket), *tlsContext);
         start(std::make_shared<Connection<TlsStream>>(std::move(stream), context,
-                                                      std::move(admission),
-                                                      std::move(tlsContext)));
+                                                      std::move(admission), std::move(tlsContext)));
     } else {
-        start(std::make_shared<Connection<beast::tcp_stream>>(
-            beast::tcp_stream(std::move(socket)), context, std::move(admission)));
+        start(std::make_shared<Connection<beast::tcp_stream>>(beast::tcp_stream(std::move(socket)),
+                                                              context, std::move(admission)));
     }
 }
 

@@ -52,10 +52,10 @@ std::string resolveListenAddress(const std::string& host)
     if (rc != 0 || !found)
         throw std::runtime_error("cannot resolve the host name " + host + ": " + gai_strerror(rc));
     std::array<char, INET6_ADDRSTRLEN> text{};
-    const void* address = found->ai_family == AF_INET6
-                              ? static_cast<const void*>(
-                                  &reinterpret_cast<sockaddr_in6*>(found->ai_addr)->sin6_addr)
-                              : &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
+    const void* address =
+        found->ai_family == AF_INET6
+            ? static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(found->ai_addr)->sin6_addr)
+            : &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
     const bool ok = inet_ntop(found->ai_family, address, text.data(), text.size()) != nullptr;
     freeaddrinfo(found);
     if (!ok)

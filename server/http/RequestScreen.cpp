@@ -117,8 +117,8 @@ void RequestScreen::checkSender(std::string_view host, std::string_view origin) 
         throw HttpError(421, "this server does not answer to the host name " + std::string(host));
     origin = trimmed(origin);
     if (!origin.empty() && !isOwnOrigin(origin))
-        throw HttpError(403, "requests from the web page " + std::string(origin)
-                                 + " are not accepted");
+        throw HttpError(403,
+                        "requests from the web page " + std::string(origin) + " are not accepted");
 }
 
 void RequestScreen::checkContentType(std::string_view method, std::string_view contentType,

@@ -39,8 +39,7 @@ void rewriteDecode(ExprPtr& e, std::size_t& copiedNodes)
     copiedNodes += nodeCount(subject) * ((args.size() - 1) / 2);
     if (copiedNodes > Parser::maxExpressions)
         throw SqlError(e->position, "DECODE would repeat its first argument into more than "
-                                        + std::to_string(Parser::maxExpressions)
-                                        + " expressions");
+                                        + std::to_string(Parser::maxExpressions) + " expressions");
     auto result = std::make_unique<CaseExpr>(e->position);
     result->end = e->end;
     std::size_t i = 1;

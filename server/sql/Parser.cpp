@@ -160,8 +160,8 @@ void Parser::parseSelectList(Select& select)
 {
     do {
         if (select.items.size() == maxColumns)
-            refuse(peek(), "a select list may have at most " + std::to_string(maxColumns)
-                               + " columns");
+            refuse(peek(),
+                   "a select list may have at most " + std::to_string(maxColumns) + " columns");
         select.items.push_back(parseSelectItem());
     } while (accept(TokenKind::Comma));
 }
@@ -342,8 +342,8 @@ void Parser::refuse(const Token& token, std::string_view construct) const
 void Parser::finish(Expr& e)
 {
     if (++expressions_ > maxExpressions)
-        refuse(peek(), "the statement has more than " + std::to_string(maxExpressions)
-                           + " expressions");
+        refuse(peek(),
+               "the statement has more than " + std::to_string(maxExpressions) + " expressions");
     // The previous token ends the node.
     const Token& last = tokens_[current_ > 0 ? current_ - 1 : 0];
     e.end = last.position + last.text.size();

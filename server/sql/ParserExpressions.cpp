@@ -148,8 +148,8 @@ ExprPtr Parser::parsePredicateTail(ExprPtr left, bool negated)
             refuse(peek(), "IN with a subquery is not supported");
         do {
             if (e->items.size() == maxListItems)
-                refuse(peek(), "an IN list may have at most " + std::to_string(maxListItems)
-                                   + " values");
+                refuse(peek(),
+                       "an IN list may have at most " + std::to_string(maxListItems) + " values");
             e->items.push_back(parseAdditive());
         } while (accept(TokenKind::Comma));
         expect(TokenKind::RightParen, "\",\" or \")\"");

@@ -14,17 +14,17 @@ namespace {
 std::string likeToGlob(const std::string& pattern, const std::string& escape, std::size_t position)
 {
     std::string glob;
-    EngineGenerator::forEachPatternPiece(
-        pattern, escape, position, [&glob](const std::string& piece, bool escaped) {
-            if (!escaped && piece == "%")
-                glob += '*';
-            else if (!escaped && piece == "_")
-                glob += '?';
-            else if (piece == "*" || piece == "?" || piece == "[")
-                glob += "[" + piece + "]";
-            else
-                glob += piece;
-        });
+    EngineGenerator::forEachPatternPiece(pattern, escape, position,
+                                         [&glob](const std::string& piece, bool escaped) {
+                                             if (!escaped && piece == "%")
+                                                 glob += '*';
+                                             else if (!escaped && piece == "_")
+                                                 glob += '?';
+                                             else if (piece == "*" || piece == "?" || piece == "[")
+                                                 glob += "[" + piece + "]";
+                                             else
+                                                 glob += piece;
+                                         });
     return glob;
 }
 

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QTreeView>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontInfo>
@@ -30,6 +29,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -285,8 +285,7 @@ TEST(HostApplication, CalendarAndFileDialogSpeakChinese)
             sizes << name.data().toString() + '=' + name.siblingAtColumn(1).data().toString();
     }
     sizes.sort();
-    EXPECT_EQ(sizes.join('|'),
-              QStringLiteral("larger.csv=4.9 KB|small.csv=120 字节"));
+    EXPECT_EQ(sizes.join('|'), QStringLiteral("larger.csv=4.9 KB|small.csv=120 字节"));
 }
 
 // The C library and programs started later keep the operator's own locale settings.

@@ -31,15 +31,16 @@ void saveWindow(QWidget& window, const QString& file)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots");
+    const QString folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots");
     QDir().mkpath(folder);
 
     ScriptedServer server;
     const nlohmann::json columns = nlohmann::json::array(
         {{{"name", "ORG_ID"}, {"type", "string"}}, {{"name", "ORG_NAME"}, {"type", "string"}}});
-    server.setStanding("VelmoraSelectServlet",
-                       {200, ScriptedServer::queryAnswer(0, columns, nlohmann::json::array()).dump(),
-                        2000});
+    server.setStanding(
+        "VelmoraSelectServlet",
+        {200, ScriptedServer::queryAnswer(0, columns, nlohmann::json::array()).dump(), 2000});
 
     AdminLibrary library;
     if (!library.load(AdminLibrary::defaultPath())) {

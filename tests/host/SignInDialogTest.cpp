@@ -101,8 +101,9 @@ TEST(SignInDialogServerDown, SaysTheServerCannotBeReached)
     dialog.findChild<QLineEdit*>(QStringLiteral("edPassword"))->setText(QStringLiteral("x"));
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnSignIn")), Qt::LeftButton);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("lblMessage"))->text().startsWith(
-        QStringLiteral("无法连接服务器")));
+    EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("lblMessage"))
+                    ->text()
+                    .startsWith(QStringLiteral("无法连接服务器")));
 }
 
 } // namespace

@@ -10,8 +10,9 @@
 // Drives a modal dialog from a test without blocking: run() calls open (which ends in exec())
 // and, once a new modal widget is active, calls act with it from the event loop. act should
 // accept, reject or close the dialog. The dialog is the active window while act runs (keys reach
-// its focus widget), and the window that was active before is again afterwards. If no dialog appears, or it is still open when the
-// watchdog fires, the test fails and the dialog is closed instead of hanging.
+// its focus widget), and the window that was active before is again afterwards. If no dialog
+// appears, or it is still open when the watchdog fires, the test fails and the dialog is closed
+// instead of hanging.
 class ModalDriver {
 public:
     explicit ModalDriver(std::chrono::milliseconds watchdog = std::chrono::seconds(10));

@@ -86,13 +86,16 @@ QString dateText(const QVariant& value)
     const int year = d.year();
     if (!d.isValid() || year < 0 || year > 9999)
         return FieldValue::toText(value).left(10);
-    const char16_t text[10] = {
-        char16_t(u'0' + year / 1000),       char16_t(u'0' + year / 100 % 10),
-        char16_t(u'0' + year / 10 % 10),    char16_t(u'0' + year % 10),
-        u'-',
-        char16_t(u'0' + d.month() / 10),    char16_t(u'0' + d.month() % 10),
-        u'-',
-        char16_t(u'0' + d.day() / 10),      char16_t(u'0' + d.day() % 10)};
+    const char16_t text[10] = {char16_t(u'0' + year / 1000),
+                               char16_t(u'0' + year / 100 % 10),
+                               char16_t(u'0' + year / 10 % 10),
+                               char16_t(u'0' + year % 10),
+                               u'-',
+                               char16_t(u'0' + d.month() / 10),
+                               char16_t(u'0' + d.month() % 10),
+                               u'-',
+                               char16_t(u'0' + d.day() / 10),
+                               char16_t(u'0' + d.day() % 10)};
     return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 

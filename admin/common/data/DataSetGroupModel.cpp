@@ -201,8 +201,7 @@ Qt::ItemFlags DataSetGroupModel::flags(const QModelIndex& index) const
 
 std::unique_ptr<QAbstractItemModel> DataSetGroupModel::likeOver(ClientDataSet* rows) const
 {
-    auto model =
-        std::make_unique<DataSetGroupModel>(rows, m_groupField, m_groupCaption, columns());
+    auto model = std::make_unique<DataSetGroupModel>(rows, m_groupField, m_groupCaption, columns());
     model->m_displayTexts = m_displayTexts;
     return model;
 }

@@ -190,7 +190,8 @@ QString describe(Kind kind)
     if (!g_naming.isEmpty())
         return g_naming;
     const QString window = workingWindow();
-    const QString action = kind == Kind::Query ? QStringLiteral("正在查询") : QStringLiteral("正在提交");
+    const QString action =
+        kind == Kind::Query ? QStringLiteral("正在查询") : QStringLiteral("正在提交");
     return window.isEmpty() ? action + QStringLiteral("…")
                             : QStringLiteral("%1“%2”…").arg(action, window);
 }

@@ -2,7 +2,8 @@
 
 namespace {
 
-const QString kNarrowDown = QStringLiteral("请缩小查询范围（如缩短日期区间、输入更多条件）后再试。");
+const QString kNarrowDown =
+    QStringLiteral("请缩小查询范围（如缩短日期区间、输入更多条件）后再试。");
 const QString kSaveInParts = QStringLiteral("请减少一次保存的行数，分批保存。");
 
 struct KnownRefusal {
@@ -42,7 +43,8 @@ QString statusWords(int status)
     case 403:
         return QStringLiteral("服务器拒绝了这次请求，请在工作台中重新操作。");
     case 404:
-        return QStringLiteral("服务器没有这项功能，请确认工作台与服务器的版本一致，或联系系统管理员。");
+        return QStringLiteral(
+            "服务器没有这项功能，请确认工作台与服务器的版本一致，或联系系统管理员。");
     case 413:
         return QStringLiteral("一次提交的数据过多。") + kSaveInParts;
     case 429:

@@ -26,9 +26,8 @@ public:
         setReadOnly(false);
         ListExport::install(this);
         ListExport::setPagedList(this, [this] {
-            return ListExport::PagedList{dataSet(), [this](ClientDataSet& page) {
-                                             return m_model->likeOver(&page);
-                                         }};
+            return ListExport::PagedList{
+                dataSet(), [this](ClientDataSet& page) { return m_model->likeOver(&page); }};
         });
         ListLayout::install(
             this, columnHeader(),

@@ -619,8 +619,7 @@ Outcome exportView(QAbstractItemView* view, const QString& path, QWidget* parent
     const QString fileName = QFileInfo(path).fileName();
 
     // the status bar names the export while a page takes long
-    const LongWork::Naming naming(
-        QStringLiteral("正在导出“%1”…").arg(QFileInfo(path).fileName()));
+    const LongWork::Naming naming(QStringLiteral("正在导出“%1”…").arg(QFileInfo(path).fileName()));
     QProgressDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("导出"));
     dialog.setLabelText(QStringLiteral("正在导出“%1”…").arg(fileName));

@@ -43,20 +43,18 @@ MasterDetailView::MasterDetailView(QWidget* parent) : QTreeView(parent)
     ListExport::setPagedList(this, [this] {
         if (!fetchable())
             return ListExport::PagedList{};
-        return ListExport::PagedList{m_model->level(0).dataSet, [this](ClientDataSet& page) {
-                                         return fetchedChain(page);
-                                     }};
+        return ListExport::PagedList{m_model->level(0).dataSet,
+                                     [this](ClientDataSet& page) { return fetchedChain(page); }};
     });
     // The header shows the top level's columns; the window's widths are the declared ones.
-    ListLayout::install(
-        this, header(),
-        [this](int column) {
-            return m_model && m_model->levelCount() > 0
-                           && column < m_model->level(0).columns.size()
-                       ? m_model->level(0).columns[column].field
-                       : QString();
-        },
-        {});
+    ListLayout::install(this, header(),
+                        [this](int column) {
+                            return m_model && m_model->levelCount() > 0
+                                           && column < m_model->level(0).columns.size()
+                                       ? m_model->level(0).columns[column].field
+                                       : QString();
+                        },
+                        {});
 }
 
 void MasterDetailView::setLevels(QList<DetailLevel> levels)

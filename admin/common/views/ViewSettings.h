@@ -41,8 +41,7 @@ inline void setReadOnly(QAbstractItemView* view, bool on)
                                    | QAbstractItemView::AnyKeyPressed);
 }
 
-template <class View>
-void applyVisibility(View* view, const QList<GridColumn>& columns)
+template <class View> void applyVisibility(View* view, const QList<GridColumn>& columns)
 {
     for (int i = 0; i < columns.size(); ++i)
         view->setColumnHidden(i, !columns[i].visible);

@@ -223,8 +223,8 @@ void grantReading(Connection& writer)
     writer.exec("GRANT USAGE ON SCHEMA " + name + " TO " + kReaderRole
                 + "; GRANT SELECT ON ALL"
                   " TABLES IN SCHEMA "
-                + name + " TO " + kReaderRole
-                + "; REVOKE ALL ON " + kPrivateTables + " FROM " + kReaderRole);
+                + name + " TO " + kReaderRole + "; REVOKE ALL ON " + kPrivateTables + " FROM "
+                + kReaderRole);
     writer.exec(kRevokePublic);
     Statement member(writer, "SELECT pg_has_role(current_user, ?1, 'USAGE')");
     member.bind(1, std::string(kReaderRole));

@@ -3,6 +3,7 @@
 // and the stock window's grouped grid, the progress dialog of a 10,000-row export and the
 // exported file read back into a table:
 //   xvfb-run -a -s '-screen 0 1280x1024x24' export_shots /tmp/shots
+#include "admin/catalog/FrmTraBuyCatalog.h"
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/forms/SearchPage.h"
 #include "admin/common/look/DataModule.h"
@@ -10,16 +11,15 @@
 #include "admin/common/views/GroupedGridView.h"
 #include "admin/common/views/ListExport.h"
 #include "admin/common/views/MasterDetailView.h"
-#include "admin/catalog/FrmTraBuyCatalog.h"
-#include "admin/stock/FrmStockOrgSet.h"
 #include "admin/library/LibraryTypes.h"
+#include "admin/stock/FrmStockOrgSet.h"
 #include "admin/union/FrmUniUnion.h"
 #include "tests/support/ShotSession.h"
 #include "tests/support/TestServer.h"
 
 #include <QAction>
-#include <QContextMenuEvent>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>

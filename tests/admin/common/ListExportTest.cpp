@@ -469,7 +469,8 @@ TEST_F(ListExportTest, PagedGroupedListIsFetchedWholeWithOneGroupRowPerValue)
     view->setObjectName("GridGroups");
     view->setReadOnly(true);
     view->setDataSet(&grouped, "REGION_LEVEL", "级别",
-                     {GridColumn::text("序号", "REGION_ID"), GridColumn::text("编码", "REGION_CODE"),
+                     {GridColumn::text("序号", "REGION_ID"),
+                      GridColumn::text("编码", "REGION_CODE"),
                       GridColumn::checkBox("国内", "CHINA_FLAG")});
     view->groupModel()->setDisplayText(0, [](int row) { return QString::number(row + 1); });
     auto* page = new SearchPage({.dataSet = &grouped,
@@ -526,15 +527,15 @@ protected:
         chainWindow.resize(600, 400);
         chain = new MasterDetailView(&chainWindow);
         chain->setObjectName("GridChain");
-        chain->setLevels({{&tops,
-                           {GridColumn::text("名称", "REGION_NAME"),
-                            GridColumn::text("编号", "REGION_ID")},
-                           {},
-                           {}},
-                          {&subs,
-                           {GridColumn::text("下级", "SUB_NAME"), GridColumn::text("下级编号", "SUB_ID")},
-                           "REGION_ID",
-                           "PARENT_ID"}});
+        chain->setLevels(
+            {{&tops,
+              {GridColumn::text("名称", "REGION_NAME"), GridColumn::text("编号", "REGION_ID")},
+              {},
+              {}},
+             {&subs,
+              {GridColumn::text("下级", "SUB_NAME"), GridColumn::text("下级编号", "SUB_ID")},
+              "REGION_ID",
+              "PARENT_ID"}});
         chain->setColumnWidth(0, 150);
         (new QVBoxLayout(&chainWindow))->addWidget(chain);
         SoapCtrl->SQLQuery("SELECT REGION_ID, REGION_NAME FROM BAS_REGION WHERE REGION_LEVEL = 1 "
@@ -603,11 +604,11 @@ TEST_F(ChainExportTest, MasterDetailAndGroupedViewsKeepWidthsAndOfferTheEntries)
         {"chain",
          [this](QWidget* w) {
              auto* view = new MasterDetailView(w);
-             view->setLevels({{&tops,
-                               {GridColumn::text("名称", "REGION_NAME"),
-                                GridColumn::text("编号", "REGION_ID")},
-                               {},
-                               {}}});
+             view->setLevels(
+                 {{&tops,
+                   {GridColumn::text("名称", "REGION_NAME"), GridColumn::text("编号", "REGION_ID")},
+                   {},
+                   {}}});
              view->setColumnWidth(0, 150);
              return view;
          }},

@@ -186,7 +186,8 @@ TEST_F(LongWorkTest, PostsNamedWorkFailuresAndNestedCallsKeepTheirTexts)
     EXPECT_EQ(soap.SQLQuery("SELECT A FROM T", 0, 0, nullptr, 2), 1);
     ASSERT_TRUE(inner.has_value());
     EXPECT_EQ(*inner, 1);
-    EXPECT_EQ(log.texts, (QStringList{"正在查询“药库设置”…", "正在刷新…", "正在查询“药库设置”…", ""}));
+    EXPECT_EQ(log.texts,
+              (QStringList{"正在查询“药库设置”…", "正在刷新…", "正在查询“药库设置”…", ""}));
 }
 
 } // namespace

@@ -40,7 +40,10 @@ protected:
         btnSave = child<QPushButton>(form, "btnSave");
         return form;
     }
-    void chooseSeller(const QString& name) { chooseComboItem(child<ImageComboBox>(form, "cxUniOrg"), name); }
+    void chooseSeller(const QString& name)
+    {
+        chooseComboItem(child<ImageComboBox>(form, "cxUniOrg"), name);
+    }
     // The products of the seller without a price yet, first page.
     void queryUnquoted(const QString& seller)
     {
@@ -372,8 +375,8 @@ TEST_F(PriceTasks, AssignsABuyerAPriceTypeAndAnyOtherAnswerChangesNothing)
     const QString second = buyerAt(1);
     const QString secondBefore = storedAssignment(kFullSellerId, second);
     chooseComboItem(openBuyerType(1), QStringLiteral("民营医院价") == secondBefore
-                                 ? QStringLiteral("诊所价")
-                                 : QStringLiteral("民营医院价"));
+                                          ? QStringLiteral("诊所价")
+                                          : QStringLiteral("民营医院价"));
     ScriptedServer scripted;
     using json = nlohmann::json;
     scripted.enqueueJson(

@@ -109,7 +109,6 @@ std::string signIn(const std::string& url, const std::string& userCode, const st
     return "http://:" + token + "@" + url.substr(std::string("http://").size());
 }
 
-
 TEST(BusinessLoad, KilledServerLeavesASoundDatabaseWithEveryAnsweredPost)
 {
     std::string dbFile = ::testing::TempDir() + "travo-kill-" + std::to_string(::getpid()) + ".db";

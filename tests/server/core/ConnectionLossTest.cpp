@@ -1,6 +1,6 @@
 // A server on PostgreSQL whose database goes away under it: queries and posts are answered
-// 503 in the operator's words, nothing hangs or crashes, and the server serves again once the database is
-// back.
+// 503 in the operator's words, nothing hangs or crashes, and the server serves again once the
+// database is back.
 
 #include "tests/server/core/ServerClient.h"
 #include "tests/server/pg/ScratchDatabase.h"

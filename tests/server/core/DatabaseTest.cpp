@@ -136,7 +136,9 @@ TEST_F(DatabaseFile, KeptStatementsBehaveAsFreshOnes)
     EXPECT_EQ(pairs.back(), 33);
 
     const std::string star = "SELECT * FROM KEPT";
-    { db::Statement(connection, star).step(); }
+    {
+        db::Statement(connection, star).step();
+    }
     connection.exec("ALTER TABLE KEPT ADD COLUMN EXTRA TEXT DEFAULT 'x'");
     db::Statement widened(connection, star);
     ASSERT_TRUE(widened.step());

@@ -1,8 +1,8 @@
 // travo-server as a program: one listening line, serving, a clean exit on SIGTERM.
+#include "tests/support/ServerProcess.h"
 #include "ServerClient.h"
 #include "server/db/Connection.h"
 #include "server/db/Database.h"
-#include "tests/support/ServerProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,6 @@ namespace travo::test {
 namespace {
 
 namespace fs = std::filesystem;
-
 
 // The demo operators' password is a setting the server reads at first start.
 const char* const kDemoPassword = "demo-setting-1";

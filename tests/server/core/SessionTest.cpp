@@ -41,11 +41,11 @@ struct SignedServer {
         // The slow hashes are made once per process; u3 is disabled, so only a hash written
         // by hand gives it a password.
         static const std::string accounts = "INSERT INTO SYS_ACCOUNT (USER_ID, PASSWORD_HASH)"
-                                            " VALUES ('U1', '" + auth::hashPassword("secret-1")
-                                            + "'), ('U2', '" + auth::hashPassword("secret-2")
-                                            + "'), ('U3', '" + auth::hashPassword("secret-3")
-                                            + "'), ('U4', '" + auth::hashPassword("secret-4")
-                                            + "')";
+                                            " VALUES ('U1', '"
+                                            + auth::hashPassword("secret-1") + "'), ('U2', '"
+                                            + auth::hashPassword("secret-2") + "'), ('U3', '"
+                                            + auth::hashPassword("secret-3") + "'), ('U4', '"
+                                            + auth::hashPassword("secret-4") + "')";
         server.exec(accounts);
     }
 

@@ -47,7 +47,7 @@ protected:
 
     static unsigned permissions(const std::string& file)
     {
-        struct stat info {};
+        struct stat info { };
         if (::stat(file.c_str(), &info) != 0)
             return 0;
         return info.st_mode & 0777;
@@ -86,7 +86,9 @@ TEST_F(StartingOn, AnotherProgramsDatabaseIsRefusedAndLeftAsItWas)
 
 TEST_F(StartingOn, NewAndEmptyFilesBecomeWorkbenchDatabases)
 {
-    { std::ofstream empty(directory + "/empty.db"); }
+    {
+        std::ofstream empty(directory + "/empty.db");
+    }
     for (std::string file : {path, directory + "/empty.db"}) {
         server::EmbeddedServer server(options(file, "none"));
         EXPECT_NO_THROW(server.start()) << file;

@@ -111,8 +111,8 @@ TEST_F(QueryLimits, LengthsThatWouldStallOneCallAreRefused)
          "SELECT B.V || B.V FROM (SELECT A.V || A.V V FROM (SELECT '" + value
              + "' V FROM DUAL) A) B",
          422, "longer than 1 MiB"},
-        {"a statement past 2 MiB",
-         "SELECT '" + std::string(2200000, 's') + "' FROM DUAL", 422, "longer than 2097152"},
+        {"a statement past 2 MiB", "SELECT '" + std::string(2200000, 's') + "' FROM DUAL", 422,
+         "longer than 2097152"},
     };
     expectAnswers(std::begin(cases), std::end(cases));
 }
@@ -123,8 +123,7 @@ TEST_F(QueryLimits, ListsAndExpressionCountsAreBounded)
     const Statement cases[] = {
         {"IN list of 20,000", "SELECT COUNT(*) FROM DUAL WHERE 1 IN (" + repeated("1", 20000) + ")",
          422, "at most 10000 values"},
-        {"IN list of 10,000", "SELECT COUNT(*) FROM DUAL WHERE " + fullList, 200,
-         "\"total\":1"},
+        {"IN list of 10,000", "SELECT COUNT(*) FROM DUAL WHERE " + fullList, 200, "\"total\":1"},
         {"eleven full lists", "SELECT COUNT(*) FROM DUAL WHERE " + repeated(fullList, 11, " AND "),
          422, "more than 100000 expressions"},
         {"DECODE three deep", nestedDecode(3), 422, "DECODE would repeat"},
@@ -138,8 +137,7 @@ TEST_F(QueryLimits, UnknownNamesAreErrorsNamingThem)
     const Statement cases[] = {
         {"unknown column compared with its own name",
          "SELECT COUNT(*) FROM BAS_ORG WHERE KEY = 'KEY'", 422, "unknown column KEY"},
-        {"unknown column in the select list", "SELECT A$B FROM DUAL", 422,
-         "unknown column A$B"},
+        {"unknown column in the select list", "SELECT A$B FROM DUAL", 422, "unknown column A$B"},
         {"unknown qualified column", "SELECT O.NO_SUCH FROM BAS_ORG O", 422, "NO_SUCH"},
         {"known names still run", "SELECT COUNT(*) FROM BAS_ORG WHERE ORG_NAME = 'org'", 200,
          "[[300]]"},
@@ -167,8 +165,10 @@ TEST_F(QueryLimits, FromListsAreCappedBeforeTheTranslatorWorksOnThem)
          "at most 32 tables or subqueries"},
         {"33 items", "SELECT COUNT(*) FROM " + tables(33), 422, "at most 32 tables"},
         {"too many over the statement", nested, 422, "at most 128 tables or subqueries in all"},
-        {"the windows' joins", "SELECT COUNT(*) FROM " + tables(4) + " WHERE T0.ORG_ID = 'H1'"
-                                   " AND T1.ORG_ID = 'H1' AND T2.ORG_ID = 'H1'",
+        {"the windows' joins",
+         "SELECT COUNT(*) FROM " + tables(4)
+             + " WHERE T0.ORG_ID = 'H1'"
+               " AND T1.ORG_ID = 'H1' AND T2.ORG_ID = 'H1'",
          200, "[[300]]"},
     };
     const auto started = std::chrono::steady_clock::now();

@@ -49,8 +49,7 @@ TEST(RequestHardening, MalformedValuesAre400sNamingTheProblem)
     ServerClient client(server.port(), server.token());
     const Body cases[] = {
         {"exponent past any double", kQuery, queryWith("1e999999"), "out of range"},
-        {"a hundred thousand digits", kQuery, queryWith(std::string(100000, '9')),
-         "out of range"},
+        {"a hundred thousand digits", kQuery, queryWith(std::string(100000, '9')), "out of range"},
         {"1e400 in a business body", kBusiness, postOf(R"([[["A", "1"]]], "x": 1e400)"),
          "out of range"},
         {"NUL in a statement", kQuery,
@@ -68,8 +67,7 @@ TEST(RequestHardening, MalformedValuesAre400sNamingTheProblem)
         {"unknown field with a NUL", kQuery,
          R"({"sql": "SELECT 1 FROM DUAL", "pageNum": 0, "pageSize": 0, "pa\u0000ge": 1})",
          "\"pa\\u0000ge\""},
-        {"a post of too many rows", kBusiness, postOf(rows(5001)),
-         "at most 5000 parameter rows"},
+        {"a post of too many rows", kBusiness, postOf(rows(5001)), "at most 5000 parameter rows"},
     };
     for (const Body& c : cases) {
         JsonReply reply = client.post(c.path, c.body);

@@ -23,8 +23,8 @@ const std::string kQuery = "/VelmoraSelectServlet";
 std::optional<RawAnswer> queryOnce(TestServer& server, std::chrono::milliseconds within)
 {
     RawConnection connection(server.port());
-    connection.send(jsonPost(server.port(), kQuery, queryBody("SELECT 7 N FROM DUAL"),
-                             server.token()));
+    connection.send(
+        jsonPost(server.port(), kQuery, queryBody("SELECT 7 N FROM DUAL"), server.token()));
     return connection.readAnswer(within);
 }
 
@@ -140,8 +140,8 @@ TEST(Availability, ConnectionsAreCappedOverallAndPerAddress)
         options.listener.maxConnectionsPerAddress = cap.perAddress;
         TestServer server(options);
         const int port = server.port();
-        const std::string request = jsonPost(port, kQuery, queryBody("SELECT 1 N FROM DUAL"),
-                                             server.token());
+        const std::string request =
+            jsonPost(port, kQuery, queryBody("SELECT 1 N FROM DUAL"), server.token());
         std::vector<std::unique_ptr<RawConnection>> held;
         for (int i = 0; i < 3; ++i) {
             held.push_back(std::make_unique<RawConnection>(port));

@@ -65,10 +65,10 @@ std::vector<Sender> senders(int port, const std::vector<std::string>& names)
         {"another address", "10.0.0.1:" + std::to_string(port), "", json, 421},
         {"another loopback address", "127.0.0.2:" + std::to_string(port), "", json, 200},
         {"the loopback address in brackets", "[::1]:" + std::to_string(port), "", json, 200},
-        {"a name that begins like loopback", "127.evil.example:" + std::to_string(port), "",
-         json, 421},
-        {"loopback with a domain after it", "127.0.0.1.nip.io:" + std::to_string(port), "",
-         json, 421},
+        {"a name that begins like loopback", "127.evil.example:" + std::to_string(port), "", json,
+         421},
+        {"loopback with a domain after it", "127.0.0.1.nip.io:" + std::to_string(port), "", json,
+         421},
         {"a short form of loopback", "127.1:" + std::to_string(port), "", json, 421},
         {"an origin that begins like loopback", own,
          "http://127.evil.example:" + std::to_string(port), json, 403},
@@ -120,8 +120,8 @@ TEST(BrowserRequests, SignInAndSignOutAreScreenedLikeTheServlets)
         {{"a sign-out", own, "", "", 204}, "DELETE"},
     };
     for (const Case& c : cases) {
-        std::string text = request("/session", c.sender, server.token(),
-                                   c.method == "POST" ? signIn : "");
+        std::string text =
+            request("/session", c.sender, server.token(), c.method == "POST" ? signIn : "");
         text.replace(0, 4, c.method);
         RawConnection connection(server.port());
         connection.send(text);

@@ -98,8 +98,10 @@ TEST(Framing, ConflictingLengthsAreRefusedAndNothingRuns)
     };
     const Case cases[] = {
         {"two different lengths", length + "Content-Length: 3\r\n", body},
-        {"chunked and a length", "Transfer-Encoding: chunked\r\n" + length, chunk(body) + "0\r\n\r\n"},
-        {"a length and chunked", length + "Transfer-Encoding: chunked\r\n", chunk(body) + "0\r\n\r\n"},
+        {"chunked and a length", "Transfer-Encoding: chunked\r\n" + length,
+         chunk(body) + "0\r\n\r\n"},
+        {"a length and chunked", length + "Transfer-Encoding: chunked\r\n",
+         chunk(body) + "0\r\n\r\n"},
         {"chunked twice", "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n",
          chunk(body) + "0\r\n\r\n"},
         {"a length that is no number", "Content-Length: 12abc\r\n", body},
@@ -121,9 +123,9 @@ TEST(Framing, PipelinedRequestsAreAnsweredInOrder)
     RawConnection connection(server.port());
     std::string requests;
     for (int i = 1; i <= 5; ++i)
-        requests += jsonPost(server.port(), kQuery,
-                             queryBody("SELECT " + std::to_string(i) + " N FROM DUAL"),
-                             server.token());
+        requests +=
+            jsonPost(server.port(), kQuery,
+                     queryBody("SELECT " + std::to_string(i) + " N FROM DUAL"), server.token());
     connection.send(requests);
     for (int i = 1; i <= 5; ++i) {
         std::optional<RawAnswer> answer = connection.readAnswer(10s);
@@ -149,7 +151,8 @@ TEST(Framing, AHalfClosedPostIsAnsweredOnceItIsCommitted)
         EXPECT_NE(answer->body.find(R"(["RESULT_CODE","1"])"), std::string::npos) << answer->body;
     }
     db::Connection reader = db::openReadOnly(server.dbFile());
-    db::Statement count(reader, "SELECT COUNT(*) FROM UNI_ORG_RULE WHERE RULE_CODE = 'HALF_CLOSED'");
+    db::Statement count(reader,
+                        "SELECT COUNT(*) FROM UNI_ORG_RULE WHERE RULE_CODE = 'HALF_CLOSED'");
     count.step();
     EXPECT_EQ(count.integer(0), 1); // one rule, updated by the later rounds
 }

@@ -153,8 +153,8 @@ std::string jsonPost(int port, const std::string& path, const std::string& body,
                           + "\r\nContent-Type: application/json\r\n";
     if (!token.empty())
         request += "Authorization: Bearer " + token + "\r\n";
-    return request + extraHeaders + "Content-Length: " + std::to_string(body.size())
-           + "\r\n\r\n" + body;
+    return request + extraHeaders + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n"
+           + body;
 }
 
 std::string queryBody(const std::string& sql)
@@ -164,7 +164,8 @@ std::string queryBody(const std::string& sql)
 
 void addRuleOrganisation(TestServer& server)
 {
-    server.exec("INSERT INTO BAS_ORG (ORG_ID, ORG_NAME, LAST_OPERATE) VALUES ('O1', '第一医院', '1')");
+    server.exec(
+        "INSERT INTO BAS_ORG (ORG_ID, ORG_NAME, LAST_OPERATE) VALUES ('O1', '第一医院', '1')");
 }
 
 std::string rulePost(const std::string& code)

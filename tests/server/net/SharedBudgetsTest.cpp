@@ -77,8 +77,7 @@ TEST(SharedBudgets, BodiesWithoutASessionAreSmallAndScreenedFirst)
     std::vector<std::unique_ptr<RawConnection>> unfinished;
     for (int i = 0; i < 40; ++i) {
         unfinished.push_back(std::make_unique<RawConnection>(port, "127.0.0.2"));
-        unfinished.back()->send(head(port, "/session", 7 * 1024 * 1024)
-                                + std::string(1024, ' '));
+        unfinished.back()->send(head(port, "/session", 7 * 1024 * 1024) + std::string(1024, ' '));
     }
     for (auto& connection : unfinished) {
         std::optional<RawAnswer> answer = connection->readAnswer(20s);
@@ -116,8 +115,10 @@ TEST(SharedBudgets, OneSessionCannotHoldEveryWorker)
     std::vector<std::future<std::optional<RawAnswer>>> slow;
     for (int i = 0; i < 4; ++i)
         slow.push_back(std::async(std::launch::async, [&] {
-            return queryFrom(server, "SELECT COUNT(*) N FROM BAS_REGION A, BAS_REGION B,"
-                                     " BAS_REGION C", greedy);
+            return queryFrom(server,
+                             "SELECT COUNT(*) N FROM BAS_REGION A, BAS_REGION B,"
+                             " BAS_REGION C",
+                             greedy);
         }));
     std::this_thread::sleep_for(300ms); // they are under way
     std::optional<RawAnswer> answer = queryFrom(server, "SELECT 1 N FROM DUAL", other);
@@ -159,8 +160,8 @@ TEST(SharedBudgets, AnswersASessionLeavesUnreadAreBounded)
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 503);
     EXPECT_NE(refused->body.find("尚未取走的查询结果过多"), std::string::npos) << refused->body;
-    std::optional<RawAnswer> other = queryFrom(server, "SELECT 1 N FROM DUAL",
-                                               server.signIn(TestServer::testOperator()));
+    std::optional<RawAnswer> other =
+        queryFrom(server, "SELECT 1 N FROM DUAL", server.signIn(TestServer::testOperator()));
     ASSERT_TRUE(other);
     EXPECT_EQ(other->status, 200);
 

@@ -111,9 +111,8 @@ TEST(SignInThrottle, ConcurrentTriesShareOneCountAndTheWaitHoldsNoWorker)
     const auto started = std::chrono::steady_clock::now();
     std::vector<std::future<int>> refused;
     for (int i = 0; i < 32; ++i)
-        refused.push_back(std::async(std::launch::async, [&platform] {
-            return platform.status("u1", "secret-1");
-        }));
+        refused.push_back(std::async(std::launch::async,
+                                     [&platform] { return platform.status("u1", "secret-1"); }));
     RawConnection query(platform.server.port());
     query.send(jsonPost(platform.server.port(), "/VelmoraSelectServlet",
                         queryBody("SELECT COUNT(*) N FROM USR_USER"), token));

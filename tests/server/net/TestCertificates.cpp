@@ -45,8 +45,8 @@ void addExtension(X509* certificate, X509* issuer, int nid, const char* value)
 }
 
 // Signed by the issuer, or by itself when there is none.
-Certificate newCertificate(const char* commonName, EVP_PKEY* key, X509* issuer,
-                           EVP_PKEY* issuerKey, long serial)
+Certificate newCertificate(const char* commonName, EVP_PKEY* key, X509* issuer, EVP_PKEY* issuerKey,
+                           long serial)
 {
     Certificate certificate(X509_new(), X509_free);
     require(certificate != nullptr, "certificate");

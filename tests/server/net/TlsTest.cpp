@@ -21,7 +21,6 @@
 #include <unistd.h>
 #include <vector>
 
-
 namespace travo::test {
 namespace {
 
@@ -112,7 +111,6 @@ TEST(Tls, PlainHttpToATlsPortGetsNoAnswer)
     EXPECT_FALSE(connection.readAnswer(5s)) << "a plain answer from a TLS port";
 }
 
-
 std::string temporaryDatabase()
 {
     char pattern[] = "/tmp/travo-net-XXXXXX";
@@ -180,7 +178,8 @@ TEST(Tls, TravoServerServesHttpsBeyondLoopbackWithACertificate)
     unsetenv("TRAVO_DEMO_PASSWORD");
     std::smatch match;
     const std::string line = server.outputLine();
-    ASSERT_TRUE(std::regex_search(line, match, std::regex(R"(listening on https://0\.0\.0\.0:(\d+))")))
+    ASSERT_TRUE(
+        std::regex_search(line, match, std::regex(R"(listening on https://0\.0\.0\.0:(\d+))")))
         << line;
     const int port = std::stoi(match[1]);
     std::string notes = server.errorLine() + server.errorLine();

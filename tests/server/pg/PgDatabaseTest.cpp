@@ -154,12 +154,11 @@ TEST_F(PgDatabaseTest, TheReaderRoleMaySelectTheTablesButTheAccountsAndNothingEl
 TEST_F(PgDatabaseTest, EveryRoleLosesWhatTheOwnerMayTakeBack)
 {
     Connection writer = openWritable(scratch.uri());
-    Statement rights(writer,
-                     "SELECT has_database_privilege('public', current_database(), 'TEMP'),"
-                     " has_schema_privilege('public', current_schema(), 'USAGE'),"
-                     " has_schema_privilege('public', current_schema(), 'CREATE'),"
-                     " has_schema_privilege('travo_reader', current_schema(), 'USAGE'),"
-                     " has_table_privilege('travo_reader', 'bas_org', 'SELECT')");
+    Statement rights(writer, "SELECT has_database_privilege('public', current_database(), 'TEMP'),"
+                             " has_schema_privilege('public', current_schema(), 'USAGE'),"
+                             " has_schema_privilege('public', current_schema(), 'CREATE'),"
+                             " has_schema_privilege('travo_reader', current_schema(), 'USAGE'),"
+                             " has_table_privilege('travo_reader', 'bas_org', 'SELECT')");
     ASSERT_TRUE(rights.step());
     EXPECT_EQ(rights.text(0), "f");
     EXPECT_EQ(rights.text(1), "f");

@@ -97,8 +97,7 @@ TEST(RefusalTest, RefusesDeepNestingBeforeTheStackRunsOut)
             translateToSqlite(sql, db);
             ADD_FAILURE() << "translated";
         } catch (const SqlError& error) {
-            EXPECT_NE(std::string(error.what()).find(refusal), std::string::npos)
-                << error.what();
+            EXPECT_NE(std::string(error.what()).find(refusal), std::string::npos) << error.what();
             EXPECT_GT(error.position(), 7u);
             EXPECT_LT(error.position(), sql.size());
         }
