@@ -172,7 +172,7 @@ Answer HttpServer::answerServlet(const Request& request, RequestNote& note)
     if (request.path == "/VelmoraSelectServlet") {
         const query::StatementCancel::Scope stoppable(
             statements_, sessionEndpoint_.liveToken(request.authorization));
-        return {200, queryEndpoint_.handle(request.body)};
+        return {200, queryEndpoint_.handle(request.body, user.userId)};
     }
     return {200, businessEndpoint_.handle(request.body, &user, &note.call)};
 }

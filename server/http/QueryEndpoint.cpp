@@ -39,9 +39,10 @@ query::QueryRequest readRequest(const nlohmann::json& object)
 
 } // namespace
 
-std::string QueryEndpoint::handle(const std::string& body)
+std::string QueryEndpoint::handle(const std::string& body, const std::string& userId)
 {
     query::QueryRequest request = readRequest(parser_.parseObject(body));
+    request.owner = userId;
     return answerUnlessDown([&] { return servlet_.run(request); });
 }
 

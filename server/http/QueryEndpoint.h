@@ -21,7 +21,8 @@ public:
     }
 
     // Returns the JSON answer; throws HttpError and the servlet's errors.
-    std::string handle(const std::string& body);
+    // userId: the signed-in operator, who alone may read on the held readings they open.
+    std::string handle(const std::string& body, const std::string& userId);
 
 private:
     query::QueryServlet& servlet_;

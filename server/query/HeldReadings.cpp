@@ -44,7 +44,7 @@ void HeldReadings::dropIdle(std::chrono::steady_clock::time_point now, Ended& en
     }
 }
 
-std::string HeldReadings::open(const std::string& sql, std::int64_t count,
+std::string HeldReadings::open(const std::string& sql, const std::string& owner, std::int64_t count,
                                const std::function<std::unique_ptr<HeldReading>()>& make)
 {
     const std::string id = newId();
@@ -54,9 +54,9 @@ std::string HeldReadings::open(const std::string& sql, std::int64_t count,
         dropIdle(std::chrono::steady_clock::now(), ended);
         if (entries_.size() >= limits_.maxHeld)
             throw QueryBusyError("too many whole-list reads at once, try again later");
-        entries_[id] = Entry{nullptr, sql, 2, {}}; // the place is taken while it opens
+        entries_[id] = Entry{nullptr, sql, 2, {}, owner}; // the place is taken while it opens
     }
-    Entry entry{nullptr, sql, 2, {}};
+    Entry entry{nullptr, sql, 2, {}, owner};
     try {
         entry.reading = make();
     } catch (...) {
@@ -67,8 +67,8 @@ std::string HeldReadings::open(const std::string& sql, std::int64_t count,
     return answerPart(id, std::move(entry), count);
 }
 
-std::string HeldReadings::next(const std::string& id, const std::string& sql, int pageNum,
-                               std::int64_t count)
+std::string HeldReadings::next(const std::string& id, const std::string& owner,
+                               const std::string& sql, int pageNum, std::int64_t count)
 {
     Entry entry;
     {
@@ -76,7 +76,8 @@ std::string HeldReadings::next(const std::string& id, const std::string& sql, in
         std::lock_guard lock(mutex_);
         dropIdle(std::chrono::steady_clock::now(), ended);
         auto found = entries_.find(id);
-        if (found == entries_.end() || !found->second.reading)
+        // Another operator's reading answers as an unknown one: its id tells them nothing.
+        if (found == entries_.end() || !found->second.reading || found->second.owner != owner)
             throw QueryRequestError("cursor " + id
                                     + " is unknown or has ended; read again from page 1");
         if (found->second.sql != sql)
@@ -98,11 +99,11 @@ std::string HeldReadings::answerPart(const std::string& id, Entry entry, std::in
     try {
         answer = entry.reading->next(count);
     } catch (...) {
-        close(id); // a failed part ends the reading: its snapshot is no longer whole
+        end(id); // a failed part ends the reading: its snapshot is no longer whole
         throw;
     }
     if (entry.reading->finished()) {
-        close(id);
+        end(id);
         return answer;
     }
     entry.lastUse = std::chrono::steady_clock::now();
@@ -115,7 +116,18 @@ std::string HeldReadings::answerPart(const std::string& id, Entry entry, std::in
     return answer;
 }
 
-void HeldReadings::close(const std::string& id)
+void HeldReadings::close(const std::string& id, const std::string& owner)
+{
+    {
+        std::lock_guard lock(mutex_);
+        auto found = entries_.find(id);
+        if (found == entries_.end() || found->second.owner != owner)
+            return;
+    }
+    end(id);
+}
+
+void HeldReadings::end(const std::string& id)
 {
     std::unique_ptr<HeldReading> ending; // ended outside the lock: it may talk to the database
     std::lock_guard lock(mutex_);

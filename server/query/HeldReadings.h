@@ -37,16 +37,17 @@ public:
     HeldReadings() = default;
     explicit HeldReadings(Limits limits) : limits_(limits) { }
 
-    // Opens a reading and answers its first part; the answer names the reading as "cursor"
-    // while rows remain. Throws QueryRequestError when too many are held.
-    std::string open(const std::string& sql, std::int64_t count,
+    // Opens a reading for `owner` (the session's operator) and answers its first part; the
+    // answer names the reading as "cursor" while rows remain. Throws QueryRequestError when
+    // too many are held.
+    std::string open(const std::string& sql, const std::string& owner, std::int64_t count,
                      const std::function<std::unique_ptr<HeldReading>()>& make);
-    // The next part of reading id, which must be for sql and at part pageNum. Throws
-    // QueryRequestError for an unknown (or ended) reading or a part out of turn.
-    std::string next(const std::string& id, const std::string& sql, int pageNum,
-                     std::int64_t count);
-    // Ends reading id (an export cancelled); unknown ids are ignored.
-    void close(const std::string& id);
+    // The next part of reading id, which must be owner's, for sql and at part pageNum. Throws
+    // QueryRequestError for an unknown (or ended, or another's) reading or a part out of turn.
+    std::string next(const std::string& id, const std::string& owner, const std::string& sql,
+                     int pageNum, std::int64_t count);
+    // Ends owner's reading id (an export cancelled); unknown ids and others' are ignored.
+    void close(const std::string& id, const std::string& owner);
 
     std::size_t held();
 
@@ -56,11 +57,13 @@ private:
         std::string sql;
         int nextPage = 2;
         std::chrono::steady_clock::time_point lastUse;
+        std::string owner; // only the operator who opened it reads on or ends it
     };
 
     using Ended = std::vector<std::unique_ptr<HeldReading>>; // ended outside the lock
     void dropIdle(std::chrono::steady_clock::time_point now, Ended& ended);
     std::string answerPart(const std::string& id, Entry entry, std::int64_t count);
+    void end(const std::string& id);
 
     Limits limits_;
     std::mutex mutex_;

@@ -222,18 +222,19 @@ std::string QueryServlet::readHeld(const QueryRequest& request)
     if (request.pageNum == 0) {
         if (id.empty())
             throw QueryRequestError("a cursor is opened with page 1 and a page size");
-        held_.close(id);
+        held_.close(id, request.owner);
         return R"({"rows":[],"columns":[],"total":0})";
     }
     if (!id.empty())
-        return held_.next(id, request.sql, request.pageNum, request.pageSize);
+        return held_.next(id, request.owner, request.sql, request.pageNum, request.pageSize);
     if (request.pageNum != 1)
         throw QueryRequestError("a cursor is opened with page 1");
-    return held_.open(request.sql, request.pageSize, [&]() -> std::unique_ptr<HeldReading> {
-        if (postgres_)
-            return postgres_->holdReading(request.sql);
-        return std::make_unique<SqliteHeldReading>(pool_.path(), request.sql, limits_);
-    });
+    return held_.open(
+        request.sql, request.owner, request.pageSize, [&]() -> std::unique_ptr<HeldReading> {
+            if (postgres_)
+                return postgres_->holdReading(request.sql);
+            return std::make_unique<SqliteHeldReading>(pool_.path(), request.sql, limits_);
+        });
 }
 
 std::string QueryServlet::answer(ReadOnlyConnection& connection, const std::string& oracleSql,

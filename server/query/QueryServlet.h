@@ -24,6 +24,7 @@ struct QueryRequest {
     // answer names it while rows remain), its id with the next page reads on, its id with 0
     // and 0 ends it.
     std::optional<std::string> cursor;
+    std::string owner; // the session's operator: a held reading answers only them
 };
 
 // The query servlet: translates the statement, runs it on a reading connection and pages it.

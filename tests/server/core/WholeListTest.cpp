@@ -150,6 +150,17 @@ TEST_F(WholeListTest, AReadingAnswersOnlyItsOwnStatementInTurnAndEndsWhenClosed)
         JsonReply reply = client.post("/VelmoraSelectServlet", c.request.dump());
         EXPECT_EQ(reply.status, 400) << c.why << ": " << reply.text;
     }
+    // Another operator's session can neither read on nor end it.
+    ServerClient other{server.port(),
+                       server.signIn({"U2", "u2", "李四", "O2", "第二医院", "第二医院"})};
+    for (int pageNum : {2, 0}) {
+        JsonReply reply = other.post("/VelmoraSelectServlet", json{{"sql", sql},
+                                                                   {"pageNum", pageNum},
+                                                                   {"pageSize", pageNum ? 10 : 0},
+                                                                   {"cursor", cursor}}
+                                                                  .dump());
+        EXPECT_EQ(reply.status, pageNum ? 400 : 200) << pageNum << ": " << reply.text;
+    }
     // A refused request leaves the reading where it was.
     json second = read({{"sql", sql}, {"pageNum", 2}, {"pageSize", 10}, {"cursor", cursor}});
     EXPECT_EQ(second["rows"], client.query(sql, 2, 10).body["rows"]);
