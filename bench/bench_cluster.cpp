@@ -9,6 +9,7 @@
 //   the changed-field recording, "vs_recording" against the recorded posts.
 #include "server/db/FieldChanges.h"
 #include "server/http/EmbeddedServer.h"
+#include "tests/server/cluster/StandbyCluster.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -31,17 +32,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kClientsPerServer = 4;
 const travo::auth::Operator kOperator{"1000", "admin", "系统管理员", "1000", "", ""};
 
-std::string exported(const std::string& output, const std::string& name)
-{
-    const std::string marker = "export " + name + "=";
-    const std::size_t at = output.find(marker);
-    if (at == std::string::npos)
-        return {};
-    const std::size_t start = at + marker.size();
-    return output.substr(start, output.find('\n', start) - start);
-}
-
-// The primary and its standby, seeded with the demo once.
+// The primary and its standby: the pair TRAVO_TEST_PG_URI and TRAVO_TEST_PG_STANDBY_URI
+// name (seeded with the demo when new), else the tests' throw-away pair.
 struct Cluster {
     Cluster()
     {
@@ -50,36 +42,16 @@ struct Cluster {
         if (primary && standby && *primary && *standby) {
             primaryUri = primary;
             standbyUri = standby;
-        } else {
-            std::string output;
-            if (FILE* pipe = popen(
-                    (std::string("bash ") + TRAVO_PG_CLUSTER_SCRIPT + " start-standby 2>/dev/null")
-                        .c_str(),
-                    "r")) {
-                char buffer[512];
-                while (std::fgets(buffer, sizeof buffer, pipe))
-                    output += buffer;
-                pclose(pipe);
-            }
-            folder = exported(output, "TRAVO_PG_CLUSTER_DIR");
-            primaryUri = exported(output, "TRAVO_TEST_PG_URI");
-            standbyUri = exported(output, "TRAVO_TEST_PG_STANDBY_URI");
+            travo::server::EmbeddedServer::Options options;
+            options.dbFile = primaryUri;
+            travo::server::EmbeddedServer seeding(options);
+            seeding.start();
+        } else if (travo::test::StandbyCluster* started = travo::test::StandbyCluster::shared()) {
+            primaryUri = started->primaryUri();
+            standbyUri = started->standbyUri();
         }
-        if (primaryUri.empty())
-            return;
-        travo::server::EmbeddedServer::Options options;
-        options.dbFile = primaryUri;
-        travo::server::EmbeddedServer seeding(options); // the demo, when the database is new
-        seeding.start();
     }
-    ~Cluster()
-    {
-        if (!folder.empty())
-            std::system((std::string("bash ") + TRAVO_PG_CLUSTER_SCRIPT + " stop " + folder
-                         + " >/dev/null 2>&1")
-                            .c_str());
-    }
-    std::string folder, primaryUri, standbyUri;
+    std::string primaryUri, standbyUri;
 };
 
 Cluster& cluster()
