@@ -279,12 +279,18 @@ TEST(HostApplication, CalendarAndFileDialogSpeakChinese)
     auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     ASSERT_NE(list, nullptr);
     QStringList sizes;
-    for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
-        const QModelIndex name = list->model()->index(row, 0, list->rootIndex());
-        if (name.data().toString().endsWith(QStringLiteral(".csv")))
-            sizes << name.data().toString() + '=' + name.siblingAtColumn(1).data().toString();
-    }
-    sizes.sort();
+    const auto readSizes = [&] {
+        sizes.clear();
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+            const QModelIndex name = list->model()->index(row, 0, list->rootIndex());
+            if (name.data().toString().endsWith(QStringLiteral(".csv")))
+                sizes << name.data().toString() + '=' + name.siblingAtColumn(1).data().toString();
+        }
+        sizes.sort();
+        return sizes.size() == 2;
+    };
+    // The model lists the files some time after the folder itself has loaded.
+    QTest::qWaitFor(readSizes, 10000);
     EXPECT_EQ(sizes.join('|'), QStringLiteral("larger.csv=4.9 KB|small.csv=120 字节"));
 }
 
