@@ -65,27 +65,35 @@ NoticeFields readNotice(db::Connection& connection, const ParamReader& row)
 }
 
 // Every save leaves the announcement unpublished, so a changed text is published anew.
+// A new announcement is written in one INSERT: an UPDATE after it would look the row up in the
+// key's index, and on PostgreSQL that read of the index page conflicts with every other post
+// inserting a neighbouring id under SERIALIZABLE, failing posts that share nothing.
 ParamRow saveNotice(db::Connection& connection, const ParamReader& row)
 {
     std::string id = row.required("ID");
     NoticeFields fields = readNotice(connection, row);
     AuditUser user = row.audit();
     checkMember(connection, user.userId, fields.unionId);
-    std::string now = db::currentDateTime();
-    db::ChangeKind kind = db::ChangeKind::Update;
-    if (id.empty()) {
+    const std::string now = db::currentDateTime();
+    const bool isNew = id.empty();
+    if (isNew) {
         id = db::nextId(connection, kTable);
         execute(connection,
-                "INSERT INTO SYS_AFFICHE (ID, CREATE_USER, CREATE_DATE) VALUES (?1, ?2, ?3)",
-                {id, user.userName, now});
-        kind = db::ChangeKind::Insert;
+                "INSERT INTO SYS_AFFICHE (ID, AFFICHE_TYPE, AFFICHE_TITLE, AFFICHE_CONTENT,"
+                " UNION_ID, START_DATE, END_DATE, PUBLIC_FLAG, SALER_FLAG, BUYER_FLAG,"
+                " ENABLE_FLAG, CHECK_USER, CHECK_DATE, LAST_USER, LAST_USER_ID, LAST_UPDATE,"
+                " LAST_OPERATE, CREATE_USER, CREATE_DATE) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8,"
+                " ?9, ?10, '0', NULL, NULL, ?11, ?12, ?13, '1', ?14, ?13)",
+                {id, fields.type, fields.title, fields.content, fields.unionId, fields.start,
+                 fields.end, fields.publicFlag, fields.sellerFlag, fields.buyerFlag, user.lastUser,
+                 user.userId, now, user.userName});
     } else {
         std::optional<std::string> previousUnion = storedUnion(connection, id);
         if (!previousUnion)
             refuse("no such announcement");
         checkMember(connection, user.userId, *previousUnion);
-    }
-    execute(connection,
+        execute(
+            connection,
             "UPDATE SYS_AFFICHE SET AFFICHE_TYPE = ?2, AFFICHE_TITLE = ?3, AFFICHE_CONTENT = ?4,"
             " UNION_ID = ?5, START_DATE = ?6, END_DATE = ?7, PUBLIC_FLAG = ?8, SALER_FLAG = ?9,"
             " BUYER_FLAG = ?10, ENABLE_FLAG = '0', CHECK_USER = NULL, CHECK_DATE = NULL,"
@@ -94,7 +102,9 @@ ParamRow saveNotice(db::Connection& connection, const ParamReader& row)
             {id, fields.type, fields.title, fields.content, fields.unionId, fields.start,
              fields.end, fields.publicFlag, fields.sellerFlag, fields.buyerFlag, user.lastUser,
              user.userId, now});
-    logChange(connection, user, kTable, id, {}, kind);
+    }
+    logChange(connection, user, kTable, id, {},
+              isNew ? db::ChangeKind::Insert : db::ChangeKind::Update);
     return okRow({{"ID", id}});
 }
 
