@@ -11,23 +11,21 @@
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
 #include "admin/common/forms/PostFeedback.h"
+#include "admin/common/forms/SearchPage.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/ListLoad.h"
-#include "admin/common/server/LongWork.h"
 #include "admin/common/server/RunParam.h"
 #include "admin/common/server/SoapCtrl.h"
 #include "admin/common/server/SqlText.h"
 #include "admin/common/views/EmptyListText.h"
 #include "admin/common/views/ListExport.h"
 #include "admin/common/views/MasterDetailView.h"
-#include "admin/common/views/PageGuide.h"
 
 #include <QAction>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -98,7 +96,7 @@ TFrmTraBuyCatalog::TFrmTraBuyCatalog(QWidget* parent) : TFrmBaseForm(parent)
     // The shared look (the application's font with it, for the pop-ups and boxes), then the
     // pager as this window has it: the uniform styling resets every pager.
     ApplyUniformStyle(this);
-    SetUpPager();
+    Search->usePageChoices();
 }
 
 TFrmTraBuyCatalog::~TFrmTraBuyCatalog() = default;
@@ -155,13 +153,7 @@ void TFrmTraBuyCatalog::buildActions()
     const auto onStore = [this] { return FocusedLevel() >= CatalogLevel; };
     Actions = new ActionTable(
         this,
-        QList<ActionRow<W>>{{"ActionQuery",
-                             QStringLiteral("查询(&Q)"),
-                             [](W* form) { form->PageGuide1->QueryFirstPage(); },
-                             {P::bar("query").named("btnQuery")},
-                             nullptr,
-                             [this] { return !m_loading; }},
-                            {"ActionNewCatalog",
+        QList<ActionRow<W>>{{"ActionNewCatalog",
                              QStringLiteral("新增药库"),
                              &W::ActionNewCatalogExecute,
                              {bar, orgMenu, storeMenu},
@@ -209,37 +201,34 @@ void TFrmTraBuyCatalog::buildUi()
     linkDetails(true);
     buildActions();
 
-    auto* page = new QWidget;
-    edOrg = new QLineEdit(page);
-    edOrg->setObjectName(QStringLiteral("edOrg"));
+    // Twenty organisations a page, and every one of them when asked.
+    Search = new SearchPage(
+        {.dataSet = cdsOrg,
+         .queryName = "ActionQuery",
+         .queryCaption = QStringLiteral("查询(&Q)"),
+         .queryButtonName = "btnQuery",
+         .view = buildGrid(),
+         .load = [this](int pageNum, int pageSize) { return LoadPage(pageNum, pageSize); },
+         .pageChoices = SearchPage::PageChoices{QStringLiteral("20,50,100"), 20, -1, true},
+         .focusAfterQuery = false},
+        nullptr);
+    edOrg = Search->addTextFilter(QStringLiteral("买方机构"), "edOrg", 0, 0);
     edOrg->setFixedWidth(210);
-    LimitSearchText(edOrg);
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(6, 4, 6, 4);
-    top->addWidget(new QLabel(QStringLiteral("买方机构"), page));
-    top->addWidget(edOrg);
-    top->addStretch(1);
-    top->addWidget(Actions->buttons("query", page).left.first());
+    Search->setQueryStretch(1);
+    // The bar as this window has it: close round the box, its caption against it.
+    Search->topBar()->layout()->setContentsMargins(6, 4, 6, 4);
+    Search->topBar()->layout()->setSpacing(0);
+    Search->setAfterQuery([this] { AfterQuery(); });
+    Search->addBar(Actions->buttonBar("catalogs", Search, QMargins(4, 4, 4, 4)));
 
-    PageGuide1 = new TPageGuide(page);
-    PageGuide1->setObjectName(QStringLiteral("PageGuide1"));
-
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(top);
-    layout->addWidget(buildGrid(page), 1);
-    layout->addWidget(PageGuide1);
-    layout->addLayout(Actions->buttonBar("catalogs", page, QMargins(4, 4, 4, 4)));
-
-    PageControl = SinglePageControl(page, QStringLiteral("机构药库设置"), this);
+    PageControl = SinglePageControl(Search, QStringLiteral("机构药库设置"), this);
     contentLayout()->addWidget(PageControl, 1);
     connectHandlers();
 }
 
-QWidget* TFrmTraBuyCatalog::buildGrid(QWidget* page)
+QWidget* TFrmTraBuyCatalog::buildGrid()
 {
-    Grid = new MasterDetailView(page);
+    Grid = new MasterDetailView;
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setLevels({{cdsOrg, orgColumns(), {}, {}},
                      {cdsCatalog, catalogColumns(), F::BuyOrgId, F::BuyOrgId},
@@ -275,17 +264,13 @@ QWidget* TFrmTraBuyCatalog::buildGrid(QWidget* page)
 
 void TFrmTraBuyCatalog::connectHandlers()
 {
-    connect(edOrg, &QLineEdit::returnPressed, this, [this] { RunIfEnabled("ActionQuery"); });
-    connect(PageGuide1, &TPageGuide::OnChangePage, this, Guarded([this](int pageNum, int pageSize) {
-                PageGuide1ChangePage(pageNum, pageSize);
-            }));
     connect(Grid, &MasterDetailView::enterPressed, this, Guarded([this] { GridEnterPressed(); }));
     connect(Grid, &QAbstractItemView::doubleClicked, this,
             Guarded([this](const QModelIndex& index) { GridDblClick(index); }));
     connect(Grid, &QWidget::customContextMenuRequested, this,
             Guarded([this](const QPoint& at) { GridContextPopup(at); }));
     connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, Guarded([this] {
-                if (!m_loading)
+                if (!Search->loading())
                     Actions->refresh();
             }));
 }
@@ -295,17 +280,6 @@ void TFrmTraBuyCatalog::linkDetails(bool on)
 {
     cdsCatalog->setMasterSource(on ? cdsOrg : nullptr, F::BuyOrgId, F::BuyOrgId);
     cdsUser->setMasterSource(on ? cdsCatalog : nullptr, F::CatalogId, F::CatalogId);
-}
-
-// Twenty organisations a page, and every one of them when asked.
-void TFrmTraBuyCatalog::SetUpPager()
-{
-    PageGuide1->Reset();
-    PageGuide1->SetPageSizeSet(QStringLiteral("20,50,100"));
-    PageGuide1->SetPageSize(20);
-    PageGuide1->SetShowAllLimit(-1);
-    PageGuide1->SetShowAllUnlimited(true);
-    m_loadedPosition = PageGuide1->position();
 }
 
 void TFrmTraBuyCatalog::FormShow()
@@ -323,29 +297,11 @@ void TFrmTraBuyCatalog::RunIfEnabled(const char* name)
 
 // ---- loading ----------------------------------------------------------------------------
 
-void TFrmTraBuyCatalog::PageGuide1ChangePage(int pageNum, int pageSize)
+// A stopped load leaves every level as it was: its rows, its open nodes, its current row.
+int TFrmTraBuyCatalog::LoadPage(int pageNum, int pageSize)
 {
-    m_loading = true;
-    Actions->refresh(); // the query is off until the page is in
-    // Also when a query fails; its error then passes on. Stopped by the operator, the list
-    // stays as it was: its rows, its open nodes, its current row and its pager.
-    bool cancelled = false;
-    const auto finish = qScopeGuard([this, &cancelled] { FinishLoad(!cancelled); });
-    ClientDataSet::ControlsGuard orgs(*cdsOrg);
-    ClientDataSet::ControlsGuard catalogs(*cdsCatalog);
-    ClientDataSet::ControlsGuard users(*cdsUser);
-    try {
-        LoadPage(pageNum, pageSize);
-        m_loadedPosition = PageGuide1->position();
-    } catch (const LongWork::WorkCancelled&) {
-        cancelled = true;
-        PageGuide1->restore(m_loadedPosition);
-        throw;
-    }
-}
-
-void TFrmTraBuyCatalog::LoadPage(int pageNum, int pageSize)
-{
+    ClientDataSet::ControlsGuard heldStores(*cdsCatalog);
+    ClientDataSet::ControlsGuard heldUsers(*cdsUser);
     ListLoad load({cdsUser, cdsCatalog, cdsOrg});
     const int total = load.fetch(cdsOrg, OrgSql(edOrg->text()), 2, pageNum, pageSize);
     const ClientDataSet& orgs = load.fetched(cdsOrg);
@@ -358,12 +314,12 @@ void TFrmTraBuyCatalog::LoadPage(int pageNum, int pageSize)
     linkDetails(false);
     const auto relink = qScopeGuard([this] { linkDetails(true); });
     load.commit();
-    PageGuide1->SetRecordCount(total);
+    return total;
 }
 
-void TFrmTraBuyCatalog::FinishLoad(bool loaded)
+void TFrmTraBuyCatalog::AfterQuery()
 {
-    if (loaded) {
+    if (!Search->lastQueryStopped()) {
         Grid->fullCollapse();
         if (HasRows(cdsOrg)) {
             cdsOrg->first();
@@ -373,7 +329,6 @@ void TFrmTraBuyCatalog::FinishLoad(bool loaded)
             edOrg->setFocus();
         }
     }
-    m_loading = false;
     Actions->refresh();
 }
 

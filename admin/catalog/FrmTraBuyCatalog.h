@@ -1,7 +1,6 @@
 #pragma once
 
 #include "admin/common/forms/BaseForm.h"
-#include "admin/common/views/PageGuide.h"
 
 #include <QString>
 
@@ -13,7 +12,7 @@ class QLineEdit;
 class QModelIndex;
 class QPoint;
 class QTabWidget;
-class TPageGuide;
+class SearchPage;
 
 // The drug stores of hospitals and pharmacies: a page of organisations, under each its drug
 // stores, under each store its users, in one three-level grid; stores are created, renamed
@@ -36,14 +35,12 @@ protected:
 private:
     void buildUi();
     void buildActions();
-    QWidget* buildGrid(QWidget* page);
+    QWidget* buildGrid();
     void connectHandlers();
-    void SetUpPager();
     void linkDetails(bool on);
 
-    void PageGuide1ChangePage(int pageNum, int pageSize);
-    void LoadPage(int pageNum, int pageSize);
-    void FinishLoad(bool loaded);
+    int LoadPage(int pageNum, int pageSize);
+    void AfterQuery();
     int FocusedLevel() const;
     void GridEnterPressed();
     void GridDblClick(const QModelIndex& index);
@@ -63,7 +60,5 @@ private:
     QTabWidget* PageControl = nullptr;
     QLineEdit* edOrg = nullptr;
     MasterDetailView* Grid = nullptr;
-    TPageGuide* PageGuide1 = nullptr;
-    TPageGuide::Position m_loadedPosition; // the pager at the last page loaded
-    bool m_loading = false;
+    SearchPage* Search = nullptr;
 };

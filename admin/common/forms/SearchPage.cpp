@@ -19,7 +19,8 @@
 #include <QVBoxLayout>
 
 SearchPage::SearchPage(const Declaration& decl, QWidget* parent)
-    : QWidget(parent), m_dataSet(decl.dataSet), m_statement(decl.statement),
+    : QWidget(parent), m_dataSet(decl.dataSet), m_statement(decl.statement), m_ownLoad(decl.load),
+      m_pageChoices(decl.pageChoices), m_focusAfterQuery(decl.focusAfterQuery),
       m_queryType(decl.queryType), m_canQuery(decl.canQuery), m_checkEveryPage(decl.checkEveryPage)
 {
     m_query = NamedAction(decl.queryName, decl.queryCaption, this);
@@ -49,7 +50,7 @@ SearchPage::SearchPage(const Declaration& decl, QWidget* parent)
     m_pager->setObjectName(QLatin1String(decl.pagerName));
     m_pager->Reset();
     m_pager->SetShowSelectAll(decl.showSelectAll);
-    m_loadedPosition = m_pager->position();
+    usePageChoices();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -116,24 +117,43 @@ void SearchPage::addButtonBar(const QList<QWidget*>& left, const QList<QWidget*>
     static_cast<QVBoxLayout*>(layout())->addLayout(ButtonBar(left, right, QMargins(8, 6, 8, 6)));
 }
 
+void SearchPage::addBar(QLayout* bar) { static_cast<QVBoxLayout*>(layout())->addLayout(bar); }
+
+void SearchPage::usePageChoices()
+{
+    if (m_pageChoices) {
+        m_pager->Reset();
+        m_pager->SetPageSizeSet(m_pageChoices->sizes);
+        m_pager->SetPageSize(m_pageChoices->size);
+        m_pager->SetShowAllLimit(m_pageChoices->showAllLimit);
+        m_pager->SetShowAllUnlimited(m_pageChoices->showAllUnlimited);
+    }
+    m_loadedPosition = m_pager->position();
+}
+
 void SearchPage::query() { m_pager->QueryFirstPage(); }
 
 void SearchPage::loadPage(int pageNum, int pageSize)
 {
     m_query->setEnabled(false);
+    m_loading = true;
+    m_stopped = false;
     // The query comes back and the window's step runs also when the query fails; the error
     // then passes on to the handler's guard.
     const auto done = qScopeGuard([this] { afterQuery(); });
-    const QString sql = m_statement();
+    const QString sql = m_ownLoad ? QString() : m_statement();
     try {
         const ClientDataSet::ControlsGuard held(*m_dataSet);
-        const int total = SoapCtrl->SQLQuery(sql, pageNum, pageSize, m_dataSet, m_queryType);
+        const int total = m_ownLoad
+                              ? m_ownLoad(pageNum, pageSize)
+                              : SoapCtrl->SQLQuery(sql, pageNum, pageSize, m_dataSet, m_queryType);
         m_loadedPage = pageNum;
         m_pager->SetRecordCount(total);
         m_loadedPosition = m_pager->position();
     } catch (const LongWork::WorkCancelled&) {
         // The operator stopped it: the rows, the current one and the pager stay as they were.
         m_pager->restore(m_loadedPosition);
+        m_stopped = true;
         throw;
     } catch (...) {
         // No rows of another page under the page the pager now shows.
@@ -146,10 +166,11 @@ void SearchPage::loadPage(int pageNum, int pageSize)
 void SearchPage::afterQuery()
 {
     m_query->setEnabled(true);
+    m_loading = false;
     // Runs while a failed query unwinds: nothing may escape from here.
     RunGuarded([this] {
-        QWidget* target = m_focusWhenNone && m_pager->RecordCount() < 1 ? m_focusWhenNone : m_view;
-        FocusIfShown(target);
+        if (m_focusAfterQuery)
+            FocusIfShown(m_focusWhenNone && m_pager->RecordCount() < 1 ? m_focusWhenNone : m_view);
         if (m_afterQuery)
             m_afterQuery();
     });

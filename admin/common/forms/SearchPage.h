@@ -8,12 +8,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class ClientDataSet;
 class DataGridView;
 class ImageComboBox;
 class QAction;
 class QHBoxLayout;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class TPageGuide;
@@ -33,10 +35,18 @@ class TPageGuide;
 class SearchPage : public QWidget {
     Q_OBJECT
 public:
+    // A pager that pages otherwise than the uniform look sets every pager.
+    struct PageChoices {
+        QString sizes; // "20,50,100"
+        int size = 20;
+        int showAllLimit = -1;
+        bool showAllUnlimited = false;
+    };
+
     struct Declaration {
         ClientDataSet* dataSet;
-        QList<GridColumn> columns;
-        std::function<QString()> statement;
+        QList<GridColumn> columns = {};
+        std::function<QString()> statement = {};
         const char* gridName = "GridQueryView";
         const char* pagerName = "PageGuide1";
         const char* queryName = "Query"; // the query action; its button is "Btn" + this
@@ -51,6 +61,13 @@ public:
         // A view of the window's own over the data set (a grouped grid, say), shown in place
         // of the grid; the window binds it. grid() is then nullptr and columns go unused.
         QWidget* view = nullptr;
+        // Loads the page into the window's lists itself (several levels, say) and returns the
+        // total; the statement then goes unused. The data set's controls are held meanwhile.
+        std::function<int(int pageNum, int pageSize)> load = {};
+        // Applied by usePageChoices(), after ApplyUniformStyle has set the uniform ones.
+        std::optional<PageChoices> pageChoices = {};
+        // False: the after-query step sets the focus itself.
+        bool focusAfterQuery = true;
     };
 
     SearchPage(const Declaration& decl, QWidget* parent);
@@ -66,6 +83,10 @@ public:
     void setQueryStretch(int stretch);
     // The window's buttons under the pager: left ones, a stretch, right ones.
     void addButtonBar(const QList<QWidget*>& left, const QList<QWidget*>& right);
+    // A bar of the window's own under the pager.
+    void addBar(QLayout* bar);
+    // The declared page choices again, and the pager's position with them.
+    void usePageChoices();
 
     QWidget* topBar() const { return m_topBar; }
     DataGridView* grid() const { return m_grid; }
@@ -88,6 +109,10 @@ public:
     void rowsRemoved(int count);
     // The page the grid holds (0 before the first query).
     int loadedPage() const { return m_loadedPage; }
+    // While a page loads (its rows may still be arriving).
+    bool loading() const { return m_loading; }
+    // The last query was stopped by the operator: rows and pager stayed as they were.
+    bool lastQueryStopped() const { return m_stopped; }
 
 private:
     void loadPage(int pageNum, int pageSize);
@@ -95,6 +120,11 @@ private:
 
     ClientDataSet* m_dataSet;
     std::function<QString()> m_statement;
+    std::function<int(int, int)> m_ownLoad;
+    std::optional<PageChoices> m_pageChoices;
+    bool m_focusAfterQuery = true;
+    bool m_loading = false;
+    bool m_stopped = false;
     int m_queryType;
     std::function<bool()> m_canQuery;
     bool m_checkEveryPage = false;
