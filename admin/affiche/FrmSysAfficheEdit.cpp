@@ -6,6 +6,7 @@
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
 #include "admin/common/forms/PostFeedback.h"
+#include "admin/common/forms/RecordDeclaration.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/RunParam.h"
 #include "admin/common/server/SoapCtrl.h"
@@ -26,6 +27,7 @@
 
 namespace {
 
+const QString kId = QStringLiteral("ID");
 const QString kStart = QStringLiteral("START_DATE");
 const QString kEnd = QStringLiteral("END_DATE");
 const QString kTitle = QStringLiteral("AFFICHE_TITLE");
@@ -37,42 +39,6 @@ const QString kSaler = QStringLiteral("SALER_FLAG");
 
 const PostAnswers kSaveAnswers{{QStringLiteral("0"), MessageKind::Warning,
                                 QStringLiteral("保存数据失败！"), QStringLiteral("警告")}};
-
-QList<RecordField> afficheEditors()
-{
-    const auto warn = MessageKind::Warning;
-    return {RecordField::date(QStringLiteral("开始时间"), "edStart", kStart)
-                .required(QStringLiteral("起始时间不能为空！"), warn),
-            RecordField::date(QStringLiteral("结束时间"), "edEnd", kEnd).besidePrevious(),
-            RecordField::line(QStringLiteral("公告标题"), "edTitle", kTitle)
-                .maxLength(50)
-                .required(QStringLiteral("请输入公告标题！"), warn),
-            RecordField::memo(QStringLiteral("公告内容"), "edAff", kContent)
-                .maxLength(500)
-                .required(QStringLiteral("请输入公告内容！"), warn),
-            RecordField::check(QStringLiteral("公开标示"), "edPublic", kPublic),
-            RecordField::check(QStringLiteral("买方标示"), "edBuyer", kBuyer).besidePrevious(),
-            RecordField::check(QStringLiteral("卖方标示"), "edSaler", kSaler).besidePrevious(),
-            RecordField::combo(QStringLiteral("接收集团"), "edUnion", kUnionId)
-                .required(QStringLiteral("请选择接收公告的集团！"), warn)};
-}
-
-// The dialog's own list definition, for an opener that has not loaded its list yet.
-QList<FieldDef> afficheFields()
-{
-    const auto text = [](const char* name, int size) {
-        return FieldDef{QLatin1String(name), FieldType::String, size};
-    };
-    const auto when = [](const char* name) {
-        return FieldDef{QLatin1String(name), FieldType::DateTime, 0};
-    };
-    return {text("ID", 10),          when("START_DATE"),        when("END_DATE"),
-            text("AFFICHE_TYPE", 1), text("AFFICHE_TITLE", 50), text("AFFICHE_CONTENT", 500),
-            text("UNION_ID", 10),    text("UNION_NAME", 50),    text("PUBLIC_FLAG", 1),
-            text("SALER_FLAG", 1),   text("BUYER_FLAG", 1),     text("ENABLE_FLAG", 1),
-            when("CREATE_DATE"),     when("CHECK_DATE"),        text("CHECK_USER", 20),
-            text("CREATE_USER", 50)};
-}
 
 } // namespace
 
@@ -93,9 +59,69 @@ QString TFrmSysAfficheEdit::UnionSql(const QString& userId)
            + QStringLiteral("  WHERE A.UNION_ID = B.UNION_ID ");
 }
 
+// The announcement's record. The editors are laid out in their own order; the columns, in
+// post order, are also the opener's list's fields (the group name and the creation and
+// publication stamps are the list's only, the last user the post's only).
+RecordDeclaration TFrmSysAfficheEdit::Declaration() const
+{
+    const auto warn = MessageKind::Warning;
+    const auto text = [](const QString& name, int size) {
+        return FieldDef{name, FieldType::String, size};
+    };
+    const auto when = [](const QString& name) { return FieldDef{name, FieldType::DateTime, 0}; };
+    const auto fixed = [](const char* value) {
+        return [value] { return QString::fromLatin1(value); };
+    };
+    return RecordDeclaration(
+        {RecordField::date(QStringLiteral("开始时间"), "edStart", kStart)
+             .required(QStringLiteral("起始时间不能为空！"), warn),
+         RecordField::date(QStringLiteral("结束时间"), "edEnd", kEnd).besidePrevious(),
+         RecordField::line(QStringLiteral("公告标题"), "edTitle", kTitle)
+             .maxLength(50)
+             .required(QStringLiteral("请输入公告标题！"), warn),
+         RecordField::memo(QStringLiteral("公告内容"), "edAff", kContent)
+             .maxLength(500)
+             .required(QStringLiteral("请输入公告内容！"), warn),
+         RecordField::check(QStringLiteral("公开标示"), "edPublic", kPublic),
+         RecordField::check(QStringLiteral("买方标示"), "edBuyer", kBuyer).besidePrevious(),
+         RecordField::check(QStringLiteral("卖方标示"), "edSaler", kSaler).besidePrevious(),
+         RecordField::combo(QStringLiteral("接收集团"), "edUnion", kUnionId)
+             .required(QStringLiteral("请选择接收公告的集团！"), warn)},
+        {
+            RecordColumn::held(text(kId, 10), [this] { return AfficheId; }),
+            RecordColumn::typed(when(kStart)),
+            RecordColumn::typed(when(kEnd)),
+            RecordColumn::held(text(QStringLiteral("AFFICHE_TYPE"), 1), fixed("1")),
+            RecordColumn::typed(text(kTitle, 50)),
+            RecordColumn::typed(text(kContent, 500)),
+            RecordColumn::typed(text(kUnionId, 10)),
+            RecordColumn::held(text(QStringLiteral("UNION_NAME"), 50),
+                               [this] { return UnionName(); })
+                .notPosted(),
+            RecordColumn::typed(text(kPublic, 1)),
+            RecordColumn::typed(text(kSaler, 1)),
+            RecordColumn::typed(text(kBuyer, 1)),
+            RecordColumn::held(text(QStringLiteral("LAST_USER_ID"), 20),
+                               [] { return RunParam.UserId; })
+                .notListed(),
+            RecordColumn::held(text(QStringLiteral("LAST_USER"), 50),
+                               [] { return RunParam.UserName; })
+                .notListed(),
+            RecordColumn::held(text(QStringLiteral("ENABLE_FLAG"), 1), fixed("0")),
+            RecordColumn::held(when(QStringLiteral("CREATE_DATE")),
+                               [] { return QDate::currentDate(); })
+                .notPosted(),
+            RecordColumn::listedEmpty(when(QStringLiteral("CHECK_DATE"))),
+            RecordColumn::listedEmpty(text(QStringLiteral("CHECK_USER"), 20)),
+            RecordColumn::held(text(QStringLiteral("CREATE_USER"), 50),
+                               [] { return RunParam.UserName; })
+                .notPosted(),
+        });
+}
+
 void TFrmSysAfficheEdit::buildUi()
 {
-    Record = new RecordForm(this, afficheEditors());
+    Record = new RecordForm(this, Declaration().editors());
     for (const char* name : {"edStart", "edEnd"})
         Record->editor(QLatin1String(name))->setFixedWidth(105);
     Record->editor(kContent)->setMinimumSize(337, 87);
@@ -209,19 +235,7 @@ void TFrmSysAfficheEdit::save()
 {
     BusinessPost post(QStringLiteral("com.notic.NoticManager"), QStringLiteral("insertUpdateNotic"),
                       {});
-    post.addRow({{QStringLiteral("ID"), AfficheId},
-                 {kStart, Record->text(kStart)},
-                 {kEnd, Record->text(kEnd)},
-                 {QStringLiteral("AFFICHE_TYPE"), QStringLiteral("1")},
-                 {kTitle, Record->trimmed(kTitle)},
-                 {kContent, Record->trimmed(kContent)},
-                 {kUnionId, Record->trimmed(kUnionId)},
-                 {kPublic, Record->text(kPublic)},
-                 {kSaler, Record->text(kSaler)},
-                 {kBuyer, Record->text(kBuyer)},
-                 {QStringLiteral("LAST_USER_ID"), RunParam.UserId},
-                 {QStringLiteral("LAST_USER"), RunParam.UserName},
-                 {QStringLiteral("ENABLE_FLAG"), QStringLiteral("0")}});
+    post.addRow(Declaration().postRow(*Record));
     const PostResults results = post.send();
     if (ShowPostAnswer(kSaveAnswers, results.code()) || !results.succeeded())
         return;
@@ -236,16 +250,5 @@ void TFrmSysAfficheEdit::save()
 
 void TFrmSysAfficheEdit::appendToDataSet(const QString& newId)
 {
-    if (!DataSet->active())
-        DataSet->createDataSet(afficheFields());
-    DataSet->append();
-    DataSet->setValue(QStringLiteral("ID"), newId);
-    DataSet->setValue(QStringLiteral("AFFICHE_TYPE"), QStringLiteral("1"));
-    Record->store(*DataSet, {kStart, kEnd, kTitle, kContent, kUnionId, kPublic, kBuyer, kSaler});
-    if (DataSet->hasField(QStringLiteral("UNION_NAME")))
-        DataSet->setValue(QStringLiteral("UNION_NAME"), UnionName());
-    DataSet->setValue(QStringLiteral("ENABLE_FLAG"), QStringLiteral("0"));
-    DataSet->setValue(QStringLiteral("CREATE_USER"), RunParam.UserName);
-    DataSet->setValue(QStringLiteral("CREATE_DATE"), QDate::currentDate());
-    DataSet->post();
+    Declaration().appendTo(*DataSet, *Record, {{kId, newId}});
 }

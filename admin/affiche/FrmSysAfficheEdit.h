@@ -7,6 +7,7 @@
 
 class ClientDataSet;
 class QPushButton;
+class RecordDeclaration;
 
 // Modal dialog that writes an announcement. In Insert mode it stays open after each save:
 // the announcement the server accepted is appended to DataSet (when given) and counted in
@@ -42,6 +43,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    RecordDeclaration Declaration() const;
     void buildUi();
     void FormShow() override;
     void focusStart();

@@ -7,6 +7,7 @@
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/FrmOrgSelect.h"
 #include "admin/common/forms/PostFeedback.h"
+#include "admin/common/forms/RecordDeclaration.h"
 #include "admin/common/forms/TreeCodeBox.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
@@ -25,21 +26,6 @@ const char* const kParentCode = "edParentCode";
 const char* const kParentName = "edParentName";
 const char* const kCode = "edTREE_CODE";
 const char* const kOrgName = "edOrgName";
-
-QList<RecordField> nodeEditors()
-{
-    return {RecordField::line(QStringLiteral("父级编码："), kParentCode).readOnly(),
-            RecordField::line(QStringLiteral("父级名称："), kParentName).readOnly(),
-            RecordField::line(QStringLiteral("编    码："), kCode),
-            RecordField::picker(QStringLiteral("机    构："), kOrgName)};
-}
-
-QList<FieldDef> nodeFields()
-{
-    return {{F::OrgId, FieldType::String, 24},    {F::ParentOrgId, FieldType::String, 24},
-            {F::TreeCode, FieldType::String, 12}, {F::TreeLevel, FieldType::String, 24},
-            {F::OrgName, FieldType::String, 150}, {F::OrgAbbr, FieldType::String, 150}};
-}
 
 const PostAnswers kSaveAnswers{
     {QStringLiteral("-2"), MessageKind::Info, QStringLiteral("已存在该机构，不能保存！")},
@@ -78,9 +64,35 @@ QString TFrmMrgOrgAffiliationEdit::FullCode() const
 
 bool TFrmMrgOrgAffiliationEdit::TopLevel() const { return Record->trimmed(kParentCode).isEmpty(); }
 
+// The node's record, in post order. The server knows the node by its old organisation (ID);
+// the organisation's names go to the opener's list only.
+RecordDeclaration TFrmMrgOrgAffiliationEdit::Declaration() const
+{
+    const auto text = [](const QString& field, int size) {
+        return FieldDef{field, FieldType::String, size};
+    };
+    return RecordDeclaration(
+        {RecordField::line(QStringLiteral("父级编码："), kParentCode).readOnly(),
+         RecordField::line(QStringLiteral("父级名称："), kParentName).readOnly(),
+         RecordField::line(QStringLiteral("编    码："), kCode)},
+        {
+            RecordColumn::held(text(QStringLiteral("ID"), 24), [this] { return OldOrgId; })
+                .notListed(),
+            RecordColumn::held(text(F::OrgId, 24), [this] { return ChosenOrgId; }),
+            RecordColumn::held(text(F::ParentOrgId, 24), [this] { return ParentOrgId; }),
+            RecordColumn::held(text(F::TreeCode, 12), [this] { return FullCode(); }),
+            RecordColumn::held(text(F::TreeLevel, 24), [this] { return TreeLevel; }),
+            RecordColumn::shown(
+                text(F::OrgName, 150),
+                RecordField::picker(QStringLiteral("机    构："), kOrgName, F::OrgName))
+                .notPosted(),
+            RecordColumn::held(text(F::OrgAbbr, 150), [this] { return ChosenOrgAbbr; }).notPosted(),
+        });
+}
+
 void TFrmMrgOrgAffiliationEdit::buildUi()
 {
-    Record = new RecordForm(this, nodeEditors());
+    Record = new RecordForm(this, Declaration().editors());
     // Not a tab stop: the proposal is usually right.
     Record->editor(kCode)->setFocusPolicy(Qt::ClickFocus);
     m_code = new TreeCodeBox(Record->lineEdit(kCode));
@@ -197,11 +209,7 @@ void TFrmMrgOrgAffiliationEdit::BtnSaveClick()
     TreeLevel = TreeCode::LevelOfCode(FullCode());
     BusinessPost post(kOrgAffiliationClass, QStringLiteral("insertUpdateOrgAffiliation"),
                       kLastAndLogUser);
-    post.addRow({{QStringLiteral("ID"), OldOrgId},
-                 {F::OrgId, ChosenOrgId},
-                 {F::ParentOrgId, ParentOrgId},
-                 {F::TreeCode, FullCode()},
-                 {F::TreeLevel, TreeLevel}});
+    post.addRow(Declaration().postRow(*Record));
     const std::optional<PostResults> results = SendShowingFailure(post);
     if (!results || ShowPostAnswer(kSaveAnswers, results->code()) || !results->succeeded())
         return;
@@ -216,19 +224,7 @@ void TFrmMrgOrgAffiliationEdit::BtnSaveClick()
     TreeLevel = TreeCode::LevelOfCode(FullCode());
 }
 
-void TFrmMrgOrgAffiliationEdit::appendToDataSet()
-{
-    if (!DataSet->active())
-        DataSet->createDataSet(nodeFields());
-    DataSet->append();
-    DataSet->setValue(F::OrgId, ChosenOrgId);
-    DataSet->setValue(F::ParentOrgId, ParentOrgId);
-    DataSet->setValue(F::TreeCode, FullCode());
-    DataSet->setValue(F::OrgName, Record->trimmed(kOrgName));
-    DataSet->setValue(F::TreeLevel, TreeLevel);
-    DataSet->setValue(F::OrgAbbr, ChosenOrgAbbr);
-    DataSet->post();
-}
+void TFrmMrgOrgAffiliationEdit::appendToDataSet() { Declaration().appendTo(*DataSet, *Record); }
 
 void TFrmMrgOrgAffiliationEdit::focusOrgName()
 {

@@ -6,6 +6,7 @@
 #include <QString>
 
 class ClientDataSet;
+class RecordDeclaration;
 class TreeCodeBox;
 
 // Modal dialog that places new nodes of the affiliation tree under one parent (Insert: it
@@ -27,7 +28,7 @@ public:
     QString TreeLevel;
     QString NextCodeSql; // set on show
 
-    // The boxes edParentCode, edParentName, edTREE_CODE and edOrgName.
+    // The boxes edParentCode, edParentName, edTREE_CODE and edOrgName (also by ORG_NAME).
     RecordForm* Record = nullptr;
 
     // The trimmed parent code followed by the trimmed code.
@@ -40,6 +41,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    RecordDeclaration Declaration() const;
     void buildUi();
     void connectHandlers();
     void FormShow() override;

@@ -2,15 +2,14 @@
 
 #include <utility>
 
-RecordDeclaration::RecordDeclaration(QList<RecordField> unstoredEditors,
-                                     QList<RecordColumn> columns)
-    : m_unstoredEditors(std::move(unstoredEditors)), m_columns(std::move(columns))
+RecordDeclaration::RecordDeclaration(QList<RecordField> leadingEditors, QList<RecordColumn> columns)
+    : m_leadingEditors(std::move(leadingEditors)), m_columns(std::move(columns))
 {
 }
 
 QList<RecordField> RecordDeclaration::editors() const
 {
-    QList<RecordField> editors = m_unstoredEditors;
+    QList<RecordField> editors = m_leadingEditors;
     for (const RecordColumn& column : m_columns) {
         if (column.editor)
             editors.append(*column.editor);
@@ -21,8 +20,10 @@ QList<RecordField> RecordDeclaration::editors() const
 QList<FieldDef> RecordDeclaration::fields() const
 {
     QList<FieldDef> fields;
-    for (const RecordColumn& column : m_columns)
-        fields.append(column.field);
+    for (const RecordColumn& column : m_columns) {
+        if (column.listed)
+            fields.append(column.field);
+    }
     return fields;
 }
 
@@ -51,7 +52,7 @@ void RecordDeclaration::appendTo(ClientDataSet& list, const RecordForm& form,
     list.append();
     try {
         for (const RecordColumn& column : m_columns) {
-            if (!list.hasField(column.field.name))
+            if (!column.listed || column.leftEmpty || !list.hasField(column.field.name))
                 continue;
             QVariant value = valueOf(column, form);
             for (const auto& [field, instead] : given) {

@@ -11,12 +11,15 @@
 #include <optional>
 
 // One column of an edit dialog's record: its data set field, the editor that shows it (none:
-// the dialog supplies the value) and whether the post carries it.
+// the dialog supplies the value, or an editor laid out before the columns does), whether the
+// post carries it and whether the opener's list has it.
 struct RecordColumn {
     FieldDef field;
     std::optional<RecordField> editor;
     std::function<QVariant()> value; // the dialog's value; none: the editor's trimmed text
     bool posted = true;
+    bool listed = true;
+    bool leftEmpty = false; // a list field the dialog never fills
 
     // A value the dialog holds (an id, a code it builds, a stamp), posted as text.
     static RecordColumn held(FieldDef field, std::function<QVariant()> value)
@@ -28,9 +31,23 @@ struct RecordColumn {
     {
         return {std::move(field), std::move(editor), {}, true};
     }
+    // The trimmed text of the editor of that field among those laid out before the columns
+    // (for a dialog whose layout order is not its post order).
+    static RecordColumn typed(FieldDef field) { return {std::move(field), std::nullopt, {}, true}; }
+    // A field of the opener's list only, empty in a row the dialog appends.
+    static RecordColumn listedEmpty(FieldDef field)
+    {
+        return {std::move(field), std::nullopt, {}, false, true, true};
+    }
     RecordColumn& notPosted()
     {
         posted = false;
+        return *this;
+    }
+    // Posted only: the opener's list has no such field.
+    RecordColumn& notListed()
+    {
+        listed = false;
         return *this;
     }
     RecordColumn& postedAs(std::function<QVariant()> shownValue)
@@ -41,11 +58,12 @@ struct RecordColumn {
 };
 
 // An edit dialog's record declared once, its columns in post order. It gives the dialog's
-// editors (those that store no field first, as laid out), the opener's list's fields, the
-// post's row and the row appended to the opener's list.
+// editors (those laid out before the columns' own first: boxes that store no field, or all of
+// them when the layout order is not the post order), the opener's list's fields, the post's
+// row and the row appended to the opener's list.
 class RecordDeclaration {
 public:
-    RecordDeclaration(QList<RecordField> unstoredEditors, QList<RecordColumn> columns);
+    RecordDeclaration(QList<RecordField> leadingEditors, QList<RecordColumn> columns);
 
     QList<RecordField> editors() const;
     QList<FieldDef> fields() const;
@@ -60,6 +78,6 @@ public:
 private:
     QVariant valueOf(const RecordColumn& column, const RecordForm& form) const;
 
-    QList<RecordField> m_unstoredEditors;
+    QList<RecordField> m_leadingEditors;
     QList<RecordColumn> m_columns;
 };
