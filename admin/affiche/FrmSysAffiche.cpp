@@ -2,6 +2,7 @@
 
 #include "admin/affiche/FrmSysAfficheEdit.h"
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/data/NamedDataSet.h"
 #include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
@@ -124,8 +125,7 @@ QString TFrmSysAffiche::AfficheSql(const QString& userId, const QString& title, 
 void TFrmSysAffiche::buildUi()
 {
     resize(960, 560);
-    cdsMaster = new ClientDataSet(this);
-    cdsMaster->setObjectName(QStringLiteral("cdsMaster"));
+    cdsMaster = NamedDataSet("cdsMaster", this);
 
     Search = new SearchPage({.dataSet = cdsMaster,
                              .columns = afficheColumns(),

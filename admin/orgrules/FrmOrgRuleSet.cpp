@@ -85,14 +85,9 @@ TFrmOrgRuleSet::~TFrmOrgRuleSet() = default;
 
 QString TFrmOrgRuleSet::OrgSql(const QString& searchText)
 {
-    QString sql =
-        QStringLiteral("SELECT * FROM BAS_ORG WHERE ENABLE_FLAG= '1' and last_operate <> 'D' ");
-    const QString text = searchText.trimmed();
-    if (!text.isEmpty())
-        sql += QStringLiteral(" AND ")
-               + BuildFuzzyCondition(
-                   QStringLiteral("ORG_CODE, ORG_NAME, ORG_ABBR,ORG_NAME_PY,ORG_NAME_WB"), text);
-    return sql;
+    return QStringLiteral("SELECT * FROM BAS_ORG WHERE ENABLE_FLAG= '1' and last_operate <> 'D' ")
+           + FuzzyFilter(QStringLiteral("ORG_CODE, ORG_NAME, ORG_ABBR,ORG_NAME_PY,ORG_NAME_WB"),
+                         searchText);
 }
 
 QString TFrmOrgRuleSet::RulesSql(const QString& orgId)

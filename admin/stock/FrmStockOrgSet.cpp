@@ -1,6 +1,7 @@
 #include "admin/stock/FrmStockOrgSet.h"
 
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/data/NamedDataSet.h"
 #include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
@@ -83,8 +84,7 @@ void TFrmStockOrgSet::buildActions()
 
 void TFrmStockOrgSet::buildUi()
 {
-    cdsStkOrgSet = new ClientDataSet(this);
-    cdsStkOrgSet->setObjectName(QStringLiteral("cdsStkOrgSet"));
+    cdsStkOrgSet = NamedDataSet("cdsStkOrgSet", this);
     buildActions();
 
     GridOrgSetView = new GroupedGridView;

@@ -1,6 +1,7 @@
 #include "admin/stock/FrmStockOrgSetAdd.h"
 
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/data/NamedDataSet.h"
 #include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
@@ -76,23 +77,20 @@ void TFrmStockOrgSetAdd::buildUi()
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
-    cdsStkOrg = new ClientDataSet(this);
-    cdsStkOrg->setObjectName(QStringLiteral("cdsStkOrg"));
+    cdsStkOrg = NamedDataSet("cdsStkOrg", this);
 
     Search =
         new SearchPage({.dataSet = cdsStkOrg,
                         .columns = candidateColumns(),
                         .statement = [this] { return CandidateSql(OwnerOrgId, edKey->text()); },
                         .gridName = "GridOrgView",
+                        .queryCaption = QStringLiteral("查询(&Q)"),
                         .showSelectAll = true,
                         .canQuery = [this] { return OwnerChosen(); },
                         .checkEveryPage = true},
                        this);
     edKey = Search->addTextFilter(QStringLiteral("机构名称"), "edKey", 0, 3);
     Search->setQueryStretch(1);
-    QPushButton* btnQuery = Search->topBar()->findChild<QPushButton*>(QStringLiteral("BtnQuery"));
-    Search->queryAction()->setText(QStringLiteral("查询(&Q)"));
-    btnQuery->setText(Search->queryAction()->text());
     usePagerChoices();
     Search->setAfterQuery([this] { CandidatesOwnerId = OwnerOrgId; });
 
