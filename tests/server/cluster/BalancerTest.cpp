@@ -1,8 +1,9 @@
 // Two travo-server processes behind HAProxy with the repository's configuration: the health
-// answer, and a server killed under load.
+// answer, a server killed under load, and TLS on either hop.
 #include "ClusterCalls.h"
 #include "StandbyCluster.h"
 
+#include "admin/common/server/HttpTransport.h"
 #include "server/http/EmbeddedServer.h"
 #include "tests/server/net/TestCertificates.h"
 #include "tests/support/ServerProcess.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+
+#include <QString>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -24,6 +27,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -62,14 +66,14 @@ int healthStatus(int port)
 class Balancer {
 public:
     // certificate: a PEM with the chain and its key for TLS on the balancer, or empty.
-    Balancer(int port, int server1, int server2, const std::string& certificate = {})
+    // serverCa: the authority of the servers' certificates for TLS to them, or empty.
+    Balancer(int port, int server1, int server2, const std::string& certificate = {},
+             const std::string& serverCa = {})
     {
         const std::string bind = "127.0.0.1:" + std::to_string(port);
         setenv("TRAVO_BALANCER_BIND", bind.c_str(), 1);
-        if (certificate.empty())
-            unsetenv("TRAVO_BALANCER_CERT");
-        else
-            setenv("TRAVO_BALANCER_CERT", certificate.c_str(), 1);
+        setOrUnset("TRAVO_BALANCER_CERT", certificate);
+        setOrUnset("TRAVO_SERVER_CA", serverCa);
         setenv("TRAVO_SERVER_1", ("127.0.0.1:" + std::to_string(server1)).c_str(), 1);
         setenv("TRAVO_SERVER_2", ("127.0.0.1:" + std::to_string(server2)).c_str(), 1);
         std::string binary = TRAVO_HAPROXY_BINARY, config = TRAVO_HAPROXY_CONFIG;
@@ -89,6 +93,14 @@ public:
     Balancer& operator=(const Balancer&) = delete;
 
 private:
+    static void setOrUnset(const char* name, const std::string& value)
+    {
+        if (value.empty())
+            unsetenv(name);
+        else
+            setenv(name, value.c_str(), 1);
+    }
+
     pid_t pid_ = -1;
 };
 
@@ -238,15 +250,29 @@ TEST(BalancerTest, AServerKilledUnderLoadLosesNoAcknowledgedPostAndClientsGoOn)
               std::to_string(acknowledged));
 }
 
-// The workbench reaches the balancer over TLS (a certificate of a private authority it
-// trusts), the servers behind it over plain HTTP on loopback.
-TEST(BalancerTest, SignsInAndQueriesOverTlsOnTheBalancer)
+// Where TLS runs: from the workbench to the balancer, from the balancer to the servers (the
+// servers' certificates checked against their private authority), or on both hops.
+struct TlsSetUp {
+    const char* name;
+    bool onBalancer;
+    bool onServers;
+    bool serversTrusted = true; // false: the balancer knows another authority only
+};
+
+void PrintTo(const TlsSetUp& setUp, std::ostream* out) { *out << setUp.name; }
+
+class BalancerTlsTest : public testing::TestWithParam<TlsSetUp> { };
+
+// The workbench's own transport signs in and queries through the balancer as it would talk to
+// one server; a hop that runs TLS takes nothing else.
+TEST_P(BalancerTlsTest, TheWorkbenchSignsInAndQueriesThroughTheBalancer)
 {
     StandbyCluster* cluster = StandbyCluster::shared();
     if (!cluster)
         GTEST_SKIP() << "no PostgreSQL server on this machine";
     if (std::string(TRAVO_HAPROXY_BINARY).empty())
         GTEST_SKIP() << "no haproxy on this machine (scripts/setup.sh installs it)";
+    const TlsSetUp& setUp = GetParam();
     TestCertificates certificates;
     const std::string chainAndKey = certificates.keyFile() + ".haproxy.pem";
     {
@@ -254,38 +280,73 @@ TEST(BalancerTest, SignsInAndQueriesOverTlsOnTheBalancer)
         pem << std::ifstream(certificates.certFile()).rdbuf();
         pem << std::ifstream(certificates.keyFile()).rdbuf();
     }
-    ServerProcess first({"--db", cluster->primaryUri(), "--port", "0", "--log-level", "error"});
-    ServerProcess second({"--db", cluster->primaryUri(), "--port", "0", "--log-level", "error"});
+    std::vector<std::string> arguments{"--db", cluster->primaryUri(), "--port",
+                                       "0",    "--log-level",         "error"};
+    if (setUp.onServers)
+        arguments.insert(arguments.end(), {"--tls-cert", certificates.certFile(), "--tls-key",
+                                           certificates.keyFile()});
+    ServerProcess first(arguments);
+    ServerProcess second(arguments);
+    const int firstPort = portOf(first.listeningUrl());
     const int port = freePort();
-    Balancer balancer(port, portOf(first.listeningUrl()), portOf(second.listeningUrl()),
-                      chainAndKey);
+    Balancer balancer(port, firstPort, portOf(second.listeningUrl()),
+                      setUp.onBalancer ? chainAndKey : "",
+                      !setUp.onServers       ? ""
+                      : setUp.serversTrusted ? certificates.caFile()
+                                             : certificates.strangerCaFile());
 
-    httplib::SSLClient client("127.0.0.1", port);
-    client.set_ca_cert_path(certificates.caFile().c_str());
-    client.enable_server_certificate_verification(true);
+    // credentials: "" or ":TOKEN@", as the host hands the library its server address.
+    const auto balancerAddress = [&](const std::string& credentials) {
+        return QString::fromStdString(std::string(setUp.onBalancer ? "https" : "http") + "://"
+                                      + credentials + "127.0.0.1:" + std::to_string(port));
+    };
+    setenv("TRAVO_CA_FILE", certificates.caFile().c_str(), 1);
+    HttpTransport transport;
+    transport.setServerAddress(balancerAddress(""));
+    const nlohmann::json signIn = {{"userCode", "admin"}, {"password", StandbyCluster::kPassword}};
+    if (!setUp.serversTrusted) {
+        // No server passes the balancer's check of its certificate, so none is used.
+        EXPECT_TRUE(waitFor([&] { return healthStatus(port) == 503; }, std::chrono::seconds(10)));
+        EXPECT_THROW(transport.post(QStringLiteral("session"), signIn.dump()), ServerError);
+        unsetenv("TRAVO_CA_FILE");
+        return;
+    }
+    std::string session;
+    // Until the balancer's checks have found a server up.
     ASSERT_TRUE(waitFor(
         [&] {
-            auto health = client.Get("/health");
-            return health && health->status == 200;
+            try {
+                session = transport.post(QStringLiteral("session"), signIn.dump());
+                return true;
+            } catch (const ServerError&) {
+                return false;
+            }
         },
         std::chrono::seconds(10)));
-    const nlohmann::json signIn = {{"userCode", "admin"}, {"password", StandbyCluster::kPassword}};
-    auto session = client.Post("/session", signIn.dump(), "application/json");
-    ASSERT_TRUE(session);
-    ASSERT_EQ(session->status, 200) << session->body;
-    client.set_bearer_token_auth(nlohmann::json::parse(session->body)["token"].get<std::string>());
+    const std::string token = nlohmann::json::parse(session)["token"];
+    transport.setServerAddress(balancerAddress(":" + token + "@"));
     const nlohmann::json query = {
         {"sql", "SELECT UNION_ID FROM UNI_UNION"}, {"pageNum", 1}, {"pageSize", 5}};
     for (int i = 0; i < 4; ++i) { // leastconn takes both servers in turn
-        auto answer = client.Post("/VelmoraSelectServlet", query.dump(), "application/json");
-        ASSERT_TRUE(answer);
-        EXPECT_EQ(answer->status, 200) << answer->body;
+        const auto answer = nlohmann::json::parse(
+            transport.post(QStringLiteral("VelmoraSelectServlet"), query.dump()));
+        EXPECT_EQ(answer["columns"][0]["name"], "UNION_ID");
+        EXPECT_FALSE(answer["rows"].empty());
     }
-    // Plain HTTP is not taken on the balancer's TLS port.
-    httplib::Client plain("127.0.0.1", port);
-    auto refused = plain.Get("/health");
-    EXPECT_TRUE(!refused || refused->status != 200);
+    unsetenv("TRAVO_CA_FILE");
+    // A hop with TLS takes no plain HTTP.
+    if (setUp.onBalancer)
+        EXPECT_NE(healthStatus(port), 200);
+    if (setUp.onServers)
+        EXPECT_NE(healthStatus(firstPort), 200);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Hops, BalancerTlsTest,
+    testing::Values(TlsSetUp{"OnTheBalancer", true, false}, TlsSetUp{"OnTheServers", false, true},
+                    TlsSetUp{"OnBoth", true, true},
+                    TlsSetUp{"OnServersOfAnotherAuthority", false, true, false}),
+    [](const testing::TestParamInfo<TlsSetUp>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace travo::test
