@@ -382,16 +382,8 @@ void TFrmUniUnion::OrgModifyExecute()
     dialog.OrgCode = cdsOrg->asString(M::OrgCode);
     dialog.OrgTypeId = cdsOrg->asString(M::OrgTypeId);
     dialog.Record->load(*cdsOrg);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-
-    cdsOrg->edit();
-    cdsOrg->setValue(M::OrgId, dialog.OrgId);
-    cdsOrg->setValue(M::OrgCode, dialog.OrgCode);
-    cdsOrg->setValue(M::OrgTypeId, dialog.OrgTypeId);
-    cdsOrg->setValue(M::OrgTypeName, dialog.OrgTypeName());
-    dialog.Record->store(*cdsOrg);
-    cdsOrg->post();
+    if (dialog.exec() == QDialog::Accepted)
+        dialog.StoreInto(*cdsOrg);
 }
 
 void TFrmUniUnion::OrgDeleteExecute()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/common/forms/BaseDialog.h"
+#include "admin/common/forms/RecordDeclaration.h"
 #include "admin/common/forms/RecordForm.h"
 
 #include <QString>
@@ -30,7 +31,11 @@ public:
 
     static QString OrgTypeSql(const QString& unionId);
 
+    // The member as changed into the opener's current row (posted there).
+    void StoreInto(ClientDataSet& members) const;
+
 private:
+    RecordDeclaration Declaration() const;
     void buildUi();
     void FormShow() override;
     void LoadOrgTypes(const QString& unionId);

@@ -1,6 +1,7 @@
 #include "admin/union/FrmUniUnionOrgNew.h"
 
 #include "admin/common/data/DataSetModel.h"
+#include "admin/common/data/NamedDataSet.h"
 #include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
@@ -8,6 +9,7 @@
 #include "admin/common/forms/FrmRegionSelect.h"
 #include "admin/common/forms/MessageBoxes.h"
 #include "admin/common/forms/PostFeedback.h"
+#include "admin/common/forms/RecordDeclaration.h"
 #include "admin/common/forms/SearchPage.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
@@ -16,6 +18,7 @@
 #include "admin/common/views/ImageComboBox.h"
 #include "admin/common/views/PageGuide.h"
 #include "admin/union/FrmUniUnionOrgEdit.h"
+#include "admin/union/UnionFields.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -130,10 +133,8 @@ QString TFrmUniUnionOrgNew::OrgTypeSql(const QString& unionId)
 
 void TFrmUniUnionOrgNew::buildUi()
 {
-    cdsQuery = new ClientDataSet(this);
-    cdsQuery->setObjectName(QStringLiteral("cdsQuery"));
-    cdsOrgType = new ClientDataSet(this);
-    cdsOrgType->setObjectName(QStringLiteral("cdsOrgType"));
+    cdsQuery = NamedDataSet("cdsQuery", this);
+    cdsOrgType = NamedDataSet("cdsOrgType", this);
 
     Search = new SearchPage({.dataSet = cdsQuery,
                              .columns = memberColumns({}),
@@ -287,25 +288,34 @@ void TFrmUniUnionOrgNew::GridQueryViewORG_TYPE_IDPropertiesEditValueChanged()
     cdsQuery->post();
 }
 
+// A new member as posted: the current candidate row with the type chosen for it.
+RecordDeclaration TFrmUniUnionOrgNew::Declaration() const
+{
+    const auto text = [](const QString& field) { return FieldDef{field, FieldType::String, 24}; };
+    return RecordDeclaration(
+        {}, {RecordColumn::held(text(UniUnionField::UnionId), [this] { return UnionId; }),
+             RecordColumn::held(text(UniOrgField::OrgId),
+                                [this] { return cdsQuery->asString(UniOrgField::OrgId); }),
+             RecordColumn::held(text(kOrgTypeId),
+                                [this] { return cdsQuery->asString(kOrgTypeId).trimmed(); })});
+}
+
 void TFrmUniUnionOrgNew::BtnSaveClick()
 {
     if (!HasRows(cdsQuery))
         return;
     const ClientDataSet::ControlsGuard held(*cdsQuery);
-    BusinessPost post(QStringLiteral("com.business.admin.UniUnionOrg"),
-                      QStringLiteral("insert_update_UniUnionOrg"), kLogUser);
+    BusinessPost post(kUniUnionOrgClass, QStringLiteral("insert_update_UniUnionOrg"), kLogUser);
+    const RecordDeclaration member = Declaration();
     // One row per ticked organisation of the loaded page.
     for (cdsQuery->first(); !cdsQuery->eof(); cdsQuery->next()) {
         if (cdsQuery->asString(kSelected) != QLatin1String("1"))
             continue;
-        const QString type = cdsQuery->asString(kOrgTypeId).trimmed();
-        if (type.isEmpty()) {
+        if (cdsQuery->asString(kOrgTypeId).trimmed().isEmpty()) {
             ShowInfoBox(QStringLiteral("请选择成员机构类型！"), QStringLiteral("提示"));
             return;
         }
-        post.addRow({{QStringLiteral("UNION_ID"), UnionId},
-                     {QStringLiteral("ORG_ID"), cdsQuery->asString(QStringLiteral("ORG_ID"))},
-                     {kOrgTypeId, type}});
+        post.addRow(member.postRow());
     }
     if (post.isEmpty()) {
         ShowInfoBox(QStringLiteral("请选择机构！"), QStringLiteral("提示"));

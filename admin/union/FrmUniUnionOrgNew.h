@@ -3,6 +3,7 @@
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/GridColumn.h"
 #include "admin/common/forms/BaseDialog.h"
+#include "admin/common/forms/RecordDeclaration.h"
 
 #include <QHash>
 #include <QString>
@@ -41,6 +42,7 @@ private:
     void LoadOrgTypes();
     void bdRegionPropertiesButtonClick(int buttonIndex);
     void bdRegionKeyPress();
+    RecordDeclaration Declaration() const;
     void BtnSaveClick();
     void showSaveRefusal(const PostResults& results);
     void rememberOrgTypes();

@@ -1,10 +1,12 @@
 #include "admin/users/FrmUniUserAdd.h"
 
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/data/NamedDataSet.h"
 #include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/forms/RecordDeclaration.h"
 #include "admin/common/forms/SearchPage.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SqlText.h"
@@ -23,16 +25,6 @@
 namespace F = UniUserField;
 
 namespace {
-
-// The opener's list, rebuilt with these fields when it has no rows to append to.
-const QList<FieldDef> kUserFields{
-    {F::UserId, FieldType::String, 10},    {F::UnionId, FieldType::String, 10},
-    {F::UserCode, FieldType::String, 20},  {F::UserName, FieldType::String, 50},
-    {F::EnableFlag, FieldType::String, 1}, {F::Remark, FieldType::String, 100},
-    {F::OrgName, FieldType::String, 100}};
-// Copied from the candidate into the opener's list; UNION_ID comes from the dialog.
-const QStringList kCopiedFields{F::UserId,     F::UserCode, F::UserName,
-                                F::EnableFlag, F::Remark,   F::OrgName};
 
 QList<ImageComboItem> orgTypeItems()
 {
@@ -87,10 +79,26 @@ QString TFrmUniUserAdd::CandidateSql(const QString& unionId, const QString& user
     return sql;
 }
 
+// A user moved in, in post order: the current candidate row in the group. The server takes
+// the two ids; the opener's list shows the rest (and is rebuilt with these fields when it
+// has no rows to append to).
+RecordDeclaration TFrmUniUserAdd::Declaration() const
+{
+    const auto candidate = [this](const QString& field, int size) {
+        return RecordColumn::held({field, FieldType::String, size},
+                                  [this, field] { return cdsQuery->value(field); });
+    };
+    return RecordDeclaration(
+        {}, {candidate(F::UserId, 10),
+             RecordColumn::held({F::UnionId, FieldType::String, 10}, [this] { return UnionId; }),
+             candidate(F::UserCode, 20).notPosted(), candidate(F::UserName, 50).notPosted(),
+             candidate(F::EnableFlag, 1).notPosted(), candidate(F::Remark, 100).notPosted(),
+             candidate(F::OrgName, 100).notPosted()});
+}
+
 void TFrmUniUserAdd::buildUi()
 {
-    cdsQuery = new ClientDataSet(this);
-    cdsQuery->setObjectName(QStringLiteral("cdsQuery"));
+    cdsQuery = NamedDataSet("cdsQuery", this);
 
     Search =
         new SearchPage({.dataSet = cdsQuery,
@@ -147,9 +155,10 @@ void TFrmUniUserAdd::btnSelectClick()
     {
         const ClientDataSet::ControlsGuard held(*cdsQuery);
         const ClientDataSet::Bookmark current = cdsQuery->bookmark();
+        const RecordDeclaration user = Declaration();
         for (cdsQuery->first(); !cdsQuery->eof(); cdsQuery->next()) {
             if (cdsQuery->asString(F::Selected) == QLatin1String("1"))
-                post.addRow({{F::UserId, cdsQuery->asString(F::UserId)}, {F::UnionId, UnionId}});
+                post.addRow(user.postRow());
         }
         cdsQuery->gotoBookmark(current);
     }
@@ -202,7 +211,7 @@ void TFrmUniUserAdd::PrepareUserDataSet()
         return;
     try {
         UserDataSet->close();
-        UserDataSet->createDataSet(kUserFields);
+        UserDataSet->createDataSet(Declaration().fields());
     } catch (const DataSetError& error) {
         ShowErrorBox(error.message(), QStringLiteral("错误"));
     }
@@ -212,13 +221,8 @@ bool TFrmUniUserAdd::appendAccepted(const QString& userId)
 {
     if (!cdsQuery->locate(F::UserId, {userId}))
         return false;
-    if (UserDataSet && UserDataSet->active()) {
-        UserDataSet->append();
-        for (const QString& field : kCopiedFields)
-            UserDataSet->setValue(field, cdsQuery->value(field));
-        UserDataSet->setValue(F::UnionId, UnionId);
-        UserDataSet->post();
-    }
+    if (UserDataSet && UserDataSet->active())
+        Declaration().appendTo(*UserDataSet);
     cdsQuery->deleteCurrent(); // the page only; the server holds the membership
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/common/forms/BaseDialog.h"
+#include "admin/common/forms/RecordDeclaration.h"
 
 #include <QString>
 
@@ -33,6 +34,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    RecordDeclaration Declaration() const;
     void buildUi();
     void FormShow() override;
     void btnSelectClick();

@@ -27,14 +27,14 @@ QList<FieldDef> RecordDeclaration::fields() const
     return fields;
 }
 
-QVariant RecordDeclaration::valueOf(const RecordColumn& column, const RecordForm& form) const
+QVariant RecordDeclaration::valueOf(const RecordColumn& column, const RecordForm* form) const
 {
     if (column.value)
         return column.value();
-    return form.trimmed(column.field.name);
+    return form ? QVariant(form->trimmed(column.field.name)) : QVariant();
 }
 
-RecordForm::Row RecordDeclaration::postRow(const RecordForm& form) const
+RecordForm::Row RecordDeclaration::rowOf(const RecordForm* form) const
 {
     RecordForm::Row row;
     for (const RecordColumn& column : m_columns) {
@@ -44,12 +44,13 @@ RecordForm::Row RecordDeclaration::postRow(const RecordForm& form) const
     return row;
 }
 
-void RecordDeclaration::appendTo(ClientDataSet& list, const RecordForm& form,
-                                 const RecordForm::Row& given) const
+RecordForm::Row RecordDeclaration::postRow(const RecordForm& form) const { return rowOf(&form); }
+
+RecordForm::Row RecordDeclaration::postRow() const { return rowOf(nullptr); }
+
+void RecordDeclaration::fill(ClientDataSet& list, const RecordForm* form,
+                             const RecordForm::Row& given) const
 {
-    if (!list.active())
-        list.createDataSet(fields());
-    list.append();
     try {
         for (const RecordColumn& column : m_columns) {
             if (!column.listed || column.leftEmpty || !list.hasField(column.field.name))
@@ -66,4 +67,27 @@ void RecordDeclaration::appendTo(ClientDataSet& list, const RecordForm& form,
         list.cancel(); // no half-filled row is left behind
         throw;
     }
+}
+
+void RecordDeclaration::appendRow(ClientDataSet& list, const RecordForm* form,
+                                  const RecordForm::Row& given) const
+{
+    if (!list.active())
+        list.createDataSet(fields());
+    list.append();
+    fill(list, form, given);
+}
+
+void RecordDeclaration::appendTo(ClientDataSet& list, const RecordForm& form,
+                                 const RecordForm::Row& given) const
+{
+    appendRow(list, &form, given);
+}
+
+void RecordDeclaration::appendTo(ClientDataSet& list) const { appendRow(list, nullptr, {}); }
+
+void RecordDeclaration::storeInto(ClientDataSet& list, const RecordForm& form) const
+{
+    list.edit();
+    fill(list, &form, {});
 }

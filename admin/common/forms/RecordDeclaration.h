@@ -74,9 +74,19 @@ public:
     // is taken back.
     void appendTo(ClientDataSet& list, const RecordForm& form,
                   const RecordForm::Row& given = {}) const;
+    // Every listed column the list has into its current row, which is then posted; a row
+    // that fails to fill is taken back.
+    void storeInto(ClientDataSet& list, const RecordForm& form) const;
+    // The same for a record without editors, whose columns all hold their values (a row
+    // copied from another list, say).
+    RecordForm::Row postRow() const;
+    void appendTo(ClientDataSet& list) const;
 
 private:
-    QVariant valueOf(const RecordColumn& column, const RecordForm& form) const;
+    QVariant valueOf(const RecordColumn& column, const RecordForm* form) const;
+    void fill(ClientDataSet& list, const RecordForm* form, const RecordForm::Row& given) const;
+    RecordForm::Row rowOf(const RecordForm* form) const;
+    void appendRow(ClientDataSet& list, const RecordForm* form, const RecordForm::Row& given) const;
 
     QList<RecordField> m_leadingEditors;
     QList<RecordColumn> m_columns;
