@@ -164,7 +164,7 @@ void TFrmSysAffiche::buildUi()
                             static_cast<QWidget*>(edFlag)})
         filter->installEventFilter(this);
     connect(gridMasterView, &DataGridView::enterPressed, this,
-            Guarded([this] { gridMasterViewEnter(); }));
+            Guarded([this] { Actions->triggerByRows(cdsMaster, "ActionNew", "ActionModify"); }));
     connect(gridMasterView, &QAbstractItemView::doubleClicked, this,
             [this] { Actions->action("ActionModify")->trigger(); });
 }
@@ -204,8 +204,7 @@ void TFrmSysAffiche::FormShow()
     Actions->refresh();
     edStart->setDateValue(QDate::currentDate().addDays(-15));
     edEnd->setDateValue(QDate::currentDate());
-    if (edTitle->isVisible())
-        edTitle->setFocus();
+    FocusIfShown(edTitle);
 }
 
 bool TFrmSysAffiche::eventFilter(QObject* watched, QEvent* event)
@@ -223,17 +222,8 @@ bool TFrmSysAffiche::DatesInOrder()
     if (edStart->isEmpty() || edEnd->isEmpty() || edStart->Date() <= edEnd->Date())
         return true;
     ShowInfoBox(QStringLiteral("开始时间不能大于结束时间"), QStringLiteral("提示"));
-    if (edStart->isVisible())
-        edStart->setFocus();
+    FocusIfShown(edStart);
     return false;
-}
-
-void TFrmSysAffiche::gridMasterViewEnter()
-{
-    if (!HasRows(cdsMaster))
-        Actions->action("ActionNew")->trigger();
-    else
-        Actions->action("ActionModify")->trigger();
 }
 
 void TFrmSysAffiche::ActionNewExecute()

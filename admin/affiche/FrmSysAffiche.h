@@ -35,7 +35,6 @@ private:
     void buildUi();
     void declareActions();
     bool DatesInOrder();
-    void gridMasterViewEnter();
     void ActionNewExecute();
     void ActionModifyExecute();
     void ActionDeleteExecute();

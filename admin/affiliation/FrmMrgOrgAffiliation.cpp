@@ -150,7 +150,7 @@ void TFrmMrgOrgAffiliation::buildUi()
 void TFrmMrgOrgAffiliation::connectHandlers()
 {
     connect(TreeGrid, &TreeListView::enterPressed, this,
-            Guarded([this] { TreeGridEnterPressed(); }));
+            Guarded([this] { Actions->triggerByRows(cdsMaster, "ActionNew", "ActionModify"); }));
     // Every change of the rows or of the current row (dsMasterDataChange).
     for (auto signal : {&ClientDataSet::dataReset, &ClientDataSet::structureChanged})
         connect(cdsMaster, signal, this, &TFrmMrgOrgAffiliation::ShowRowCount);
@@ -172,14 +172,6 @@ void TFrmMrgOrgAffiliation::ShowRowCount()
 {
     LabelCout->setText(QStringLiteral("共有：") + QString::number(cdsMaster->recordCount())
                        + QStringLiteral("条记录。"));
-}
-
-void TFrmMrgOrgAffiliation::TreeGridEnterPressed()
-{
-    if (!HasRows(cdsMaster))
-        Actions->action("ActionNew")->trigger();
-    else
-        Actions->action("ActionModify")->trigger();
 }
 
 // ---- query --------------------------------------------------------------------------------

@@ -37,7 +37,6 @@ private:
     void ActionChildNewExecute();
     void ActionModifyExecute();
     void ActionDeleteExecute();
-    void TreeGridEnterPressed();
 
     ClientDataSet* cdsMaster = nullptr;
     ActionTable* Actions = nullptr;

@@ -134,6 +134,12 @@ QAction* ActionTable::action(const char* name) const
     throw std::logic_error(std::string("no action named ") + name);
 }
 
+void ActionTable::triggerByRows(const ClientDataSet* dataSet, const char* whenEmpty,
+                                const char* whenRows) const
+{
+    action(HasRows(dataSet) ? whenRows : whenEmpty)->trigger();
+}
+
 ActionTable::Buttons ActionTable::buttons(const char* bar, QWidget* parent) const
 {
     Buttons made;

@@ -106,6 +106,10 @@ public:
 
     // The action of that name; an unknown name is a mistake in the window and raises.
     QAction* action(const char* name) const;
+    // Enter on a list: whenEmpty while the data set has no rows, else whenRows (each only
+    // while enabled).
+    void triggerByRows(const ClientDataSet* dataSet, const char* whenEmpty,
+                       const char* whenRows) const;
 
     // The buttons of a bar, made with parent; each runs its action and follows its state.
     Buttons buttons(const char* bar, QWidget* parent) const;
