@@ -70,6 +70,8 @@ Connection openWritable(const std::string& path)
     // last commits, which suits a stand-in server.
     connection.exec("PRAGMA synchronous = NORMAL");
     migrate(connection);
+    // The declared references hold for every write, as the readers' counts rely on them.
+    connection.exec("PRAGMA foreign_keys = ON");
     // Posts run the same statements row after row; compiling them once pays off.
     connection.keepPreparedStatements();
     return connection;

@@ -517,6 +517,77 @@ CREATE INDEX IDX_TRA_ORDER_ITEM_LIVE ON TRA_ORDER_ITEM (ORD_ID, LAST_OPERATE, PR
 DROP INDEX IDX_TRA_ORDER_ITEM_ORDER;
 )SQL";
 
+// Orders name their buyer and sender and items their product by key: declared as references,
+// the count of a list joining them may leave those tables out (each order has its partners).
+// SQLite declares a reference only with the table, so both tables are made anew.
+const char* const kOrderReferences = R"SQL(
+CREATE TABLE TRA_ORDER_REFERENCED (
+    ORD_ID TEXT PRIMARY KEY,
+    ORD_CODE TEXT,
+    ORD_DATE DATETIME,
+    ORD_TYPE TEXT,
+    ORD_STATE TEXT,
+    ORD_REMARK TEXT,
+    UNION_ID TEXT,
+    BUY_ORGID TEXT REFERENCES BAS_ORG (ORG_ID),
+    SALE_ORGID TEXT,
+    SEND_ORGID TEXT REFERENCES BAS_ORG (ORG_ID),
+    ITEM_COUNT INTEGER,
+    ITEM_MONEY NUMERIC,
+    LAST_USER TEXT,
+    LAST_UPDATE DATETIME,
+    LAST_OPERATE TEXT
+);
+INSERT INTO TRA_ORDER_REFERENCED (ORD_ID, ORD_CODE, ORD_DATE, ORD_TYPE, ORD_STATE, ORD_REMARK,
+    UNION_ID, BUY_ORGID, SALE_ORGID, SEND_ORGID, ITEM_COUNT, ITEM_MONEY, LAST_USER, LAST_UPDATE,
+    LAST_OPERATE)
+SELECT ORD_ID, ORD_CODE, ORD_DATE, ORD_TYPE, ORD_STATE, ORD_REMARK, UNION_ID, BUY_ORGID,
+    SALE_ORGID, SEND_ORGID, ITEM_COUNT, ITEM_MONEY, LAST_USER, LAST_UPDATE, LAST_OPERATE
+FROM TRA_ORDER;
+DROP TABLE TRA_ORDER;
+ALTER TABLE TRA_ORDER_REFERENCED RENAME TO TRA_ORDER;
+CREATE INDEX IDX_TRA_ORDER_DATE ON TRA_ORDER (ORD_DATE);
+CREATE INDEX IDX_TRA_ORDER_CODE ON TRA_ORDER (ORD_CODE);
+CREATE INDEX IDX_TRA_ORDER_BUYER ON TRA_ORDER (BUY_ORGID);
+CREATE INDEX IDX_TRA_ORDER_LIVE ON TRA_ORDER (LAST_OPERATE, ORD_ID, BUY_ORGID, SEND_ORGID);
+CREATE TABLE TRA_ORDER_ITEM_REFERENCED (
+    ORD_ITEM_ID TEXT PRIMARY KEY,
+    ORD_ID TEXT NOT NULL,
+    PRODUCT_ID TEXT REFERENCES BAS_PRODUCT (PRODUCT_ID),
+    HIT_PRICE NUMERIC,
+    ORD_QTY NUMERIC,
+    ITEM_MONEY NUMERIC,
+    SEND_QTY NUMERIC,
+    ITEM_STATE TEXT,
+    LAST_USER TEXT,
+    LAST_UPDATE DATETIME,
+    LAST_OPERATE TEXT
+);
+INSERT INTO TRA_ORDER_ITEM_REFERENCED (ORD_ITEM_ID, ORD_ID, PRODUCT_ID, HIT_PRICE, ORD_QTY,
+    ITEM_MONEY, SEND_QTY, ITEM_STATE, LAST_USER, LAST_UPDATE, LAST_OPERATE)
+SELECT ORD_ITEM_ID, ORD_ID, PRODUCT_ID, HIT_PRICE, ORD_QTY, ITEM_MONEY, SEND_QTY, ITEM_STATE,
+    LAST_USER, LAST_UPDATE, LAST_OPERATE
+FROM TRA_ORDER_ITEM;
+DROP TABLE TRA_ORDER_ITEM;
+ALTER TABLE TRA_ORDER_ITEM_REFERENCED RENAME TO TRA_ORDER_ITEM;
+CREATE INDEX IDX_TRA_ORDER_ITEM_PRODUCT ON TRA_ORDER_ITEM (PRODUCT_ID);
+CREATE INDEX IDX_TRA_ORDER_ITEM_LIVE ON TRA_ORDER_ITEM (ORD_ID, LAST_OPERATE, PRODUCT_ID);
+)SQL";
+
+// SQLite declares a reference without checking the rows already there; readers rely on it, so
+// a step that declares one stops (and changes nothing) while any row lacks its partner.
+void requireKeptReferences(Connection& connection, const Migration& step)
+{
+    Statement orphans(connection, "SELECT \"table\", \"parent\", COUNT(*) FROM"
+                                  " pragma_foreign_key_check GROUP BY 1, 2");
+    if (!orphans.step())
+        return;
+    throw std::runtime_error("schema step " + std::to_string(step.version) + " (" + step.description
+                             + ") refused: " + std::to_string(orphans.integer(2)) + " rows of "
+                             + orphans.text(0) + " name a " + orphans.text(1)
+                             + " row that does not exist; correct or remove them and start again");
+}
+
 } // namespace
 
 const std::vector<Migration>& schemaMigrations()
@@ -534,6 +605,7 @@ const std::vector<Migration>& schemaMigrations()
         {13, "operator accounts", kAccounts},
         {14, "workbench operators", kWorkbenchOperators},
         {15, "live flags in the order count's join indexes", kCoveringOrderCountIndexes},
+        {16, "orders' references to organisations and products", kOrderReferences},
     };
     return migrations;
 }
@@ -574,6 +646,8 @@ void migrate(Connection& connection, int targetVersion)
             continue;
         Transaction transaction(connection);
         connection.exec(step.sql);
+        if (step.sql.find(" REFERENCES ") != std::string::npos)
+            requireKeptReferences(connection, step);
         connection.exec("PRAGMA user_version = " + std::to_string(step.version));
         transaction.commit();
     }

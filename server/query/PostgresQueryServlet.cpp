@@ -239,6 +239,7 @@ public:
         const std::string& upperTableName) const override;
     std::vector<std::vector<std::string>> uniqueKeys(
         const std::string& upperTableName) const override;
+    std::vector<sql::ForeignKey> foreignKeys(const std::string& upperTableName) const override;
 
     std::string answer(const std::string& oracleSql, std::int64_t first, std::int64_t count,
                        const QueryLimits& limits, sql::TranslationCache& translations);
@@ -266,6 +267,7 @@ private:
     db::pg::PgConnection& pg_;
     mutable std::map<std::string, std::optional<std::vector<std::string>>> columns_;
     mutable std::map<std::string, std::vector<std::vector<std::string>>> keys_;
+    mutable std::map<std::string, std::vector<sql::ForeignKey>> references_;
     std::map<std::pair<Oid, int>, ColumnType> tableColumns_;
     sql::Translation heldLabels_; // the held reading's statement
 };
@@ -374,6 +376,37 @@ std::vector<std::vector<std::string>> PostgresReader::uniqueKeys(
     }
     keys_[upperTableName] = keys;
     return keys;
+}
+
+std::vector<sql::ForeignKey> PostgresReader::foreignKeys(const std::string& upperTableName) const
+{
+    if (!isReadableTable(upperTableName))
+        return {};
+    auto known = references_.find(upperTableName);
+    if (known != references_.end())
+        return known->second;
+    // Validated references only: one added NOT VALID has not checked the rows before it.
+    Result parts(run("SELECT c.oid, a.attname, p.relname, pa.attname FROM pg_constraint c"
+                     " CROSS JOIN LATERAL unnest(c.conkey, c.confkey) WITH ORDINALITY"
+                     " AS k(attnum, parentnum, ord)"
+                     " JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = k.attnum"
+                     " JOIN pg_attribute pa ON pa.attrelid = c.confrelid"
+                     " AND pa.attnum = k.parentnum"
+                     " JOIN pg_class p ON p.oid = c.confrelid"
+                     " WHERE c.conrelid = to_regclass($1) AND c.contype = 'f' AND c.convalidated"
+                     " ORDER BY c.oid, k.ord",
+                     {"\"" + lower(upperTableName) + "\""}));
+    std::vector<sql::ForeignKey> references;
+    std::string current;
+    for (int r = 0; r < PQntuples(parts.get); ++r) {
+        if (PQgetvalue(parts.get, r, 0) != current)
+            references.push_back({{}, upper(PQgetvalue(parts.get, r, 2)), {}});
+        current = PQgetvalue(parts.get, r, 0);
+        references.back().columns.push_back(upper(PQgetvalue(parts.get, r, 1)));
+        references.back().parentColumns.push_back(upper(PQgetvalue(parts.get, r, 3)));
+    }
+    references_[upperTableName] = references;
+    return references;
 }
 
 std::optional<ColumnType> PostgresReader::tableColumnType(Oid table, int column)

@@ -81,7 +81,7 @@ int ReadOnlyConnection::authorize(void* self, int action, const char* arg1, cons
     if (connection->phase_ == Phase::Catalog)
         return action == SQLITE_PRAGMA
                        && (sameText(arg1, "table_info") || sameText(arg1, "index_list")
-                           || sameText(arg1, "index_info"))
+                           || sameText(arg1, "index_info") || sameText(arg1, "foreign_key_list"))
                    ? SQLITE_OK
                    : SQLITE_DENY;
     switch (action) {

@@ -99,6 +99,28 @@ std::vector<std::vector<std::string>> SchemaCatalog::uniqueKeys(
     return keys;
 }
 
+std::vector<sql::ForeignKey> SchemaCatalog::foreignKeys(const std::string& upperTableName) const
+{
+    std::vector<sql::ForeignKey> references;
+    if (!isReadableTable(upperTableName) || !isPlainName(upperTableName))
+        return references;
+    CatalogPhase phase(connection_);
+    db::Statement list(connection_.connection(),
+                       "PRAGMA foreign_key_list(\"" + upperTableName + "\")");
+    std::int64_t current = -1;
+    while (list.step()) {
+        if (list.integer(0) != current) {
+            current = list.integer(0);
+            references.push_back({{}, toUpper(list.text(2)), {}});
+        }
+        references.back().columns.push_back(toUpper(list.text(3)));
+        // Without the parent's columns a reference names its primary key; left blank, such a
+        // reference matches no join and is never relied on.
+        references.back().parentColumns.push_back(list.isNull(4) ? "" : toUpper(list.text(4)));
+    }
+    return references;
+}
+
 bool SchemaCatalog::leadsIndex(const std::string& upperTableName,
                                const std::string& upperColumnName) const
 {

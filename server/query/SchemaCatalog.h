@@ -15,6 +15,7 @@ public:
         const std::string& upperTableName) const override;
     std::vector<std::vector<std::string>> uniqueKeys(
         const std::string& upperTableName) const override;
+    std::vector<sql::ForeignKey> foreignKeys(const std::string& upperTableName) const override;
     bool leadsIndex(const std::string& upperTableName,
                     const std::string& upperColumnName) const override;
 

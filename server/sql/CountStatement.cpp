@@ -3,7 +3,9 @@
 #include "server/sql/Translator.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <vector>
 
 namespace travo::sql {
 
@@ -93,16 +95,177 @@ bool droppableOuterJoin(Select& select, std::size_t index, const Catalog& catalo
     return false;
 }
 
+// Whether the expression holds only nodes whose children forEachChild shows, so that a column
+// no visit finds is read nowhere in it.
+bool fullyVisible(Expr& e)
+{
+    bool visible = true;
+    visitAll(e, [&](Expr& node) {
+        switch (node.kind) {
+        case ExprKind::Column:
+        case ExprKind::String:
+        case ExprKind::Number:
+        case ExprKind::Null:
+        case ExprKind::Unary:
+        case ExprKind::Binary:
+        case ExprKind::IsNull:
+        case ExprKind::Between:
+        case ExprKind::InList:
+        case ExprKind::Like:
+        case ExprKind::Function:
+        case ExprKind::Case:
+        case ExprKind::Cast:
+        case ExprKind::RowNum:
+        case ExprKind::RowNumber:
+            break;
+        default:
+            visible = false;
+        }
+    });
+    return visible;
+}
+
+// The slots of the WHERE's AND-ed conditions.
+void collectConjuncts(ExprPtr& condition, std::vector<ExprPtr*>& conjuncts)
+{
+    auto* binary =
+        condition->kind == ExprKind::Binary ? static_cast<BinaryExpr*>(condition.get()) : nullptr;
+    if (binary && binary->op == BinaryOp::And) {
+        collectConjuncts(binary->left, conjuncts);
+        collectConjuncts(binary->right, conjuncts);
+        return;
+    }
+    conjuncts.push_back(&condition);
+}
+
+ColumnRef* qualifiedColumn(Expr& e)
+{
+    auto* column = e.kind == ExprKind::Column ? static_cast<ColumnRef*>(&e) : nullptr;
+    return column && !column->qualifier.empty() ? column : nullptr;
+}
+
+// An equality of a column of the joined table (its key side) with a column of another item.
+struct Binding {
+    ExprPtr* slot;
+    ColumnRef* key;
+    ColumnRef* referencing;
+};
+
+std::optional<Binding> bindingOf(ExprPtr* slot, const std::string& qualifier)
+{
+    if ((*slot)->kind != ExprKind::Binary)
+        return std::nullopt;
+    auto& equality = static_cast<BinaryExpr&>(**slot);
+    ColumnRef* left = qualifiedColumn(*equality.left);
+    ColumnRef* right = qualifiedColumn(*equality.right);
+    if (equality.op != BinaryOp::Equal || !left || !right)
+        return std::nullopt;
+    if (left->qualifier == qualifier && right->qualifier != qualifier)
+        return Binding{slot, left, right};
+    if (right->qualifier == qualifier && left->qualifier != qualifier)
+        return Binding{slot, right, left};
+    return std::nullopt;
+}
+
+const FromItem* itemNamed(const Select& select, const std::string& qualifier)
+{
+    for (const FromItem& item : select.from) {
+        if (item.referenceName() == qualifier)
+            return &item;
+    }
+    return nullptr;
+}
+
+// Whether the (referencing column, key column) pairs are exactly one reference of the
+// referencing table onto a unique key of the joined one.
+bool isReference(const std::set<std::pair<std::string, std::string>>& pairs,
+                 const std::string& referencingTable, const std::string& keyTable,
+                 const Catalog& catalog)
+{
+    for (const ForeignKey& reference : catalog.foreignKeys(referencingTable)) {
+        std::set<std::pair<std::string, std::string>> declared;
+        for (std::size_t i = 0; i < reference.columns.size(); ++i)
+            declared.emplace(reference.columns[i], reference.parentColumns[i]);
+        if (reference.parentTable != keyTable || declared != pairs)
+            continue;
+        const std::set<std::string> parents(reference.parentColumns.begin(),
+                                            reference.parentColumns.end());
+        for (const std::vector<std::string>& key : catalog.uniqueKeys(keyTable)) {
+            if (!key.empty() && std::all_of(key.begin(), key.end(), [&](const std::string& c) {
+                    return parents.count(c) > 0;
+                }))
+                return true;
+        }
+    }
+    return false;
+}
+
+// An inner join whose only conditions tie a declared reference of another inner item to a
+// unique key of the joined table: every row with the reference filled has exactly one
+// partner, so the join keeps the rows whose reference is filled and no others. The bindings
+// it would need are returned; none when the join may change the count.
+std::vector<Binding> referencedJoinBindings(Select& select, std::size_t index,
+                                            const Catalog& catalog)
+{
+    FromItem& item = select.from[index];
+    const bool nextStaysFirst =
+        index > 0 || select.from.size() < 2 || select.from[1].join == JoinKind::Comma;
+    if (item.join != JoinKind::Comma || item.table.empty() || !select.where || !nextStaysFirst
+        || !fullyVisible(*select.where))
+        return {};
+    const std::string name = item.referenceName();
+    for (std::size_t other = 0; other < select.from.size(); ++other) {
+        if (other != index && reads(select.from[other].on.get(), name))
+            return {};
+    }
+    std::vector<ExprPtr*> conjuncts;
+    collectConjuncts(select.where, conjuncts);
+    std::vector<Binding> bindings;
+    std::set<std::pair<std::string, std::string>> pairs;
+    for (ExprPtr* slot : conjuncts) {
+        if (!reads(slot->get(), name))
+            continue;
+        std::optional<Binding> binding = bindingOf(slot, name);
+        if (!binding
+            || (!bindings.empty()
+                && binding->referencing->qualifier != bindings[0].referencing->qualifier))
+            return {};
+        bindings.push_back(*binding);
+        pairs.emplace(binding->referencing->name, binding->key->name);
+    }
+    if (bindings.empty())
+        return {};
+    const FromItem* referencing = itemNamed(select, bindings[0].referencing->qualifier);
+    if (!referencing || referencing->table.empty() || referencing->join != JoinKind::Comma
+        || !isReference(pairs, referencing->table, item.table, catalog))
+        return {};
+    return bindings;
+}
+
+// Leaves the join out, keeping its rows: those whose referencing columns are all filled.
+void dropReferencedJoin(Select& select, std::size_t index, std::vector<Binding>& bindings)
+{
+    for (Binding& binding : bindings) {
+        auto filled = std::make_unique<ColumnRef>(binding.referencing->position);
+        filled->qualifier = binding.referencing->qualifier;
+        filled->name = binding.referencing->name;
+        const std::size_t position = (*binding.slot)->position;
+        *binding.slot = std::make_unique<IsNullExpr>(position, std::move(filled), true);
+    }
+    select.from.erase(select.from.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
 } // namespace
 
 void reduceToCount(Select& select, const Catalog& catalog)
 {
     select.orderBy.clear();
     select.drivenByFirstItem = false; // without an order the engine picks the cheapest start
-    if (!select.distinct && !hasAggregateOrWindow(select)) {
+    const bool listDecidesRows = select.distinct || hasAggregateOrWindow(select);
+    if (!listDecidesRows) {
         SelectItem one;
         one.expr = std::make_unique<NumberLiteral>(select.position, "1");
-        one.label = "1";
+        one.label.push_back('1'); // (assigning the literal trips a false -Wrestrict)
         select.items.clear();
         select.items.push_back(std::move(one));
     }
@@ -111,6 +274,13 @@ void reduceToCount(Select& select, const Catalog& catalog)
     for (std::size_t index = select.from.size(); index-- > 1;) {
         if (!select.distinct && droppableOuterJoin(select, index, catalog))
             select.from.erase(select.from.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    if (listDecidesRows)
+        return;
+    for (std::size_t index = select.from.size(); index-- > 0 && select.from.size() > 1;) {
+        std::vector<Binding> bindings = referencedJoinBindings(select, index, catalog);
+        if (!bindings.empty())
+            dropReferencedJoin(select, index, bindings);
     }
 }
 

@@ -19,6 +19,14 @@ private:
     std::size_t position_;
 };
 
+// Columns of a table that reference a unique key of another table, whose every referencing
+// value the database holds a row for (names upper-case, parentColumns in the columns' order).
+struct ForeignKey {
+    std::vector<std::string> columns;
+    std::string parentTable;
+    std::vector<std::string> parentColumns;
+};
+
 // Tells the translator which columns a table has (names upper-case); nullopt for an unknown table.
 class Catalog {
 public:
@@ -29,6 +37,11 @@ public:
     // known by default.
     virtual std::vector<std::vector<std::string>> uniqueKeys(
         const std::string& upperTableName) const
+    {
+        return {};
+    }
+    // The table's references that the database enforces; none known by default.
+    virtual std::vector<ForeignKey> foreignKeys(const std::string& upperTableName) const
     {
         return {};
     }
