@@ -13,7 +13,7 @@ set(TRAVO_COMMON_UNITS
   forms/BaseForm forms/BaseDialog forms/ActionTable forms/PostFeedback forms/RecordForm forms/RecordDeclaration forms/SearchPage
   forms/SkinTitle forms/FormWidgets forms/MessageBoxes forms/ErrorReporting forms/MrgUpdateLog
   forms/UpdateLog forms/UpdateLogLayout forms/TreeCodeBox
-  forms/LogFieldPane forms/SearchTree forms/FrmOrgSelect forms/FrmRegionSelect
+  forms/LogFieldPane forms/SearchTree forms/TreeListPage forms/FrmOrgSelect forms/FrmRegionSelect
   look/DataModule look/ImageList look/TreeLineStyle
   views/ListExport views/ListLayout)
 set(TRAVO_COMMON_HEADERS data/GridColumn.h views/ViewSettings.h views/DataSetView.h

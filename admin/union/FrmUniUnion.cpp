@@ -9,6 +9,7 @@
 #include "admin/common/forms/PostFeedback.h"
 #include "admin/common/forms/RecordForm.h"
 #include "admin/common/forms/SearchTree.h"
+#include "admin/common/forms/TreeListPage.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/GroupSql.h"
@@ -26,15 +27,11 @@
 #include "admin/union/UnionFields.h"
 
 #include <QAction>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QSplitter>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace U = UniUnionField;
 namespace M = UniOrgField;
@@ -175,67 +172,27 @@ void TFrmUniUnion::buildUi()
     Search = new SearchTree({U::UnionCode, U::UnionName, U::RegionName}, this);
     buildActions();
 
-    auto* page = new QWidget;
-    QHBoxLayout* top =
-        Search->buildSearchBar(page, QStringLiteral("集团名称"), Actions->action("ActionQuery"));
+    auto* page = new TreeListPage({.search = Search,
+                                   .actions = Actions,
+                                   .searchCaption = QStringLiteral("集团名称"),
+                                   .treeRows = cdsUnion,
+                                   .keyField = U::UnionId,
+                                   .parentField = U::ParentId,
+                                   .treeColumns = unionColumns(),
+                                   .treeBars = {kGroupBar, kToolBar},
+                                   .listName = "GridOrgView",
+                                   .listRows = cdsOrg,
+                                   .listColumns = memberColumns(),
+                                   .listMenu = "PopupMenu2",
+                                   .listBar = kMemberBar,
+                                   .listCellHints = true});
     edInfo = Search->box();
-
-    auto* splitter = new QSplitter(Qt::Horizontal, page);
-    splitter->setObjectName(QStringLiteral("Splitter1"));
-    splitter->addWidget(buildUnionSide());
-    splitter->addWidget(buildMemberSide());
-    splitter->setStretchFactor(0, 1);
-    splitter->setSizes({880 - 563, 563});
-
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(top);
-    layout->addWidget(splitter, 1);
+    TreeGrid = page->tree();
+    GridOrgView = page->list();
 
     PageControl = SinglePageControl(page, QStringLiteral("集团管理"), this);
     contentLayout()->addWidget(PageControl, 1);
     connectHandlers();
-}
-
-QWidget* TFrmUniUnion::buildUnionSide()
-{
-    auto* side = new QWidget;
-    TreeGrid = Search->buildTree(side, cdsUnion, U::UnionId, U::ParentId, unionColumns());
-    ShowTextUntilLoaded(TreeGrid, cdsUnion);
-    Actions->attachMenu("PopupMenu1", TreeGrid);
-    QGridLayout* buttons = Actions->buttonGrid({kGroupBar, kToolBar}, side);
-    buttons->setContentsMargins(4, 4, 4, 4);
-
-    auto* layout = new QVBoxLayout(side);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(TreeGrid, 1);
-    layout->addLayout(buttons);
-    return side;
-}
-
-QWidget* TFrmUniUnion::buildMemberSide()
-{
-    auto* side = new QWidget;
-    GridOrgView = new DataGridView(side);
-    GridOrgView->setObjectName(QStringLiteral("GridOrgView"));
-    GridOrgView->setReadOnly(true);
-    GridOrgView->setCellHints(true);
-    GridOrgView->setDataSet(cdsOrg, memberColumns());
-    GridOrgView->setRowHeight(20);
-    GridOrgView->setHeaderHeight(22);
-    GridOrgView->setColumnAutoWidth(true);
-    side->setMinimumWidth(300);
-    Actions->attachMenu("PopupMenu2", GridOrgView);
-    QHBoxLayout* buttons = Actions->buttonBar(kMemberBar, side, QMargins(4, 4, 4, 4));
-
-    auto* layout = new QVBoxLayout(side);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(GridOrgView, 1);
-    layout->addLayout(buttons);
-    return side;
 }
 
 void TFrmUniUnion::connectHandlers()

@@ -30,8 +30,6 @@ protected:
 private:
     void buildUi();
     void buildActions();
-    QWidget* buildUnionSide();
-    QWidget* buildMemberSide();
     void connectHandlers();
 
     void ActionQueryExecute();

@@ -8,6 +8,7 @@
 #include "admin/common/forms/MessageBoxes.h"
 #include "admin/common/forms/PostFeedback.h"
 #include "admin/common/forms/SearchTree.h"
+#include "admin/common/forms/TreeListPage.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/GroupSql.h"
@@ -20,14 +21,11 @@
 #include "admin/users/UserFields.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QSplitter>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace F = UniUserField;
 
@@ -126,65 +124,28 @@ void TFrmUniUser::buildUi()
     Search = new SearchTree({kUnionCode, kUnionName, kRegionName}, this);
     buildActions();
 
-    auto* page = new QWidget;
-    QHBoxLayout* top = Search->buildSearchBar(page, QStringLiteral("集团名称"),
-                                              Actions->action("ActionQuery"), "BtnQuery");
+    auto* page = new TreeListPage({.search = Search,
+                                   .actions = Actions,
+                                   .searchCaption = QStringLiteral("集团名称"),
+                                   .queryButton = "BtnQuery",
+                                   .treeRows = cdsUnion,
+                                   .keyField = F::UnionId,
+                                   .parentField = kParentId,
+                                   .treeColumns = unionColumns(),
+                                   .treeBars = {kUnionBar},
+                                   .listName = "GridUserView",
+                                   .listRows = cdsUser,
+                                   .listColumns = userColumns(),
+                                   .listMenu = "PopupMenu1",
+                                   .listBar = kUserBar,
+                                   .sideWidths = {880 - kUserSideWidth, kUserSideWidth}});
     edInfo = Search->box();
-
-    auto* splitter = new QSplitter(Qt::Horizontal, page);
-    splitter->setObjectName(QStringLiteral("Splitter1"));
-    splitter->addWidget(buildUnionSide());
-    splitter->addWidget(buildUserSide());
-    splitter->setStretchFactor(0, 1);
-    splitter->setSizes({880 - kUserSideWidth, kUserSideWidth});
-
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(top);
-    layout->addWidget(splitter, 1);
+    TreeGrid = page->tree();
+    GridUserView = page->list();
 
     PageControl = SinglePageControl(page, QStringLiteral("集团管理"), this);
     contentLayout()->addWidget(PageControl, 1);
     connectHandlers();
-}
-
-QWidget* TFrmUniUser::buildUnionSide()
-{
-    auto* side = new QWidget;
-    TreeGrid = Search->buildTree(side, cdsUnion, F::UnionId, kParentId, unionColumns());
-    ShowTextUntilLoaded(TreeGrid, cdsUnion);
-    Actions->attachMenu("PopupMenu1", TreeGrid);
-    QHBoxLayout* buttons = Actions->buttonBar(kUnionBar, side, QMargins(4, 4, 4, 4));
-
-    auto* layout = new QVBoxLayout(side);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(TreeGrid, 1);
-    layout->addLayout(buttons);
-    return side;
-}
-
-QWidget* TFrmUniUser::buildUserSide()
-{
-    auto* side = new QWidget;
-    GridUserView = new DataGridView(side);
-    GridUserView->setObjectName(QStringLiteral("GridUserView"));
-    GridUserView->setReadOnly(true);
-    GridUserView->setDataSet(cdsUser, userColumns());
-    GridUserView->setRowHeight(20);
-    GridUserView->setHeaderHeight(22);
-    GridUserView->setColumnAutoWidth(true);
-    side->setMinimumWidth(300);
-    Actions->attachMenu("PopupMenu1", GridUserView);
-    QHBoxLayout* buttons = Actions->buttonBar(kUserBar, side, QMargins(4, 4, 4, 4));
-
-    auto* layout = new QVBoxLayout(side);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(GridUserView, 1);
-    layout->addLayout(buttons);
-    return side;
 }
 
 void TFrmUniUser::connectHandlers()

@@ -29,8 +29,6 @@ protected:
 private:
     void buildUi();
     void buildActions();
-    QWidget* buildUnionSide();
-    QWidget* buildUserSide();
     void connectHandlers();
 
     void ActionQueryExecute();
