@@ -290,7 +290,7 @@ TEST(HostApplication, CalendarAndFileDialogSpeakChinese)
         return sizes.size() == 2;
     };
     // The model lists the files some time after the folder itself has loaded.
-    QTest::qWaitFor(readSizes, 10000);
+    (void)QTest::qWaitFor(readSizes, 10000);
     EXPECT_EQ(sizes.join('|'), QStringLiteral("larger.csv=4.9 KB|small.csv=120 字节"));
 }
 

@@ -58,7 +58,7 @@ int main(int argc, char** argv)
         QWidget* form = window.openForm(QStringLiteral("营运管理－库存开放维护"));
         QTest::qWait(300);
         window.activateWindow();
-        QTest::qWaitForWindowActive(&window, 1000);
+        (void)QTest::qWaitForWindowActive(&window, 1000);
         if (form)
             if (auto* search = form->findChild<QLineEdit*>())
                 search->setFocus(); // where the operator typed the search text

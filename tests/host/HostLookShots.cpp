@@ -46,7 +46,7 @@ void shootGroups(AdminLibrary& library, const QString& folder)
     window.setForms(parseFormInfo(library.formInfo()));
     window.setGeometry(10, 10, 1100, 640);
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    (void)QTest::qWaitForWindowExposed(&window);
     if (QWidget* form = window.openForm(QStringLiteral("营运管理－集团管理"))) {
         clickButtonNamed(form, QStringLiteral("查询"));
         QTest::qWait(300);
@@ -69,7 +69,7 @@ void shootFileDialog(const QString& folder)
     dialog.setViewMode(QFileDialog::Detail);
     dialog.resize(760, 420);
     dialog.show();
-    QTest::qWaitForWindowExposed(&dialog);
+    (void)QTest::qWaitForWindowExposed(&dialog);
     QTest::qWait(500); // the file list is read in the background
     saveWidget(dialog, folder + QStringLiteral("/look_file_dialog.png"));
 }
@@ -79,7 +79,7 @@ void shootCalendar(const QString& folder)
     QCalendarWidget calendar;
     calendar.setSelectedDate(QDate(2026, 12, 31));
     calendar.show();
-    QTest::qWaitForWindowExposed(&calendar);
+    (void)QTest::qWaitForWindowExposed(&calendar);
     saveWidget(calendar, folder + QStringLiteral("/look_calendar.png"));
 }
 
@@ -89,7 +89,7 @@ void shootShortBox(const QString& folder)
                     QMessageBox::Ok);
     FitBoxToTitle(box);
     box.show();
-    QTest::qWaitForWindowExposed(&box);
+    (void)QTest::qWaitForWindowExposed(&box);
     saveWidget(box, folder + QStringLiteral("/look_short_box.png"));
 }
 

@@ -333,8 +333,8 @@ struct PagedSource {
 
 class PagedListSource : public QObject {
 public:
-    PagedListSource(QObject* view, std::function<PagedList()> source)
-        : QObject(view), source(std::move(source))
+    PagedListSource(QObject* view, std::function<PagedList()> listSource)
+        : QObject(view), source(std::move(listSource))
     {
         setObjectName(QStringLiteral("PagedListSource"));
     }

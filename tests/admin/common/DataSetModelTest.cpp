@@ -108,8 +108,9 @@ TEST(DataSetModel, ExportTextIsTheShownText)
             << value.toString().toStdString();
         EXPECT_EQ(CellFormat::roleData(column, value, CellFormat::ExportTextRole, false),
                   QString::fromUtf8(expected));
-        if (column.kind != GridColumn::Kind::CheckBox)
+        if (column.kind != GridColumn::Kind::CheckBox) {
             EXPECT_EQ(CellFormat::displayText(column, value), QString::fromUtf8(expected));
+        }
     }
 }
 

@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     form.resize(320, 120);
     form.show();
     QApplication::setActiveWindow(&form);
-    QTest::qWaitForWindowExposed(&form);
+    (void)QTest::qWaitForWindowExposed(&form);
     start->setFocus();
     QTest::keyClicks(start, QStringLiteral("20270105"));
     end->setFocus(); // the typed date is taken

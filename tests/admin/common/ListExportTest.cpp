@@ -622,25 +622,26 @@ TEST_F(ChainExportTest, MasterDetailAndGroupedViewsKeepWidthsAndOfferTheEntries)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto open = [&c](std::unique_ptr<QWidget>& window) {
-            window = std::make_unique<QWidget>();
-            window->setObjectName(QString("Frm_") + c.name);
-            window->resize(600, 300);
-            QAbstractItemView* view = c.open(window.get());
+        auto open = [&c](std::unique_ptr<QWidget>& listWindow) {
+            listWindow = std::make_unique<QWidget>();
+            listWindow->setObjectName(QString("Frm_") + c.name);
+            listWindow->resize(600, 300);
+            QAbstractItemView* view = c.open(listWindow.get());
             view->setObjectName("List");
-            (new QVBoxLayout(window.get()))->addWidget(view);
-            window->show();
+            (new QVBoxLayout(listWindow.get()))->addWidget(view);
+            listWindow->show();
             return static_cast<QTreeView*>(view);
         };
-        std::unique_ptr<QWidget> window;
-        QTreeView* view = open(window);
+        std::unique_ptr<QWidget> listWindow;
+        QTreeView* view = open(listWindow);
         const int declared = view->header()->sectionSize(0);
         view->header()->resizeSection(0, declared + 55);
-        window.reset();
+        listWindow.reset();
 
-        view = open(window);
+        view = open(listWindow);
         EXPECT_EQ(view->header()->sectionSize(0), declared + 55);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                view->viewport()->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(view->viewport(), &event);
         auto* menu = view->findChild<QMenu*>("ListMenu");
         ASSERT_NE(menu, nullptr);
@@ -651,8 +652,8 @@ TEST_F(ChainExportTest, MasterDetailAndGroupedViewsKeepWidthsAndOfferTheEntries)
         menu->close();
         view->findChild<QAction*>("ActResetLayout")->trigger();
         EXPECT_EQ(view->header()->sectionSize(0), declared);
-        window.reset();
-        view = open(window);
+        listWindow.reset();
+        view = open(listWindow);
         EXPECT_EQ(view->header()->sectionSize(0), declared);
     }
 }

@@ -94,7 +94,7 @@ TEST_F(BusinessServletTest, ConcurrentPostsAndQueriesNeverMeetABusyDatabase)
                     servlet.call("test.Orgs", "add",
                                  {{{"ORG_NAME", std::to_string(t) + "-" + std::to_string(i)}}},
                                  nullptr);
-                    reader.run({"SELECT COUNT(*) AS N FROM BAS_ORG", 0, 0});
+                    reader.run({"SELECT COUNT(*) AS N FROM BAS_ORG", 0, 0, {}, {}});
                 } catch (const std::exception&) {
                     ++failures;
                 }

@@ -117,8 +117,9 @@ TEST(ServerProcess, TheWorkbenchRightIsGivenAndTakenOnTheCommandLine)
         ServerProcess command({"--db", dbFile, flag, code});
         EXPECT_EQ(command.waitForExit(std::chrono::seconds(10)), exitCode);
         EXPECT_EQ(command.readRest(), output);
-        if (exitCode != 0)
+        if (exitCode != 0) {
             EXPECT_EQ(command.errorLine().rfind("travo-server: no ", 0), 0u);
+        }
     };
 
     JsonReply refused = signInStatus();

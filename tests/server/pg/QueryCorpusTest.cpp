@@ -209,7 +209,7 @@ protected:
     static json ask(QueryServlet& servlet, const std::string& sql, int pageNum, int pageSize)
     {
         try {
-            return json::parse(servlet.run({sql, pageNum, pageSize}));
+            return json::parse(servlet.run({sql, pageNum, pageSize, {}, {}}));
         } catch (const std::exception& error) {
             return json{{"error", error.what()}};
         }
