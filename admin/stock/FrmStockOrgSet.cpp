@@ -5,6 +5,7 @@
 #include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/forms/PostFeedback.h"
 #include "admin/common/forms/SearchPage.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/BusinessPost.h"
@@ -139,8 +140,6 @@ void TFrmStockOrgSet::ActDelExecute()
                  {S::LastUser, RunParam.OrgName}, // the organisation, as the server keeps it
                  {S::ShowQty, cdsStkOrgSet->asString(S::ShowQty)}});
     // The total on the pager is left as it is; the next query corrects it.
-    if (post.send().succeeded())
+    if (PostAccepted(post, QStringLiteral("删除失败！")))
         cdsStkOrgSet->deleteCurrent();
-    else
-        ShowInfoBox(QStringLiteral("删除失败！"), QStringLiteral("提示"));
 }

@@ -7,6 +7,7 @@
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/FrmOrgSelect.h"
 #include "admin/common/forms/MessageBoxes.h"
+#include "admin/common/forms/PostFeedback.h"
 #include "admin/common/forms/SearchPage.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/RunParam.h"
@@ -216,10 +217,8 @@ void TFrmStockOrgSetAdd::cxButton1Click()
         ShowInfoBox(QStringLiteral("请选择查看本机构库存的机构！"), QStringLiteral("提示"));
         return;
     }
-    if (!post.send().succeeded()) {
-        ShowInfoBox(QStringLiteral("保存失败！"), QStringLiteral("提示"));
+    if (!PostAccepted(post, QStringLiteral("保存失败！")))
         return;
-    }
     if (!AskYesNo(QStringLiteral("保存成功，是否继续维护库存设置？"), false,
                   QStringLiteral("提示"))) {
         accept();

@@ -27,6 +27,14 @@ bool ShowPostAnswer(const PostAnswers& answers, const QString& code)
     return true;
 }
 
+bool PostAccepted(const BusinessPost& post, const QString& refusal)
+{
+    if (post.send().succeeded())
+        return true;
+    ShowInfoBox(refusal, QStringLiteral("提示"));
+    return false;
+}
+
 std::optional<PostResults> SendShowingFailure(const BusinessPost& post)
 {
     try {

@@ -11,6 +11,10 @@
 // stops a walk over several rows).
 bool ShowPostAnswer(const PostAnswers& answers, const QString& code);
 
+// Sends the post; any answer but success shows ShowInfoBox(refusal, "提示"). True when the
+// server accepted it; a post that does not arrive reaches the host's error display.
+bool PostAccepted(const BusinessPost& post, const QString& refusal);
+
 // The answer, or nothing after the failure was shown as ShowInfoBox(message, "提示").
 std::optional<PostResults> SendShowingFailure(const BusinessPost& post);
 
