@@ -29,8 +29,6 @@ namespace travo::query {
 
 namespace {
 
-constexpr std::size_t kMaxIdle = 16;
-
 // PostgreSQL's type oids (pg_type.h) of the answers' columns.
 constexpr Oid kInt2 = 21, kInt4 = 23, kInt8 = 20, kNumeric = 1700, kFloat4 = 700, kFloat8 = 701;
 
@@ -659,9 +657,11 @@ std::unique_ptr<PostgresReader> PostgresQueryServlet::acquire()
 
 void PostgresQueryServlet::release(std::unique_ptr<PostgresReader> reader)
 {
+    // Every reader is kept: one is opened only while all kept ones are busy, so they never
+    // outnumber the requests that ran at once (the listener's workers bound those), and a
+    // load beyond a fixed few would otherwise open and close one per request.
     std::lock_guard lock(mutex_);
-    if (idle_.size() < kMaxIdle)
-        idle_.push_back(std::move(reader));
+    idle_.push_back(std::move(reader));
 }
 
 std::string PostgresQueryServlet::answer(const std::string& oracleSql, std::int64_t first,
