@@ -90,13 +90,15 @@ std::vector<Server>& servers(int count, bool readStandby, std::size_t writers)
     return set;
 }
 
-// Throughput of whole runs, measured by the first thread, so that later runs can be put
-// against earlier ones.
+// Throughput of whole runs, measured by the first thread from its first timed request (the
+// threads have all met by then), so that later runs can be put against earlier ones.
 struct Throughput {
-    void start(benchmark::State& state)
+    void startOnce(benchmark::State& state)
     {
-        if (state.thread_index() == 0)
+        if (state.thread_index() == 0 && !running) {
             started = Clock::now();
+            running = true;
+        }
     }
     double finish(benchmark::State& state)
     {
@@ -104,7 +106,20 @@ struct Throughput {
         return double(state.iterations()) * state.threads() / took.count();
     }
     Clock::time_point started;
+    bool running = false;
 };
+
+// One request of each client before the clock runs: the connections a server opens for a
+// client's first request (a reader or a writer and its session's stage) are no part of the
+// rate. False when it fails, after skipping the benchmark with the server's answer.
+template <typename Send> bool warmUp(benchmark::State& state, Send send)
+{
+    auto reply = send();
+    if (reply && reply->status == 200)
+        return true;
+    state.SkipWithError(reply ? reply->body.c_str() : "no answer");
+    return false;
+}
 
 std::map<std::string, double>& rates()
 {
@@ -157,10 +172,15 @@ void heavyQueries(benchmark::State& state, bool readStandby, int count)
         {"pageNum", 1},
         {"pageSize", 50},
         {"queryType", 2}}.dump();
+    const auto query = [&] {
+        return client.Post("/VelmoraSelectServlet", body, "application/json");
+    };
+    if (!warmUp(state, query))
+        return;
     Throughput throughput;
-    throughput.start(state);
     for (auto _ : state) {
-        auto reply = client.Post("/VelmoraSelectServlet", body, "application/json");
+        throughput.startOnce(state);
+        auto reply = query();
         if (!reply || reply->status != 200) {
             state.SkipWithError(reply ? reply->body.c_str() : "no answer");
             return;
@@ -190,6 +210,40 @@ TRAVO_HEAVY_QUERIES(standby_4_servers, true, 4, 4 * kClientsPerServer);
 // The clients of four servers on one: what the servers add beyond the clients' concurrency.
 TRAVO_HEAVY_QUERIES(primary_1_server_16_clients, false, 1, 4 * kClientsPerServer);
 
+// One page of a short list, from more clients than one server's idle readers were once capped
+// at: whether a server keeps up the readers its requests run on at once, or opens and closes
+// them. "vs_16_clients" against 16 clients on the same server.
+void lightQueries(benchmark::State& state)
+{
+    if (cluster().primaryUri.empty()) {
+        state.SkipWithError("no PostgreSQL server to start (install postgresql)");
+        return;
+    }
+    httplib::Client client = clientOf(servers(1, false, 1).front());
+    const std::string body = nlohmann::json{
+        {"sql", "SELECT UNION_ID, UNION_NAME FROM UNI_UNION"},
+        {"pageNum", 1},
+        {"pageSize", 10}}.dump();
+    const auto query = [&] {
+        return client.Post("/VelmoraSelectServlet", body, "application/json");
+    };
+    if (!warmUp(state, query))
+        return;
+    Throughput throughput;
+    for (auto _ : state) {
+        throughput.startOnce(state);
+        auto reply = query();
+        if (!reply || reply->status != 200) {
+            state.SkipWithError(reply ? reply->body.c_str() : "no answer");
+            return;
+        }
+    }
+    if (state.thread_index() == 0)
+        report(state, "light/" + std::to_string(state.threads()), throughput.finish(state),
+               {{"vs_16_clients", "light/16"}});
+}
+BENCHMARK(lightQueries)->Threads(16)->Threads(24)->Threads(32)->UseRealTime()->MinTime(2.0);
+
 // A new announcement per post: each post takes an id and writes its change-log row.
 std::string announcementPost(int client, std::int64_t index)
 {
@@ -216,12 +270,17 @@ void posts(benchmark::State& state, std::size_t writers, bool recordFields = tru
     httplib::Client client = clientOf(server);
     // Process-wide; every thread sets the same value before the timed loop starts.
     travo::db::setFieldRecordingEnabled(recordFields);
-    Throughput throughput;
-    throughput.start(state);
     std::int64_t index = 0;
+    const auto post = [&] {
+        return client.Post("/VelmoraServlet", announcementPost(state.thread_index(), index++),
+                           "application/json");
+    };
+    if (!warmUp(state, post))
+        return;
+    Throughput throughput;
     for (auto _ : state) {
-        auto reply = client.Post("/VelmoraServlet", announcementPost(state.thread_index(), index++),
-                                 "application/json");
+        throughput.startOnce(state);
+        auto reply = post();
         if (!reply || reply->status != 200) {
             state.SkipWithError(reply ? reply->body.c_str() : "no answer");
             return;
