@@ -172,48 +172,34 @@ void TFrmUniUnion::buildUi()
     Search = new SearchTree({U::UnionCode, U::UnionName, U::RegionName}, this);
     buildActions();
 
-    auto* page = new TreeListPage({.search = Search,
-                                   .actions = Actions,
-                                   .searchCaption = QStringLiteral("集团名称"),
-                                   .treeRows = cdsUnion,
-                                   .keyField = U::UnionId,
-                                   .parentField = U::ParentId,
-                                   .treeColumns = unionColumns(),
-                                   .treeBars = {kGroupBar, kToolBar},
-                                   .listName = "GridOrgView",
-                                   .listRows = cdsOrg,
-                                   .listColumns = memberColumns(),
-                                   .listMenu = "PopupMenu2",
-                                   .listBar = kMemberBar,
-                                   .listCellHints = true});
-    edInfo = Search->box();
-    TreeGrid = page->tree();
-    GridOrgView = page->list();
-
-    PageControl = SinglePageControl(page, QStringLiteral("集团管理"), this);
-    contentLayout()->addWidget(PageControl, 1);
-    connectHandlers();
-}
-
-void TFrmUniUnion::connectHandlers()
-{
-    Search->followCurrentRow([this] { LoadMembers(cdsUnion->asString(U::UnionId)); });
+    Page = new TreeListPage({.search = Search,
+                             .actions = Actions,
+                             .searchCaption = QStringLiteral("集团名称"),
+                             .treeRows = cdsUnion,
+                             .keyField = U::UnionId,
+                             .parentField = U::ParentId,
+                             .treeColumns = unionColumns(),
+                             .treeSql = &TFrmUniUnion::UnionSql,
+                             .treeBars = {kGroupBar, kToolBar},
+                             .listName = "GridOrgView",
+                             .listRows = cdsOrg,
+                             .listColumns = memberColumns(),
+                             .loadList = [this] { LoadMembers(cdsUnion->asString(U::UnionId)); },
+                             .listMenu = "PopupMenu2",
+                             .listBar = kMemberBar,
+                             .listCellHints = true});
+    contentLayout()->addWidget(SinglePageControl(Page, QStringLiteral("集团管理"), this), 1);
 }
 
 void TFrmUniUnion::FormShow()
 {
     Actions->refresh();
-    edInfo->setFocus();
+    Search->box()->setFocus();
 }
 
 // ---- loading ----------------------------------------------------------------------------
 
-void TFrmUniUnion::ActionQueryExecute()
-{
-    Search->runQuery(
-        Actions->action("ActionQuery"), UnionSql(edInfo->text()), 1, cdsOrg,
-        [this] { LoadMembers(cdsUnion->asString(U::UnionId)); }, [this] { Actions->refresh(); });
-}
+void TFrmUniUnion::ActionQueryExecute() { Page->query(); }
 
 void TFrmUniUnion::LoadMembers(const QString& unionId)
 {
@@ -237,7 +223,7 @@ void TFrmUniUnion::ShowMemberListHint(const QString& unionId)
         SoapCtrl->SQLQuery(TFrmUniUnionOrgEdit::OrgTypeSql(unionId), 0, 0, &types, 2);
         typesMissing = !HasRows(&types);
     }
-    SetEmptyListText(GridOrgView, typesMissing ? kNoMemberTypesText : QString());
+    SetEmptyListText(Page->list(), typesMissing ? kNoMemberTypesText : QString());
 }
 
 // ---- groups -------------------------------------------------------------------------------
@@ -246,9 +232,10 @@ void TFrmUniUnion::UniNewExecute() { OpenUnionEdit({}, {}, {}); }
 
 void TFrmUniUnion::UniChildNewExecute()
 {
-    const QModelIndex focused = TreeGrid->currentIndex();
+    TreeListView* tree = Page->tree();
+    const QModelIndex focused = tree->currentIndex();
     if (focused.isValid())
-        TreeGrid->expand(focused.siblingAtColumn(0));
+        tree->expand(focused.siblingAtColumn(0));
     if (cdsUnion->asString(U::UnionCode).length() == kMaxCodeLength) {
         ShowInfoBox(QStringLiteral("不能添加下级！"), QStringLiteral("提示"));
         return;

@@ -7,11 +7,8 @@
 
 class ActionTable;
 class ClientDataSet;
-class DataGridView;
-class QLineEdit;
-class QTabWidget;
 class SearchTree;
-class TreeListView;
+class TreeListPage;
 
 // The group management window: the group tree on the left, the members of the focused
 // group on the right, and every group and member action with its dialog.
@@ -30,7 +27,6 @@ protected:
 private:
     void buildUi();
     void buildActions();
-    void connectHandlers();
 
     void ActionQueryExecute();
     void LoadMembers(const QString& unionId);
@@ -52,9 +48,6 @@ private:
     ClientDataSet* cdsUnion = nullptr;
     ClientDataSet* cdsOrg = nullptr;
     ActionTable* Actions = nullptr;
-    QTabWidget* PageControl = nullptr;
     SearchTree* Search = nullptr;
-    QLineEdit* edInfo = nullptr;
-    TreeListView* TreeGrid = nullptr;
-    DataGridView* GridOrgView = nullptr;
+    TreeListPage* Page = nullptr;
 };

@@ -124,49 +124,36 @@ void TFrmUniUser::buildUi()
     Search = new SearchTree({kUnionCode, kUnionName, kRegionName}, this);
     buildActions();
 
-    auto* page = new TreeListPage({.search = Search,
-                                   .actions = Actions,
-                                   .searchCaption = QStringLiteral("集团名称"),
-                                   .queryButton = "BtnQuery",
-                                   .treeRows = cdsUnion,
-                                   .keyField = F::UnionId,
-                                   .parentField = kParentId,
-                                   .treeColumns = unionColumns(),
-                                   .treeBars = {kUnionBar},
-                                   .listName = "GridUserView",
-                                   .listRows = cdsUser,
-                                   .listColumns = userColumns(),
-                                   .listMenu = "PopupMenu1",
-                                   .listBar = kUserBar,
-                                   .sideWidths = {880 - kUserSideWidth, kUserSideWidth}});
-    edInfo = Search->box();
-    TreeGrid = page->tree();
-    GridUserView = page->list();
-
-    PageControl = SinglePageControl(page, QStringLiteral("集团管理"), this);
-    contentLayout()->addWidget(PageControl, 1);
-    connectHandlers();
-}
-
-void TFrmUniUser::connectHandlers()
-{
-    Search->followCurrentRow([this] { LoadGroupUsers(cdsUnion->asString(F::UnionId).trimmed()); });
+    Page = new TreeListPage(
+        {.search = Search,
+         .actions = Actions,
+         .searchCaption = QStringLiteral("集团名称"),
+         .queryButton = "BtnQuery",
+         .treeRows = cdsUnion,
+         .keyField = F::UnionId,
+         .parentField = kParentId,
+         .treeColumns = unionColumns(),
+         .treeSql = &TFrmUniUser::UnionSql,
+         .treeBars = {kUnionBar},
+         .listName = "GridUserView",
+         .listRows = cdsUser,
+         .listColumns = userColumns(),
+         .loadList = [this] { LoadGroupUsers(cdsUnion->asString(F::UnionId).trimmed()); },
+         .listMenu = "PopupMenu1",
+         .listBar = kUserBar,
+         .sideWidths = {880 - kUserSideWidth, kUserSideWidth}});
+    contentLayout()->addWidget(SinglePageControl(Page, QStringLiteral("集团管理"), this), 1);
 }
 
 void TFrmUniUser::FormShow()
 {
     Actions->refresh();
-    edInfo->setFocus();
+    Search->box()->setFocus();
 }
 
 // ---- loading ----------------------------------------------------------------------------
 
-void TFrmUniUser::ActionQueryExecute()
-{
-    Search->runQuery(
-        Actions->action("ActionQuery"), UnionSql(edInfo->text()), 1, cdsUser,
-        [this] { LoadGroupUsers(cdsUnion->asString(F::UnionId)); }, [this] { Actions->refresh(); });
-}
+void TFrmUniUser::ActionQueryExecute() { Page->query(); }
 
 void TFrmUniUser::LoadGroupUsers(const QString& unionId)
 {
@@ -189,7 +176,7 @@ void TFrmUniUser::ActionNewExecute()
     // The dialog has appended every user the server accepted; nothing to reload.
     dialog.exec();
     // Columns fitted to an empty list (or to the users before) would cut the new ones short.
-    GridUserView->setColumnAutoWidth(true);
+    Page->list()->setColumnAutoWidth(true);
     Actions->refresh();
 }
 
@@ -213,4 +200,4 @@ void TFrmUniUser::ActionDeleteExecute()
     }
 }
 
-void TFrmUniUser::focusUserGrid() { FocusIfShown(GridUserView); }
+void TFrmUniUser::focusUserGrid() { FocusIfShown(Page->list()); }

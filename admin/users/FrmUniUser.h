@@ -6,11 +6,8 @@
 
 class ActionTable;
 class ClientDataSet;
-class DataGridView;
-class QLineEdit;
-class QTabWidget;
 class SearchTree;
-class TreeListView;
+class TreeListPage;
 
 // The group users window: the group tree on the left, the users who may act for the focused
 // group on the right; users are moved in through TFrmUniUserAdd and out one at a time.
@@ -29,7 +26,6 @@ protected:
 private:
     void buildUi();
     void buildActions();
-    void connectHandlers();
 
     void ActionQueryExecute();
     void LoadGroupUsers(const QString& unionId);
@@ -40,9 +36,6 @@ private:
     ClientDataSet* cdsUnion = nullptr;
     ClientDataSet* cdsUser = nullptr;
     ActionTable* Actions = nullptr;
-    QTabWidget* PageControl = nullptr;
     SearchTree* Search = nullptr;
-    QLineEdit* edInfo = nullptr;
-    TreeListView* TreeGrid = nullptr;
-    DataGridView* GridUserView = nullptr;
+    TreeListPage* Page = nullptr;
 };

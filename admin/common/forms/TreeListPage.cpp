@@ -8,6 +8,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -27,10 +28,13 @@ void stackOver(QWidget* side, QWidget* view, QLayout* buttons)
 
 } // namespace
 
-TreeListPage::TreeListPage(const Declaration& decl, QWidget* parent) : QWidget(parent)
+TreeListPage::TreeListPage(const Declaration& decl, QWidget* parent)
+    : QWidget(parent), m_search(decl.search), m_actions(decl.actions),
+      m_query(decl.actions->action(decl.queryAction)), m_listRows(decl.listRows),
+      m_treeSql(decl.treeSql), m_loadList(decl.loadList)
 {
-    QHBoxLayout* top = decl.search->buildSearchBar(
-        this, decl.searchCaption, decl.actions->action(decl.queryAction), decl.queryButton);
+    QHBoxLayout* top =
+        m_search->buildSearchBar(this, decl.searchCaption, m_query, decl.queryButton);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("Splitter1"));
@@ -44,6 +48,13 @@ TreeListPage::TreeListPage(const Declaration& decl, QWidget* parent) : QWidget(p
     layout->setSpacing(0);
     layout->addLayout(top);
     layout->addWidget(splitter, 1);
+    m_search->followCurrentRow(m_loadList);
+}
+
+void TreeListPage::query()
+{
+    m_search->runQuery(m_query, m_treeSql(m_search->box()->text()), 1, m_listRows, m_loadList,
+                       [this] { m_actions->refresh(); });
 }
 
 QWidget* TreeListPage::buildTreeSide(const Declaration& decl)

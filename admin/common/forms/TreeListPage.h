@@ -6,7 +6,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class ActionTable;
+class QAction;
 class ClientDataSet;
 class DataGridView;
 class SearchTree;
@@ -14,7 +17,8 @@ class TreeListView;
 
 // A window's page: the search bar over a coded tree on the left and a read-only list of the
 // focused node's rows on the right, each side with its pop-up menu and buttons under it. The
-// window declares its actions first; the page lays out their buttons and menus.
+// window declares its actions first; the page lays out their buttons and menus, loads the
+// tree on query() and the list each time another node becomes current.
 class TreeListPage : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +33,7 @@ public:
         QString keyField;
         QString parentField;
         QList<GridColumn> treeColumns;
+        std::function<QString(const QString& searchText)> treeSql;
         const char* treeMenu = "PopupMenu1";
         // One bar: a row of buttons; several: one above the other, in columns.
         QList<const char*> treeBars;
@@ -36,6 +41,7 @@ public:
         const char* listName; // the list's object name
         ClientDataSet* listRows;
         QList<GridColumn> listColumns;
+        std::function<void()> loadList; // the current node's rows into listRows
         const char* listMenu;
         const char* listBar;
         bool listCellHints = false;
@@ -48,10 +54,19 @@ public:
     TreeListView* tree() const { return m_tree; }
     DataGridView* list() const { return m_list; }
 
+    // The tree for the search box's text, then the first node's list (for the query action).
+    void query();
+
 private:
     QWidget* buildTreeSide(const Declaration& decl);
     QWidget* buildListSide(const Declaration& decl);
 
+    SearchTree* m_search = nullptr;
+    ActionTable* m_actions = nullptr;
+    QAction* m_query = nullptr;
+    ClientDataSet* m_listRows = nullptr;
+    std::function<QString(const QString&)> m_treeSql;
+    std::function<void()> m_loadList;
     TreeListView* m_tree = nullptr;
     DataGridView* m_list = nullptr;
 };
