@@ -238,6 +238,8 @@ public:
     std::vector<std::vector<std::string>> uniqueKeys(
         const std::string& upperTableName) const override;
     std::vector<sql::ForeignKey> foreignKeys(const std::string& upperTableName) const override;
+    std::optional<sql::ColumnDeclaration> columnDeclaration(
+        const std::string& upperTableName, const std::string& upperColumnName) const override;
 
     std::string answer(const std::string& oracleSql, std::int64_t first, std::int64_t count,
                        const QueryLimits& limits, sql::TranslationCache& translations);
@@ -266,6 +268,8 @@ private:
     mutable std::map<std::string, std::optional<std::vector<std::string>>> columns_;
     mutable std::map<std::string, std::vector<std::vector<std::string>>> keys_;
     mutable std::map<std::string, std::vector<sql::ForeignKey>> references_;
+    mutable std::map<std::pair<std::string, std::string>, std::optional<sql::ColumnDeclaration>>
+        declarations_;
     std::map<std::pair<Oid, int>, ColumnType> tableColumns_;
     sql::Translation heldLabels_; // the held reading's statement
 };
@@ -405,6 +409,29 @@ std::vector<sql::ForeignKey> PostgresReader::foreignKeys(const std::string& uppe
     }
     references_[upperTableName] = references;
     return references;
+}
+
+std::optional<sql::ColumnDeclaration> PostgresReader::columnDeclaration(
+    const std::string& upperTableName, const std::string& upperColumnName) const
+{
+    if (!isReadableTable(upperTableName))
+        return std::nullopt;
+    auto known = declarations_.find({upperTableName, upperColumnName});
+    if (known != declarations_.end())
+        return known->second;
+    Result column(run("SELECT format_type(a.atttypid, a.atttypmod), COALESCE(c.collname, ''),"
+                      " a.attnotnull FROM pg_attribute a"
+                      " LEFT JOIN pg_collation c ON c.oid = a.attcollation"
+                      " WHERE a.attrelid = to_regclass($1) AND a.attname = $2"
+                      " AND a.attnum > 0 AND NOT a.attisdropped",
+                      {"\"" + lower(upperTableName) + "\"", lower(upperColumnName)}));
+    std::optional<sql::ColumnDeclaration> found;
+    if (PQntuples(column.get) == 1)
+        found = sql::ColumnDeclaration{std::string(PQgetvalue(column.get, 0, 0)) + " COLLATE "
+                                           + PQgetvalue(column.get, 0, 1),
+                                       PQgetvalue(column.get, 0, 2)[0] == 't'};
+    declarations_[{upperTableName, upperColumnName}] = found;
+    return found;
 }
 
 std::optional<ColumnType> PostgresReader::tableColumnType(Oid table, int column)

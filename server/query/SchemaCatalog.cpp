@@ -3,6 +3,8 @@
 #include "server/query/ReadOnlyConnection.h"
 #include "server/query/ReadableTables.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -141,6 +143,24 @@ bool SchemaCatalog::leadsIndex(const std::string& upperTableName,
             return true;
     }
     return false;
+}
+
+std::optional<sql::ColumnDeclaration> SchemaCatalog::columnDeclaration(
+    const std::string& upperTableName, const std::string& upperColumnName) const
+{
+    if (!isReadableTable(upperTableName) || !isPlainName(upperTableName))
+        return std::nullopt;
+    const char* type = nullptr;
+    const char* collation = nullptr;
+    int notNull = 0;
+    if (sqlite3_table_column_metadata(connection_.connection().handle(), "main",
+                                      upperTableName.c_str(), upperColumnName.c_str(), &type,
+                                      &collation, &notNull, nullptr, nullptr)
+        != SQLITE_OK)
+        return std::nullopt;
+    return sql::ColumnDeclaration{toUpper(type ? type : "") + " COLLATE "
+                                      + toUpper(collation ? collation : "BINARY"),
+                                  notNull != 0};
 }
 
 } // namespace travo::query

@@ -18,6 +18,8 @@ public:
     std::vector<sql::ForeignKey> foreignKeys(const std::string& upperTableName) const override;
     bool leadsIndex(const std::string& upperTableName,
                     const std::string& upperColumnName) const override;
+    std::optional<sql::ColumnDeclaration> columnDeclaration(
+        const std::string& upperTableName, const std::string& upperColumnName) const override;
 
 private:
     ReadOnlyConnection& connection_;

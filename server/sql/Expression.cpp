@@ -1,5 +1,8 @@
 #include "server/sql/Expression.h"
 
+#include "server/sql/Select.h"
+#include "server/sql/Translator.h"
+
 namespace travo::sql {
 
 void rewriteBottomUp(ExprPtr& root, const ChildVisitor& rewrite)
@@ -18,6 +21,72 @@ void visitTopDown(const Expr& root, const std::function<void(const Expr&)>& visi
         if (child)
             visitTopDown(*child, visit);
     });
+}
+
+InSubqueryExpr::InSubqueryExpr(std::size_t position, ExprPtr operand,
+                               std::unique_ptr<Select> subquery, bool negated)
+    : Expr(ExprKind::InSubquery, position), operand(std::move(operand)),
+      subquery(std::move(subquery)), negated(negated)
+{
+}
+
+InSubqueryExpr::~InSubqueryExpr() = default;
+
+ExistsExpr::ExistsExpr(std::size_t position, std::unique_ptr<Select> subquery, bool negated)
+    : Expr(ExprKind::Exists, position), subquery(std::move(subquery)), negated(negated)
+{
+}
+
+ExistsExpr::~ExistsExpr() = default;
+
+void forEachSubqueryBlock(Expr& root, const std::function<void(Select&)>& visit)
+{
+    if (root.kind == ExprKind::InSubquery)
+        visit(*as<InSubqueryExpr>(root)->subquery);
+    else if (root.kind == ExprKind::Exists)
+        visit(*as<ExistsExpr>(root)->subquery);
+    root.forEachChild([&](ExprPtr& child) {
+        if (child)
+            forEachSubqueryBlock(*child, visit);
+    });
+}
+
+namespace {
+
+void splitInto(ExprPtr condition, std::vector<ExprPtr>& terms)
+{
+    if (condition->kind == ExprKind::Binary && as<BinaryExpr>(*condition)->op == BinaryOp::And) {
+        auto* binary = as<BinaryExpr>(*condition);
+        splitInto(std::move(binary->left), terms);
+        splitInto(std::move(binary->right), terms);
+        return;
+    }
+    terms.push_back(std::move(condition));
+}
+
+} // namespace
+
+std::vector<ExprPtr> splitConjuncts(ExprPtr condition)
+{
+    std::vector<ExprPtr> terms;
+    if (condition)
+        splitInto(std::move(condition), terms);
+    return terms;
+}
+
+ExprPtr joinConjuncts(std::vector<ExprPtr> terms)
+{
+    ExprPtr result;
+    for (ExprPtr& term : terms) {
+        if (!result) {
+            result = std::move(term);
+            continue;
+        }
+        std::size_t position = result->position;
+        result = std::make_unique<BinaryExpr>(position, BinaryOp::And, std::move(result),
+                                              std::move(term));
+    }
+    return result;
 }
 
 namespace {
@@ -125,6 +194,10 @@ ExprPtr cloneExpr(const Expr& e)
         return std::make_unique<RowNumExpr>(*as<RowNumExpr>(e));
     case ExprKind::RowNumber:
         return std::make_unique<RowNumberExpr>(*as<RowNumberExpr>(e));
+    case ExprKind::InSubquery:
+    case ExprKind::Exists:
+        // Only a condition holds one, and the rewrites copy values, never conditions.
+        throw SqlError(e.position, "a subquery condition is not allowed here");
     default:
         return cloneComposite(e);
     }

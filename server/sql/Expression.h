@@ -29,9 +29,12 @@ enum class ExprKind {
     Cast,
     RowNum,
     RowNumber,
+    InSubquery,
+    Exists,
 };
 
 class Expr;
+class Select;
 using ExprPtr = std::unique_ptr<Expr>;
 using ChildVisitor = std::function<void(ExprPtr&)>;
 
@@ -240,6 +243,39 @@ class RowNumberExpr : public Expr {
 public:
     explicit RowNumberExpr(std::size_t position) : Expr(ExprKind::RowNumber, position) { }
 };
+
+// x [NOT] IN (SELECT c ...). The block is a query of its own, rewritten as one; it is no child,
+// so the rewrites of this block never reach into it.
+class InSubqueryExpr : public Expr {
+public:
+    InSubqueryExpr(std::size_t position, ExprPtr operand, std::unique_ptr<Select> subquery,
+                   bool negated);
+    ~InSubqueryExpr() override;
+    void forEachChild(const ChildVisitor& visit) override { visit(operand); }
+    ExprPtr operand;
+    std::unique_ptr<Select> subquery;
+    bool negated;
+    // Neither the operand nor the block's column can be NULL where it is read, so NOT IN means
+    // NOT EXISTS of an equal row and an engine may print whichever it plans better.
+    bool nullFree = false;
+};
+
+// [NOT] EXISTS (SELECT ...); the block as in InSubqueryExpr.
+class ExistsExpr : public Expr {
+public:
+    ExistsExpr(std::size_t position, std::unique_ptr<Select> subquery, bool negated);
+    ~ExistsExpr() override;
+    std::unique_ptr<Select> subquery;
+    bool negated;
+};
+
+// Calls `visit` on the blocks of the IN and EXISTS subqueries in `root`, outermost first (not
+// on blocks nested inside those).
+void forEachSubqueryBlock(Expr& root, const std::function<void(Select&)>& visit);
+
+// The AND-ed terms of a condition, and back; joinConjuncts of none is null.
+std::vector<ExprPtr> splitConjuncts(ExprPtr condition);
+ExprPtr joinConjuncts(std::vector<ExprPtr> terms);
 
 // Applies `rewrite` to every node below and including `root`, children first; the rewrite may
 // replace the node it is given.

@@ -21,32 +21,6 @@ struct TermInfo {
     const Expr* markerInOrOrIn = nullptr;
 };
 
-void splitAnd(ExprPtr expr, std::vector<ExprPtr>& terms)
-{
-    if (expr->kind == ExprKind::Binary && as<BinaryExpr>(*expr)->op == BinaryOp::And) {
-        auto* binary = as<BinaryExpr>(*expr);
-        splitAnd(std::move(binary->left), terms);
-        splitAnd(std::move(binary->right), terms);
-        return;
-    }
-    terms.push_back(std::move(expr));
-}
-
-ExprPtr joinAnd(std::vector<ExprPtr> terms)
-{
-    ExprPtr result;
-    for (ExprPtr& term : terms) {
-        if (!result) {
-            result = std::move(term);
-            continue;
-        }
-        std::size_t position = result->position;
-        result = std::make_unique<BinaryExpr>(position, BinaryOp::And, std::move(result),
-                                              std::move(term));
-    }
-    return result;
-}
-
 bool hasMarker(const Expr& root)
 {
     bool found = false;
@@ -72,7 +46,7 @@ void collect(const Expr& e, bool inOrOrIn, const Scope& scope, TermInfo& info)
         }
         return;
     }
-    bool nested = inOrOrIn || e.kind == ExprKind::InList
+    bool nested = inOrOrIn || e.kind == ExprKind::InList || e.kind == ExprKind::InSubquery
                   || (e.kind == ExprKind::Binary && as<BinaryExpr>(e)->op == BinaryOp::Or);
     const_cast<Expr&>(e).forEachChild(
         [&](ExprPtr& child) { collect(*child, nested, scope, info); });
@@ -179,8 +153,7 @@ void rewriteOuterJoins(Select& select, const Scope& scope)
 {
     if (!select.where || !hasMarker(*select.where))
         return;
-    std::vector<ExprPtr> terms;
-    splitAnd(std::move(select.where), terms);
+    std::vector<ExprPtr> terms = splitConjuncts(std::move(select.where));
     JoinPlan plan = planJoins(terms, scope);
     std::vector<std::size_t> optionalOrder = orderOptional(plan);
     for (ExprPtr& term : terms)
@@ -199,7 +172,7 @@ void rewriteOuterJoins(Select& select, const Scope& scope)
         std::sort(indexes.begin(), indexes.end());
         for (std::size_t i : indexes)
             on.push_back(std::move(terms[i]));
-        item.on = joinAnd(std::move(on));
+        item.on = joinConjuncts(std::move(on));
         from.push_back(std::move(item));
     }
     select.from = std::move(from);
@@ -207,7 +180,7 @@ void rewriteOuterJoins(Select& select, const Scope& scope)
     std::sort(plan.whereTerms.begin(), plan.whereTerms.end());
     for (std::size_t i : plan.whereTerms)
         where.push_back(std::move(terms[i]));
-    select.where = joinAnd(std::move(where));
+    select.where = joinConjuncts(std::move(where));
 }
 
 } // namespace travo::sql

@@ -73,6 +73,9 @@ private:
     ExprPtr parseNot();
     ExprPtr parseComparison();
     ExprPtr parsePredicateTail(ExprPtr left, bool negated);
+    ExprPtr parseExists();
+    // The SELECT of IN (SELECT ...) or EXISTS (SELECT ...), up to its closing parenthesis.
+    std::unique_ptr<Select> parseConditionBlock();
     ExprPtr parseAdditive();
     ExprPtr parseMultiplicative();
     ExprPtr parseUnary();

@@ -81,6 +81,13 @@ ExprPtr Parser::parseAnd()
 
 ExprPtr Parser::parseNot()
 {
+    if (atKeyword("NOT") && atKeyword("EXISTS", 1)) {
+        std::size_t position = advance().position;
+        ExprPtr e = parseExists();
+        as<ExistsExpr>(*e)->negated = true;
+        e->position = position;
+        return e;
+    }
     if (atKeyword("NOT")) {
         DepthGuard guard(*this);
         std::size_t position = advance().position;
@@ -89,7 +96,7 @@ ExprPtr Parser::parseNot()
         return e;
     }
     if (atKeyword("EXISTS"))
-        refuse(peek(), "EXISTS subqueries are not supported");
+        return parseExists();
     return parseComparison();
 }
 
@@ -144,8 +151,12 @@ ExprPtr Parser::parsePredicateTail(ExprPtr left, bool negated)
         e->operand = std::move(left);
         e->negated = negated;
         expect(TokenKind::LeftParen, "\"(\"");
-        if (atKeyword("SELECT"))
-            refuse(peek(), "IN with a subquery is not supported");
+        if (atKeyword("SELECT")) {
+            auto in = std::make_unique<InSubqueryExpr>(position, std::move(e->operand),
+                                                       parseConditionBlock(), negated);
+            finish(*in);
+            return in;
+        }
         do {
             if (e->items.size() == maxListItems)
                 refuse(peek(),
@@ -165,6 +176,28 @@ ExprPtr Parser::parsePredicateTail(ExprPtr left, bool negated)
         e->escape = parseAdditive();
     finish(*e);
     return e;
+}
+
+ExprPtr Parser::parseExists()
+{
+    std::size_t position = advance().position;
+    expect(TokenKind::LeftParen, "\"(\"");
+    if (!atKeyword("SELECT"))
+        fail("SELECT");
+    auto e = std::make_unique<ExistsExpr>(position, parseConditionBlock(), false);
+    finish(*e);
+    return e;
+}
+
+std::unique_ptr<Select> Parser::parseConditionBlock()
+{
+    std::unique_ptr<Select> block = parseSelect();
+    if (!block->orderBy.empty())
+        throw SqlError(block->orderBy.front().expr->position,
+                       "ORA-00907: a subquery of IN or EXISTS cannot be ordered; remove its "
+                       "ORDER BY");
+    expect(TokenKind::RightParen, "\")\"");
+    return block;
 }
 
 ExprPtr Parser::parseAdditive()
@@ -274,8 +307,10 @@ ExprPtr Parser::parseWordExpression()
         return parseCase();
     if (atKeyword("CAST") && peek(1).kind == TokenKind::LeftParen)
         return parseCast();
-    if (atKeyword("PRIOR") || atKeyword("EXISTS"))
+    if (atKeyword("PRIOR"))
         refuse(token, upperAscii(token.text) + " is not supported");
+    if (atKeyword("EXISTS"))
+        refuse(token, "EXISTS is a condition: it cannot be a value");
     if (isReservedWord(token.text))
         fail("an expression");
     advance();

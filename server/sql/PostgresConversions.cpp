@@ -216,6 +216,7 @@ void makeConversionsExplicit(Select& select)
         if (item.subquery)
             makeConversionsExplicit(*item.subquery);
     }
+    select.forEachConditionBlock([](Select& block) { makeConversionsExplicit(block); });
     select.forEachExpression([](ExprPtr& root) { rewriteBottomUp(root, convertNode); });
 }
 

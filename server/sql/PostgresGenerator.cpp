@@ -122,6 +122,28 @@ const char* PostgresGenerator::binaryOperator(BinaryOp op) const
     return SqlWriter::binaryOperator(op);
 }
 
+void PostgresGenerator::writeInSubquery(const InSubqueryExpr& in)
+{
+    if (!in.negated || !in.nullFree) {
+        SqlWriter::writeInSubquery(in);
+        return;
+    }
+    // PostgreSQL plans NOT EXISTS as an anti-join; NOT IN only as a filter over the whole
+    // block, which must keep the NULL answer that here cannot arise.
+    const Select& block = *in.subquery;
+    out_ += "NOT EXISTS (SELECT 1 FROM ";
+    writeFrom(block);
+    out_ += " WHERE ";
+    if (block.where) {
+        writeExpr(*block.where, binaryPrecedence(BinaryOp::And));
+        out_ += " AND ";
+    }
+    writeExpr(*block.items.front().expr, comparisonLevel + 1);
+    out_ += " = ";
+    writeExpr(*in.operand, comparisonLevel + 1);
+    out_ += ')';
+}
+
 int PostgresGenerator::binaryPrecedence(BinaryOp op) const
 {
     switch (op) {

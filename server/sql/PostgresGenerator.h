@@ -28,6 +28,7 @@ protected:
     void writeName(const std::string& name) override;
     int binaryPrecedence(BinaryOp op) const override;
     const char* binaryOperator(BinaryOp op) const override;
+    void writeInSubquery(const InSubqueryExpr& in) override;
 
 private:
     const Select* top_ = nullptr;

@@ -10,14 +10,18 @@ QueryRewriter::QueryRewriter(std::string_view source, const Catalog& catalog)
 {
 }
 
-void QueryRewriter::rewrite(Select& select)
+void QueryRewriter::rewrite(Select& select) { rewriteBlock(select, nullptr); }
+
+void QueryRewriter::rewriteBlock(Select& select, const Scope* outer)
 {
+    // A sub-select in FROM cannot see the block around it; one in a condition can.
     for (FromItem& item : select.from) {
         if (item.subquery)
-            rewrite(*item.subquery);
+            rewriteBlock(*item.subquery, nullptr);
     }
     rewriteDual(select, catalog_);
-    Scope scope(select, catalog_);
+    Scope scope(select, catalog_, outer);
+    select.forEachConditionBlock([&](Select& block) { rewriteBlock(block, &scope); });
     checkFunctions(select);
     checkPlacement(select, scope);
     expandStars(select, scope);
@@ -25,6 +29,7 @@ void QueryRewriter::rewrite(Select& select)
     rewriteOuterJoins(select, scope);
     rewriteExpressions(select);
     makeNullOrderingExplicit(select);
+    rewriteSubqueries(select, catalog_);
 }
 
 void QueryRewriter::makeOrderTotal(Select& select)

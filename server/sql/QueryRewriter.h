@@ -8,6 +8,7 @@
 namespace travo::sql {
 
 class Catalog;
+class Scope;
 
 // Runs the checks and rewrites on every query block, innermost first, so that a block sees the
 // result columns of the subqueries in its FROM.
@@ -21,6 +22,8 @@ public:
     void walkOrderIndex(Select& select);
 
 private:
+    // outer: the scope of the block whose condition holds this one.
+    void rewriteBlock(Select& select, const Scope* outer);
     void rewriteExpressions(Select& select);
 
     std::string_view source_;

@@ -44,6 +44,11 @@ void rewriteRownum(ExprPtr& e); // ROWNUM into row_number() OVER ()
 void rewriteDivision(ExprPtr& e); // exact division
 void rewriteConcat(ExprPtr& e); // || skipping NULL operands
 
+// Sub-selects as semi-joins: a join onto a DISTINCT sub-select of the join column alone into
+// IN (SELECT ...); no DISTINCT in IN and EXISTS blocks; NOT IN marked where NULL cannot occur
+// on either side (see InSubqueryExpr::nullFree). Only where the rows stay provably the same.
+void rewriteSubqueries(Select& select, const Catalog& catalog);
+
 // Oracle's NULL placement (last going up, first going down) made explicit on every key.
 void makeNullOrderingExplicit(Select& select);
 

@@ -15,7 +15,7 @@ bool hasColumn(const std::vector<std::string>& columns, const std::string& name)
 
 } // namespace
 
-Scope::Scope(Select& select, const Catalog& catalog)
+Scope::Scope(Select& select, const Catalog& catalog, const Scope* outer) : outer_(outer)
 {
     int unnamed = 0;
     for (FromItem& item : select.from) {
@@ -62,6 +62,10 @@ void Scope::checkQualified(const ColumnRef& column) const
     if (column.qualifier.empty())
         return;
     auto index = find(column.qualifier);
+    if (!index && outer_) {
+        outer_->checkQualified(column);
+        return;
+    }
     if (!index)
         throw SqlError(column.position, "unknown table or alias " + column.qualifier + " in "
                                             + column.qualifier + "." + column.name);
@@ -74,6 +78,10 @@ std::size_t Scope::resolve(const ColumnRef& column) const
 {
     if (!column.qualifier.empty()) {
         checkQualified(column);
+        if (!find(column.qualifier))
+            throw SqlError(column.position, "ORA-01705: an outer join cannot be specified on a "
+                                            "correlation column such as "
+                                                + column.qualifier + "." + column.name);
         return *find(column.qualifier);
     }
     std::vector<std::size_t> matches;

@@ -21,21 +21,26 @@ public:
     };
 
     // Subqueries must have their labels already. Gives unaliased subqueries a private alias.
-    Scope(Select& select, const Catalog& catalog);
+    // outer: the scope of the block whose condition holds this one, whose FROM items its
+    // columns may name too.
+    Scope(Select& select, const Catalog& catalog, const Scope* outer = nullptr);
 
     const std::vector<Entry>& entries() const { return entries_; }
 
     // Index of the entry a qualifier names, or nullopt.
     std::optional<std::size_t> find(const std::string& qualifier) const;
 
-    // Index of the entry a column belongs to; throws SqlError when that cannot be told.
+    // Index of the entry a column belongs to; throws SqlError when that cannot be told, or
+    // when it names an outer block's item.
     std::size_t resolve(const ColumnRef& column) const;
 
-    // Checks that every qualified column names a FROM item (and a column of it, when known).
+    // Checks that every qualified column names a FROM item of this block or an outer one (and
+    // a column of it, when known).
     void checkQualified(const ColumnRef& column) const;
 
 private:
     std::vector<Entry> entries_;
+    const Scope* outer_ = nullptr;
 };
 
 } // namespace travo::sql

@@ -20,4 +20,9 @@ void Select::forEachExpression(const ChildVisitor& visit)
         visit(item.expr);
 }
 
+void Select::forEachConditionBlock(const std::function<void(Select&)>& visit)
+{
+    forEachExpression([&](ExprPtr& root) { forEachSubqueryBlock(*root, visit); });
+}
+
 } // namespace travo::sql

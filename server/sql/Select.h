@@ -4,6 +4,7 @@
 
 #include "server/sql/Expression.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,8 @@ public:
 
     // Calls `visit` on every expression slot of this block (not of its subqueries).
     void forEachExpression(const ChildVisitor& visit);
+    // Calls `visit` on the block of each IN or EXISTS subquery in this block's expressions.
+    void forEachConditionBlock(const std::function<void(Select&)>& visit);
 };
 
 } // namespace travo::sql

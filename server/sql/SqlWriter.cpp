@@ -107,8 +107,11 @@ int SqlWriter::precedence(const Expr& e) const
     case ExprKind::IsNull:
     case ExprKind::Between:
     case ExprKind::InList:
+    case ExprKind::InSubquery:
     case ExprKind::Like:
         return comparisonLevel;
+    case ExprKind::Exists:
+        return as<ExistsExpr>(e)->negated ? 3 : atomLevel;
     default:
         return atomLevel;
     }
@@ -166,9 +169,25 @@ void SqlWriter::writeExpr(const Expr& e, int minPrecedence)
     case ExprKind::RowNumber:
         writeRowNumber(e);
         break;
+    case ExprKind::InSubquery:
+        writeInSubquery(*as<InSubqueryExpr>(e));
+        break;
+    case ExprKind::Exists:
+        out_ += as<ExistsExpr>(e)->negated ? "NOT EXISTS (" : "EXISTS (";
+        writeSelect(*as<ExistsExpr>(e)->subquery);
+        out_ += ')';
+        break;
     }
     if (parenthesize)
         out_ += ')';
+}
+
+void SqlWriter::writeInSubquery(const InSubqueryExpr& in)
+{
+    writeExpr(*in.operand, comparisonLevel + 1);
+    out_ += in.negated ? " NOT IN (" : " IN (";
+    writeSelect(*in.subquery);
+    out_ += ')';
 }
 
 void SqlWriter::writeUnary(const UnaryExpr& e)

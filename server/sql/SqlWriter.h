@@ -25,6 +25,8 @@ protected:
     virtual int binaryPrecedence(BinaryOp op) const = 0;
     virtual const char* binaryOperator(BinaryOp op) const;
     virtual void writeName(const std::string& name) { out_ += name; }
+    // x [NOT] IN (SELECT ...), as written.
+    virtual void writeInSubquery(const InSubqueryExpr& in);
 
     void writeSelect(const Select& select);
     void writeFromItem(const FromItem& item);

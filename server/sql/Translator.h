@@ -27,6 +27,13 @@ struct ForeignKey {
     std::vector<std::string> parentColumns;
 };
 
+// A column's declared type as the engine spells it, with its collation where the engine gives
+// one (equal texts compare alike only under one collation), and whether it refuses NULL.
+struct ColumnDeclaration {
+    std::string type;
+    bool notNull = false;
+};
+
 // Tells the translator which columns a table has (names upper-case); nullopt for an unknown table.
 class Catalog {
 public:
@@ -44,6 +51,13 @@ public:
     virtual std::vector<ForeignKey> foreignKeys(const std::string& upperTableName) const
     {
         return {};
+    }
+    // How the table declares the column (names upper-case); unknown by default, and then no
+    // rewrite relies on it.
+    virtual std::optional<ColumnDeclaration> columnDeclaration(
+        const std::string& upperTableName, const std::string& upperColumnName) const
+    {
+        return std::nullopt;
     }
     // Whether an index of the table has the column as its first; none known by default.
     virtual bool leadsIndex(const std::string& upperTableName,

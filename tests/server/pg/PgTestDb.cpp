@@ -143,4 +143,21 @@ std::vector<std::vector<std::string>> PgTestDb::uniqueKeys(const std::string& up
     return keys;
 }
 
+std::optional<ColumnDeclaration> PgTestDb::columnDeclaration(
+    const std::string& upperTableName, const std::string& upperColumnName) const
+{
+    // As the server's reader gives it: the type, its collation and NOT NULL.
+    Rows rows = run("SELECT format_type(a.atttypid, a.atttypmod), COALESCE(c.collname, ''),"
+                    " a.attnotnull FROM pg_attribute a"
+                    " JOIN pg_class t ON t.oid = a.attrelid"
+                    " JOIN pg_namespace n ON n.oid = t.relnamespace"
+                    " LEFT JOIN pg_collation c ON c.oid = a.attcollation"
+                    " WHERE n.nspname = $1 AND t.relname = $2 AND a.attname = $3"
+                    " AND a.attnum > 0 AND NOT a.attisdropped",
+                    {schema_, lower(upperTableName), lower(upperColumnName)}, nullptr);
+    if (rows.size() != 1)
+        return std::nullopt;
+    return ColumnDeclaration{*rows[0][0] + " COLLATE " + *rows[0][1], *rows[0][2] == "t"};
+}
+
 } // namespace travo::sql::test

@@ -28,6 +28,8 @@ public:
         const std::string& upperTableName) const override;
     std::vector<std::vector<std::string>> uniqueKeys(
         const std::string& upperTableName) const override;
+    std::optional<ColumnDeclaration> columnDeclaration(
+        const std::string& upperTableName, const std::string& upperColumnName) const override;
 
 private:
     Rows run(const std::string& sql, const std::vector<std::string>& params,

@@ -103,4 +103,19 @@ std::vector<std::vector<std::string>> SqliteTestDb::uniqueKeys(
     return keys;
 }
 
+std::optional<ColumnDeclaration> SqliteTestDb::columnDeclaration(
+    const std::string& upperTableName, const std::string& upperColumnName) const
+{
+    const char* type = nullptr;
+    const char* collation = nullptr;
+    int notNull = 0;
+    if (sqlite3_table_column_metadata(db_, "main", upperTableName.c_str(), upperColumnName.c_str(),
+                                      &type, &collation, &notNull, nullptr, nullptr)
+        != SQLITE_OK)
+        return std::nullopt;
+    return ColumnDeclaration{std::string(type ? type : "") + " COLLATE "
+                                 + (collation ? collation : "BINARY"),
+                             notNull != 0};
+}
+
 } // namespace travo::sql::test
