@@ -47,17 +47,26 @@ std::optional<Operator> findOperator(db::Connection& connection, const std::stri
                     column(find, 3), column(find, 4), column(find, 5)};
 }
 
+std::string currentCredentialSql(const std::string& userIdExpression)
+{
+    return std::string("(SELECT COALESCE((SELECT PASSWORD_HASH FROM SYS_ACCOUNT A"
+                       " WHERE A.USER_ID = U.USER_ID), '')")
+           + kActiveUser + " AND U.USER_ID = " + userIdExpression
+           + " AND U.USER_ID IN (SELECT USER_ID FROM TRAVO_WORKBENCH_OPERATOR))";
+}
+
 std::optional<std::string> currentCredential(db::Connection& connection, const std::string& userId)
 {
-    db::Statement find(connection, std::string("SELECT (SELECT PASSWORD_HASH FROM SYS_ACCOUNT A"
-                                               " WHERE A.USER_ID = U.USER_ID)")
-                                       + kActiveUser
-                                       + " AND U.USER_ID = ?1 AND U.USER_ID IN"
-                                         " (SELECT USER_ID FROM TRAVO_WORKBENCH_OPERATOR)");
+    db::Statement find(connection, "SELECT " + currentCredentialSql("?1"));
     find.bind(1, userId);
-    if (!find.step())
+    if (!find.step() || find.isNull(0))
         return std::nullopt;
-    return column(find, 0);
+    return find.text(0);
+}
+
+bool credentialStillHolds(const std::optional<std::string>& current, const std::string& credential)
+{
+    return current && sameSecret(fingerprint(*current), credential);
 }
 
 std::string passwordHash(db::Connection& connection, const std::string& userId)

@@ -18,6 +18,11 @@ std::optional<Operator> findOperator(db::Connection& connection, const std::stri
 // The user's password hash (empty when none was set) while the user and their organisation are
 // live and enabled and the user holds the workbench right; nothing once any of it ends.
 std::optional<std::string> currentCredential(db::Connection& connection, const std::string& userId);
+// The same as one value of SQL for the user whose id the expression gives: NULL for nothing.
+std::string currentCredentialSql(const std::string& userIdExpression);
+// Whether a session opened with `credential` (the fingerprint of the hash it was checked
+// against) still matches the account's current credential.
+bool credentialStillHolds(const std::optional<std::string>& current, const std::string& credential);
 
 // The stored password hash of a user; empty when none was ever set.
 std::string passwordHash(db::Connection& connection, const std::string& userId);

@@ -1,5 +1,6 @@
 #include "server/auth/DatabaseSessionStore.h"
 
+#include "server/auth/Accounts.h"
 #include "server/auth/Secrets.h"
 
 namespace travo::auth {
@@ -19,14 +20,17 @@ std::string withNow(std::string sql)
 }
 
 // A live session's last use is refreshed at most once a second: most requests then only read.
+// The account's current credential comes in the same round trip, for the check every call
+// makes.
 const std::string kFindLive = withNow(
-    "WITH LIVE AS (SELECT USER_ID, USER_CODE, USER_NAME, ORG_ID, ORG_ABBR, ORG_NAME, CREDENTIAL,"
-    " LAST_USE FROM TRAVO_SESSION WHERE TOKEN_HASH = ?1"
-    " AND LAST_USE >= NOW - IDLE_LIMIT),"
+    "WITH LIVE AS (SELECT S.USER_ID, S.USER_CODE, S.USER_NAME, S.ORG_ID, S.ORG_ABBR, S.ORG_NAME,"
+    " S.CREDENTIAL, S.LAST_USE FROM TRAVO_SESSION S WHERE S.TOKEN_HASH = ?1"
+    " AND S.LAST_USE >= NOW - S.IDLE_LIMIT),"
     " TOUCHED AS (UPDATE TRAVO_SESSION SET LAST_USE = NOW"
     " WHERE TOKEN_HASH = ?1 AND EXISTS (SELECT 1 FROM LIVE WHERE LAST_USE < NOW"
     " - 1000) RETURNING 1)"
-    " SELECT USER_ID, USER_CODE, USER_NAME, ORG_ID, ORG_ABBR, ORG_NAME, CREDENTIAL FROM LIVE");
+    " SELECT L.USER_ID, L.USER_CODE, L.USER_NAME, L.ORG_ID, L.ORG_ABBR, L.ORG_NAME, L.CREDENTIAL, "
+    + currentCredentialSql("L.USER_ID") + " FROM LIVE L");
 
 std::string text(db::Statement& statement, int column)
 {
@@ -78,7 +82,10 @@ std::optional<SessionStore::Live> DatabaseSessionStore::find(const std::string& 
             return std::nullopt;
         Live live{{text(find, 0), text(find, 1), text(find, 2), text(find, 3), text(find, 4),
                    text(find, 5)},
-                  find.optionalText(6)};
+                  find.optionalText(6),
+                  std::nullopt};
+        if (live.credential)
+            live.credentialHolds = credentialStillHolds(find.optionalText(7), *live.credential);
         find.run();
         return live;
     });

@@ -9,7 +9,7 @@ namespace travo::auth {
 std::string SessionStore::open(const Operator& user, std::optional<std::string> credential)
 {
     std::string token = randomHex(32);
-    keep(token, {user, std::move(credential)});
+    keep(token, {user, std::move(credential), std::nullopt});
     return token;
 }
 

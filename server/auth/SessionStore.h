@@ -20,6 +20,9 @@ public:
     struct Live {
         Operator user;
         std::optional<std::string> credential;
+        // Whether the account still matches the credential, when the store read the account
+        // in the same lookup (a store in the platform's database does); else the caller asks.
+        std::optional<bool> credentialHolds;
     };
 
     virtual ~SessionStore() = default;

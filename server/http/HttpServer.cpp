@@ -98,10 +98,9 @@ HeadVerdict HttpServer::screenHead(const Request& head) const
         checkRequest(head);
         if (!isServlet(head))
             return {};
-        std::string session = sessionEndpoint_.liveToken(head.authorization);
-        if (session.empty())
-            sessionEndpoint_.requireOperator(head.authorization); // throws its 401
-        return {std::nullopt, std::move(session)};
+        // The request's one session lookup: its operator goes on with the request.
+        auth::Operator caller = sessionEndpoint_.requireOperator(head.authorization);
+        return {std::nullopt, bearerToken(head.authorization), std::move(caller)};
     } catch (...) {
         HeadVerdict verdict{answerCurrentException(), {}};
         logRequest(head, {}, *verdict.refusal, started);
@@ -155,7 +154,7 @@ Answer HttpServer::answerRoute(const Request& request, RequestNote& note)
         }
         if (request.path == "/session/running") {
             sessionEndpoint_.requireOperator(request.authorization);
-            statements_.cancel(sessionEndpoint_.liveToken(request.authorization));
+            statements_.cancel(bearerToken(request.authorization));
             return {204, {}};
         }
         return answerServlet(request, note);
@@ -166,12 +165,13 @@ Answer HttpServer::answerRoute(const Request& request, RequestNote& note)
 
 Answer HttpServer::answerServlet(const Request& request, RequestNote& note)
 {
-    // Nothing runs for a caller without a live session.
-    const auth::Operator user = sessionEndpoint_.requireOperator(request.authorization);
+    // Nothing runs for a caller without a live session; the head's screen has looked it up.
+    const auth::Operator user =
+        request.caller ? *request.caller : sessionEndpoint_.requireOperator(request.authorization);
     note.user = user.userCode;
     if (request.path == "/VelmoraSelectServlet") {
-        const query::StatementCancel::Scope stoppable(
-            statements_, sessionEndpoint_.liveToken(request.authorization));
+        const query::StatementCancel::Scope stoppable(statements_,
+                                                      bearerToken(request.authorization));
         return {200, queryEndpoint_.handle(request.body, user.userId)};
     }
     return {200, businessEndpoint_.handle(request.body, &user, &note.call)};

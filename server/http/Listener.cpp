@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <thread>
 #include <type_traits>
+#include <utility>
 
 namespace travo::http {
 
@@ -244,6 +245,7 @@ private:
             return false;
         }
         session_ = std::move(verdict.session);
+        caller_ = std::move(verdict.caller);
         if (!session_.empty()) {
             leaveRoster();
             return true;
@@ -335,6 +337,7 @@ private:
                                && served_ < context_.settings.maxRequestsPerConnection;
         lowest().expires_never();
         Request request = toRequest(parser_->release(), admission_->address());
+        request.caller = std::exchange(caller_, std::nullopt);
         parser_.reset();
         if (ticket_ != 0)
             context_.roster.setBusy(ticket_, true);
@@ -451,6 +454,7 @@ private:
     std::size_t heldBody_ = 0; // this connection's part of heldBodies
     std::uint64_t ticket_ = 0; // on the roster of connections without a session while not 0
     std::string session_; // the live session the current request names, if any
+    std::optional<auth::Operator> caller_; // its operator, as the head's screen found it
     std::string answerSession_; // whose answer is being written
     std::size_t answerBytes_ = 0; // its bytes, counted in the session's answer budget
     bool underWay_ = false; // counted in inFlight

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/auth/Operator.h"
 #include "server/http/ListenerSettings.h"
 
 #include <chrono>
@@ -22,6 +23,9 @@ struct Request {
     std::string body;
     bool hasBody = false;
     std::string remoteAddress;
+    // The session's operator, when the screen of the head found the session live: the
+    // handler need not look it up again.
+    std::optional<auth::Operator> caller;
 };
 
 // A status and a JSON body (empty for 204).
@@ -35,6 +39,7 @@ struct Answer {
 struct HeadVerdict {
     std::optional<Answer> refusal;
     std::string session;
+    std::optional<auth::Operator> caller; // the session's operator, passed on to the request
 };
 
 // {"error": message} with its status.

@@ -102,11 +102,16 @@ std::optional<SessionEndpoint::Verified> SessionEndpoint::checkCredentials(
     return Verified{std::move(*user), std::move(hash)};
 }
 
-bool SessionEndpoint::credentialHolds(const std::string& userId, const std::string& credential)
+bool SessionEndpoint::credentialHolds(const auth::SessionStore::Live& live)
 {
-    std::optional<std::string> current = withReader(
-        [&](db::Connection& connection) { return auth::currentCredential(connection, userId); });
-    return current && auth::sameSecret(auth::fingerprint(*current), credential);
+    if (!live.credential)
+        return true;
+    if (live.credentialHolds)
+        return *live.credentialHolds;
+    std::optional<std::string> current = withReader([&](db::Connection& connection) {
+        return auth::currentCredential(connection, live.user.userId);
+    });
+    return auth::credentialStillHolds(current, *live.credential);
 }
 
 std::string SessionEndpoint::signIn(const std::string& body, const std::string& address)
@@ -150,17 +155,11 @@ auth::Operator SessionEndpoint::requireOperator(const std::string& authorization
         throw HttpError(401, kNotSignedIn);
     // Asked on every call: a password changed by another process, or a user disabled in the
     // database, must end the session at once.
-    if (live->credential && !credentialHolds(live->user.userId, *live->credential)) {
+    if (!credentialHolds(*live)) {
         sessions_.close(token);
         throw HttpError(401, kRightsEnded);
     }
     return live->user;
-}
-
-std::string SessionEndpoint::liveToken(const std::string& authorization)
-{
-    std::string token = bearerToken(authorization);
-    return !token.empty() && sessions_.find(token) ? token : std::string();
 }
 
 std::optional<std::pair<std::string, auth::Operator>> SessionEndpoint::openLocally(

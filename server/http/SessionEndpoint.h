@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/auth/Operator.h"
+#include "server/auth/SessionStore.h"
 #include "server/db/Connection.h"
 #include "server/http/RequestParser.h"
 
@@ -11,9 +12,8 @@
 #include <vector>
 
 namespace travo::auth {
-class SessionStore;
 class SignInGuard;
-} // namespace travo::auth
+}
 
 namespace travo::http {
 
@@ -32,12 +32,11 @@ public:
     std::string signIn(const std::string& body, const std::string& address);
     void signOut(const std::string& authorization);
 
-    // The operator of the request's bearer token; HttpError 401 without a live one. A session
-    // opened with a password ends once that password is changed or the user or their
-    // organisation is disabled or deleted, or the workbench right is taken away.
+    // The operator of the request's bearer token, in one lookup of the session store (on
+    // PostgreSQL one round trip); HttpError 401 without a live one. A session opened with a
+    // password ends once that password is changed or the user or their organisation is
+    // disabled or deleted, or the workbench right is taken away.
     auth::Operator requireOperator(const std::string& authorization);
-    // The token when it names a live session (without asking the database); else empty.
-    std::string liveToken(const std::string& authorization);
 
     // A session for the user with that code, bound to the account as a signed-in one is,
     // without a password (the embedding host signs its own operator in). Nothing when there
@@ -59,7 +58,7 @@ private:
     };
     std::optional<Verified> checkCredentials(const std::string& userCode,
                                              const std::string& password);
-    bool credentialHolds(const std::string& userId, const std::string& credential);
+    bool credentialHolds(const auth::SessionStore::Live& live);
 
     // Runs work on a kept reading connection; one that failed is not kept.
     template <class Work> auto withReader(Work work)

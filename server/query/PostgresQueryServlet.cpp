@@ -3,6 +3,7 @@
 #include "server/db/pg/PgConnection.h"
 #include "server/db/pg/PgDatabase.h"
 #include "server/query/AnswerWriter.h"
+#include "server/query/DeadlineWatchdog.h"
 #include "server/query/HeldReadings.h"
 #include "server/query/QueryError.h"
 #include "server/query/QueryResult.h"
@@ -16,13 +17,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 
 namespace travo::query {
@@ -129,21 +128,20 @@ std::string describeError(const std::string& message)
 
 // Cancels whatever the connection is running once the request's deadline has passed:
 // statement_timeout bounds each statement, this the count and the page together, and it
-// stops a statement the timeout did not.
+// stops a statement the timeout did not. One watchdog thread serves every request.
 class DeadlineCancel {
 public:
     DeadlineCancel(PGconn* connection, std::chrono::milliseconds deadline)
-        : cancel_(PQgetCancel(connection)), thread_([this, deadline] { watch(deadline); })
+        : cancel_(PQgetCancel(connection)), armed_(std::in_place, deadline, [this] {
+              char error[256];
+              if (cancel_)
+                  PQcancel(cancel_, error, sizeof error); // the statement then fails as cancelled
+          })
     {
     }
     ~DeadlineCancel()
     {
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
+        armed_.reset(); // no cancel can be under way once it is gone
         if (cancel_)
             PQfreeCancel(cancel_);
     }
@@ -151,20 +149,8 @@ public:
     DeadlineCancel& operator=(const DeadlineCancel&) = delete;
 
 private:
-    void watch(std::chrono::milliseconds deadline)
-    {
-        std::unique_lock lock(mutex_);
-        if (wake_.wait_for(lock, deadline, [this] { return done_; }) || !cancel_)
-            return;
-        char error[256];
-        PQcancel(cancel_, error, sizeof error); // the statement then fails as cancelled
-    }
-
     PGcancel* cancel_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool done_ = false;
-    std::thread thread_; // last: it uses the members above
+    std::optional<ArmedDeadline> armed_;
 };
 
 // Lets the session's operator stop what the connection runs (DELETE /session/running).
