@@ -2,6 +2,7 @@
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/DataSetModel.h"
+#include "admin/common/data/NamedDataSet.h"
 #include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
@@ -85,8 +86,7 @@ QString TfrmUniMemberType::LoadSql(const QString& unionId)
 
 void TfrmUniMemberType::buildUi()
 {
-    cdsQuery = new ClientDataSet(this);
-    cdsQuery->setObjectName(QStringLiteral("cdsQuery"));
+    cdsQuery = NamedDataSet("cdsQuery", this);
     cdsQuery->setFilter(LiveTypesFilter);
 
     GridOrgView = new DataGridView(this);

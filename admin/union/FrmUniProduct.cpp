@@ -1,6 +1,7 @@
 #include "admin/union/FrmUniProduct.h"
 
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/data/NamedDataSet.h"
 #include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
@@ -103,10 +104,8 @@ void TFrmUniProduct::buildUi()
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    cdsIn = new ClientDataSet(this);
-    cdsIn->setObjectName(QStringLiteral("cdsIn"));
-    cdsOut = new ClientDataSet(this);
-    cdsOut->setObjectName(QStringLiteral("cdsOut"));
+    cdsIn = NamedDataSet("cdsIn", this);
+    cdsOut = NamedDataSet("cdsOut", this);
 
     using F = TFrmUniProduct;
     using P = ActionPlace;

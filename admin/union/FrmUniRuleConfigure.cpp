@@ -1,6 +1,7 @@
 #include "admin/union/FrmUniRuleConfigure.h"
 
 #include "admin/common/data/ClientDataSet.h"
+#include "admin/common/data/NamedDataSet.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/FrmOrgSelect.h"
@@ -59,8 +60,7 @@ QString TFrmUniRuleConfigure::MemberOrgSql(const QString& unionId)
 
 void TFrmUniRuleConfigure::buildUi()
 {
-    cdsUniRule = new ClientDataSet(this);
-    cdsUniRule->setObjectName(QStringLiteral("cdsUniRule"));
+    cdsUniRule = NamedDataSet("cdsUniRule", this);
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));

@@ -116,13 +116,11 @@ QString TFrmUniUnionOrgNew::CandidateSql(const QString& unionId, const QString& 
     QString sql = candidateSelect(unionId, !regionId.isEmpty());
     if (!regionId.isEmpty())
         sql += QStringLiteral(" AND A.REGION_ID=") + QuotedStr(regionId);
-    const QString text = orgText.trimmed();
-    if (!text.isEmpty())
-        sql += QStringLiteral(" and ")
-               + BuildFuzzyCondition(
-                   QStringLiteral("A.ORG_CODE,A.ORG_NAME,A.ORG_ABBR,A.ORG_NAME_PY,A.ORG_NAME_WB "),
-                   text);
-    return sql + TFrmOrgSelect::OrgTypeCondition(typeText, typeValue)
+    return sql
+           + FuzzyFilter(
+               QStringLiteral("A.ORG_CODE,A.ORG_NAME,A.ORG_ABBR,A.ORG_NAME_PY,A.ORG_NAME_WB "),
+               orgText, QLatin1String(" and "))
+           + TFrmOrgSelect::OrgTypeCondition(typeText, typeValue)
            + QStringLiteral(" ORDER BY A.ORG_NAME ");
 }
 

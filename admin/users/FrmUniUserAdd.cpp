@@ -66,14 +66,8 @@ QString TFrmUniUserAdd::CandidateSql(const QString& unionId, const QString& user
         + QuotedStr(unionId) + QStringLiteral("           AND LAST_OPERATE <> 'D') D ")
         + QStringLiteral(" WHERE C.USER_ID = D.USER_ID(+) ")
         + QStringLiteral("   AND D.USER_ID IS NULL ");
-    const QString org = orgText.trimmed();
-    if (!org.isEmpty())
-        sql += QStringLiteral(" AND ")
-               + BuildFuzzyCondition(QStringLiteral("C.ORG_NAME, C.ORG_ABBR, C.ORG_NAME_PY"), org);
-    const QString user = userText.trimmed();
-    if (!user.isEmpty())
-        sql += QStringLiteral(" AND ")
-               + BuildFuzzyCondition(QStringLiteral("C.USER_CODE, C.USER_NAME"), user);
+    sql += FuzzyFilter(QStringLiteral("C.ORG_NAME, C.ORG_ABBR, C.ORG_NAME_PY"), orgText)
+           + FuzzyFilter(QStringLiteral("C.USER_CODE, C.USER_NAME"), userText);
     if (!typeValue.isEmpty() && typeValue != QLatin1String("0"))
         sql += QStringLiteral(" AND C.ORG_TYPE = ") + QuotedStr(typeValue);
     return sql;
