@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QDateTime>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -90,7 +89,8 @@ void TFrmTraBuyCatalogEdit::buildUi()
     layout->addWidget(bevel);
     layout->addLayout(ButtonBar(Actions->buttons("dialog", this).left, {btnCancel}));
 
-    // The form sees every key before its controls.
+    // The form sees every key before its controls; Escape cancels.
+    ClickOnEscape(this, btnCancel);
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
 }
@@ -113,14 +113,9 @@ void TFrmTraBuyCatalogEdit::ClearEditors()
 
 bool TFrmTraBuyCatalogEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    // Enter moves on like Tab and never presses a button; Escape cancels.
+    // Enter moves on like Tab and never presses a button.
     if (IsEnterKey(event)) {
         focusNextChild();
-        return true;
-    }
-    if (event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        btnCancel->click();
         return true;
     }
     return TBaseDialog::eventFilter(watched, event);

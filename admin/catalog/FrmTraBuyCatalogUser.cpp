@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -140,8 +139,8 @@ void TFrmTraBuyCatalogUser::buildUi()
             &QAction::trigger);
     connect(GridRolePurviewView, &QAbstractItemView::doubleClicked, Actions->action("ActionDelete"),
             &QAction::trigger);
-    for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
+    // Escape leaves without submitting, wherever the focus is.
+    ClickOnEscape(this, btnClose);
 }
 
 QWidget* TFrmTraBuyCatalogUser::buildAssignedPage()
@@ -182,17 +181,6 @@ QWidget* TFrmTraBuyCatalogUser::buildUnassignedPage()
     return page;
 }
 
-bool TFrmTraBuyCatalogUser::eventFilter(QObject* watched, QEvent* event)
-{
-    // Escape leaves without submitting, wherever the focus is.
-    if (event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        btnClose->click();
-        return true;
-    }
-    return TBaseDialog::eventFilter(watched, event);
-}
-
 void TFrmTraBuyCatalogUser::FormShow()
 {
     lbRoleName->setText(QStringLiteral("当前药库：") + CatalogName);
@@ -211,25 +199,28 @@ void TFrmTraBuyCatalogUser::ActionMoveExecute()
         ShowInfoBox(QStringLiteral("已经添加了该用户！"), QStringLiteral("提示"));
         return;
     }
-    cdsMaster->append();
-    for (const QString& field : {F::UserId, F::UserCode, F::UserName, F::OrgName})
-        cdsMaster->setValue(field, cdsSlave->value(field));
     // A user moved back in starts without the association, whatever it was before.
-    cdsMaster->setValue(F::RelationFlag, QStringLiteral("0"));
-    cdsMaster->post();
-    cdsSlave->deleteCurrent();
-    Actions->refresh();
+    MoveUser(cdsSlave, cdsMaster, {{F::RelationFlag, QStringLiteral("0")}});
 }
 
 void TFrmTraBuyCatalogUser::ActionDeleteExecute()
 {
     if (!AskYesNo(QStringLiteral("是否真的要移出该用户？"), false, QStringLiteral("提示")))
         return;
-    cdsSlave->append();
+    MoveUser(cdsMaster, cdsSlave, {});
+}
+
+// The current user of one list goes to the end of the other, with to's own values given.
+void TFrmTraBuyCatalogUser::MoveUser(ClientDataSet* from, ClientDataSet* to,
+                                     const QList<std::pair<QString, QString>>& ownValues)
+{
+    to->append();
     for (const QString& field : {F::UserId, F::UserCode, F::UserName, F::OrgName})
-        cdsSlave->setValue(field, cdsMaster->value(field));
-    cdsSlave->post();
-    cdsMaster->deleteCurrent();
+        to->setValue(field, from->value(field));
+    for (const auto& [field, value] : ownValues)
+        to->setValue(field, value);
+    to->post();
+    from->deleteCurrent();
     Actions->refresh();
 }
 

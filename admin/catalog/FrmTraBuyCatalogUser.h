@@ -2,7 +2,10 @@
 
 #include "admin/common/forms/BaseDialog.h"
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 class ActionTable;
 class ClientDataSet;
@@ -31,7 +34,6 @@ public:
 
 protected:
     void FormShow() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();
@@ -40,6 +42,8 @@ private:
 
     void ActionMoveExecute();
     void ActionDeleteExecute();
+    void MoveUser(ClientDataSet* from, ClientDataSet* to,
+                  const QList<std::pair<QString, QString>>& ownValues);
     void ActionUpdateExecute();
     bool SubmitEmpty();
     bool SubmitAssigned();

@@ -81,6 +81,34 @@ bool IsEnterKey(const QEvent* event)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+namespace {
+
+class EscapeClick : public QObject {
+public:
+    EscapeClick(QPushButton* button, QObject* owner) : QObject(owner), m_button(button) { }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            m_button->click();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPushButton* m_button;
+};
+
+} // namespace
+
+void ClickOnEscape(QWidget* form, QPushButton* button)
+{
+    auto* filter = new EscapeClick(button, form);
+    for (QWidget* child : form->findChildren<QWidget*>())
+        child->installEventFilter(filter);
+}
+
 void DisconnectChildrenFromForm(QObject* form)
 {
     const QList<QObject*> descendants = form->findChildren<QObject*>();

@@ -51,6 +51,10 @@ void FocusIfShown(QWidget* widget);
 // A key press of Return or Enter.
 bool IsEnterKey(const QEvent* event);
 
+// Escape in any of form's children (those it has now) clicks button, wherever the focus is:
+// a dialog's 取消 or 返回.
+void ClickOnEscape(QWidget* form, QPushButton* button);
+
 // Cuts every connection from the form's own objects to the form. A form's data sets die
 // with it and their models reset on the way; without this, handlers connected to those
 // models would run on a form that is half destroyed.
