@@ -103,16 +103,11 @@ TFrmTraBuyCatalog::~TFrmTraBuyCatalog() = default;
 
 QString TFrmTraBuyCatalog::OrgSql(const QString& filterText)
 {
-    QString sql = QStringLiteral(
+    const QString sql = QStringLiteral(
         " SELECT ORG_ID AS BUY_ORGID, ORG_CODE, ORG_NAME, ORG_ABBR, ORG_TYPE, ORG_KIND, "
         "ORG_ADDRESS    FROM BAS_ORG  WHERE (ORG_TYPE = '4' OR ORG_TYPE = '5')  AND "
         "LAST_OPERATE <> 'D' ");
-    const QString text = filterText.trimmed();
-    if (!text.isEmpty())
-        sql +=
-            QStringLiteral(" AND ")
-            + BuildFuzzyCondition(QStringLiteral("ORG_CODE,ORG_NAME,ORG_ABBR,ORG_NAME_PY"), text);
-    return sql;
+    return sql + FuzzyFilter(QStringLiteral("ORG_CODE,ORG_NAME,ORG_ABBR,ORG_NAME_PY"), filterText);
 }
 
 QString TFrmTraBuyCatalog::CatalogSql(const QString& orgIdList)

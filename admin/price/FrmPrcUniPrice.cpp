@@ -2,6 +2,7 @@
 
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/data/NamedDataSet.h"
+#include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/MessageBoxes.h"
@@ -110,7 +111,7 @@ bool FillCombo(ImageComboBox* combo, const QString& sql, const QString& valueFie
         combo->clear();
     ClientDataSet rows;
     SoapCtrl->SQLQuery(sql, 0, 0, &rows, 2);
-    if (!rows.active() || rows.isEmpty())
+    if (!HasRows(&rows))
         return false;
     combo->clear();
     for (rows.first(); !rows.eof(); rows.next())
@@ -173,19 +174,12 @@ QString TFrmPrcUniPrice::PriceSql() const
         + QuotedStr(UnionId);
     if (!FormParam().isEmpty())
         sql += QStringLiteral(" and a.product_class = ") + QuotedStr(FormParam());
-    const QString information = cxInformation->text().trimmed();
-    if (!information.isEmpty())
-        sql += QStringLiteral(" AND ")
-               + BuildFuzzyCondition(
-                   QStringLiteral("A.PRODUCT_SERIAL,A.PRODUCT_NAME, A.PRODUCT_NAME_PY, "
-                                  "A.PRODUCT_NAME_WB,  A.TRADE_NAME, A.TRADE_NAME_PY, "
-                                  "A.TRADE_NAME_WB"),
-                   information);
-    const QString factory = cxFactory->text().trimmed();
-    if (!factory.isEmpty())
-        sql += QStringLiteral(" AND ")
-               + BuildFuzzyCondition(
-                   QStringLiteral("A.FACTORY_NAME, A.FACTORY_ABBR, A.FACTORY_NAME_PY"), factory);
+    sql += FuzzyFilter(QStringLiteral("A.PRODUCT_SERIAL,A.PRODUCT_NAME, A.PRODUCT_NAME_PY, "
+                                      "A.PRODUCT_NAME_WB,  A.TRADE_NAME, A.TRADE_NAME_PY, "
+                                      "A.TRADE_NAME_WB"),
+                       cxInformation->text());
+    sql += FuzzyFilter(QStringLiteral("A.FACTORY_NAME, A.FACTORY_ABBR, A.FACTORY_NAME_PY"),
+                       cxFactory->text());
     const QString status = cxStatus->value();
     if (status == QLatin1String("0"))
         sql += QStringLiteral(" AND c.product_id is null ");
@@ -275,7 +269,7 @@ QWidget* TFrmPrcUniPrice::buildPriceTypePage()
     auto* right = new QWidget(page);
     edKey = new QLineEdit(right);
     edKey->setObjectName(QStringLiteral("edKey"));
-    edKey->setMaxLength(100);
+    LimitSearchText(edKey, 100);
     btnOrgQuery = PlainButton(QStringLiteral("查询"), QStringLiteral("btnOrgQuery"), right);
     auto* top = new QHBoxLayout;
     top->setContentsMargins(8, 6, 8, 6);
@@ -376,7 +370,7 @@ void TFrmPrcUniPrice::LoadPriceTypes()
 
 void TFrmPrcUniPrice::ApplyPriceColumns()
 {
-    const bool hasTypes = cdsPriceType->active() && !cdsPriceType->isEmpty();
+    const bool hasTypes = HasRows(cdsPriceType);
     const int fieldCol = hasTypes ? cdsPriceType->fieldIndex(QStringLiteral("PRICE_FIELD")) : -1;
     const int flagCol = hasTypes ? cdsPriceType->fieldIndex(QStringLiteral("ENABLE_FLAG")) : -1;
     const int nameCol = hasTypes ? cdsPriceType->fieldIndex(QStringLiteral("PRICE_NAME")) : -1;
@@ -409,7 +403,7 @@ bool TFrmPrcUniPrice::QueryChecks()
         ShowInfoBox(QStringLiteral("请选择报价企业！"), title);
         return false;
     }
-    if (!cdsPriceType->active() || cdsPriceType->isEmpty()) {
+    if (!HasRows(cdsPriceType)) {
         ShowInfoBox(QStringLiteral("企业价格类型未维护，请到价格类型维护页面先维护！"), title);
         cxPageControl2->setCurrentWidget(pagePriceType);
         return false;
@@ -434,7 +428,7 @@ void TFrmPrcUniPrice::PriceCellChanged()
 void TFrmPrcUniPrice::SaveClick()
 {
     btnSave->setEnabled(false);
-    if (!cdsProductPrice->active() || cdsProductPrice->isEmpty())
+    if (!HasRows(cdsProductPrice))
         return;
     const ClientDataSet::Bookmark current = cdsProductPrice->bookmark();
     const ClientDataSet::ControlsGuard held(*cdsProductPrice);
@@ -547,10 +541,8 @@ QString TFrmPrcUniPrice::BuyerSql(const QString& key) const
         + QStringLiteral(" and a.last_operate <> 'D' ")
         + QStringLiteral(" and b.last_operate <> 'D' ")
         + QStringLiteral(" and c.last_operate <> 'D' ");
-    const QString text = key.trimmed();
-    if (!text.isEmpty())
-        sql += QStringLiteral(" and ")
-               + BuildFuzzyCondition(QStringLiteral("b.org_code,b.org_name,b.org_name_py"), text);
+    sql += FuzzyFilter(QStringLiteral("b.org_code,b.org_name,b.org_name_py"), key,
+                       QLatin1String(" and "));
     return sql + QStringLiteral(" order by b.org_name ");
 }
 
@@ -562,7 +554,7 @@ void TFrmPrcUniPrice::BuildPriceTypeSlots()
                                     {kSlotFlag, FieldType::String, 1},
                                     {kTypeId, FieldType::String, 10}});
     const ClientDataSet::ControlsGuard held(*cdsPriceTypeSet);
-    const bool hasTypes = cdsPriceType->active() && !cdsPriceType->isEmpty();
+    const bool hasTypes = HasRows(cdsPriceType);
     const int fieldCol = hasTypes ? cdsPriceType->fieldIndex(QStringLiteral("PRICE_FIELD")) : -1;
     for (int n = 1; n <= kPriceSlots; ++n) {
         cdsPriceTypeSet->append();
@@ -586,7 +578,7 @@ void TFrmPrcUniPrice::BuildPriceTypeSlots()
 
 void TFrmPrcUniPrice::SavePriceTypesClick()
 {
-    if (!cdsPriceTypeSet->active() || cdsPriceTypeSet->isEmpty())
+    if (!HasRows(cdsPriceTypeSet))
         return;
     const ClientDataSet::ControlsGuard held(*cdsPriceTypeSet);
     BusinessPost post(kPriceClass, QStringLiteral("insertUpdatePrcUniPriceType"), {});
@@ -633,7 +625,7 @@ void TFrmPrcUniPrice::OrgQueryClick()
         const ClientDataSet::ControlsGuard held(*cdsUniOrg);
         SoapCtrl->SQLQuery(sql, 0, 0, cdsUniOrg, 2);
     }
-    if (!cdsUniOrg->active() || cdsUniOrg->isEmpty())
+    if (!HasRows(cdsUniOrg))
         return;
     const int typeField = cdsUniOrg->fieldIndex(kTypeId);
     for (int row = 0; row < cdsUniOrg->recordCount(); ++row)
@@ -645,7 +637,7 @@ void TFrmPrcUniPrice::OrgQueryClick()
 void TFrmPrcUniPrice::FillPriceTypeItems()
 {
     QList<ImageComboItem> items;
-    if (cdsPriceType->active() && !cdsPriceType->isEmpty()) {
+    if (HasRows(cdsPriceType)) {
         items.append({QString(), QString(), {}}); // no price type
         const int idCol = cdsPriceType->fieldIndex(kTypeId);
         const int nameCol = cdsPriceType->fieldIndex(QStringLiteral("PRICE_NAME"));
@@ -675,7 +667,7 @@ void TFrmPrcUniPrice::OrgRowChanged(int row)
 
 void TFrmPrcUniPrice::SaveAssignmentsClick()
 {
-    if (!cdsUniOrg->active() || cdsUniOrg->isEmpty())
+    if (!HasRows(cdsUniOrg))
         return;
     const ClientDataSet::ControlsGuard held(*cdsUniOrg);
     const QScopedValueRollback<bool> own(m_ownWrite, true);
