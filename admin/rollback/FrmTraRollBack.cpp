@@ -28,6 +28,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <tuple>
+#include <utility>
+
 namespace {
 
 constexpr const char* kOrderBar = "orders";
@@ -333,22 +336,12 @@ QWidget* TFrmTraRollBack::buildOrderPage()
         nullptr);
     SearchBuyerOrder->setObjectName(QStringLiteral("tsBuyerOrder"));
     edCode = SearchBuyerOrder->addTextFilter(QStringLiteral("订 单 号"), "edCode", 0, 1);
-    edBuyerOrderStart = namedDate("edBuyerOrderStart");
-    edBuyerOrderEnd = namedDate("edBuyerOrderEnd");
-    SearchBuyerOrder->addFilter(QStringLiteral("订单日期"), edBuyerOrderStart, 0);
-    SearchBuyerOrder->addFilter(QStringLiteral("至"), edBuyerOrderEnd, 0);
+    std::tie(edBuyerOrderStart, edBuyerOrderEnd) = addDateRange(
+        SearchBuyerOrder, QStringLiteral("订单日期"), "edBuyerOrderStart", "edBuyerOrderEnd");
     edMed = SearchBuyerOrder->addTextFilter(QStringLiteral("药品信息"), "edMed", 0, 1);
     edOrg = SearchBuyerOrder->addTextFilter(QStringLiteral("机构名称"), "edOrg", 0, 1);
-    GridBuyerOrderView = SearchBuyerOrder->grid();
-    ShowTextUntilLoaded(GridBuyerOrderView, cdsBuyerOrder);
-    GridBuyerOrderView->setReadOnly(true);
+    GridBuyerOrderView = finishPage(SearchBuyerOrder, "PopupMenu1", kOrderBar);
     SearchBuyerOrder->setAfterQuery([this] { RefreshActions(); });
-
-    Actions->attachMenu("PopupMenu1", GridBuyerOrderView);
-    const ActionTable::Buttons buttons = Actions->buttons(kOrderBar, SearchBuyerOrder);
-    SearchBuyerOrder->addButtonBar(buttons.left, buttons.right);
-    for (QWidget* editor : {edBuyerOrderStart, edBuyerOrderEnd})
-        watchKeys(editor);
     return SearchBuyerOrder;
 }
 
@@ -360,32 +353,19 @@ QWidget* TFrmTraRollBack::buildReturnPage()
     SearchReturn = new SearchPage(decl, nullptr);
     SearchReturn->setObjectName(QStringLiteral("tsBuyerReturn"));
     edPurCode1 = SearchReturn->addTextFilter(QStringLiteral("订 单 号"), "edPurCode1", 0, 1);
-    dtReceiveDateFrom1 = namedDate("dtReceiveDateFrom1");
-    dtReceiveDateTo1 = namedDate("dtReceiveDateTo1");
-    SearchReturn->addFilter(QStringLiteral("退货日期"), dtReceiveDateFrom1, 0);
-    SearchReturn->addFilter(QStringLiteral("至"), dtReceiveDateTo1, 0);
+    std::tie(dtReceiveDateFrom1, dtReceiveDateTo1) = addDateRange(
+        SearchReturn, QStringLiteral("退货日期"), "dtReceiveDateFrom1", "dtReceiveDateTo1");
     edProductName1 =
         SearchReturn->addTextFilter(QStringLiteral("药品信息"), "edProductName1", 0, 1);
     edOrgInfo2 = SearchReturn->addTextFilter(QStringLiteral("机构名称"), "edOrgInfo2", 0, 1);
     cbState = SearchReturn->addComboFilter(
         QStringLiteral("状态"), "cbState",
         QList<ImageComboItem>{{QStringLiteral("-1"), QStringLiteral("全部"), {}}} + kConfirmStates);
-    GridReturnView = SearchReturn->grid();
-    ShowTextUntilLoaded(GridReturnView, cdsReturn);
-    GridReturnView->setReadOnly(true);
-    DataGridView* band = AttachFixedRightBand(GridReturnView, returnFixedBand(), "GridReturnBand1");
-    band->setReadOnly(true);
+    watchKeys(cbState);
+    GridReturnView =
+        finishPage(SearchReturn, "PopupMenu2", kReturnBar, returnFixedBand(), "GridReturnBand1");
     SearchReturn->setFocusAfterQuery(edProductName1);
     SearchReturn->setAfterQuery([this] { RefreshActions(); });
-
-    Actions->attachMenu("PopupMenu2", GridReturnView);
-    Actions->attachMenu("PopupMenu2", band);
-    const ActionTable::Buttons buttons = Actions->buttons(kReturnBar, SearchReturn);
-    SearchReturn->addButtonBar(buttons.left, buttons.right);
-    for (QWidget* editor :
-         {static_cast<QWidget*>(dtReceiveDateFrom1), static_cast<QWidget*>(dtReceiveDateTo1),
-          static_cast<QWidget*>(cbState)})
-        watchKeys(editor);
     return SearchReturn;
 }
 
@@ -402,32 +382,53 @@ QWidget* TFrmTraRollBack::buildReceivePage()
         nullptr);
     SearchReceive->setObjectName(QStringLiteral("tsBuyerReceive"));
     edCode2 = SearchReceive->addTextFilter(QStringLiteral("订 单 号"), "edCode2", 0, 1);
-    dtReceiveDateFrom = namedDate("dtReceiveDateFrom");
-    dtReceiveDateTo = namedDate("dtReceiveDateTo");
-    SearchReceive->addFilter(QStringLiteral("验收日期"), dtReceiveDateFrom, 0);
-    SearchReceive->addFilter(QStringLiteral("至"), dtReceiveDateTo, 0);
+    std::tie(dtReceiveDateFrom, dtReceiveDateTo) = addDateRange(
+        SearchReceive, QStringLiteral("验收日期"), "dtReceiveDateFrom", "dtReceiveDateTo");
     edProductName2 =
         SearchReceive->addTextFilter(QStringLiteral("药品信息"), "edProductName2", 0, 1);
     edOrg2 = SearchReceive->addTextFilter(QStringLiteral("机构名称"), "edOrg2", 0, 1);
-    cxGridDBBandedTableView1 = SearchReceive->grid();
-    ShowTextUntilLoaded(cxGridDBBandedTableView1, cdsReceive);
-    cxGridDBBandedTableView1->setReadOnly(true);
-    DataGridView* band =
-        AttachFixedRightBand(cxGridDBBandedTableView1, receiveFixedBand(), "GridReceiveBand1");
-    band->setReadOnly(true);
+    cxGridDBBandedTableView1 = finishPage(SearchReceive, "PopupMenu3", kReceiveBar,
+                                          receiveFixedBand(), "GridReceiveBand1");
     SearchReceive->setAfterQuery([this] {
         if (m_receiveFocus)
             m_receiveFocus->setFocus();
         RefreshActions();
     });
-
-    Actions->attachMenu("PopupMenu3", cxGridDBBandedTableView1);
-    Actions->attachMenu("PopupMenu3", band);
-    const ActionTable::Buttons buttons = Actions->buttons(kReceiveBar, SearchReceive);
-    SearchReceive->addButtonBar(buttons.left, buttons.right);
-    for (QWidget* editor : {dtReceiveDateFrom, dtReceiveDateTo})
-        watchKeys(editor);
     return SearchReceive;
+}
+
+// A date range of a page, "from" then "至"; Enter in either runs the page's query.
+std::pair<DateEdit*, DateEdit*> TFrmTraRollBack::addDateRange(SearchPage* page,
+                                                              const QString& caption,
+                                                              const char* fromName,
+                                                              const char* toName)
+{
+    DateEdit* from = namedDate(fromName);
+    DateEdit* to = namedDate(toName);
+    page->addFilter(caption, from, 0);
+    page->addFilter(QStringLiteral("至"), to, 0);
+    watchKeys(from);
+    watchKeys(to);
+    return {from, to};
+}
+
+// The page's grid read-only with its empty-list text, a read-only band of fixed columns on
+// its right when given, the pop-up menu on both and the page's button bar.
+DataGridView* TFrmTraRollBack::finishPage(SearchPage* page, const char* menu, const char* bar,
+                                          const QList<GridColumn>& fixedBand, const char* bandName)
+{
+    DataGridView* grid = page->grid();
+    ShowTextUntilLoaded(grid, page->dataSet());
+    grid->setReadOnly(true);
+    Actions->attachMenu(menu, grid);
+    if (!fixedBand.isEmpty()) {
+        DataGridView* band = AttachFixedRightBand(grid, fixedBand, bandName);
+        band->setReadOnly(true);
+        Actions->attachMenu(menu, band);
+    }
+    const ActionTable::Buttons buttons = Actions->buttons(bar, page);
+    page->addButtonBar(buttons.left, buttons.right);
+    return grid;
 }
 
 void TFrmTraRollBack::watchKeys(QWidget* editor) { editor->installEventFilter(this); }
@@ -521,13 +522,6 @@ void TFrmTraRollBack::ActionBuyerReturnExecute()
     // A confirmed return stays; the flag is read again in case the row changed meanwhile.
     if (ReturnConfirmed())
         return;
-    if (!AskYesNo(QStringLiteral("确定将当前退货记录回退吗？"), false, kAsk))
-        return;
-    const auto restore = qScopeGuard([this] { RefreshActions(); });
-
-    BusinessPost post(kRollBackClass, QStringLiteral("ReturnRollBack"), kLastUserTail);
-    post.addRow({{QStringLiteral("RETURN_ID"), cdsReturn->asString(QStringLiteral("RETURN_ID"))}});
-    const QString result = post.send().code();
     static const PostAnswers answers{
         {QStringLiteral("-1"), MessageKind::Warning, QStringLiteral("卖方已开票不能回退！"),
          QStringLiteral("警告")},
@@ -535,30 +529,37 @@ void TFrmTraRollBack::ActionBuyerReturnExecute()
          QStringLiteral("警告")},
         {QStringLiteral("0"), MessageKind::Error, QStringLiteral("回退当前退货记录失败！"),
          QStringLiteral("错误")}};
-    if (ShowPostAnswer(answers, result) || result != QLatin1String("1"))
-        return;
-    cdsReturn->deleteCurrent();
-    SearchReturn->rowsRemoved(1);
-    FocusIfShown(GridReturnView);
+    RollBackRow(SearchReturn, QStringLiteral("确定将当前退货记录回退吗？"),
+                QStringLiteral("ReturnRollBack"), QStringLiteral("RETURN_ID"), answers);
 }
 
 void TFrmTraRollBack::ActionBuyerReceiveRollBarkExecute()
 {
-    if (!AskYesNo(QStringLiteral("确定将当前验收记录回退吗？"), false, kAsk))
-        return;
-    const auto restore = qScopeGuard([this] { RefreshActions(); });
-
-    BusinessPost post(kRollBackClass, QStringLiteral("ReceiveRollBack"), kLastUserTail);
-    post.addRow({{QStringLiteral("SEND_ID"), cdsReceive->asString(QStringLiteral("SEND_ID"))}});
-    const QString result = post.send().code();
     static const PostAnswers answers{
         {QStringLiteral("-1"), MessageKind::Warning, QStringLiteral("发票已经验收不能回退！"),
          QStringLiteral("警告")},
         {QStringLiteral("0"), MessageKind::Error, QStringLiteral("回退当前验收记录失败！"),
          QStringLiteral("错误")}};
+    RollBackRow(SearchReceive, QStringLiteral("确定将当前验收记录回退吗？"),
+                QStringLiteral("ReceiveRollBack"), QStringLiteral("SEND_ID"), answers);
+}
+
+// Asks, posts the current row's key and, once the server has rolled it back, takes the row
+// off its page.
+void TFrmTraRollBack::RollBackRow(SearchPage* page, const QString& question, const QString& method,
+                                  const QString& keyField, const PostAnswers& answers)
+{
+    if (!AskYesNo(question, false, kAsk))
+        return;
+    const auto restore = qScopeGuard([this] { RefreshActions(); });
+
+    ClientDataSet* rows = page->dataSet();
+    BusinessPost post(kRollBackClass, method, kLastUserTail);
+    post.addRow({{keyField, rows->asString(keyField)}});
+    const QString result = post.send().code();
     if (ShowPostAnswer(answers, result) || result != QLatin1String("1"))
         return;
-    cdsReceive->deleteCurrent();
-    SearchReceive->rowsRemoved(1);
-    FocusIfShown(cxGridDBBandedTableView1);
+    rows->deleteCurrent();
+    page->rowsRemoved(1);
+    FocusIfShown(page->grid());
 }

@@ -1,15 +1,20 @@
 #pragma once
 
+#include "admin/common/data/GridColumn.h"
 #include "admin/common/forms/BaseForm.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
+
+#include <utility>
 
 class ActionTable;
 class ClientDataSet;
 class DataGridView;
 class DateEdit;
 class ImageComboBox;
+class PostAnswers;
 class QAction;
 class QLineEdit;
 class QTabWidget;
@@ -38,6 +43,11 @@ private:
     QWidget* buildOrderPage();
     QWidget* buildReturnPage();
     QWidget* buildReceivePage();
+    std::pair<DateEdit*, DateEdit*> addDateRange(SearchPage* page, const QString& caption,
+                                                 const char* fromName, const char* toName);
+    DataGridView* finishPage(SearchPage* page, const char* menu, const char* bar,
+                             const QList<GridColumn>& fixedBand = {},
+                             const char* bandName = nullptr);
     void watchKeys(QWidget* editor);
 
     void InitFilterDates();
@@ -49,6 +59,8 @@ private:
     void RollBackOrder(bool wholeOrder);
     void ActionBuyerReturnExecute();
     void ActionBuyerReceiveRollBarkExecute();
+    void RollBackRow(SearchPage* page, const QString& question, const QString& method,
+                     const QString& keyField, const PostAnswers& answers);
     bool ReturnConfirmed() const;
 
     ClientDataSet* cdsBuyerOrder = nullptr;
