@@ -88,11 +88,11 @@ void TFrmStockOrgSetAdd::buildUi()
                         .queryCaption = QStringLiteral("查询(&Q)"),
                         .showSelectAll = true,
                         .canQuery = [this] { return OwnerChosen(); },
-                        .checkEveryPage = true},
+                        .checkEveryPage = true,
+                        .pageChoices = SearchPage::PageChoices{QStringLiteral("20,50,100")}},
                        this);
     edKey = Search->addTextFilter(QStringLiteral("机构名称"), "edKey", 0, 3);
     Search->setQueryStretch(1);
-    usePagerChoices();
     Search->setAfterQuery([this] { CandidatesOwnerId = OwnerOrgId; });
 
     cxButton1 = PlainButton(QStringLiteral("保存(&S)"), QStringLiteral("cxButton1"), Search);
@@ -139,16 +139,7 @@ QWidget* TFrmStockOrgSetAdd::buildOwnerBar()
 }
 
 // The uniform look of the first show sets the windows' pager; this list pages by 20.
-void TFrmStockOrgSetAdd::usePagerChoices()
-{
-    TPageGuide* pager = Search->pager();
-    pager->SetPageSizeSet(QStringLiteral("20,50,100"));
-    pager->SetPageSize(20);
-    pager->SetShowAllLimit(-1);
-    pager->SetShowSelectAll(true);
-}
-
-void TFrmStockOrgSetAdd::FormShow() { usePagerChoices(); }
+void TFrmStockOrgSetAdd::FormShow() { Search->usePageChoices(); }
 
 void TFrmStockOrgSetAdd::cxButtonEdit1PropertiesButtonClick(int buttonIndex)
 {

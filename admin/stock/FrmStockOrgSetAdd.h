@@ -31,7 +31,6 @@ private:
     void buildUi();
     QWidget* buildOwnerBar();
     void FormShow() override;
-    void usePagerChoices();
     void cxButtonEdit1PropertiesButtonClick(int buttonIndex);
     bool OwnerChosen();
     void EmptyCandidates();
