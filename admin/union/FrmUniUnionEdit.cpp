@@ -8,6 +8,7 @@
 #include "admin/common/forms/FrmRegionSelect.h"
 #include "admin/common/forms/PostFeedback.h"
 #include "admin/common/forms/RecordDeclaration.h"
+#include "admin/common/forms/RecordDialogBody.h"
 #include "admin/common/forms/TreeCodeBox.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
@@ -17,9 +18,7 @@
 
 #include <QGridLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace F = UniUnionField;
 
@@ -127,16 +126,8 @@ void TFrmUniUnionEdit::buildUi()
     // Not a tab stop: the proposal is usually right.
     Record->editor(kCode)->setFocusPolicy(Qt::ClickFocus);
     m_code = new TreeCodeBox(Record->lineEdit(kCode));
-    auto* BtnSave = PlainButton(QStringLiteral("保存"), QStringLiteral("BtnSave"), this);
-    auto* BtnClose = PlainButton(QStringLiteral("返回"), QStringLiteral("BtnClose"), this);
-    connect(BtnSave, &QPushButton::clicked, this, Guarded([this] { BtnSaveClick(); }));
-    connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->addLayout(Record->layout(), 1);
-    layout->addSpacing(6);
-    layout->addLayout(ButtonBar({BtnSave}, {BtnClose}));
+    LayOutRecordDialog(
+        this, *Record, [this] { BtnSaveClick(); }, QMargins(16, 12, 16, 12), 6);
 }
 
 void TFrmUniUnionEdit::connectHandlers()

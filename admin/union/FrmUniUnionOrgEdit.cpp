@@ -7,6 +7,7 @@
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/PostFeedback.h"
 #include "admin/common/forms/RecordDeclaration.h"
+#include "admin/common/forms/RecordDialogBody.h"
 #include "admin/common/forms/RecordForm.h"
 #include "admin/common/server/BusinessPost.h"
 #include "admin/common/server/SoapCtrl.h"
@@ -15,9 +16,7 @@
 #include "admin/union/UnionFields.h"
 
 #include <QLineEdit>
-#include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace F = UniOrgField;
 
@@ -99,16 +98,8 @@ void TFrmUniUnionOrgEdit::buildUi()
                 OrgTypeId = Record->comboBox(kTypeBox)->value();
                 ed_orgtypePropertiesCloseUp();
             }));
-
-    auto* BtnSave = PlainButton(QStringLiteral("保存"), QStringLiteral("BtnSave"), this);
-    auto* BtnClose = PlainButton(QStringLiteral("返回"), QStringLiteral("BtnClose"), this);
-    connect(BtnSave, &QPushButton::clicked, this, Guarded([this] { BtnSaveClick(); }));
-    connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 10, 14, 10);
-    layout->addLayout(Record->layout(), 1);
-    layout->addLayout(ButtonBar({BtnSave}, {BtnClose}));
+    LayOutRecordDialog(
+        this, *Record, [this] { BtnSaveClick(); }, QMargins(14, 10, 14, 10));
 }
 
 void TFrmUniUnionOrgEdit::FormShow()
