@@ -3,6 +3,7 @@
 // - one heavy statement through the query servlet, 4 clients per server, on 1, 2 and 4
 //   servers reading the primary, and reading the standby, and the 16 clients on one server;
 //   "vs_one_server" against one server with its 4 clients reading the primary;
+// - one page of a short list from 16, 24 and 32 clients on one server, "vs_16_clients";
 // - business posts from 1, 8 and 32 clients on one server, with the writer pool and with one
 //   writing connection; "vs_one_writer" against one writer at the same clients,
 //   "vs_one_client" against one client on the same writers; and the pool's posts without
