@@ -135,6 +135,39 @@ DateEdit* namedDate(const char* name)
     return editor;
 }
 
+// A page's date range, "from" then "至"; the window sees their keys (Enter runs the query).
+std::pair<DateEdit*, DateEdit*> addDateRange(SearchPage* page, const QString& caption,
+                                             const char* fromName, const char* toName,
+                                             QObject* keys)
+{
+    DateEdit* from = namedDate(fromName);
+    DateEdit* to = namedDate(toName);
+    page->addFilter(caption, from, 0);
+    page->addFilter(QStringLiteral("至"), to, 0);
+    from->installEventFilter(keys);
+    to->installEventFilter(keys);
+    return {from, to};
+}
+
+// The page's grid read-only with its empty-list text, a read-only band of fixed columns on
+// its right when given, the pop-up menu on both and the page's button bar.
+DataGridView* finishPage(SearchPage* page, ActionTable* actions, const char* menu, const char* bar,
+                         const QList<GridColumn>& fixedBand = {}, const char* bandName = nullptr)
+{
+    DataGridView* grid = page->grid();
+    ShowTextUntilLoaded(grid, page->dataSet());
+    grid->setReadOnly(true);
+    actions->attachMenu(menu, grid);
+    if (!fixedBand.isEmpty()) {
+        DataGridView* band = AttachFixedRightBand(grid, fixedBand, bandName);
+        band->setReadOnly(true);
+        actions->attachMenu(menu, band);
+    }
+    const ActionTable::Buttons buttons = actions->buttons(bar, page);
+    page->addButtonBar(buttons.left, buttons.right);
+    return grid;
+}
+
 // '%text%' as a quoted literal, for the return page's own LIKE pieces.
 QString likePattern(const QString& text) { return QuotedStr(QLatin1Char('%') + text + '%'); }
 
@@ -337,10 +370,10 @@ QWidget* TFrmTraRollBack::buildOrderPage()
     SearchBuyerOrder->setObjectName(QStringLiteral("tsBuyerOrder"));
     edCode = SearchBuyerOrder->addTextFilter(QStringLiteral("订 单 号"), "edCode", 0, 1);
     std::tie(edBuyerOrderStart, edBuyerOrderEnd) = addDateRange(
-        SearchBuyerOrder, QStringLiteral("订单日期"), "edBuyerOrderStart", "edBuyerOrderEnd");
+        SearchBuyerOrder, QStringLiteral("订单日期"), "edBuyerOrderStart", "edBuyerOrderEnd", this);
     edMed = SearchBuyerOrder->addTextFilter(QStringLiteral("药品信息"), "edMed", 0, 1);
     edOrg = SearchBuyerOrder->addTextFilter(QStringLiteral("机构名称"), "edOrg", 0, 1);
-    GridBuyerOrderView = finishPage(SearchBuyerOrder, "PopupMenu1", kOrderBar);
+    GridBuyerOrderView = finishPage(SearchBuyerOrder, Actions, "PopupMenu1", kOrderBar);
     SearchBuyerOrder->setAfterQuery([this] { RefreshActions(); });
     return SearchBuyerOrder;
 }
@@ -354,16 +387,16 @@ QWidget* TFrmTraRollBack::buildReturnPage()
     SearchReturn->setObjectName(QStringLiteral("tsBuyerReturn"));
     edPurCode1 = SearchReturn->addTextFilter(QStringLiteral("订 单 号"), "edPurCode1", 0, 1);
     std::tie(dtReceiveDateFrom1, dtReceiveDateTo1) = addDateRange(
-        SearchReturn, QStringLiteral("退货日期"), "dtReceiveDateFrom1", "dtReceiveDateTo1");
+        SearchReturn, QStringLiteral("退货日期"), "dtReceiveDateFrom1", "dtReceiveDateTo1", this);
     edProductName1 =
         SearchReturn->addTextFilter(QStringLiteral("药品信息"), "edProductName1", 0, 1);
     edOrgInfo2 = SearchReturn->addTextFilter(QStringLiteral("机构名称"), "edOrgInfo2", 0, 1);
     cbState = SearchReturn->addComboFilter(
         QStringLiteral("状态"), "cbState",
         QList<ImageComboItem>{{QStringLiteral("-1"), QStringLiteral("全部"), {}}} + kConfirmStates);
-    watchKeys(cbState);
-    GridReturnView =
-        finishPage(SearchReturn, "PopupMenu2", kReturnBar, returnFixedBand(), "GridReturnBand1");
+    cbState->installEventFilter(this);
+    GridReturnView = finishPage(SearchReturn, Actions, "PopupMenu2", kReturnBar, returnFixedBand(),
+                                "GridReturnBand1");
     SearchReturn->setFocusAfterQuery(edProductName1);
     SearchReturn->setAfterQuery([this] { RefreshActions(); });
     return SearchReturn;
@@ -383,11 +416,11 @@ QWidget* TFrmTraRollBack::buildReceivePage()
     SearchReceive->setObjectName(QStringLiteral("tsBuyerReceive"));
     edCode2 = SearchReceive->addTextFilter(QStringLiteral("订 单 号"), "edCode2", 0, 1);
     std::tie(dtReceiveDateFrom, dtReceiveDateTo) = addDateRange(
-        SearchReceive, QStringLiteral("验收日期"), "dtReceiveDateFrom", "dtReceiveDateTo");
+        SearchReceive, QStringLiteral("验收日期"), "dtReceiveDateFrom", "dtReceiveDateTo", this);
     edProductName2 =
         SearchReceive->addTextFilter(QStringLiteral("药品信息"), "edProductName2", 0, 1);
     edOrg2 = SearchReceive->addTextFilter(QStringLiteral("机构名称"), "edOrg2", 0, 1);
-    cxGridDBBandedTableView1 = finishPage(SearchReceive, "PopupMenu3", kReceiveBar,
+    cxGridDBBandedTableView1 = finishPage(SearchReceive, Actions, "PopupMenu3", kReceiveBar,
                                           receiveFixedBand(), "GridReceiveBand1");
     SearchReceive->setAfterQuery([this] {
         if (m_receiveFocus)
@@ -396,42 +429,6 @@ QWidget* TFrmTraRollBack::buildReceivePage()
     });
     return SearchReceive;
 }
-
-// A date range of a page, "from" then "至"; Enter in either runs the page's query.
-std::pair<DateEdit*, DateEdit*> TFrmTraRollBack::addDateRange(SearchPage* page,
-                                                              const QString& caption,
-                                                              const char* fromName,
-                                                              const char* toName)
-{
-    DateEdit* from = namedDate(fromName);
-    DateEdit* to = namedDate(toName);
-    page->addFilter(caption, from, 0);
-    page->addFilter(QStringLiteral("至"), to, 0);
-    watchKeys(from);
-    watchKeys(to);
-    return {from, to};
-}
-
-// The page's grid read-only with its empty-list text, a read-only band of fixed columns on
-// its right when given, the pop-up menu on both and the page's button bar.
-DataGridView* TFrmTraRollBack::finishPage(SearchPage* page, const char* menu, const char* bar,
-                                          const QList<GridColumn>& fixedBand, const char* bandName)
-{
-    DataGridView* grid = page->grid();
-    ShowTextUntilLoaded(grid, page->dataSet());
-    grid->setReadOnly(true);
-    Actions->attachMenu(menu, grid);
-    if (!fixedBand.isEmpty()) {
-        DataGridView* band = AttachFixedRightBand(grid, fixedBand, bandName);
-        band->setReadOnly(true);
-        Actions->attachMenu(menu, band);
-    }
-    const ActionTable::Buttons buttons = Actions->buttons(bar, page);
-    page->addButtonBar(buttons.left, buttons.right);
-    return grid;
-}
-
-void TFrmTraRollBack::watchKeys(QWidget* editor) { editor->installEventFilter(this); }
 
 // ---- start-up, keys and enabling ----------------------------------------------------------
 

@@ -1,13 +1,9 @@
 #pragma once
 
-#include "admin/common/data/GridColumn.h"
 #include "admin/common/forms/BaseForm.h"
 
-#include <QList>
 #include <QPointer>
 #include <QString>
-
-#include <utility>
 
 class ActionTable;
 class ClientDataSet;
@@ -43,12 +39,6 @@ private:
     QWidget* buildOrderPage();
     QWidget* buildReturnPage();
     QWidget* buildReceivePage();
-    std::pair<DateEdit*, DateEdit*> addDateRange(SearchPage* page, const QString& caption,
-                                                 const char* fromName, const char* toName);
-    DataGridView* finishPage(SearchPage* page, const char* menu, const char* bar,
-                             const QList<GridColumn>& fixedBand = {},
-                             const char* bandName = nullptr);
-    void watchKeys(QWidget* editor);
 
     void InitFilterDates();
     void RefreshActions();
