@@ -5,8 +5,9 @@
 
 namespace travo::sql {
 
-QueryRewriter::QueryRewriter(std::string_view source, const Catalog& catalog)
-    : source_(source), catalog_(catalog)
+QueryRewriter::QueryRewriter(std::string_view source, const Catalog& catalog,
+                             InListPlanning planning)
+    : source_(source), catalog_(catalog), planning_(planning)
 {
 }
 
@@ -29,7 +30,7 @@ void QueryRewriter::rewriteBlock(Select& select, const Scope* outer)
     rewriteOuterJoins(select, scope);
     rewriteExpressions(select);
     makeNullOrderingExplicit(select);
-    rewriteSubqueries(select, catalog_);
+    rewriteSubqueries(select, catalog_, planning_);
 }
 
 void QueryRewriter::makeOrderTotal(Select& select)

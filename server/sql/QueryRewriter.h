@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/sql/Rewrites.h"
 #include "server/sql/Select.h"
 
 #include <cstddef>
@@ -14,7 +15,7 @@ class Scope;
 // result columns of the subqueries in its FROM.
 class QueryRewriter {
 public:
-    QueryRewriter(std::string_view source, const Catalog& catalog);
+    QueryRewriter(std::string_view source, const Catalog& catalog, InListPlanning planning);
     void rewrite(Select& select);
     // On the outermost block, after rewrite(): see makeOrderTotal.
     void makeOrderTotal(Select& select);
@@ -28,6 +29,7 @@ private:
 
     std::string_view source_;
     const Catalog& catalog_;
+    InListPlanning planning_;
     std::size_t copiedNodes_ = 0; // see rewriteDecode
 };
 

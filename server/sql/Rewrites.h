@@ -44,10 +44,16 @@ void rewriteRownum(ExprPtr& e); // ROWNUM into row_number() OVER ()
 void rewriteDivision(ExprPtr& e); // exact division
 void rewriteConcat(ExprPtr& e); // || skipping NULL operands
 
+// How an engine plans x IN (SELECT ...): PostgreSQL from the rows it estimates the block
+// gives; SQLite from a fixed guess at the list's length, with which it may scan the partner's
+// whole table where a join would have searched its index.
+enum class InListPlanning { ByEstimate, ByGuess };
+
 // Sub-selects as semi-joins: a join onto a DISTINCT sub-select of the join column alone into
-// IN (SELECT ...); no DISTINCT in IN and EXISTS blocks; NOT IN marked where NULL cannot occur
-// on either side (see InSubqueryExpr::nullFree). Only where the rows stay provably the same.
-void rewriteSubqueries(Select& select, const Catalog& catalog);
+// IN (SELECT ...) (ByGuess: only where each value finds at most one partner row); no DISTINCT
+// in IN and EXISTS blocks; NOT IN marked where NULL cannot occur on either side (see
+// InSubqueryExpr::nullFree). Only where the rows stay provably the same.
+void rewriteSubqueries(Select& select, const Catalog& catalog, InListPlanning planning);
 
 // Oracle's NULL placement (last going up, first going down) made explicit on every key.
 void makeNullOrderingExplicit(Select& select);

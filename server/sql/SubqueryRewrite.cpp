@@ -2,7 +2,10 @@
 //
 // A join onto a DISTINCT sub-select of one column becomes `k IN (SELECT c ...)`: the engines
 // build the whole DISTINCT before they join, where a semi-join stops at the first match (and
-// PostgreSQL hashes it). The DISTINCT of an IN or EXISTS block goes, as the set is the same.
+// PostgreSQL hashes it). SQLite guesses an IN list's length instead of estimating it, and for
+// a partner column with many rows per value scans the partner's table (measured 1.5 times
+// slower than the join); there the partner must be a unique key. The DISTINCT of an IN or
+// EXISTS block goes, as the set is the same.
 // A NOT IN whose sides provably never hold NULL is marked, so that an engine may print it as
 // NOT EXISTS: NOT IN must answer NULL when the block yields a NULL, which keeps PostgreSQL
 // from planning it as an anti-join.
@@ -202,11 +205,24 @@ void replaceColumns(ExprPtr& root, const std::string& name, const ColumnRef& by)
     });
 }
 
+// Whether the column is by itself a unique key of the table the item reads.
+bool uniqueColumn(Select& select, const ColumnRef& column, const Catalog& catalog)
+{
+    const FromItem* item = findItem(select, column.qualifier);
+    if (!item || item->subquery)
+        return false;
+    const auto keys = catalog.uniqueKeys(item->table);
+    return std::any_of(keys.begin(), keys.end(), [&column](const std::vector<std::string>& key) {
+        return key.size() == 1 && key.front() == column.name;
+    });
+}
+
 // FROM a, (SELECT DISTINCT c ...) d WHERE d.c = a.k: each row of a meets at most one row of
 // d, and exactly one when a.k is among the c, which is what a.k IN (SELECT c ...) asks. The
 // two sides must compare as the same type, so that equal values are one value (then d.c can
 // stand as a.k wherever it is compared) and the DISTINCT keeps one row per value of a.k.
-bool joinAsSemiJoin(Select& select, std::size_t index, const Catalog& catalog)
+bool joinAsSemiJoin(Select& select, std::size_t index, const Catalog& catalog,
+                    InListPlanning planning)
 {
     FromItem& item = select.from[index];
     if (!item.subquery || item.join != JoinKind::Comma || !item.subquery->distinct
@@ -220,6 +236,9 @@ bool joinAsSemiJoin(Select& select, std::size_t index, const Catalog& catalog)
     std::vector<ExprPtr> conjuncts = splitConjuncts(std::move(select.where));
     std::optional<JoinCondition> join = findJoin(select, conjuncts, name, label);
     bool same = false;
+    if (join && planning == InListPlanning::ByGuess
+        && !uniqueColumn(select, *join->partner, catalog))
+        join.reset();
     if (join) {
         auto partnerType =
             declarationOf(select, join->partner->qualifier, join->partner->name, catalog);
@@ -366,11 +385,11 @@ void checkOneColumn(Select& select)
 
 } // namespace
 
-void rewriteSubqueries(Select& select, const Catalog& catalog)
+void rewriteSubqueries(Select& select, const Catalog& catalog, InListPlanning planning)
 {
     checkOneColumn(select);
     for (std::size_t index = 0; index < select.from.size();) {
-        if (!joinAsSemiJoin(select, index, catalog))
+        if (!joinAsSemiJoin(select, index, catalog, planning))
             ++index;
     }
     select.forEachConditionBlock([](Select& block) { block.distinct = false; });

@@ -19,14 +19,15 @@ namespace {
 
 template <typename Generator>
 Translation translate(std::string_view oracleSql, const Catalog& catalog, bool paged,
-                      void (*adapt)(Select&) = nullptr, const char* countAlias = "")
+                      InListPlanning planning, void (*adapt)(Select&) = nullptr,
+                      const char* countAlias = "")
 {
     if (oracleSql.size() > kMaxStatementBytes)
         throw SqlError(0, "the statement is longer than " + std::to_string(kMaxStatementBytes)
                               + " bytes");
     Parser parser(oracleSql);
     std::unique_ptr<Select> select = parser.parseStatement();
-    QueryRewriter rewriter(oracleSql, catalog);
+    QueryRewriter rewriter(oracleSql, catalog, planning);
     rewriter.rewrite(*select);
     if (paged) {
         rewriter.makeOrderTotal(*select);
@@ -49,12 +50,13 @@ Translation translate(std::string_view oracleSql, const Catalog& catalog, bool p
 
 Translation translateToSqlite(std::string_view oracleSql, const Catalog& catalog, bool paged)
 {
-    return translate<SqliteGenerator>(oracleSql, catalog, paged);
+    return translate<SqliteGenerator>(oracleSql, catalog, paged, InListPlanning::ByGuess);
 }
 
 Translation translateToPostgres(std::string_view oracleSql, const Catalog& catalog, bool paged)
 {
-    return translate<PostgresGenerator>(oracleSql, catalog, paged, &makeConversionsExplicit,
+    return translate<PostgresGenerator>(oracleSql, catalog, paged, InListPlanning::ByEstimate,
+                                        &makeConversionsExplicit,
                                         // PostgreSQL wants every subquery in FROM named.
                                         " AS n");
 }

@@ -43,6 +43,8 @@ std::size_t occurrences(const std::string& text, const std::string& part)
 // What the translation must look like.
 enum class Shape {
     SemiJoin, // the DISTINCT sub-select became IN (SELECT ...) without DISTINCT
+    SemiJoinOnPostgres, // SQLite keeps the join: the partner is no unique key
+    OuterSemiJoin, // PostgreSQL: both sub-selects; SQLite: the one joined to a unique key
     NoDistinct, // an EXISTS block without its DISTINCT
     Kept, // left as written: the DISTINCT stays
     AntiJoin, // NOT IN that PostgreSQL gets as NOT EXISTS
@@ -68,6 +70,7 @@ protected:
         db->exec("CREATE TABLE ORG (ID TEXT, NAME TEXT);"
                  "INSERT INTO ORG VALUES ('1', 'b'), ('2', 'a'), ('3', 'a'), ('4', NULL),"
                  " (NULL, 'n');"
+                 "CREATE UNIQUE INDEX ORG_KEY ON ORG (ID);"
                  "CREATE TABLE MEMBER (GRP TEXT, ORG_ID TEXT, STATE TEXT);"
                  "INSERT INTO MEMBER VALUES ('g1', '1', '1'), ('g2', '1', '1'), ('g1', '2', '1'),"
                  " ('g1', '2', '1'), ('g2', NULL, '1'), ('g1', '3', 'D'), ('g2', '9', '1'),"
@@ -96,6 +99,15 @@ protected:
         case Shape::SemiJoin:
             EXPECT_EQ(sql.find("DISTINCT"), std::string::npos);
             EXPECT_NE(sql.find(" IN (SELECT "), std::string::npos);
+            break;
+        case Shape::SemiJoinOnPostgres:
+            expectShape(sql, onSqlite() ? Shape::Kept : Shape::SemiJoin);
+            break;
+        case Shape::OuterSemiJoin:
+            if (!onSqlite())
+                return expectShape(sql, Shape::SemiJoin);
+            EXPECT_EQ(occurrences(sql, " IN (SELECT "), 1u);
+            EXPECT_EQ(occurrences(sql, "DISTINCT"), 1u);
             break;
         case Shape::NoDistinct:
             EXPECT_EQ(sql.find("DISTINCT"), std::string::npos);
@@ -151,7 +163,11 @@ TEST_P(SubqueryRewriteTest, JoinsOntoDistinctSubSelectsBecomeSemiJoins)
          " ON U.GRP = V.GRP WHERE U.STATE <> 'D') D ON D.ORG_ID = O.ID"
          " LEFT JOIN (SELECT * FROM SETTING WHERE OWNER = 'o') B ON D.ORG_ID = B.ORG_ID"
          " WHERE B.ORG_ID IS NULL AND D.ORG_ID <> '1'",
-         Shape::SemiJoin},
+         Shape::OuterSemiJoin},
+        {"a partner column with many rows per value",
+         "SELECT M.GRP FROM MEMBER M, (SELECT DISTINCT ORG_ID FROM LOOSE) D"
+         " WHERE D.ORG_ID = M.ORG_ID",
+         "SELECT M.GRP FROM MEMBER M WHERE M.ORG_ID = '1'", Shape::SemiJoinOnPostgres},
         {"a sub-select passing a column of another one on",
          "SELECT O.ID FROM ORG O, (SELECT DISTINCT X.ORG_ID FROM (SELECT ORG_ID FROM MEMBER) X)"
          " D WHERE D.ORG_ID = O.ID",
@@ -247,7 +263,7 @@ TEST_P(SubqueryRewriteTest, NotInBecomesNotExistsOnlyWhereNoNullCanMeetIt)
         check(c);
 }
 
-TEST(SubqueryRewrite, TheStockAddCandidatesAreASemiJoinOfASemiJoin)
+TEST(SubqueryRewrite, TheStockAddCandidatesBecomeSemiJoins)
 {
     SqliteTestDb db;
     for (const travo::db::Migration& step : travo::db::schemaMigrations())
@@ -261,12 +277,16 @@ TEST(SubqueryRewrite, TheStockAddCandidatesAreASemiJoinOfASemiJoin)
         "v.union_id and u.last_operate<> 'D' ) d  where  d.org_id = a.org_id  and d.org_id = "
         "b.org_id(+)  and b.org_id is null and d.org_id <> 'O1' order by a.org_name ";
     const Translation t = translateToSqlite(candidates, db, true);
-    EXPECT_EQ(occurrences(t.sql, " IN (SELECT "), 2u) << t.sql;
-    EXPECT_EQ(t.sql.find("DISTINCT"), std::string::npos) << t.sql;
+    // The organisations are searched by their key; the groups' members stay joined.
+    EXPECT_EQ(occurrences(t.sql, " IN (SELECT "), 1u) << t.sql;
+    EXPECT_EQ(occurrences(t.sql, "SELECT DISTINCT UNION_ID"), 1u) << t.sql;
     EXPECT_NE(t.sql.find("LEFT JOIN (SELECT"), std::string::npos) << t.sql;
     EXPECT_NE(t.sql.find("ON A.ORG_ID = B.ORG_ID"), std::string::npos) << t.sql;
     db.query(t.sql);
     db.query(t.countSql);
+    const Translation pg = translateToPostgres(candidates, db, true);
+    EXPECT_EQ(occurrences(pg.sql, " IN (SELECT "), 2u) << pg.sql;
+    EXPECT_EQ(pg.sql.find("DISTINCT"), std::string::npos) << pg.sql;
 }
 
 } // namespace
