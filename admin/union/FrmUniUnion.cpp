@@ -9,6 +9,7 @@
 #include "admin/common/forms/PostFeedback.h"
 #include "admin/common/forms/RecordForm.h"
 #include "admin/common/forms/SearchTree.h"
+#include "admin/common/forms/TreeCodeBox.h"
 #include "admin/common/forms/TreeListPage.h"
 #include "admin/common/look/DataModule.h"
 #include "admin/common/server/BusinessPost.h"
@@ -38,9 +39,6 @@ namespace M = UniOrgField;
 
 namespace {
 
-constexpr int kTopCodeLength = 4;
-constexpr int kLevelCodeLength = 2;
-constexpr int kMaxCodeLength = 12;
 constexpr const char* kGroupBar = "groups";
 constexpr const char* kToolBar = "tools";
 constexpr const char* kMemberBar = "members";
@@ -236,7 +234,7 @@ void TFrmUniUnion::UniChildNewExecute()
     const QModelIndex focused = tree->currentIndex();
     if (focused.isValid())
         tree->expand(focused.siblingAtColumn(0));
-    if (cdsUnion->asString(U::UnionCode).length() == kMaxCodeLength) {
+    if (cdsUnion->asString(U::UnionCode).length() == TreeCode::kMaxLength) {
         ShowInfoBox(QStringLiteral("不能添加下级！"), QStringLiteral("提示"));
         return;
     }
@@ -270,21 +268,11 @@ void TFrmUniUnion::UniModifyExecute()
     RecordForm& record = *dialog.Record;
     record.load(*cdsUnion);
 
-    const QString code = cdsUnion->asString(U::UnionCode);
-    const bool below = code.length() > kTopCodeLength;
-    const QString parentCode = below ? code.left(code.length() - kLevelCodeLength) : QString();
-    record.setText(QStringLiteral("edUnion_CODE"), below ? code.right(kLevelCodeLength) : code);
-    record.setText(QStringLiteral("edParentCode"), parentCode);
-    // Looked up without moving the cursor, so the members are not reloaded.
-    QString parentName;
-    const int codeField = cdsUnion->fieldIndex(U::UnionCode);
-    for (int row = 0; below && row < cdsUnion->recordCount(); ++row) {
-        if (cdsUnion->valueAt(row, codeField).toString() == parentCode) {
-            parentName = cdsUnion->valueAt(row, cdsUnion->fieldIndex(U::UnionName)).toString();
-            break;
-        }
-    }
-    record.setText(QStringLiteral("edParentName"), parentName);
+    const TreeCode::Parts code = TreeCode::Split(cdsUnion->asString(U::UnionCode));
+    record.setText(QStringLiteral("edUnion_CODE"), code.own);
+    record.setText(QStringLiteral("edParentCode"), code.parent);
+    record.setText(QStringLiteral("edParentName"),
+                   TreeCode::NameOf(*cdsUnion, U::UnionCode, U::UnionName, code.parent));
     if (dialog.exec() != QDialog::Accepted)
         return;
 

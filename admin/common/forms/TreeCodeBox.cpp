@@ -1,5 +1,7 @@
 #include "admin/common/forms/TreeCodeBox.h"
 
+#include "admin/common/data/ClientDataSet.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -27,6 +29,26 @@ QString Proposed(const QString& nextCode, bool topLevel)
         return nextCode.rightJustified(kTopLength, QLatin1Char('0'));
     const QString lastTwo = nextCode.right(kLevelLength);
     return lastTwo.size() == 1 ? QStringLiteral("0") + lastTwo : lastTwo;
+}
+
+Parts Split(const QString& fullCode)
+{
+    if (fullCode.size() <= kTopLength)
+        return {QString(), fullCode};
+    return {fullCode.left(fullCode.size() - kLevelLength), fullCode.right(kLevelLength)};
+}
+
+QString NameOf(const ClientDataSet& rows, const QString& codeField, const QString& nameField,
+               const QString& code)
+{
+    if (code.isEmpty())
+        return {};
+    const int codeColumn = rows.fieldIndex(codeField);
+    for (int row = 0; row < rows.recordCount(); ++row) {
+        if (rows.valueAt(row, codeColumn).toString() == code)
+            return rows.valueAt(row, rows.fieldIndex(nameField)).toString();
+    }
+    return {};
 }
 
 } // namespace TreeCode

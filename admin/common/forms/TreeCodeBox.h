@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+class ClientDataSet;
 class QLineEdit;
 
 // Hierarchical codes of groups and affiliation nodes: 4 digits at the top level and 2 more
@@ -19,6 +20,18 @@ QString LevelOfCode(const QString& fullCode);
 // below a parent its last two digits, so "00" follows "99"; at the top level the number
 // padded to 4 digits, a longer one as it is.
 QString Proposed(const QString& nextCode, bool topLevel);
+
+// A full code as a node's edit dialog shows it: the parent's code ("" at the top level) and
+// the node's own part.
+struct Parts {
+    QString parent;
+    QString own;
+};
+Parts Split(const QString& fullCode);
+// The name in the row of rows whose code is code, found without moving the cursor (which
+// would load the current node's details); "" for an empty code or none found.
+QString NameOf(const ClientDataSet& rows, const QString& codeField, const QString& nameField,
+               const QString& code);
 } // namespace TreeCode
 
 // The own-part box of a code: typed characters other than digits are dropped, typed or
