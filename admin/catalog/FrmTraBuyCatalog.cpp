@@ -38,6 +38,10 @@ namespace F = CatalogField;
 namespace {
 
 enum Level { OrgLevel = 0, CatalogLevel = 1, UserLevel = 2 };
+// By level: the pop-up menu of its rows and the action Enter runs on them.
+constexpr const char* kLevelMenus[] = {"PopupOrg", "PopupCatalog", "PopupUser"};
+constexpr const char* kEnterActions[] = {"ActionNewCatalog", "ActionEditCatalog",
+                                         "ActionCatalogUser"};
 
 const QList<ImageComboItem> kOrgTypes{{QStringLiteral("1"), QStringLiteral("生产企业"), {}},
                                       {QStringLiteral("2"), QStringLiteral("商业企业"), {}},
@@ -141,9 +145,9 @@ void TFrmTraBuyCatalog::buildActions()
     using W = TFrmTraBuyCatalog;
     using P = ActionPlace;
     const P bar = P::bar("catalogs");
-    const P orgMenu = P::menu("PopupOrg");
-    const P storeMenu = P::menu("PopupCatalog");
-    const P userMenu = P::menu("PopupUser");
+    const P orgMenu = P::menu(kLevelMenus[OrgLevel]);
+    const P storeMenu = P::menu(kLevelMenus[CatalogLevel]);
+    const P userMenu = P::menu(kLevelMenus[UserLevel]);
     // Stores are edited from a store row (or a user row under it), never from an organisation.
     const auto onStore = [this] { return FocusedLevel() >= CatalogLevel; };
     Actions = new ActionTable(
@@ -251,7 +255,7 @@ QWidget* TFrmTraBuyCatalog::buildGrid()
                                         + (column == 0 ? level * Grid->indentation() : 0));
         Grid->setColumnWidth(column, width);
     }
-    for (const char* menu : {"PopupOrg", "PopupCatalog", "PopupUser"})
+    for (const char* menu : kLevelMenus)
         Actions->menu(menu);
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     return Grid;
@@ -281,13 +285,6 @@ void TFrmTraBuyCatalog::FormShow()
 {
     edOrg->setFocus();
     Actions->refresh();
-}
-
-void TFrmTraBuyCatalog::RunIfEnabled(const char* name)
-{
-    QAction* action = Actions->action(name);
-    if (action->isEnabled())
-        action->trigger();
 }
 
 // ---- loading ----------------------------------------------------------------------------
@@ -340,26 +337,16 @@ int TFrmTraBuyCatalog::FocusedLevel() const
 
 void TFrmTraBuyCatalog::GridEnterPressed()
 {
-    switch (FocusedLevel()) {
-    case OrgLevel:
-        RunIfEnabled("ActionNewCatalog");
-        break;
-    case CatalogLevel:
-        RunIfEnabled("ActionEditCatalog");
-        break;
-    case UserLevel:
-        RunIfEnabled("ActionCatalogUser");
-        break;
-    default:
-        break;
-    }
+    const int level = FocusedLevel();
+    if (level >= OrgLevel)
+        Actions->action(kEnterActions[level])->trigger();
 }
 
 void TFrmTraBuyCatalog::GridDblClick(const QModelIndex& index)
 {
     if (!Grid->levelsModel()->isCaptionRow(index)
         && Grid->levelsModel()->levelOf(index) >= CatalogLevel)
-        RunIfEnabled("ActionCatalogUser");
+        Actions->action("ActionCatalogUser")->trigger();
 }
 
 void TFrmTraBuyCatalog::GridContextPopup(const QPoint& at)
@@ -371,18 +358,7 @@ void TFrmTraBuyCatalog::GridContextPopup(const QPoint& at)
         return;
     }
     Grid->setCurrentIndex(index);
-    QMenu* menu = nullptr;
-    switch (model->levelOf(index)) {
-    case OrgLevel:
-        menu = Actions->menu("PopupOrg");
-        break;
-    case CatalogLevel:
-        menu = Actions->menu("PopupCatalog");
-        break;
-    default:
-        menu = Actions->menu("PopupUser");
-        break;
-    }
+    QMenu* menu = Actions->menu(kLevelMenus[qMin(model->levelOf(index), int(UserLevel))]);
     ListExport::extendMenu(Grid, menu);
     menu->popup(Grid->viewport()->mapToGlobal(at));
 }

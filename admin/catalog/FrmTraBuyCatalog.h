@@ -7,7 +7,6 @@
 class ActionTable;
 class ClientDataSet;
 class MasterDetailView;
-class QAction;
 class QLineEdit;
 class QModelIndex;
 class QPoint;
@@ -45,7 +44,6 @@ private:
     void GridEnterPressed();
     void GridDblClick(const QModelIndex& index);
     void GridContextPopup(const QPoint& at);
-    void RunIfEnabled(const char* name);
 
     void ActionNewCatalogExecute();
     void ActionEditCatalogExecute();
