@@ -6,10 +6,12 @@
 // (TRAVO_BENCH_PG_DB names a database holding the large seed; skipped without) the round trip
 // of the smallest statement and both whole requests beside their hand-written queries.
 #include "bench/LargeSeedBench.h"
+#include "server/auth/SessionStore.h"
 #include "server/db/Connection.h"
 #include "server/db/Database.h"
 #include "server/http/EmbeddedServer.h"
 #include "server/query/AnswerWriter.h"
+#include "server/query/QueryServlet.h"
 #include "server/query/ReadOnlyConnection.h"
 #include "server/query/ResultReader.h"
 #include "server/query/SchemaCatalog.h"
@@ -225,6 +227,41 @@ void handWrittenOnPostgres(benchmark::State& state, const std::string& where)
 
 void BM_Pg_Step2_HttpDual(benchmark::State& state) { postToPostgres(state, "SELECT 1 FROM DUAL"); }
 BENCHMARK(BM_Pg_Step2_HttpDual)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A call's one session lookup, bound to an account as a signed-in session is.
+void BM_Pg_Step3_SessionLookup(benchmark::State& state)
+{
+    const char* db = std::getenv("TRAVO_BENCH_PG_DB");
+    if (!db || !*db || !postgres()) {
+        state.SkipWithError("TRAVO_BENCH_PG_DB is not set");
+        return;
+    }
+    auto sessions = travo::auth::makeSessionStore(db, std::chrono::minutes(30));
+    const std::string token =
+        sessions->open({"1000", "admin", "系统管理员", "1000", "", ""}, "credential");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sessions->find(token));
+    sessions->close(token);
+}
+BENCHMARK(BM_Pg_Step3_SessionLookup)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The small list's answer from the query servlet itself, without HTTP or a session.
+void BM_Pg_Step8_SmallServlet(benchmark::State& state)
+{
+    const char* db = std::getenv("TRAVO_BENCH_PG_DB");
+    if (!db || !*db || !postgres()) {
+        state.SkipWithError("TRAVO_BENCH_PG_DB is not set");
+        return;
+    }
+    travo::query::QueryServlet servlet(db, travo::query::QueryLimits{});
+    travo::query::QueryRequest request;
+    request.sql = kSmallLog;
+    request.pageNum = 1;
+    request.pageSize = 50;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(servlet.run(request));
+}
+BENCHMARK(BM_Pg_Step8_SmallServlet)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_Pg_Step7_WholeRequest(benchmark::State& state) { postToPostgres(state, kLog); }
 BENCHMARK(BM_Pg_Step7_WholeRequest)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -239,6 +239,9 @@ public:
 
 private:
     sql::Translation translate(const std::string& oracleSql, bool paged);
+    // Connects again if the connection was lost, and gives a new session (a reset opens one
+    // without the last one's settings) the reader's role and defaults.
+    void keepSession(const QueryLimits& limits);
     void rollback();
     PGresult* run(const std::string& sql, const std::vector<std::string>& params = {}) const;
     // Each statement's result, all sent in one round trip and run in order until one fails;
@@ -258,6 +261,8 @@ private:
         declarations_;
     std::map<std::pair<Oid, int>, ColumnType> tableColumns_;
     sql::Translation heldLabels_; // the held reading's statement
+    int sessionBackend_ = 0; // the server process whose session has the settings
+    std::chrono::milliseconds sessionTimeout_{0};
 };
 
 PGresult* PostgresReader::run(const std::string& sql, const std::vector<std::string>& params) const
@@ -520,22 +525,20 @@ std::string PostgresReader::answer(const std::string& oracleSql, std::int64_t fi
     try {
         // Watching only while the statements run, so that a late cancel cannot reach the
         // connection's next request.
-        pg_.ensureConnected();
+        keepSession(limits);
         DeadlineCancel cancel(pg_.handle(),
                               std::max(limits.statementTimeout, std::chrono::milliseconds(1)));
         const OperatorCancel stoppable(pg_.handle());
-        std::vector<std::string> statements = {
-            "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY",
-            "SET LOCAL statement_timeout = "
-                + std::to_string(std::max<long long>(1, limits.statementTimeout.count()))};
+        // One pipeline is one implicit transaction, repeatable read and read only by the
+        // session's defaults: both statements see one snapshot.
+        std::vector<std::string> statements;
         if (paged)
             statements.push_back(translation.countSql);
         statements.push_back(pageSql);
-        statements.push_back("COMMIT");
         std::vector<PGresult*> results = runTogether(statements);
         if (paged)
-            total = std::strtoll(PQgetvalue(results[2], 0, 0), nullptr, 10);
-        rows.reset(std::exchange(results[statements.size() - 2], nullptr));
+            total = std::strtoll(PQgetvalue(results[0], 0, 0), nullptr, 10);
+        rows.reset(std::exchange(results.back(), nullptr));
         for (PGresult* result : results)
             PQclear(result);
     } catch (...) {
@@ -567,6 +570,21 @@ sql::Translation PostgresReader::translate(const std::string& oracleSql, bool pa
     }
 }
 
+void PostgresReader::keepSession(const QueryLimits& limits)
+{
+    pg_.ensureConnected();
+    const int backend = PQbackendPID(pg_.handle());
+    if (backend == sessionBackend_ && limits.statementTimeout == sessionTimeout_)
+        return;
+    connection_.exec(std::string("SET ROLE ") + db::pg::kReaderRole
+                     + "; SET default_transaction_read_only = on;"
+                       " SET default_transaction_isolation = 'repeatable read';"
+                       " SET application_name = 'travo-server-reader'; SET statement_timeout = "
+                     + std::to_string(std::max<long long>(1, limits.statementTimeout.count())));
+    sessionBackend_ = backend;
+    sessionTimeout_ = limits.statementTimeout;
+}
+
 void PostgresReader::rollback()
 {
     if (PQstatus(pg_.handle()) == CONNECTION_OK
@@ -578,7 +596,7 @@ std::int64_t PostgresReader::openCursor(const std::string& oracleSql, const Quer
 {
     heldLabels_ = translate(oracleSql, true);
     try {
-        pg_.ensureConnected();
+        keepSession(limits);
         DeadlineCancel cancel(pg_.handle(),
                               std::max(limits.statementTimeout, std::chrono::milliseconds(1)));
         const OperatorCancel stoppable(pg_.handle());
