@@ -26,6 +26,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,15 @@ struct Case {
     int pageSize; // as the window asks
     HandWritten plain; // the same rows, the query one would write first
     HandWritten best; // the fastest form found that gives the same rows and total
+    // Where a rewrite of the translator changed the statement: what it printed before and
+    // what it prints now on each engine, run alike on the reading connection, so that the
+    // rewrite shows as a ratio in the same run.
+    struct Rewrite {
+        HandWritten before;
+        HandWritten sqlite;
+        HandWritten postgres;
+    };
+    std::optional<Rewrite> rewrite = std::nullopt;
 };
 
 // The window's default week: the seven days up to today, as the rollback window fills it.
@@ -186,6 +196,36 @@ std::vector<Case> cases()
         + "' AND V.LAST_OPERATE <> 'D' AND U.LAST_OPERATE <> 'D')"
           " AND NOT EXISTS (SELECT 1 FROM STK_ORG_SET S WHERE S.OWNER_ORGID = '"
         + owner + "' AND S.ORG_ID = A.ORG_ID AND S.LAST_OPERATE <> 'D')";
+    // The translation before the semi-join rewrite: the DISTINCT sub-selects joined.
+    const std::string candidatesJoined =
+        " (SELECT DISTINCT U.ORG_ID FROM UNI_ORG U, (SELECT DISTINCT UNION_ID FROM UNI_ORG"
+        " WHERE ORG_ID = '"
+        + owner
+        + "' AND LAST_OPERATE <> 'D') V WHERE U.UNION_ID = V.UNION_ID"
+          " AND U.LAST_OPERATE <> 'D') D LEFT JOIN (SELECT * FROM STK_ORG_SET WHERE OWNER_ORGID = '"
+        + owner + "' AND LAST_OPERATE <> 'D') B ON D.ORG_ID = B.ORG_ID WHERE D.ORG_ID = A.ORG_ID"
+        + " AND B.ORG_ID IS NULL AND D.ORG_ID <> '" + owner + "'";
+    // And after it: the organisations' join a semi-join on both engines, the groups' members
+    // one only on PostgreSQL (SQLite keeps the join there).
+    auto candidatesSemiJoined = [&owner](bool groupsToo) {
+        const std::string groups = "SELECT " + std::string(groupsToo ? "" : "DISTINCT ")
+                                   + "UNION_ID FROM UNI_ORG WHERE ORG_ID = '" + owner
+                                   + "' AND LAST_OPERATE <> 'D'";
+        return " FROM BAS_ORG A LEFT JOIN (SELECT * FROM STK_ORG_SET WHERE OWNER_ORGID = '" + owner
+               + "' AND LAST_OPERATE <> 'D') B ON A.ORG_ID = B.ORG_ID WHERE A.ORG_ID IN"
+                 " (SELECT U.ORG_ID FROM UNI_ORG U"
+               + (groupsToo ? " WHERE U.UNION_ID IN (" + groups + ")"
+                            : ", (" + groups + ") V WHERE U.UNION_ID = V.UNION_ID")
+               + " AND U.LAST_OPERATE <> 'D') AND B.ORG_ID IS NULL AND A.ORG_ID <> '" + owner + "'";
+    };
+    const std::string settingsKeys =
+        " B.OWNER_ORGID NULLS LAST, B.ORG_ID NULLS LAST, B.SHOW_QTY NULLS LAST,"
+        " B.LAST_USER NULLS LAST, B.LAST_USER_ID NULLS LAST, B.LAST_UPDATE NULLS LAST,"
+        " B.LAST_OPERATE NULLS LAST";
+    const std::string candidatesSemiPage = "SELECT '0' AS SELECTED, A.ORG_CODE, A.ORG_NAME,"
+                                           " A.ORG_ID";
+    const std::string candidatesSemiOrder =
+        " ORDER BY A.ORG_NAME NULLS LAST, A.ORG_ID NULLS LAST," + settingsKeys + " LIMIT 20";
     const std::string candidatesPage = "SELECT '0' AS SELECTED, A.ORG_CODE, A.ORG_NAME, A.ORG_ID"
                                        + candidatesWhere + " ORDER BY A.ORG_NAME NULLS LAST";
     all.push_back(
@@ -202,7 +242,16 @@ std::vector<Case> cases()
              + owner + "' order by a.org_name ",
          20,
          {"SELECT COUNT(*)" + candidatesWhere, candidatesPage + " LIMIT 20"},
-         {"SELECT COUNT(*)" + candidatesWhere, candidatesPage + ", A.ORG_ID LIMIT 20"}});
+         {"SELECT COUNT(*)" + candidatesWhere, candidatesPage + ", A.ORG_ID LIMIT 20"},
+         Case::Rewrite{
+             {"SELECT COUNT(*) FROM (SELECT 1 FROM BAS_ORG A," + candidatesJoined + ") N",
+              "SELECT '0' AS SELECTED, A.ORG_CODE, A.ORG_NAME, A.ORG_ID FROM BAS_ORG A CROSS JOIN"
+                  + candidatesJoined + " ORDER BY A.ORG_NAME NULLS LAST, A.ORG_ID NULLS LAST,"
+                  + " D.ORG_ID NULLS LAST," + settingsKeys + " LIMIT 20"},
+             {"SELECT COUNT(*) FROM (SELECT 1" + candidatesSemiJoined(false) + ") N",
+              candidatesSemiPage + candidatesSemiJoined(false) + candidatesSemiOrder},
+             {"SELECT COUNT(*) FROM (SELECT 1" + candidatesSemiJoined(true) + ") N",
+              candidatesSemiPage + candidatesSemiJoined(true) + candidatesSemiOrder}}});
 
     const std::string group = "1000";
     const std::string membersWhere = " FROM BAS_ORG A WHERE A.ENABLE_FLAG = '1' AND NOT EXISTS"
@@ -411,9 +460,32 @@ public:
                         servlet, plain->second, best->second, servlet / plain->second,
                         servlet / best->second);
         }
+        printRewrites();
     }
 
 private:
+    // Each rewritten statement as the translator prints it now over what it printed before.
+    void printRewrites() const
+    {
+        bool first = true;
+        for (const auto& [name, before] : seconds_) {
+            const std::string form = "/before/";
+            const std::size_t at = name.find(form);
+            if (at == std::string::npos)
+                continue;
+            const auto after =
+                seconds_.find(name.substr(0, at) + "/after/" + name.substr(at + form.size()));
+            if (after == seconds_.end())
+                continue;
+            if (first)
+                std::printf("\n%-48s %10s %10s %9s\n", "rewritten statement / engine", "before",
+                            "after", "ratio");
+            first = false;
+            std::printf("%-48s %10.1f %10.1f %9.2f\n", name.substr(0, at).c_str(), before,
+                        after->second, after->second / before);
+        }
+    }
+
     std::map<std::string, double> seconds_; // in the runs' unit (ms)
 };
 
@@ -449,6 +521,13 @@ void registerCase(Engine& engine, const Case& c, const std::string& stem)
         [&engine, c](benchmark::State& s) { servletPage(s, engine, c.oracle, c.pageSize); });
     add("plain", [&engine, c](benchmark::State& s) { handWritten(s, engine, c.plain); });
     add("best", [&engine, c](benchmark::State& s) { handWritten(s, engine, c.best); });
+    if (c.rewrite) {
+        const HandWritten& after =
+            engine.name == "postgres" ? c.rewrite->postgres : c.rewrite->sqlite;
+        add("before",
+            [&engine, c](benchmark::State& s) { handWritten(s, engine, c.rewrite->before); });
+        add("after", [&engine, after](benchmark::State& s) { handWritten(s, engine, after); });
+    }
 }
 
 } // namespace
