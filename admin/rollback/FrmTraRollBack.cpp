@@ -470,10 +470,8 @@ QAction* TFrmTraRollBack::ActivePageQuery() const
 // on Enter themselves.
 bool TFrmTraRollBack::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && IsEnterKey(event)) {
-        QAction* query = ActivePageQuery();
-        if (query->isEnabled())
-            query->trigger();
+    if (IsEnterKey(event)) {
+        ActivePageQuery()->trigger(); // off, and so ignored, while its page loads
         return true;
     }
     return TFrmBaseForm::eventFilter(watched, event);
