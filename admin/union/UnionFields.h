@@ -1,20 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "admin/common/server/GroupSql.h"
 
-// Field names of the group tables that more than one window or dialog uses.
-namespace UniUnionField {
-inline const QString UnionId = QStringLiteral("UNION_ID");
-inline const QString ParentId = QStringLiteral("PARENT_ID");
-inline const QString UnionCode = QStringLiteral("UNION_CODE");
-inline const QString UnionName = QStringLiteral("UNION_NAME");
-inline const QString UnionType = QStringLiteral("UNION_TYPE");
-inline const QString RegionId = QStringLiteral("REGION_ID");
-inline const QString RegionName = QStringLiteral("REGION_NAME");
-inline const QString MasterOrgId = QStringLiteral("MASTER_ORGID");
-inline const QString MasterOrgName = QStringLiteral("MASTER_ORGNAME");
-inline const QString Remark = QStringLiteral("REMARK");
-} // namespace UniUnionField
+#include <QString>
 
 // Members (UNI_ORG with BAS_ORG and the member type UNI_ORG_TYPE).
 namespace UniOrgField {

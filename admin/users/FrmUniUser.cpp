@@ -28,16 +28,12 @@
 #include <QTabWidget>
 
 namespace F = UniUserField;
+namespace U = UniUnionField;
 
 namespace {
 
 constexpr const char* kUnionBar = "unions";
 constexpr const char* kUserBar = "users";
-const QString kUnionCode = QStringLiteral("UNION_CODE");
-const QString kUnionName = QStringLiteral("UNION_NAME");
-const QString kParentId = QStringLiteral("PARENT_ID");
-const QString kRegionName = QStringLiteral("REGION_NAME");
-const QString kMasterOrgName = QStringLiteral("MASTER_ORGNAME");
 constexpr int kUserSideWidth = 563;
 
 const PostAnswers kRemoveAnswers{{QStringLiteral("0"), MessageKind::Error,
@@ -45,10 +41,10 @@ const PostAnswers kRemoveAnswers{{QStringLiteral("0"), MessageKind::Error,
 
 QList<GridColumn> unionColumns()
 {
-    return {GridColumn::text(QStringLiteral("编码"), kUnionCode, 110),
-            GridColumn::text(QStringLiteral("集团名称"), kUnionName, 150),
-            GridColumn::text(QStringLiteral("所属区域"), kRegionName, 90),
-            GridColumn::text(QStringLiteral("主管机构"), kMasterOrgName, 120)};
+    return {GridColumn::text(QStringLiteral("编码"), U::UnionCode, 110),
+            GridColumn::text(QStringLiteral("集团名称"), U::UnionName, 150),
+            GridColumn::text(QStringLiteral("所属区域"), U::RegionName, 90),
+            GridColumn::text(QStringLiteral("主管机构"), U::MasterOrgName, 120)};
 }
 
 QList<GridColumn> userColumns()
@@ -121,7 +117,7 @@ void TFrmUniUser::buildUi()
     resize(880, 528 + 25);
     cdsUnion = NamedDataSet("cdsUnion", this);
     cdsUser = NamedDataSet("cdsUser", this);
-    Search = new SearchTree({kUnionCode, kUnionName, kRegionName}, this);
+    Search = new SearchTree({U::UnionCode, U::UnionName, U::RegionName}, this);
     buildActions();
 
     Page = new TreeListPage(
@@ -130,15 +126,15 @@ void TFrmUniUser::buildUi()
          .searchCaption = QStringLiteral("集团名称"),
          .queryButton = "BtnQuery",
          .treeRows = cdsUnion,
-         .keyField = F::UnionId,
-         .parentField = kParentId,
+         .keyField = U::UnionId,
+         .parentField = U::ParentId,
          .treeColumns = unionColumns(),
          .treeSql = &TFrmUniUser::UnionSql,
          .treeBars = {kUnionBar},
          .listName = "GridUserView",
          .listRows = cdsUser,
          .listColumns = userColumns(),
-         .loadList = [this] { LoadGroupUsers(cdsUnion->asString(F::UnionId).trimmed()); },
+         .loadList = [this] { LoadGroupUsers(cdsUnion->asString(U::UnionId).trimmed()); },
          .listMenu = "PopupMenu1",
          .listBar = kUserBar,
          .sideWidths = {880 - kUserSideWidth, kUserSideWidth}});
@@ -170,8 +166,8 @@ void TFrmUniUser::LoadGroupUsers(const QString& unionId)
 void TFrmUniUser::ActionNewExecute()
 {
     TFrmUniUserAdd dialog(this);
-    dialog.UnionId = cdsUnion->asString(F::UnionId).trimmed();
-    dialog.UnionName = cdsUnion->asString(kUnionName).trimmed();
+    dialog.UnionId = cdsUnion->asString(U::UnionId).trimmed();
+    dialog.UnionName = cdsUnion->asString(U::UnionName).trimmed();
     dialog.UserDataSet = cdsUser;
     // The dialog has appended every user the server accepted; nothing to reload.
     dialog.exec();
@@ -183,14 +179,14 @@ void TFrmUniUser::ActionNewExecute()
 void TFrmUniUser::ActionDeleteExecute()
 {
     if (!AskYesNo(QStringLiteral("确定将用户“") + cdsUser->asString(F::UserName)
-                      + QStringLiteral("”移出“") + cdsUnion->asString(kUnionName)
+                      + QStringLiteral("”移出“") + cdsUnion->asString(U::UnionName)
                       + QStringLiteral("”吗？"),
                   false, QStringLiteral("提示")))
         return;
     BusinessPost post(kUniUserClass, QStringLiteral("deleteUniUser"),
                       {AuditField::LastUser, AuditField::LastUserId});
     post.addRow(
-        {{F::UserId, cdsUser->asString(F::UserId)}, {F::UnionId, cdsUnion->asString(F::UnionId)}});
+        {{F::UserId, cdsUser->asString(F::UserId)}, {F::UnionId, cdsUnion->asString(U::UnionId)}});
     const PostResults results = post.send();
     if (results.succeeded()) {
         cdsUser->deleteCurrent(); // the server has ended the membership already
