@@ -36,7 +36,10 @@ bool hasAggregateOrWindow(Select& select)
     return found;
 }
 
-// Whether an expression reads the FROM item (or a column whose owner is not written).
+bool blockReads(Select& block, const std::string& qualifier);
+
+// Whether an expression reads the FROM item (or a column whose owner is not written), also
+// from inside the sub-selects of its IN and EXISTS conditions.
 bool reads(Expr* e, const std::string& qualifier)
 {
     bool found = false;
@@ -45,8 +48,19 @@ bool reads(Expr* e, const std::string& qualifier)
             if (node.kind == ExprKind::Column) {
                 const auto& column = static_cast<ColumnRef&>(node);
                 found = found || column.qualifier.empty() || column.qualifier == qualifier;
+            } else if (node.kind == ExprKind::InSubquery) {
+                found = found || blockReads(*as<InSubqueryExpr>(node)->subquery, qualifier);
+            } else if (node.kind == ExprKind::Exists) {
+                found = found || blockReads(*as<ExistsExpr>(node)->subquery, qualifier);
             }
         });
+    return found;
+}
+
+bool blockReads(Select& block, const std::string& qualifier)
+{
+    bool found = false;
+    block.forEachExpression([&](ExprPtr& root) { found = found || reads(root.get(), qualifier); });
     return found;
 }
 
@@ -176,6 +190,21 @@ const FromItem* itemNamed(const Select& select, const std::string& qualifier)
     return nullptr;
 }
 
+// Whether each referencing column is declared as its key column is: the join's equality then
+// matches as the reference does (one type affinity, one collation).
+bool sameDeclarations(const ForeignKey& reference, const std::string& referencingTable,
+                      const Catalog& catalog)
+{
+    for (std::size_t i = 0; i < reference.columns.size(); ++i) {
+        const auto mine = catalog.columnDeclaration(referencingTable, reference.columns[i]);
+        const auto key =
+            catalog.columnDeclaration(reference.parentTable, reference.parentColumns[i]);
+        if (!mine || !key || mine->type != key->type)
+            return false;
+    }
+    return true;
+}
+
 // Whether the (referencing column, key column) pairs are exactly one reference of the
 // referencing table onto a unique key of the joined one.
 bool isReference(const std::set<std::pair<std::string, std::string>>& pairs,
@@ -186,7 +215,8 @@ bool isReference(const std::set<std::pair<std::string, std::string>>& pairs,
         std::set<std::pair<std::string, std::string>> declared;
         for (std::size_t i = 0; i < reference.columns.size(); ++i)
             declared.emplace(reference.columns[i], reference.parentColumns[i]);
-        if (reference.parentTable != keyTable || declared != pairs)
+        if (reference.parentTable != keyTable || declared != pairs
+            || !sameDeclarations(reference, referencingTable, catalog))
             continue;
         const std::set<std::string> parents(reference.parentColumns.begin(),
                                             reference.parentColumns.end());
