@@ -42,6 +42,9 @@ public:
     Statement prepare(std::string_view sql);
     std::int64_t changes() const;
     std::string lastError() const;
+    // The engine's own ways of staging changed fields and of loading rows in bulk.
+    const FieldStaging& fieldStaging() const { return engine_->fieldStaging(); }
+    const BulkLoad& bulkLoad() const { return engine_->bulkLoad(); }
     // Refreshes the planner's statistics (after a bulk load).
     void analyze();
     // After rows were written with explicit ids, the ids the engine numbers itself in

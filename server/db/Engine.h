@@ -10,6 +10,9 @@ struct sqlite3_stmt;
 
 namespace travo::db {
 
+struct BulkLoad;
+struct FieldStaging;
+
 namespace pg {
 class PgConnection;
 class PgStatement;
@@ -65,6 +68,11 @@ public:
 
     // Keeps statements prepared after use where the engine does not already.
     virtual void keepPreparedStatements() { }
+
+    // What the engine does its own way, each a table of functions shared by all its
+    // connections: staging changed fields (FieldChanges.h), loading rows in bulk.
+    virtual const FieldStaging& fieldStaging() const = 0;
+    virtual const BulkLoad& bulkLoad() const = 0;
 
     // For the few places that need the engine itself (SQLite's functions, PostgreSQL's COPY
     // and cancels); null on the other engine.

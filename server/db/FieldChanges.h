@@ -11,9 +11,10 @@ class Connection;
 
 // While alive, every change to the business tables on this connection stages each changed
 // column's old and new value, and writeChangeLog files the staged fields of its table under
-// the new SYS_UPDATE_LOG row (SYS_UPDATE_LOG_FIELD). The staging triggers are TEMP triggers
-// of this connection only, so seeds and other connections never see them. Nests; the staged
-// rows are part of the open transaction, so a rolled-back row or post records nothing.
+// the new SYS_UPDATE_LOG row (SYS_UPDATE_LOG_FIELD). The connection's engine stages them its
+// own way (FieldStaging.h), for this connection only, so seeds and other connections never
+// see them. Nests; the staged rows are part of the open transaction, so a rolled-back row or
+// post records nothing.
 class FieldRecording {
 public:
     explicit FieldRecording(Connection& connection);

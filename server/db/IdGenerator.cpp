@@ -31,8 +31,9 @@ std::int64_t reserveIds(Connection& connection, const std::string& sequence, std
 
 std::string nextId(Connection& connection, const std::string& sequence)
 {
-    // Posts side by side on PostgreSQL take their ids from the server's blocks.
-    if (IdBlocks* blocks = IdBlocks::current(); blocks && connection.postgres())
+    // Posts side by side take their ids from the server's blocks; the writer pool hands out
+    // blocks only where posts run side by side (PostgreSQL).
+    if (IdBlocks* blocks = IdBlocks::current())
         return std::to_string(blocks->next(sequence));
     return std::to_string(reserveIds(connection, sequence, 1));
 }

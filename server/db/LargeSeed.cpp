@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -226,69 +225,29 @@ void seedQuotes(Connection& connection, SeedRandom& random)
     advanceSequence(connection, "PRC_UNI_PRICE_PRODUCT", kFirstId + priceSerial - 1);
 }
 
-// PostgreSQL fills tables several times faster without their secondary indexes, and builds
-// an index over loaded rows faster than it grows one row by row: the plain (not unique)
-// indexes are dropped inside the seeding transaction and built again once the rows are in.
-class IndexesSetAside {
-public:
-    explicit IndexesSetAside(Connection& connection) : connection_(connection)
-    {
-        Statement plain(connection, "SELECT indexname, indexdef FROM pg_indexes"
-                                    " WHERE schemaname = current_schema()"
-                                    " AND indexdef NOT LIKE 'CREATE UNIQUE %'");
-        std::vector<std::string> names;
-        while (plain.step()) {
-            names.push_back(plain.text(0));
-            definitions_.push_back(plain.text(1));
-        }
-        for (const std::string& name : names)
-            connection.exec("DROP INDEX \"" + name + "\"");
-    }
-    void restore()
-    {
-        connection_.exec("SET LOCAL maintenance_work_mem = '256MB'");
-        for (const std::string& definition : definitions_)
-            connection_.exec(definition);
-    }
-
-private:
-    Connection& connection_;
-    std::vector<std::string> definitions_;
-};
-
 } // namespace
 
 void seedLarge(Connection& connection)
 {
-    // A large page cache keeps the secondary indexes in memory while they fill.
-    if (!connection.postgres())
-        connection.exec("PRAGMA cache_size = -262144");
-    Transaction transaction(connection);
-    std::optional<IndexesSetAside> setAside;
-    if (connection.postgres())
-        setAside.emplace(connection);
-    SeedRandom random(7);
-    seedRegions(connection);
-    seedOrganisations(connection, random);
-    seedProducts(connection, random);
-    seedGroups(connection, random);
-    seedQuotes(connection, random);
-    seedOrders(connection);
-    seedGroupUsers(connection);
-    seedStockSettings(connection);
-    seedOrgRules(connection);
-    seedAffiliationTree(connection);
-    seedCatalogs(connection);
-    seedAnnouncements(connection);
-    seedGroupRules(connection);
-    seedChangeLog(connection);
-    advanceSequence(connection, "BAS_ORG", kFirstId + kOrganisations - 1);
-    advanceSequence(connection, "BAS_PRODUCT", kFirstId + kProducts - 1);
-    if (setAside)
-        setAside->restore();
-    transaction.commit();
-    if (!connection.postgres())
-        connection.exec("PRAGMA cache_size = -2000");
+    connection.bulkLoad().inOneTransaction(connection, [&connection] {
+        SeedRandom random(7);
+        seedRegions(connection);
+        seedOrganisations(connection, random);
+        seedProducts(connection, random);
+        seedGroups(connection, random);
+        seedQuotes(connection, random);
+        seedOrders(connection);
+        seedGroupUsers(connection);
+        seedStockSettings(connection);
+        seedOrgRules(connection);
+        seedAffiliationTree(connection);
+        seedCatalogs(connection);
+        seedAnnouncements(connection);
+        seedGroupRules(connection);
+        seedChangeLog(connection);
+        advanceSequence(connection, "BAS_ORG", kFirstId + kOrganisations - 1);
+        advanceSequence(connection, "BAS_PRODUCT", kFirstId + kProducts - 1);
+    });
     connection.analyze();
 }
 

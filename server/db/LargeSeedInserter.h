@@ -1,13 +1,11 @@
 #pragma once
 
-// Rows for one table of the large seed. On SQLite each row goes through RowInserter's prepared
-// statement; on PostgreSQL rows are gathered and sent with COPY in blocks, since a statement
-// per row costs a round trip each and made seeding take minutes.
-#include "server/db/RowInserter.h"
+// Rows for one table of the large seed, sent the connection's engine's fastest way
+// (BulkLoad.h).
+#include "server/db/BulkLoad.h"
 
-#include <cstddef>
 #include <initializer_list>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,13 +26,7 @@ public:
     void flush();
 
 private:
-    void appendValue(const SeedValue& value);
-
-    Connection& connection_;
-    std::optional<RowInserter> sqlite_;
-    std::string copyCommand_;
-    std::size_t columnCount_;
-    std::string block_; // COPY text rows not yet sent
+    std::unique_ptr<BulkRows> rows_;
 };
 
 } // namespace travo::db::large

@@ -1,6 +1,8 @@
 #include "server/db/SqliteConnection.h"
 
 #include "server/db/DbError.h"
+#include "server/db/SqliteBulkLoad.h"
+#include "server/db/SqliteFieldChanges.h"
 
 #include <sqlite3.h>
 
@@ -132,6 +134,10 @@ std::int64_t SqliteConnection::changes() const { return sqlite3_changes64(db_); 
 std::string SqliteConnection::lastError() const { return sqlite3_errmsg(db_); }
 
 void SqliteConnection::analyze() { exec("ANALYZE"); }
+
+const FieldStaging& SqliteConnection::fieldStaging() const { return sqliteFieldStaging(); }
+
+const BulkLoad& SqliteConnection::bulkLoad() const { return sqliteBulkLoad(); }
 
 void SqliteConnection::begin() { exec("BEGIN IMMEDIATE"); }
 

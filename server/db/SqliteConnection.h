@@ -29,6 +29,8 @@ public:
     void rollback() override;
     // Keeps statements by their text, so that a post's rows do not compile them again.
     void keepPreparedStatements() override;
+    const FieldStaging& fieldStaging() const override;
+    const BulkLoad& bulkLoad() const override;
     sqlite3* sqliteHandle() const override { return db_; }
 
 private:

@@ -1,6 +1,8 @@
 #include "server/db/pg/PgConnection.h"
 
 #include "server/db/Connection.h"
+#include "server/db/pg/PgBulkLoad.h"
+#include "server/db/pg/PgFieldChanges.h"
 
 #include <libpq-fe.h>
 
@@ -182,6 +184,10 @@ std::unique_ptr<StatementEngine> PgConnection::prepare(std::string_view sql)
 {
     return std::make_unique<PgStatement>(*this, sql);
 }
+
+const FieldStaging& PgConnection::fieldStaging() const { return pg::fieldStaging(); }
+
+const BulkLoad& PgConnection::bulkLoad() const { return pg::bulkLoad(); }
 
 void PgConnection::analyze()
 {

@@ -46,6 +46,8 @@ public:
     void begin() override;
     void commit() override;
     void rollback() override;
+    const FieldStaging& fieldStaging() const override;
+    const BulkLoad& bulkLoad() const override;
     PgConnection* postgres() override { return this; }
     // A server-side prepared statement for the text, prepared on its first use and kept for
     // the connection's life (the writer runs the same few texts over and over).

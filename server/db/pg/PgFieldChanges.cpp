@@ -2,6 +2,7 @@
 
 #include "server/db/Connection.h"
 #include "server/db/FieldChanges.h"
+#include "server/db/FieldStaging.h"
 #include "server/db/pg/PgConnection.h"
 
 #include <algorithm>
@@ -162,6 +163,8 @@ void installFieldStaging(Connection& writer)
     }
 }
 
+namespace {
+
 void beginFieldRecording(Connection& connection)
 {
     RecordingState& state = stateOf(connection);
@@ -191,7 +194,7 @@ void beginFieldRecording(Connection& connection)
 
 // No round trip: the transaction ends right after, taking the setting along, and what its
 // last writes staged is dropped when the next recording begins. Nothing is filed meanwhile.
-void endFieldRecording(Connection& connection) { --stateOf(connection).depth; }
+void endFieldRecording(Connection& connection) noexcept { --stateOf(connection).depth; }
 
 void fileStagedFields(Connection& connection, const std::string& tableName, std::int64_t logId,
                       ChangeKind kind)
@@ -222,6 +225,15 @@ void fileStagedFields(Connection& connection, const std::string& tableName, std:
     file.bind(1, table).bind(2, logId).bind(3, listed->second);
     file.bind(4, kind == ChangeKind::SoftDelete ? "true" : "false");
     file.run();
+}
+
+} // namespace
+
+const FieldStaging& fieldStaging()
+{
+    static constexpr FieldStaging staging{&beginFieldRecording, &endFieldRecording,
+                                          &fileStagedFields};
+    return staging;
 }
 
 } // namespace travo::db::pg

@@ -1,13 +1,9 @@
 #pragma once
 
-#include "server/db/ChangeLog.h"
-
-#include <cstdint>
-#include <string>
-
 namespace travo::db {
 class Connection;
-}
+struct FieldStaging;
+} // namespace travo::db
 
 namespace travo::db::pg {
 
@@ -19,9 +15,7 @@ namespace travo::db::pg {
 // that may not create temporary tables.
 void installFieldStaging(Connection& writer);
 
-void beginFieldRecording(Connection& connection);
-void endFieldRecording(Connection& connection);
-void fileStagedFields(Connection& connection, const std::string& tableName, std::int64_t logId,
-                      ChangeKind kind);
+// The recording scopes and the filing of FieldChanges.h on this engine.
+const FieldStaging& fieldStaging();
 
 } // namespace travo::db::pg
