@@ -263,6 +263,15 @@ TEST_P(SubqueryRewriteTest, NotInBecomesNotExistsOnlyWhereNoNullCanMeetIt)
         check(c);
 }
 
+TEST_P(SubqueryRewriteTest, ACountKeepsTheJoinsThatItsSubSelectsRead)
+{
+    // ORG is joined on its unique key and nothing else reads it: only the EXISTS does.
+    check({"an outer-joined table read inside EXISTS",
+           "SELECT M.GRP FROM MEMBER M, ORG O WHERE M.ORG_ID = O.ID(+) AND EXISTS"
+           " (SELECT 1 FROM SETTING S WHERE S.ORG_ID = O.ID AND S.OWNER = 'o')",
+           "SELECT M.GRP FROM MEMBER M WHERE M.ORG_ID IN ('1', '3')", Shape::NoDistinct});
+}
+
 TEST(SubqueryRewrite, TheStockAddCandidatesBecomeSemiJoins)
 {
     SqliteTestDb db;
