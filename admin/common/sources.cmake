@@ -13,6 +13,7 @@ set(TRAVO_COMMON_UNITS
   forms/BaseForm forms/BaseDialog forms/ActionTable forms/PostFeedback forms/RecordForm forms/RecordDeclaration forms/SearchPage
   forms/SkinTitle forms/FormWidgets forms/MessageBoxes forms/ErrorReporting forms/MrgUpdateLog
   forms/UpdateLog forms/UpdateLogLayout forms/TreeCodeBox forms/RecordDialogBody
+  forms/FieldChangeWatch
   forms/LogFieldPane forms/SearchTree forms/TreeListPage forms/FrmOrgSelect forms/FrmRegionSelect
   look/DataModule look/ImageList look/TreeLineStyle
   views/ListExport views/ListLayout)

@@ -4,6 +4,7 @@
 #include "admin/common/data/NamedDataSet.h"
 #include "admin/common/forms/ActionTable.h"
 #include "admin/common/forms/ErrorReporting.h"
+#include "admin/common/forms/FieldChangeWatch.h"
 #include "admin/common/forms/FormWidgets.h"
 #include "admin/common/forms/FrmOrgSelect.h"
 #include "admin/common/forms/FrmRegionSelect.h"
@@ -25,7 +26,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -168,10 +168,14 @@ void TFrmUniUnionOrgNew::buildUi()
     connect(bdRegionClear, &QToolButton::clicked, this,
             Guarded([this] { bdRegionPropertiesButtonClick(1); }));
     bdRegion->installEventFilter(this);
-    connect(cdsQuery, &ClientDataSet::rowChanged, this,
-            Guarded([this](int row) { cdsQueryRowChanged(row); }));
-    connect(cdsQuery, &ClientDataSet::dataReset, this, [this] { rememberOrgTypes(); });
-    connect(cdsQuery, &ClientDataSet::structureChanged, this, [this] { rememberOrgTypes(); });
+    // A type chosen in the current row ticks it; other edits do not.
+    new FieldChangeWatch(
+        cdsQuery, kOrgTypeId,
+        [this](int row) {
+            if (cdsQuery->bookmark() == cdsQuery->bookmarkAt(row))
+                GridQueryViewORG_TYPE_IDPropertiesEditValueChanged();
+        },
+        this);
 }
 
 QWidget* TFrmUniUnionOrgNew::buildRegionBox()
@@ -245,37 +249,11 @@ void TFrmUniUnionOrgNew::bdRegionKeyPress()
         bdRegionPropertiesButtonClick(0);
 }
 
-void TFrmUniUnionOrgNew::rememberOrgTypes()
-{
-    m_shownTypes.clear();
-    if (!cdsQuery->active())
-        return;
-    const int typeField = cdsQuery->fieldIndex(kOrgTypeId);
-    for (int row = 0; row < cdsQuery->recordCount(); ++row)
-        m_shownTypes.insert(cdsQuery->bookmarkAt(row),
-                            cdsQuery->valueAt(row, typeField).toString());
-}
-
-void TFrmUniUnionOrgNew::cdsQueryRowChanged(int row)
-{
-    if (m_copyingType)
-        return;
-    const ClientDataSet::Bookmark mark = cdsQuery->bookmarkAt(row);
-    const QString type = cdsQuery->valueAt(row, cdsQuery->fieldIndex(kOrgTypeId)).toString();
-    if (m_shownTypes.value(mark) == type)
-        return;
-    m_shownTypes.insert(mark, type);
-    if (cdsQuery->bookmark() == mark)
-        GridQueryViewORG_TYPE_IDPropertiesEditValueChanged();
-}
-
 // Choosing a member type ticks the row and shows the type's roles; they are not posted.
 void TFrmUniUnionOrgNew::GridQueryViewORG_TYPE_IDPropertiesEditValueChanged()
 {
     if (cdsQuery->isEmpty())
         return;
-    m_copyingType = true;
-    const auto done = qScopeGuard([this] { m_copyingType = false; });
     cdsQuery->edit();
     cdsQuery->setValue(kSelected, QStringLiteral("1"));
     if (HasRows(cdsOrgType) && cdsOrgType->locate(kOrgTypeId, {cdsQuery->asString(kOrgTypeId)})) {

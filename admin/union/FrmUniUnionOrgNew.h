@@ -5,7 +5,6 @@
 #include "admin/common/forms/BaseDialog.h"
 #include "admin/common/forms/RecordDeclaration.h"
 
-#include <QHash>
 #include <QString>
 
 class ImageComboBox;
@@ -45,14 +44,9 @@ private:
     RecordDeclaration Declaration() const;
     void BtnSaveClick();
     void showSaveRefusal(const PostResults& results);
-    void rememberOrgTypes();
-    void cdsQueryRowChanged(int row);
     void GridQueryViewORG_TYPE_IDPropertiesEditValueChanged();
 
     QString RegionId;
-    // ORG_TYPE_ID of each loaded row as last seen, to tell a type choice from other edits.
-    QHash<ClientDataSet::Bookmark, QString> m_shownTypes;
-    bool m_copyingType = false;
 
     ClientDataSet* cdsQuery = nullptr;
     ClientDataSet* cdsOrgType = nullptr;
