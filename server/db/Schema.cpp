@@ -3,6 +3,7 @@
 #include "server/db/Connection.h"
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 
 namespace travo::db {
@@ -588,6 +589,39 @@ void requireKeptReferences(Connection& connection, const Migration& step)
                              + " row that does not exist; correct or remove them and start again");
 }
 
+// The tables the planner has statistics of; none before the first ANALYZE.
+std::set<std::string> tablesWithStatistics(Connection& connection)
+{
+    std::set<std::string> tables;
+    Statement exists(connection, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_stat1'");
+    if (exists.step() && exists.integer(0) == 0)
+        return tables;
+    Statement measured(connection, "SELECT DISTINCT tbl FROM sqlite_stat1");
+    while (measured.step())
+        tables.insert(measured.text(0));
+    return tables;
+}
+
+// A step that makes a table anew drops its statistics; without them the planner guesses, and
+// a list's plan may change.
+void measureAgain(Connection& connection, const std::set<std::string>& measured)
+{
+    const std::set<std::string> still = tablesWithStatistics(connection);
+    for (const std::string& table : measured) {
+        if (still.count(table) || table.find('"') != std::string::npos)
+            continue;
+        bool exists = false;
+        {
+            Statement find(connection,
+                           "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?1");
+            find.bind(1, table);
+            exists = find.step() && find.integer(0) == 1;
+        }
+        if (exists)
+            connection.exec("ANALYZE \"" + table + "\"");
+    }
+}
+
 } // namespace
 
 const std::vector<Migration>& schemaMigrations()
@@ -645,9 +679,11 @@ void migrate(Connection& connection, int targetVersion)
         if (step.version <= current || step.version > targetVersion)
             continue;
         Transaction transaction(connection);
+        const std::set<std::string> measured = tablesWithStatistics(connection);
         connection.exec(step.sql);
         if (step.sql.find(" REFERENCES ") != std::string::npos)
             requireKeptReferences(connection, step);
+        measureAgain(connection, measured);
         connection.exec("PRAGMA user_version = " + std::to_string(step.version));
         transaction.commit();
     }

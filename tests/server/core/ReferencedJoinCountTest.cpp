@@ -122,7 +122,8 @@ TEST_F(ReferencedJoinCountTest, WritesThatWouldBreakAReferenceAreRefused)
     EXPECT_EQ(list.body["rows"].size(), 5u); // I11, I12 (O1); I21, I22 (O2); I61 (O6)
 }
 
-// A file made before the references whose rows break them keeps its version and its rows.
+// A file made before the references whose rows break them keeps its version and its rows;
+// once mended, it takes the step.
 TEST(OrderReferencesStep, IsRefusedWhileARowLacksItsPartner)
 {
     const std::string file = (std::filesystem::temp_directory_path()
@@ -134,7 +135,7 @@ TEST(OrderReferencesStep, IsRefusedWhileARowLacksItsPartner)
         db::migrate(connection, 15);
         connection.exec("INSERT INTO BAS_ORG (ORG_ID) VALUES ('B1');"
                         "INSERT INTO TRA_ORDER (ORD_ID, BUY_ORGID) VALUES ('O1', 'B1'),"
-                        " ('O2', 'GONE')");
+                        " ('O2', 'GONE'); ANALYZE");
         try {
             db::migrate(connection);
             ADD_FAILURE() << "the step was taken";
@@ -152,6 +153,11 @@ TEST(OrderReferencesStep, IsRefusedWhileARowLacksItsPartner)
         connection.exec("DELETE FROM TRA_ORDER WHERE ORD_ID = 'O2'");
         db::migrate(connection);
         EXPECT_EQ(db::schemaVersion(connection), db::latestSchemaVersion());
+        // The tables made anew keep the planner's statistics.
+        db::Statement measured(connection,
+                               "SELECT COUNT(*) FROM sqlite_stat1 WHERE tbl = 'TRA_ORDER'");
+        ASSERT_TRUE(measured.step());
+        EXPECT_GT(measured.integer(0), 0);
     }
     std::filesystem::remove(file);
 }
