@@ -121,14 +121,13 @@ void SearchPage::addBar(QLayout* bar) { static_cast<QVBoxLayout*>(layout())->add
 
 void SearchPage::usePageChoices()
 {
-    if (m_pageChoices) {
-        m_pager->Reset();
-        m_pager->SetPageSizeSet(m_pageChoices->sizes);
-        m_pager->SetPageSize(m_pageChoices->size);
-        m_pager->SetShowAllLimit(m_pageChoices->showAllLimit);
-        m_pager->SetShowAllUnlimited(m_pageChoices->showAllUnlimited);
-    }
-    m_loadedPosition = m_pager->position();
+    if (!m_pageChoices)
+        return;
+    m_pager->Reset();
+    m_pager->SetPageSizeSet(m_pageChoices->sizes);
+    m_pager->SetPageSize(m_pageChoices->size);
+    m_pager->SetShowAllLimit(m_pageChoices->showAllLimit);
+    m_pager->SetShowAllUnlimited(m_pageChoices->showAllUnlimited);
 }
 
 void SearchPage::query() { m_pager->QueryFirstPage(); }
@@ -142,6 +141,10 @@ void SearchPage::loadPage(int pageNum, int pageSize)
     // then passes on to the handler's guard.
     const auto done = qScopeGuard([this] { afterQuery(); });
     const QString sql = m_ownLoad ? QString() : m_statement();
+    // Before any page is in, a stop goes back to the first page at the pager's size: the
+    // window and the uniform look set the pager's choices after it was made.
+    if (!m_loadedOnce)
+        m_loadedPosition = {1, m_pager->position().pageSize, false};
     try {
         const ClientDataSet::ControlsGuard held(*m_dataSet);
         const int total = m_ownLoad
@@ -150,6 +153,7 @@ void SearchPage::loadPage(int pageNum, int pageSize)
         m_loadedPage = pageNum;
         m_pager->SetRecordCount(total);
         m_loadedPosition = m_pager->position();
+        m_loadedOnce = true;
     } catch (const LongWork::WorkCancelled&) {
         // The operator stopped it: the rows, the current one and the pager stay as they were.
         m_pager->restore(m_loadedPosition);

@@ -85,7 +85,7 @@ public:
     void addButtonBar(const QList<QWidget*>& left, const QList<QWidget*>& right);
     // A bar of the window's own under the pager.
     void addBar(QLayout* bar);
-    // The declared page choices again, and the pager's position with them.
+    // The declared page choices again (the uniform look sets every pager's).
     void usePageChoices();
 
     QWidget* topBar() const { return m_topBar; }
@@ -130,6 +130,7 @@ private:
     bool m_checkEveryPage = false;
     int m_loadedPage = 0;
     TPageGuide::Position m_loadedPosition; // the pager at the last page loaded
+    bool m_loadedOnce = false;
     QWidget* m_topBar = nullptr;
     QHBoxLayout* m_filters = nullptr;
     QAction* m_query = nullptr;

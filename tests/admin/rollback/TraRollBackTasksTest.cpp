@@ -5,6 +5,7 @@
 #include "admin/common/views/DateEdit.h"
 #include "admin/common/views/PageGuide.h"
 #include "admin/rollback/FrmTraRollBack.h"
+#include "tests/admin/common/LongWorkCancel.h"
 #include "tests/support/OperatorFixture.h"
 #include "tests/support/ScriptedServer.h"
 
@@ -479,6 +480,28 @@ TEST_F(RollBackTasks, AnOtherAnswerToAnOrderOrReturnRollbackChangesNothing)
         form->close();
         signInAsRunParam();
     }
+}
+
+// The first query of a page stopped by the operator leaves the pager as the window opened
+// with it: its page size among its choices, so that the next query pages as before.
+TEST_F(RollBackTasks, StoppingTheFirstQueryKeepsThePagerAsOpened)
+{
+    openWindow();
+    goTo(kOrders);
+    TPageGuide* orders = pager(kOrders);
+    const int size = orders->PageSize();
+    const QString choices = orders->PageSizeSet();
+    ASSERT_TRUE(choices.split(QLatin1Char(',')).contains(QString::number(size)));
+
+    const EndlessTable table{QStringLiteral("TRA_ORDER")};
+    exec(table.sql());
+    CancelWhenAsked([&] { query(kOrders); });
+    exec(table.undo());
+
+    EXPECT_EQ(orders->PageSize(), size);
+    EXPECT_EQ(orders->PageSizeSet(), choices);
+    EXPECT_EQ(OnlyBox(*boxes), QString());
+    form->close();
 }
 
 } // namespace
