@@ -9,6 +9,7 @@ set(ui_test_sources
   ${CMAKE_CURRENT_LIST_DIR}/BaseDialogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormWidgetsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormKitTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecordDeclarationTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageGuideTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SearchPageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UniformStyleTest.cpp
