@@ -56,7 +56,7 @@ protected:
         return std::stoi(
             pgValue(cluster->standbyUri(), std::string("SELECT count(*) FROM pg_stat_activity"
                                                        " WHERE application_name = '")
-                                               + kReaderName + "' AND query = 'COMMIT'"));
+                                               + kReaderName + "' AND query LIKE 'SELECT %'"));
     }
 
     static constexpr const char* kReaderName = "travo-server-reader";
