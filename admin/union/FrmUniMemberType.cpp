@@ -18,7 +18,6 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPushButton>
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -28,6 +27,7 @@ namespace F = UniOrgField;
 namespace {
 
 const QString kLastOperate = QStringLiteral("LAST_OPERATE");
+constexpr const char* kButtonBar = "types";
 // A type that live members still use stays: the server refuses to delete it.
 const PostAnswers kSaveRefusals{{QStringLiteral("-1"), MessageKind::Warning,
                                  QStringLiteral("该成员类型正在被成员使用，不能删除！")}};
@@ -72,7 +72,6 @@ TfrmUniMemberType::TfrmUniMemberType(QWidget* parent)
     buildUi();
     connectHandlers();
     fitColumnWidths();
-    UpdateButtons();
 }
 
 TfrmUniMemberType::~TfrmUniMemberType() = default;
@@ -82,6 +81,28 @@ QString TfrmUniMemberType::LoadSql(const QString& unionId)
     return QStringLiteral("Select a.* from uni_Org_type a where a.LAST_OPERATE <>'D' "
                           " and a.Union_ID = ")
            + QuotedStr(unionId);
+}
+
+// All on the right of the bar; changing and deleting need a type.
+void TfrmUniMemberType::buildActions()
+{
+    using W = TfrmUniMemberType;
+    const ActionPlace bar = ActionPlace::bar(kButtonBar).right();
+    Actions = new ActionTable(
+        this, QList<ActionRow<W>>{
+                  {"ActAdd", QStringLiteral("新增"), &W::btnAddClick, {bar.named("btnAdd")}},
+                  {"ActModify",
+                   QStringLiteral("修改"),
+                   &W::btnModifyClick,
+                   {bar.named("btnModify")},
+                   cdsQuery},
+                  {"ActDelete",
+                   QStringLiteral("删除"),
+                   &W::btnDeleteClick,
+                   {bar.named("btnDelete")},
+                   cdsQuery},
+                  {"ActOk", QStringLiteral("保存"), &W::BtnOkClick, {bar.named("BtnOk")}},
+                  {"ActClose", QStringLiteral("取消"), &W::reject, {bar.named("BtnClose")}}});
 }
 
 void TfrmUniMemberType::buildUi()
@@ -95,13 +116,8 @@ void TfrmUniMemberType::buildUi()
     GridOrgView->setRowHeight(20);
     GridOrgView->setColumnAutoWidth(true);
 
-    btnAdd = PlainButton(QStringLiteral("新增"), QStringLiteral("btnAdd"), this);
-    btnModify = PlainButton(QStringLiteral("修改"), QStringLiteral("btnModify"), this);
-    btnDelete = PlainButton(QStringLiteral("删除"), QStringLiteral("btnDelete"), this);
-    BtnOk = PlainButton(QStringLiteral("保存"), QStringLiteral("BtnOk"), this);
-    BtnClose = PlainButton(QStringLiteral("取消"), QStringLiteral("BtnClose"), this);
-    QHBoxLayout* buttons =
-        ButtonBar({}, {btnAdd, btnModify, btnDelete, BtnOk, BtnClose}, QMargins(8, 6, 8, 6));
+    buildActions();
+    QHBoxLayout* buttons = Actions->buttonBar(kButtonBar, this, QMargins(8, 6, 8, 6));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -125,11 +141,6 @@ void TfrmUniMemberType::connectHandlers()
 {
     connect(GridOrgView->dataModel(), &QAbstractItemModel::modelReset, this,
             [this] { fitColumnWidths(); });
-    connect(btnAdd, &QPushButton::clicked, this, Guarded([this] { btnAddClick(); }));
-    connect(btnModify, &QPushButton::clicked, this, Guarded([this] { btnModifyClick(); }));
-    connect(btnDelete, &QPushButton::clicked, this, Guarded([this] { btnDeleteClick(); }));
-    connect(BtnOk, &QPushButton::clicked, this, Guarded([this] { BtnOkClick(); }));
-    connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(GridOrgView, &DataGridView::dataSetError, this,
             [](const QString& message) { ReportUnhandledError(message); });
 }
@@ -149,7 +160,6 @@ void TfrmUniMemberType::LoadTypes()
         if (cdsQuery->active())
             cdsQuery->setFiltered(true);
     }
-    UpdateButtons();
 }
 
 void TfrmUniMemberType::createLocalDataSet()
@@ -158,19 +168,11 @@ void TfrmUniMemberType::createLocalDataSet()
     cdsQuery->setFiltered(true);
 }
 
-void TfrmUniMemberType::UpdateButtons()
-{
-    const bool hasRows = HasRows(cdsQuery);
-    btnModify->setEnabled(hasRows);
-    btnDelete->setEnabled(hasRows);
-}
-
 void TfrmUniMemberType::btnAddClick()
 {
     if (!cdsQuery->active())
         createLocalDataSet();
     cdsQuery->append();
-    UpdateButtons();
     const int nameColumn = GridOrgView->columnByField(QStringLiteral("ORG_TYPE_NAME"));
     const QModelIndex current = GridOrgView->currentIndex();
     if (current.isValid())
@@ -178,20 +180,13 @@ void TfrmUniMemberType::btnAddClick()
     GridOrgView->setFocus();
 }
 
-void TfrmUniMemberType::btnModifyClick()
-{
-    if (HasRows(cdsQuery))
-        cdsQuery->edit();
-}
+void TfrmUniMemberType::btnModifyClick() { cdsQuery->edit(); }
 
 void TfrmUniMemberType::btnDeleteClick()
 {
-    if (!HasRows(cdsQuery))
-        return;
     cdsQuery->edit();
     cdsQuery->setValue(QStringLiteral("LAST_OPERATE"), QStringLiteral("D"));
     cdsQuery->post();
-    UpdateButtons();
 }
 
 void TfrmUniMemberType::BtnOkClick()
@@ -199,11 +194,11 @@ void TfrmUniMemberType::BtnOkClick()
     if (!cdsQuery->active())
         return;
     cdsQuery->disableControls();
-    // The filter, the controls and the buttons come back also when the post fails.
+    // The filter and the controls (and with them the buttons) come back also when the post
+    // fails.
     const auto restore = qScopeGuard([this] {
         cdsQuery->setFiltered(true);
         cdsQuery->enableControls();
-        UpdateButtons();
     });
     if (cdsQuery->state() != ClientDataSet::State::Browse)
         cdsQuery->post();

@@ -4,10 +4,10 @@
 
 #include <QString>
 
+class ActionTable;
 class BusinessPost;
 class ClientDataSet;
 class DataGridView;
-class QPushButton;
 
 // Modal dialog that edits the member types of the group UnionId in a local grid and saves
 // the whole list in one post.
@@ -22,13 +22,13 @@ public:
     static QString LoadSql(const QString& unionId);
 
 private:
+    void buildActions();
     void buildUi();
     void connectHandlers();
     void fitColumnWidths();
     void FormShow() override;
     void LoadTypes();
     void createLocalDataSet();
-    void UpdateButtons();
     void btnAddClick();
     void btnModifyClick();
     void btnDeleteClick();
@@ -37,9 +37,5 @@ private:
 
     ClientDataSet* cdsQuery = nullptr;
     DataGridView* GridOrgView = nullptr;
-    QPushButton* btnAdd = nullptr;
-    QPushButton* btnModify = nullptr;
-    QPushButton* btnDelete = nullptr;
-    QPushButton* BtnOk = nullptr;
-    QPushButton* BtnClose = nullptr;
+    ActionTable* Actions = nullptr;
 };
