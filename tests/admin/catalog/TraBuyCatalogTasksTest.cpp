@@ -368,6 +368,27 @@ TEST_F(CatalogTasks, ALongFilterIsHeldToWhatTheServerTakes)
     form->close();
 }
 
+// Tab walks the window as it reads: the filter, its query button, the list, then the store
+// buttons; Shift+Tab walks back.
+TEST_F(CatalogTasks, TabWalksFromTheFilterToTheQueryTheListAndTheStoreButtons)
+{
+    TFrmTraBuyCatalog* form = openWindow();
+    clickButton(button(form, kQuery));
+    ASSERT_GT(levels()->rowCount(), 0);
+    focusByClick(edOrg);
+    const QList<QWidget*> walk{edOrg, button(form, kQuery), grid,
+                               button(form, QStringLiteral("新增药库"))};
+    for (int step = 1; step < walk.size(); ++step) {
+        pressKey(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), walk[step]) << "Tab " << step;
+    }
+    for (int step = walk.size() - 2; step >= 0; --step) {
+        pressKey(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), walk[step]) << "Shift+Tab " << step;
+    }
+    form->close();
+}
+
 // A page query the operator stops leaves the page shown: its rows, the open organisation, the
 // current store and the pager; the next query loads again.
 TEST_F(CatalogTasks, StoppingAPageQueryKeepsThePageShown)
