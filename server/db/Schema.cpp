@@ -575,6 +575,55 @@ CREATE INDEX IDX_TRA_ORDER_ITEM_PRODUCT ON TRA_ORDER_ITEM (PRODUCT_ID);
 CREATE INDEX IDX_TRA_ORDER_ITEM_LIVE ON TRA_ORDER_ITEM (ORD_ID, LAST_OPERATE, PRODUCT_ID);
 )SQL";
 
+// Deliveries name their buyer, seller, sender and product by key as orders do: the receipt
+// and return lists' counts may then leave those tables out.
+const char* const kDeliveryReferences = R"SQL(
+CREATE TABLE TRA_SEND_REFERENCED (
+    SEND_ID TEXT PRIMARY KEY,
+    ORD_ID TEXT,
+    ORD_ITEM_ID TEXT,
+    ORD_CODE TEXT,
+    ORD_DATE DATETIME,
+    BUY_ORGID TEXT REFERENCES BAS_ORG (ORG_ID),
+    SALE_ORGID TEXT REFERENCES BAS_ORG (ORG_ID),
+    SEND_ORGID TEXT REFERENCES BAS_ORG (ORG_ID),
+    PRODUCT_ID TEXT REFERENCES BAS_PRODUCT (PRODUCT_ID),
+    HIT_PRICE NUMERIC,
+    HIT_TYPE TEXT,
+    ORD_QTY NUMERIC,
+    SEND_QTY NUMERIC,
+    RECEIVE_QTY NUMERIC,
+    LOT_NO TEXT,
+    INSURE_DATE DATETIME,
+    SELL_CODE TEXT,
+    INVOICE_CODE TEXT,
+    SEND_FLAG TEXT,
+    SEND_DATE DATETIME,
+    RECEIVE_FLAG TEXT,
+    RECEIVE_DATE DATETIME,
+    INVOICE_RECEIVE_FLAG TEXT,
+    CREATE_DATE DATETIME,
+    LAST_USER TEXT,
+    LAST_UPDATE DATETIME,
+    LAST_OPERATE TEXT
+);
+INSERT INTO TRA_SEND_REFERENCED (SEND_ID, ORD_ID, ORD_ITEM_ID, ORD_CODE, ORD_DATE, BUY_ORGID,
+    SALE_ORGID, SEND_ORGID, PRODUCT_ID, HIT_PRICE, HIT_TYPE, ORD_QTY, SEND_QTY, RECEIVE_QTY,
+    LOT_NO, INSURE_DATE, SELL_CODE, INVOICE_CODE, SEND_FLAG, SEND_DATE, RECEIVE_FLAG,
+    RECEIVE_DATE, INVOICE_RECEIVE_FLAG, CREATE_DATE, LAST_USER, LAST_UPDATE, LAST_OPERATE)
+SELECT SEND_ID, ORD_ID, ORD_ITEM_ID, ORD_CODE, ORD_DATE, BUY_ORGID, SALE_ORGID, SEND_ORGID,
+    PRODUCT_ID, HIT_PRICE, HIT_TYPE, ORD_QTY, SEND_QTY, RECEIVE_QTY, LOT_NO, INSURE_DATE,
+    SELL_CODE, INVOICE_CODE, SEND_FLAG, SEND_DATE, RECEIVE_FLAG, RECEIVE_DATE,
+    INVOICE_RECEIVE_FLAG, CREATE_DATE, LAST_USER, LAST_UPDATE, LAST_OPERATE
+FROM TRA_SEND;
+DROP TABLE TRA_SEND;
+ALTER TABLE TRA_SEND_REFERENCED RENAME TO TRA_SEND;
+CREATE INDEX IDX_TRA_SEND_ITEM ON TRA_SEND (ORD_ITEM_ID);
+CREATE INDEX IDX_TRA_SEND_ORDER ON TRA_SEND (ORD_ID);
+CREATE INDEX IDX_TRA_SEND_CODE ON TRA_SEND (ORD_CODE);
+CREATE INDEX IDX_TRA_SEND_CREATED ON TRA_SEND (CREATE_DATE);
+)SQL";
+
 // SQLite declares a reference without checking the rows already there; readers rely on it, so
 // a step that declares one stops (and changes nothing) while any row lacks its partner.
 void requireKeptReferences(Connection& connection, const Migration& step)
@@ -640,6 +689,7 @@ const std::vector<Migration>& schemaMigrations()
         {14, "workbench operators", kWorkbenchOperators},
         {15, "live flags in the order count's join indexes", kCoveringOrderCountIndexes},
         {16, "orders' references to organisations and products", kOrderReferences},
+        {17, "deliveries' references to organisations and products", kDeliveryReferences},
     };
     return migrations;
 }

@@ -19,7 +19,8 @@ namespace travo::test {
 namespace {
 
 // Orders without a buyer or a sender, items without a product, deleted rows, an order without
-// items, several items per order, and buyers sharing a name (ties in the list's order).
+// items, several items per order, and buyers sharing a name (ties in the list's order); and
+// deliveries as unevenly filled.
 const char* const kOrders = R"SQL(
 INSERT INTO BAS_ORG (ORG_ID, ORG_NAME, LAST_OPERATE) VALUES
   ('B1', '同名医院', '1'), ('B2', '同名医院', '1'), ('S1', '配送公司', 'D');
@@ -35,6 +36,12 @@ INSERT INTO TRA_ORDER_ITEM (ORD_ITEM_ID, ORD_ID, PRODUCT_ID, LAST_OPERATE) VALUE
   ('I14', 'O1', 'P1', 'D'), ('I21', 'O2', 'P1', '1'), ('I22', 'O2', 'P1', '1'),
   ('I31', 'O3', 'P1', '1'), ('I41', 'O4', 'P2', '1'), ('I51', 'O5', 'P1', '1'),
   ('I61', 'O6', 'P2', '1'), ('I71', 'NO_ORDER', 'P1', '1');
+INSERT INTO TRA_SEND (SEND_ID, BUY_ORGID, SALE_ORGID, PRODUCT_ID, SEND_FLAG, RECEIVE_FLAG,
+                      LAST_OPERATE) VALUES
+  ('D1', 'B1', 'S1', 'P1', '1', '1', '1'), ('D2', 'B1', 'S1', 'P1', '1', '1', '1'),
+  ('D3', 'B2', 'S1', NULL, '1', '1', '1'), ('D4', NULL, 'S1', 'P2', '1', '1', '1'),
+  ('D5', 'B2', 'S1', 'P2', '1', '0', '1'), ('D6', 'B2', 'S1', 'P2', '1', '1', 'D'),
+  ('D7', 'B2', 'S1', 'P2', '1', '1', '1');
 )SQL";
 
 const std::string kOrderList =
@@ -69,6 +76,12 @@ TEST_F(ReferencedJoinCountTest, TheCountGivesTheListsRowsWithOrWithoutTheReferen
 {
     const CountCase cases[] = {
         {"the buyer order list", kOrderList + "ORDER BY D.ORG_NAME, A.ORD_CODE", ""},
+        {"the receipt list",
+         "SELECT A.*, C.PRODUCT_NAME, D.ORG_NAME AS SALE_NAME, E.ORG_NAME AS BUY_NAME"
+         " FROM TRA_SEND A, BAS_PRODUCT C, BAS_ORG E, BAS_ORG D WHERE A.SEND_FLAG = '1'"
+         " AND A.RECEIVE_FLAG = '1' AND A.PRODUCT_ID=C.PRODUCT_ID AND A.SALE_ORGID=D.ORG_ID"
+         " AND A.BUY_ORGID=E.ORG_ID AND A.LAST_OPERATE <>'D' ",
+         ""},
         {"equalities written the other way round",
          "SELECT A.ORD_ID FROM BAS_PRODUCT F, TRA_ORDER_ITEM B, TRA_ORDER A WHERE"
          " F.PRODUCT_ID = B.PRODUCT_ID AND B.ORD_ID = A.ORD_ID",
@@ -114,6 +127,7 @@ TEST_F(ReferencedJoinCountTest, WritesThatWouldBreakAReferenceAreRefused)
              "UPDATE TRA_ORDER_ITEM SET PRODUCT_ID = 'NO_PRODUCT' WHERE ORD_ITEM_ID = 'I11'",
              "DELETE FROM BAS_ORG WHERE ORG_ID = 'B2'",
              "DELETE FROM BAS_PRODUCT WHERE PRODUCT_ID = 'P2'",
+             "UPDATE TRA_SEND SET SALE_ORGID = 'NO_ORG' WHERE SEND_ID = 'D1'",
          }) {
         EXPECT_ANY_THROW(server.exec(write)) << write;
     }
