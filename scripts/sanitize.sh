@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 DIR=${TRAVO_SANITIZE_BUILD_DIR:-build-asan}
 JOBS=${TRAVO_JOBS:-$(nproc)}
-cmake -S . -B "$DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAVO_SANITIZE=ON
+# The instrumentation raises warnings of its own; the main build holds the no-warning line.
+cmake -S . -B "$DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAVO_SANITIZE=ON -DTRAVO_WERROR=OFF
 cmake --build "$DIR" -j "$JOBS"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}

@@ -6,6 +6,7 @@
 #include "server/db/LargeSeedInserter.h"
 #include "server/db/SeedRandom.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -30,9 +31,9 @@ struct TreeNode {
 
 std::string ownCode(int number, int width)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "%0*d", width, number);
-    return text;
+    const std::string digits = std::to_string(number);
+    const auto padding = static_cast<std::size_t>(std::max(width, 0));
+    return std::string(padding > digits.size() ? padding - digits.size() : 0, '0') + digits;
 }
 
 } // namespace

@@ -102,7 +102,7 @@ HeadVerdict HttpServer::screenHead(const Request& head) const
         auth::Operator caller = sessionEndpoint_.requireOperator(head.authorization);
         return {std::nullopt, bearerToken(head.authorization), std::move(caller)};
     } catch (...) {
-        HeadVerdict verdict{answerCurrentException(), {}};
+        HeadVerdict verdict{answerCurrentException(), {}, {}};
         logRequest(head, {}, *verdict.refusal, started);
         return verdict;
     }

@@ -23,17 +23,17 @@ void visitTopDown(const Expr& root, const std::function<void(const Expr&)>& visi
     });
 }
 
-InSubqueryExpr::InSubqueryExpr(std::size_t position, ExprPtr operand,
-                               std::unique_ptr<Select> subquery, bool negated)
-    : Expr(ExprKind::InSubquery, position), operand(std::move(operand)),
-      subquery(std::move(subquery)), negated(negated)
+InSubqueryExpr::InSubqueryExpr(std::size_t at, ExprPtr of, std::unique_ptr<Select> select,
+                               bool isNot)
+    : Expr(ExprKind::InSubquery, at), operand(std::move(of)), subquery(std::move(select)),
+      negated(isNot)
 {
 }
 
 InSubqueryExpr::~InSubqueryExpr() = default;
 
-ExistsExpr::ExistsExpr(std::size_t position, std::unique_ptr<Select> subquery, bool negated)
-    : Expr(ExprKind::Exists, position), subquery(std::move(subquery)), negated(negated)
+ExistsExpr::ExistsExpr(std::size_t at, std::unique_ptr<Select> select, bool isNot)
+    : Expr(ExprKind::Exists, at), subquery(std::move(select)), negated(isNot)
 {
 }
 

@@ -40,7 +40,7 @@ using ChildVisitor = std::function<void(ExprPtr&)>;
 
 class Expr {
 public:
-    Expr(ExprKind kind, std::size_t position) : kind(kind), position(position) { }
+    Expr(ExprKind nodeKind, std::size_t at) : kind(nodeKind), position(at) { }
     virtual ~Expr() = default;
     virtual void forEachChild(const ChildVisitor& visit) { }
 
@@ -51,7 +51,7 @@ public:
 
 class ColumnRef : public Expr {
 public:
-    explicit ColumnRef(std::size_t position) : Expr(ExprKind::Column, position) { }
+    explicit ColumnRef(std::size_t at) : Expr(ExprKind::Column, at) { }
     std::string qualifier; // table name or alias; empty when unqualified
     std::string name;
     bool outerMarker = false; // written with (+)
@@ -59,8 +59,8 @@ public:
 
 class StringLiteral : public Expr {
 public:
-    StringLiteral(std::size_t position, std::string value)
-        : Expr(ExprKind::String, position), value(std::move(value))
+    StringLiteral(std::size_t at, std::string unquoted)
+        : Expr(ExprKind::String, at), value(std::move(unquoted))
     {
     }
     std::string value; // without quotes, doubled quotes made single
@@ -68,8 +68,8 @@ public:
 
 class NumberLiteral : public Expr {
 public:
-    NumberLiteral(std::size_t position, std::string text)
-        : Expr(ExprKind::Number, position), text(std::move(text))
+    NumberLiteral(std::size_t at, std::string written)
+        : Expr(ExprKind::Number, at), text(std::move(written))
     {
     }
     std::string text;
@@ -77,15 +77,15 @@ public:
 
 class NullLiteral : public Expr {
 public:
-    explicit NullLiteral(std::size_t position) : Expr(ExprKind::Null, position) { }
+    explicit NullLiteral(std::size_t at) : Expr(ExprKind::Null, at) { }
 };
 
 enum class UnaryOp { Not, Minus, Plus };
 
 class UnaryExpr : public Expr {
 public:
-    UnaryExpr(std::size_t position, UnaryOp op, ExprPtr operand)
-        : Expr(ExprKind::Unary, position), op(op), operand(std::move(operand))
+    UnaryExpr(std::size_t at, UnaryOp unaryOp, ExprPtr of)
+        : Expr(ExprKind::Unary, at), op(unaryOp), operand(std::move(of))
     {
     }
     void forEachChild(const ChildVisitor& visit) override { visit(operand); }
@@ -112,8 +112,8 @@ enum class BinaryOp {
 
 class BinaryExpr : public Expr {
 public:
-    BinaryExpr(std::size_t position, BinaryOp op, ExprPtr left, ExprPtr right)
-        : Expr(ExprKind::Binary, position), op(op), left(std::move(left)), right(std::move(right))
+    BinaryExpr(std::size_t at, BinaryOp binaryOp, ExprPtr lhs, ExprPtr rhs)
+        : Expr(ExprKind::Binary, at), op(binaryOp), left(std::move(lhs)), right(std::move(rhs))
     {
     }
     void forEachChild(const ChildVisitor& visit) override
@@ -128,8 +128,8 @@ public:
 
 class IsNullExpr : public Expr {
 public:
-    IsNullExpr(std::size_t position, ExprPtr operand, bool negated)
-        : Expr(ExprKind::IsNull, position), operand(std::move(operand)), negated(negated)
+    IsNullExpr(std::size_t at, ExprPtr of, bool isNot)
+        : Expr(ExprKind::IsNull, at), operand(std::move(of)), negated(isNot)
     {
     }
     void forEachChild(const ChildVisitor& visit) override { visit(operand); }
@@ -139,7 +139,7 @@ public:
 
 class BetweenExpr : public Expr {
 public:
-    explicit BetweenExpr(std::size_t position) : Expr(ExprKind::Between, position) { }
+    explicit BetweenExpr(std::size_t at) : Expr(ExprKind::Between, at) { }
     void forEachChild(const ChildVisitor& visit) override
     {
         visit(operand);
@@ -154,7 +154,7 @@ public:
 
 class InListExpr : public Expr {
 public:
-    explicit InListExpr(std::size_t position) : Expr(ExprKind::InList, position) { }
+    explicit InListExpr(std::size_t at) : Expr(ExprKind::InList, at) { }
     void forEachChild(const ChildVisitor& visit) override
     {
         visit(operand);
@@ -168,7 +168,7 @@ public:
 
 class LikeExpr : public Expr {
 public:
-    explicit LikeExpr(std::size_t position) : Expr(ExprKind::Like, position) { }
+    explicit LikeExpr(std::size_t at) : Expr(ExprKind::Like, at) { }
     void forEachChild(const ChildVisitor& visit) override
     {
         visit(operand);
@@ -184,8 +184,8 @@ public:
 
 class FunctionCall : public Expr {
 public:
-    FunctionCall(std::size_t position, std::string name)
-        : Expr(ExprKind::Function, position), name(std::move(name))
+    FunctionCall(std::size_t at, std::string called)
+        : Expr(ExprKind::Function, at), name(std::move(called))
     {
     }
     void forEachChild(const ChildVisitor& visit) override
@@ -201,7 +201,7 @@ public:
 
 class CaseExpr : public Expr {
 public:
-    explicit CaseExpr(std::size_t position) : Expr(ExprKind::Case, position) { }
+    explicit CaseExpr(std::size_t at) : Expr(ExprKind::Case, at) { }
     void forEachChild(const ChildVisitor& visit) override
     {
         if (operand)
@@ -223,7 +223,7 @@ enum class CastType { Text, FixedText, Numeric, Integer, Real };
 
 class CastExpr : public Expr {
 public:
-    explicit CastExpr(std::size_t position) : Expr(ExprKind::Cast, position) { }
+    explicit CastExpr(std::size_t at) : Expr(ExprKind::Cast, at) { }
     void forEachChild(const ChildVisitor& visit) override { visit(operand); }
     ExprPtr operand;
     std::string typeName; // upper case, as written
@@ -235,21 +235,20 @@ public:
 // Oracle's ROWNUM pseudo column.
 class RowNumExpr : public Expr {
 public:
-    explicit RowNumExpr(std::size_t position) : Expr(ExprKind::RowNum, position) { }
+    explicit RowNumExpr(std::size_t at) : Expr(ExprKind::RowNum, at) { }
 };
 
 // row_number() OVER (): numbers the rows as they are read.
 class RowNumberExpr : public Expr {
 public:
-    explicit RowNumberExpr(std::size_t position) : Expr(ExprKind::RowNumber, position) { }
+    explicit RowNumberExpr(std::size_t at) : Expr(ExprKind::RowNumber, at) { }
 };
 
 // x [NOT] IN (SELECT c ...). The block is a query of its own, rewritten as one; it is no child,
 // so the rewrites of this block never reach into it.
 class InSubqueryExpr : public Expr {
 public:
-    InSubqueryExpr(std::size_t position, ExprPtr operand, std::unique_ptr<Select> subquery,
-                   bool negated);
+    InSubqueryExpr(std::size_t at, ExprPtr operand, std::unique_ptr<Select> subquery, bool negated);
     ~InSubqueryExpr() override;
     void forEachChild(const ChildVisitor& visit) override { visit(operand); }
     ExprPtr operand;
@@ -263,7 +262,7 @@ public:
 // [NOT] EXISTS (SELECT ...); the block as in InSubqueryExpr.
 class ExistsExpr : public Expr {
 public:
-    ExistsExpr(std::size_t position, std::unique_ptr<Select> subquery, bool negated);
+    ExistsExpr(std::size_t at, std::unique_ptr<Select> subquery, bool negated);
     ~ExistsExpr() override;
     std::unique_ptr<Select> subquery;
     bool negated;

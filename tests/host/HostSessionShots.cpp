@@ -94,7 +94,7 @@ int main(int argc, char** argv)
         window.setSession(&session);
         window.setGeometry(10, 10, 1100, 700);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        (void)QTest::qWaitForWindowExposed(&window);
         QWidget* form = window.openForm(QStringLiteral("营运管理－公告管理"));
         QTest::qWait(300);
         if (QPushButton* query = form ? queryButton(form) : nullptr)

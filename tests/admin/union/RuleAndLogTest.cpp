@@ -55,19 +55,19 @@ TEST_F(RuleConfigureTest, GroupWithoutRulesOpensOffAndSendsNothingWhenLeftOff)
     EXPECT_TRUE(orgText->text().isEmpty());
     EXPECT_FALSE(apply->isEnabled());
 
-    MessageBoxRecorder boxes;
+    MessageBoxRecorder shownBoxes;
     flag->click();
     EXPECT_TRUE(org->isEnabled());
     EXPECT_TRUE(apply->isEnabled());
     ok->click();
-    ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().text, QStringLiteral("请选择审核机构！"));
+    ASSERT_EQ(shownBoxes.count(), 1);
+    EXPECT_EQ(shownBoxes.last().text, QStringLiteral("请选择审核机构！"));
     EXPECT_TRUE(dialog->isVisible());
 
     flag->click();
     apply->click();
     EXPECT_FALSE(apply->isEnabled());
-    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(shownBoxes.count(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM UNI_UNION_RULE WHERE UNION_ID='U1'")),
               QStringLiteral("0"));
 }
@@ -80,12 +80,12 @@ TEST_F(RuleConfigureTest, SwitchingStoredReviewOffPostsOnlyTheFlag)
     EXPECT_EQ(orgText->text(), QStringLiteral("华山医院"));
     EXPECT_FALSE(apply->isEnabled()) << "loading is no change";
 
-    MessageBoxRecorder boxes;
+    MessageBoxRecorder shownBoxes;
     flag->click();
     EXPECT_FALSE(org->isEnabled());
     EXPECT_EQ(orgText->text(), QStringLiteral("华山医院"));
     apply->click();
-    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(shownBoxes.count(), 0);
     EXPECT_EQ(rule(QStringLiteral("U4"), QStringLiteral("UNI_JTCGDSH")), QStringLiteral("0"));
     EXPECT_EQ(rule(QStringLiteral("U4"), QStringLiteral("UNI_JTCGDSH_ORGID")),
               QStringLiteral("O1"));
@@ -123,17 +123,17 @@ TEST_F(RuleConfigureTest, ARefusedSaveSaysSo)
         scripted.enqueueJson("VelmoraServlet", {{"results", nlohmann::json::array({row})}});
         const QString realServer = SoapCtrl->ServerAddress();
         SoapCtrlSession::use(scripted.address());
-        MessageBoxRecorder boxes;
+        MessageBoxRecorder shownBoxes;
         ok->click();
         SoapCtrlSession::use(realServer);
         EXPECT_EQ(scripted.requestCount(), 1);
         if (QString::fromLatin1(code) == "0") {
-            ASSERT_EQ(boxes.count(), 1);
-            EXPECT_EQ(boxes.last().kind, MessageKind::Error);
-            EXPECT_EQ(boxes.last().text, QStringLiteral("设置失败！"));
-            EXPECT_EQ(boxes.last().title, QStringLiteral("错误"));
+            ASSERT_EQ(shownBoxes.count(), 1);
+            EXPECT_EQ(shownBoxes.last().kind, MessageKind::Error);
+            EXPECT_EQ(shownBoxes.last().text, QStringLiteral("设置失败！"));
+            EXPECT_EQ(shownBoxes.last().title, QStringLiteral("错误"));
         } else {
-            EXPECT_EQ(boxes.count(), 0);
+            EXPECT_EQ(shownBoxes.count(), 0);
         }
     }
 }

@@ -146,20 +146,20 @@ TEST_F(UniProductTest, MovesFollowTheServersPerProductAnswers)
     ASSERT_EQ(pagerOut->RecordCount(), 4);
 
     {
-        MessageBoxRecorder boxes;
+        MessageBoxRecorder shownBoxes;
         action(form.get(), "ActionNew")->trigger();
-        ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().text, QStringLiteral("请选择要移入的产品！"));
+        ASSERT_EQ(shownBoxes.count(), 1);
+        EXPECT_EQ(shownBoxes.last().text, QStringLiteral("请选择要移入的产品！"));
     }
     {
         tick(cdsOut, QStringLiteral("P1"));
         tick(cdsOut, QStringLiteral("P2"));
-        MessageBoxRecorder boxes({true});
+        MessageBoxRecorder shownBoxes({true});
         action(form.get(), "ActionNew")->trigger();
-        ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().text, QStringLiteral("是否真的要移入 2 条产品！"));
-        EXPECT_EQ(boxes.last().title, QStringLiteral("系统提示"));
-        EXPECT_TRUE(boxes.last().defaultNo);
+        ASSERT_EQ(shownBoxes.count(), 1);
+        EXPECT_EQ(shownBoxes.last().text, QStringLiteral("是否真的要移入 2 条产品！"));
+        EXPECT_EQ(shownBoxes.last().title, QStringLiteral("系统提示"));
+        EXPECT_TRUE(shownBoxes.last().defaultNo);
         EXPECT_EQ(products(cdsOut), (QStringList{"P3", "P4"}));
         EXPECT_EQ(pagerOut->RecordCount(), 2);
     }
@@ -169,11 +169,11 @@ TEST_F(UniProductTest, MovesFollowTheServersPerProductAnswers)
                             "VALUES ('U1', 'P3', '1')"));
         tick(cdsOut, QStringLiteral("P3"));
         tick(cdsOut, QStringLiteral("P4"));
-        MessageBoxRecorder boxes({true});
+        MessageBoxRecorder shownBoxes({true});
         action(form.get(), "ActionNew")->trigger();
-        ASSERT_EQ(boxes.count(), 2);
-        EXPECT_EQ(boxes.last().kind, MessageKind::Warning);
-        EXPECT_EQ(boxes.last().text, QStringLiteral("该产品已存在！"));
+        ASSERT_EQ(shownBoxes.count(), 2);
+        EXPECT_EQ(shownBoxes.last().kind, MessageKind::Warning);
+        EXPECT_EQ(shownBoxes.last().text, QStringLiteral("该产品已存在！"));
         EXPECT_EQ(products(cdsOut), (QStringList{"P3", "P4"}));
         EXPECT_EQ(pagerOut->RecordCount(), 2);
     }
@@ -183,10 +183,10 @@ TEST_F(UniProductTest, MovesFollowTheServersPerProductAnswers)
     const int inTotal = pagerIn->RecordCount();
     tick(cdsIn, QStringLiteral("P1"));
     {
-        MessageBoxRecorder boxes({true});
+        MessageBoxRecorder shownBoxes({true});
         action(form.get(), "ActionDelete")->trigger();
-        ASSERT_EQ(boxes.count(), 1);
-        EXPECT_EQ(boxes.last().text, QStringLiteral("是否真的要移出 1 条记录！"));
+        ASSERT_EQ(shownBoxes.count(), 1);
+        EXPECT_EQ(shownBoxes.last().text, QStringLiteral("是否真的要移出 1 条记录！"));
     }
     EXPECT_FALSE(products(cdsIn).contains(QStringLiteral("P1")));
     EXPECT_EQ(pagerIn->RecordCount(), inTotal - 1);
@@ -206,9 +206,9 @@ TEST_F(UniProductTest, MovingAwayTheLastPagesRowsShowsTheEarlierPage)
     ASSERT_EQ(lastPage.size(), 1);
     pagerOut->selectAllBox()->click();
     {
-        MessageBoxRecorder boxes({true});
+        MessageBoxRecorder shownBoxes({true});
         action(form.get(), "ActionNew")->trigger();
-        ASSERT_EQ(boxes.count(), 1);
+        ASSERT_EQ(shownBoxes.count(), 1);
     }
     // The pager is back on page 1 and the grid holds that page, not the emptied one.
     EXPECT_EQ(pagerOut->PageNum(), 1);
@@ -287,7 +287,7 @@ TEST_F(UniProductTest, ARefusedProductStopsTheWalkAndKeepsTheRestTicked)
         for (const QString& code : c.codes)
             answer.push_back(json::array({json::array({"RESULT_CODE", code.toStdString()})}));
         scripted.enqueueJson("VelmoraServlet", {{"results", answer}});
-        MessageBoxRecorder boxes({true});
+        MessageBoxRecorder shownBoxes({true});
         action(form.get(), c.move)->trigger();
         ASSERT_EQ(scripted.requestCount(), 1);
         QStringList sent;
@@ -296,8 +296,8 @@ TEST_F(UniProductTest, ARefusedProductStopsTheWalkAndKeepsTheRestTicked)
             sent << QString::fromStdString(row[1][1].get<std::string>());
         ASSERT_EQ(sent, (QStringList{"P1", "P2", "P3"}));
         QString shown;
-        if (boxes.count() == 2) {
-            const MessageRequest& box = boxes.boxes().back();
+        if (shownBoxes.count() == 2) {
+            const MessageRequest& box = shownBoxes.boxes().back();
             shown = QString(MessageKindName(box.kind)) + '|' + box.text + '|' + box.title;
         }
         EXPECT_EQ(shown, c.box);
@@ -342,19 +342,19 @@ TEST_F(UniProductTest, ChangeLogOfTheCurrentProductShowsItsMoves)
     queryOut();
     tick(cdsOut, QStringLiteral("P2"));
     {
-        MessageBoxRecorder boxes({true});
+        MessageBoxRecorder shownBoxes({true});
         action(form.get(), "ActionNew")->trigger();
     }
     queryIn();
     tick(cdsIn, QStringLiteral("P2"));
     {
-        MessageBoxRecorder boxes({true});
+        MessageBoxRecorder shownBoxes({true});
         action(form.get(), "ActionDelete")->trigger();
     }
     queryOut();
     tick(cdsOut, QStringLiteral("P2"));
     {
-        MessageBoxRecorder boxes({true});
+        MessageBoxRecorder shownBoxes({true});
         action(form.get(), "ActionNew")->trigger();
     }
     queryIn();

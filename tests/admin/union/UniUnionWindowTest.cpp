@@ -124,7 +124,7 @@ TEST_F(UnionWindowTest, ChildOfDeepestGroupIsRefusedWithoutDialog)
 {
     query(QString());
     focusGroup(QStringLiteral("000300000001"));
-    MessageBoxRecorder boxes;
+    MessageBoxRecorder shownBoxes;
     bool dialogOpened = false;
     QTimer::singleShot(0, [&] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -135,17 +135,17 @@ TEST_F(UnionWindowTest, ChildOfDeepestGroupIsRefusedWithoutDialog)
     action(window.get(), "UniChildNew")->trigger();
     QCoreApplication::processEvents();
     EXPECT_FALSE(dialogOpened);
-    ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().kind, MessageKind::Info);
-    EXPECT_EQ(boxes.last().text, QStringLiteral("不能添加下级！"));
-    EXPECT_EQ(boxes.last().title, QStringLiteral("提示"));
+    ASSERT_EQ(shownBoxes.count(), 1);
+    EXPECT_EQ(shownBoxes.last().kind, MessageKind::Info);
+    EXPECT_EQ(shownBoxes.last().text, QStringLiteral("不能添加下级！"));
+    EXPECT_EQ(shownBoxes.last().title, QStringLiteral("提示"));
 }
 
 TEST_F(UnionWindowTest, ModifyingSecondLevelGroupSplitsAndJoinsTheCode)
 {
     query(QString());
     focusGroup(QStringLiteral("000101"));
-    MessageBoxRecorder boxes;
+    MessageBoxRecorder shownBoxes;
     QString shownCode, shownParentCode, shownParentName;
     openFromAction<TFrmUniUnionEdit>("UniModify", [&](TFrmUniUnionEdit* dialog) {
         shownCode = dialog->Record->text("edUnion_CODE");
@@ -154,7 +154,7 @@ TEST_F(UnionWindowTest, ModifyingSecondLevelGroupSplitsAndJoinsTheCode)
         dialog->Record->setText("edUnion_CODE", QStringLiteral("07"));
         dialog->findChild<QPushButton*>(QStringLiteral("BtnSave"))->click();
     });
-    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(shownBoxes.count(), 0);
     EXPECT_EQ(shownCode, QStringLiteral("01"));
     EXPECT_EQ(shownParentCode, QStringLiteral("0001"));
     EXPECT_EQ(shownParentName, QStringLiteral("华东集团"));
@@ -183,29 +183,29 @@ TEST_F(UnionWindowTest, DeletingGroupsMapsTheServersAnswers)
     query(QString());
     {
         focusGroup(QStringLiteral("000101"));
-        MessageBoxRecorder boxes({true});
+        MessageBoxRecorder shownBoxes({true});
         action(window.get(), "UniDelete")->trigger();
-        ASSERT_EQ(boxes.count(), 2);
-        EXPECT_EQ(boxes.boxes()[0].kind, MessageKind::Question);
-        EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("是否真的要删除该数据？"));
-        EXPECT_FALSE(boxes.boxes()[0].defaultNo);
-        EXPECT_EQ(boxes.last().kind, MessageKind::Warning);
-        EXPECT_EQ(boxes.last().text, QStringLiteral("该集团存在成员,不能删除！"));
-        EXPECT_EQ(boxes.last().title, QStringLiteral("警告"));
+        ASSERT_EQ(shownBoxes.count(), 2);
+        EXPECT_EQ(shownBoxes.boxes()[0].kind, MessageKind::Question);
+        EXPECT_EQ(shownBoxes.boxes()[0].text, QStringLiteral("是否真的要删除该数据？"));
+        EXPECT_FALSE(shownBoxes.boxes()[0].defaultNo);
+        EXPECT_EQ(shownBoxes.last().kind, MessageKind::Warning);
+        EXPECT_EQ(shownBoxes.last().text, QStringLiteral("该集团存在成员,不能删除！"));
+        EXPECT_EQ(shownBoxes.last().title, QStringLiteral("警告"));
         EXPECT_EQ(cdsUnion->recordCount(), 6);
     }
     {
         focusGroup(QStringLiteral("000102"));
-        MessageBoxRecorder boxes({false});
+        MessageBoxRecorder shownBoxes({false});
         action(window.get(), "UniDelete")->trigger();
-        EXPECT_EQ(boxes.count(), 1);
+        EXPECT_EQ(shownBoxes.count(), 1);
         EXPECT_EQ(cdsUnion->recordCount(), 6);
     }
     {
         focusGroup(QStringLiteral("000102"));
-        MessageBoxRecorder boxes({true});
+        MessageBoxRecorder shownBoxes({true});
         action(window.get(), "UniDelete")->trigger();
-        EXPECT_EQ(boxes.count(), 1);
+        EXPECT_EQ(shownBoxes.count(), 1);
         EXPECT_EQ(cdsUnion->recordCount(), 5);
         EXPECT_FALSE(cdsUnion->locate(QStringLiteral("UNION_ID"), {QStringLiteral("U3")}));
         EXPECT_EQ(scalar(QStringLiteral("SELECT LAST_OPERATE FROM UNI_UNION WHERE UNION_ID='U3'")),
@@ -219,12 +219,12 @@ TEST_F(UnionWindowTest, DeletionErrorIsShownAndKeepsTheRow)
     focusGroup(QStringLiteral("000102"));
     // The server goes away between the query and the deletion.
     SoapCtrlSession::use(QStringLiteral("http://127.0.0.1:1"));
-    MessageBoxRecorder boxes({true});
+    MessageBoxRecorder shownBoxes({true});
     action(window.get(), "UniDelete")->trigger();
-    ASSERT_EQ(boxes.count(), 2);
-    EXPECT_EQ(boxes.last().kind, MessageKind::Info);
-    EXPECT_EQ(boxes.last().title, QStringLiteral("提示"));
-    EXPECT_FALSE(boxes.last().text.isEmpty());
+    ASSERT_EQ(shownBoxes.count(), 2);
+    EXPECT_EQ(shownBoxes.last().kind, MessageKind::Info);
+    EXPECT_EQ(shownBoxes.last().title, QStringLiteral("提示"));
+    EXPECT_FALSE(shownBoxes.last().text.isEmpty());
     EXPECT_EQ(cdsUnion->recordCount(), 6);
 }
 
@@ -233,7 +233,7 @@ TEST_F(UnionWindowTest, SecondMemberEditStartsWithTheTypeChosenInTheFirst)
     query(QString());
     focusGroup(QStringLiteral("000101"));
     ASSERT_TRUE(cdsOrg->locate(QStringLiteral("ORG_ID"), {QStringLiteral("O1")}));
-    MessageBoxRecorder boxes;
+    MessageBoxRecorder shownBoxes;
     openFromAction<TFrmUniUnionOrgEdit>("OrgModify", [&](TFrmUniUnionOrgEdit* dialog) {
         EXPECT_EQ(dialog->OrgTypeId, QStringLiteral("T1"));
         EXPECT_TRUE(dialog->Record->isChecked("ckBuy"));
@@ -243,7 +243,7 @@ TEST_F(UnionWindowTest, SecondMemberEditStartsWithTheTypeChosenInTheFirst)
         emit types->activated(types->currentIndex());
         dialog->findChild<QPushButton*>(QStringLiteral("BtnSave"))->click();
     });
-    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(shownBoxes.count(), 0);
     EXPECT_EQ(cdsOrg->asString(QStringLiteral("ORG_TYPE_ID")), QStringLiteral("T2"));
     EXPECT_EQ(cdsOrg->asString(QStringLiteral("ORG_TYPE_NAME")), QStringLiteral("供应方"));
     EXPECT_EQ(scalar(QStringLiteral(
@@ -262,9 +262,9 @@ TEST_F(UnionWindowTest, DeletingMemberRemovesItsRow)
 {
     query(QStringLiteral("华东一组"));
     ASSERT_TRUE(cdsOrg->locate(QStringLiteral("ORG_ID"), {QStringLiteral("O2")}));
-    MessageBoxRecorder boxes({true});
+    MessageBoxRecorder shownBoxes({true});
     action(window.get(), "OrgDelete")->trigger();
-    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(shownBoxes.count(), 1);
     EXPECT_EQ(cdsOrg->recordCount(), 1);
     EXPECT_EQ(cdsOrg->asString(QStringLiteral("ORG_ID")), QStringLiteral("O1"));
     EXPECT_EQ(scalar(QStringLiteral(
@@ -276,7 +276,7 @@ TEST_F(UnionWindowTest, F3WalksMatchesInAbsoluteOrderAndEndsWithMessage)
 {
     query(QString());
     edInfo->setText(QStringLiteral(" 华东 "));
-    MessageBoxRecorder boxes;
+    MessageBoxRecorder shownBoxes;
     const auto focusedCode = [&] { return cdsUnion->asString(QStringLiteral("UNION_CODE")); };
 
     // 0001 matches itself: the walk goes on after it, into collapsed branches too.
@@ -286,24 +286,24 @@ TEST_F(UnionWindowTest, F3WalksMatchesInAbsoluteOrderAndEndsWithMessage)
     pressF3();
     EXPECT_EQ(focusedCode(), QStringLiteral("000201"));
     EXPECT_TRUE(tree->isExpanded(tree->currentIndex().parent()));
-    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(shownBoxes.count(), 0);
     pressF3();
     EXPECT_EQ(focusedCode(), QStringLiteral("000201"));
-    ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().text, QStringLiteral("搜索 \"华东\" 完毕！"));
-    EXPECT_EQ(boxes.last().title, QStringLiteral("提示"));
+    ASSERT_EQ(shownBoxes.count(), 1);
+    EXPECT_EQ(shownBoxes.last().text, QStringLiteral("搜索 \"华东\" 完毕！"));
+    EXPECT_EQ(shownBoxes.last().title, QStringLiteral("提示"));
 
     // From a node that does not match, the walk starts at the first node.
     focusGroup(QStringLiteral("000102"));
     pressF3();
     EXPECT_EQ(focusedCode(), QStringLiteral("0001"));
-    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(shownBoxes.count(), 1);
 }
 
 TEST_F(UnionWindowTest, NewGroupAndChildGroupJoinTheTree)
 {
     query(QString());
-    MessageBoxRecorder boxes;
+    MessageBoxRecorder shownBoxes;
     const auto create = [&](const char* actionName, const QString& name, QString* proposed) {
         openFromAction<TFrmUniUnionEdit>(actionName, [&](TFrmUniUnionEdit* dialog) {
             *proposed = dialog->Record->text("edUnion_CODE");
@@ -331,14 +331,14 @@ TEST_F(UnionWindowTest, NewGroupAndChildGroupJoinTheTree)
     EXPECT_EQ(cdsUnion->asString(QStringLiteral("UNION_CODE")), QStringLiteral("000301"));
     ASSERT_TRUE(cdsUnion->locate(QStringLiteral("UNION_ID"), {parentId}));
     EXPECT_FALSE(enabled("UniDelete")) << "the new group has a child now";
-    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(shownBoxes.count(), 0);
 }
 
 TEST_F(UnionWindowTest, AddedMembersAppearWithTheirType)
 {
     query(QStringLiteral("华东一组"));
     ASSERT_EQ(cdsOrg->recordCount(), 2);
-    MessageBoxRecorder boxes({true});
+    MessageBoxRecorder shownBoxes({true});
     openFromAction<TFrmUniUnionOrgNew>("OrgNew", [&](TFrmUniUnionOrgNew* modal) {
         modal->findChild<QPushButton*>(QStringLiteral("BtnQuery"))->click();
         auto* candidates = modal->findChild<ClientDataSet*>(QStringLiteral("cdsQuery"));
@@ -358,10 +358,10 @@ TEST_F(UnionWindowTest, AddedMembersAppearWithTheirType)
 TEST_F(UnionWindowTest, FailedQueryIsReportedAndLeavesTheQueryUsable)
 {
     SoapCtrlSession::use(QStringLiteral("http://127.0.0.1:1"));
-    MessageBoxRecorder boxes;
+    MessageBoxRecorder shownBoxes;
     query(QStringLiteral("华东"));
-    ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().kind, MessageKind::Error);
+    ASSERT_EQ(shownBoxes.count(), 1);
+    EXPECT_EQ(shownBoxes.last().kind, MessageKind::Error);
     EXPECT_TRUE(enabled("ActionQuery"));
     EXPECT_EQ(window->focusWidget(), edInfo);
 }
@@ -408,13 +408,13 @@ TEST_F(UnionWindowTest, ANewGroupShowsItsOwnMembersNotThoseOfThePreviousGroup)
         SCOPED_TRACE(actionName);
         query(QStringLiteral("华东一组"));
         ASSERT_EQ(cdsOrg->recordCount(), 2);
-        MessageBoxRecorder boxes;
+        MessageBoxRecorder shownBoxes;
         openFromAction<TFrmUniUnionEdit>(actionName, [&](TFrmUniUnionEdit* dialog) {
             dialog->Record->setText("edUnion_NAME", QString::fromLatin1(actionName));
             dialog->MasterOrgId = QStringLiteral("O2");
             dialog->findChild<QPushButton*>(QStringLiteral("BtnSave"))->click();
         });
-        EXPECT_EQ(boxes.count(), 0);
+        EXPECT_EQ(shownBoxes.count(), 0);
         EXPECT_EQ(cdsUnion->asString(QStringLiteral("UNION_NAME")), actionName);
         EXPECT_EQ(cdsOrg->recordCount(), 0);
         EXPECT_FALSE(enabled("OrgDelete"));
@@ -452,14 +452,15 @@ TEST_F(UnionWindowTest, DeletionAnswersShowTheirBoxAndOnlyOneRemovesTheRow)
         scripted.enqueueJson("VelmoraServlet", {{"results", nlohmann::json::array({row})}});
         const QString realServer = SoapCtrl->ServerAddress();
         SoapCtrlSession::use(scripted.address());
-        MessageBoxRecorder boxes({true});
+        MessageBoxRecorder shownBoxes({true});
         action(window.get(), c.action)->trigger();
         SoapCtrlSession::use(realServer);
         const QString shown =
-            boxes.count() < 2 ? QString()
-                              : QStringLiteral("%1|%2|%3")
-                                    .arg(QString::fromLatin1(MessageKindName(boxes.last().kind)),
-                                         boxes.last().text, boxes.last().title);
+            shownBoxes.count() < 2
+                ? QString()
+                : QStringLiteral("%1|%2|%3")
+                      .arg(QString::fromLatin1(MessageKindName(shownBoxes.last().kind)),
+                           shownBoxes.last().text, shownBoxes.last().title);
         EXPECT_EQ(shown, c.box);
         EXPECT_EQ(rows->recordCount(), before - (c.removed ? 1 : 0));
     }

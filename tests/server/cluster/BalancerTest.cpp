@@ -335,10 +335,12 @@ TEST_P(BalancerTlsTest, TheWorkbenchSignsInAndQueriesThroughTheBalancer)
     }
     unsetenv("TRAVO_CA_FILE");
     // A hop with TLS takes no plain HTTP.
-    if (setUp.onBalancer)
+    if (setUp.onBalancer) {
         EXPECT_NE(healthStatus(port), 200);
-    if (setUp.onServers)
+    }
+    if (setUp.onServers) {
         EXPECT_NE(healthStatus(firstPort), 200);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -346,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TlsSetUp{"OnTheBalancer", true, false}, TlsSetUp{"OnTheServers", false, true},
                     TlsSetUp{"OnBoth", true, true},
                     TlsSetUp{"OnServersOfAnotherAuthority", false, true, false}),
-    [](const testing::TestParamInfo<TlsSetUp>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TlsSetUp>& hop) { return std::string(hop.param.name); });
 
 } // namespace
 } // namespace travo::test

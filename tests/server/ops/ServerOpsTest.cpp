@@ -254,7 +254,7 @@ TEST(ServerOps, SigtermAnswersTheQueryAndThePostUnderWayThenExits)
     EXPECT_TRUE(std::regex_search(log, postLine)) << log;
     EXPECT_TRUE(std::regex_search(log, queryLine)) << log;
     EXPECT_NE(log.find("user=- POST /session 401"), std::string::npos) << log;
-    for (const std::string secret :
+    for (const std::string& secret :
          {admin.token, std::string(kDemoPassword), std::string("wrong-1"), std::string("BAS_ORG"),
           std::string("停机通知"), unionId}) {
         EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in the log:\n" << log;
