@@ -22,6 +22,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace travo::query {
@@ -153,6 +154,11 @@ private:
     std::optional<ArmedDeadline> armed_;
 };
 
+// Plans a reading connection keeps, by statement text.
+constexpr std::size_t kMaxKeptPlans = 256;
+// "cached plan must not change result type": a kept plan outlived its table's columns.
+constexpr const char* kPlanOutdated = "0A000";
+
 // Lets the session's operator stop what the connection runs (DELETE /session/running).
 class OperatorCancel {
 public:
@@ -245,8 +251,12 @@ private:
     void rollback();
     PGresult* run(const std::string& sql, const std::vector<std::string>& params = {}) const;
     // Each statement's result, all sent in one round trip and run in order until one fails;
-    // throws the first failure once every result has come.
-    std::vector<PGresult*> runTogether(const std::vector<std::string>& statements);
+    // throws the first failure once every result has come. Each text is prepared on its
+    // first run (in the same round trip) and its plan kept for the next.
+    std::vector<PGresult*> runTogether(const std::vector<std::string>& statements,
+                                       bool replanned = false);
+    // The name a text was prepared under; empty when it was not, and no room is left.
+    std::string keptName(const std::string& statement, bool& prepare);
     // Type of a column read straight from a table, by the table's oid and column number.
     std::optional<ColumnType> tableColumnType(Oid table, int column);
     void writeAnswer(PGresult* rows, const std::vector<std::string>& labels, AnswerWriter& writer,
@@ -262,6 +272,8 @@ private:
     std::map<std::pair<Oid, int>, ColumnType> tableColumns_;
     sql::Translation heldLabels_; // the held reading's statement
     int sessionBackend_ = 0; // the server process whose session has the settings
+    std::unordered_map<std::string, std::string> keptPlans_; // text → prepared name there
+    std::size_t plansPrepared_ = 0;
     std::chrono::milliseconds sessionTimeout_{0};
 };
 
@@ -277,26 +289,67 @@ PGresult* PostgresReader::run(const std::string& sql, const std::vector<std::str
     return result;
 }
 
-std::vector<PGresult*> PostgresReader::runTogether(const std::vector<std::string>& statements)
+std::string PostgresReader::keptName(const std::string& statement, bool& prepare)
+{
+    prepare = false;
+    auto known = keptPlans_.find(statement);
+    if (known != keptPlans_.end())
+        return known->second;
+    // Page texts differ by their limits: past a bound, new texts are planned each time.
+    if (keptPlans_.size() >= kMaxKeptPlans)
+        return {};
+    prepare = true;
+    return "travo_read_" + std::to_string(++plansPrepared_);
+}
+
+std::vector<PGresult*> PostgresReader::runTogether(const std::vector<std::string>& statements,
+                                                   bool replanned)
 {
     PGconn* handle = pg_.handle();
     if (!PQenterPipelineMode(handle))
         pg_.check(nullptr, "query");
-    std::vector<PGresult*> results;
-    bool sent = true;
-    for (const std::string& statement : statements)
-        sent = sent
-               && PQsendQueryParams(handle, statement.c_str(), 0, nullptr, nullptr, nullptr,
-                                    nullptr, 0);
-    sent = sent && PQpipelineSync(handle);
-    // Each statement's result ends with a null; the sync point's result comes last.
-    for (std::size_t i = 0; sent && i < statements.size(); ++i) {
+    struct Sent {
+        std::string name; // prepared name, empty for a statement planned once
+        bool prepared = false; // sent with its Parse in this round trip
+    };
+    std::vector<Sent> sent(statements.size());
+    bool queued = true;
+    for (std::size_t i = 0; i < statements.size() && queued; ++i) {
+        sent[i].name = keptName(statements[i], sent[i].prepared);
+        const char* name = sent[i].name.c_str();
+        if (sent[i].prepared)
+            queued = PQsendPrepare(handle, name, statements[i].c_str(), 0, nullptr);
+        queued = queued
+                 && (sent[i].name.empty()
+                         ? PQsendQueryParams(handle, statements[i].c_str(), 0, nullptr, nullptr,
+                                             nullptr, nullptr, 0)
+                         : PQsendQueryPrepared(handle, name, 0, nullptr, nullptr, nullptr, 0));
+    }
+    queued = queued && PQpipelineSync(handle);
+    // Each command's result ends with a null; the sync point's result comes last.
+    auto next = [handle]() -> PGresult* {
         PGresult* result = PQgetResult(handle);
-        results.push_back(result);
-        if (!result)
-            break;
-        while (PGresult* extra = PQgetResult(handle))
-            PQclear(extra);
+        if (result)
+            while (PGresult* extra = PQgetResult(handle))
+                PQclear(extra);
+        return result;
+    };
+    std::vector<PGresult*> results(statements.size(), nullptr);
+    PGresult* failedPrepare = nullptr;
+    for (std::size_t i = 0; queued && i < statements.size(); ++i) {
+        if (sent[i].prepared) {
+            PGresult* parsed = next();
+            if (parsed && PQresultStatus(parsed) == PGRES_COMMAND_OK) {
+                keptPlans_.emplace(statements[i], sent[i].name);
+                PQclear(parsed);
+            } else if (!failedPrepare && parsed
+                       && PQresultStatus(parsed) != PGRES_PIPELINE_ABORTED) {
+                failedPrepare = parsed;
+            } else {
+                PQclear(parsed);
+            }
+        }
+        results[i] = next();
     }
     while (PGresult* rest = PQgetResult(handle)) { // the sync point's result
         const bool synced = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
@@ -305,20 +358,34 @@ std::vector<PGresult*> PostgresReader::runTogether(const std::vector<std::string
             break;
     }
     PQexitPipelineMode(handle);
-    results.resize(statements.size(), nullptr);
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        if (results[i] && PQresultStatus(results[i]) == PGRES_PIPELINE_ABORTED)
-            continue; // an earlier statement failed
-        if (results[i]
-            && (PQresultStatus(results[i]) == PGRES_COMMAND_OK
-                || PQresultStatus(results[i]) == PGRES_TUPLES_OK))
-            continue;
-        PGresult* failed = std::exchange(results[i], nullptr);
-        for (PGresult* result : results)
-            PQclear(result);
-        pg_.check(failed, "query"); // throws, and frees the result
+    PGresult* failed = failedPrepare;
+    for (std::size_t i = 0; i < results.size() && !failed; ++i) {
+        const ExecStatusType status = results[i] ? PQresultStatus(results[i]) : PGRES_FATAL_ERROR;
+        if (status == PGRES_PIPELINE_ABORTED || status == PGRES_COMMAND_OK
+            || status == PGRES_TUPLES_OK)
+            continue; // aborted: an earlier statement failed
+        failed = std::exchange(results[i], nullptr);
     }
-    return results;
+    if (!failed)
+        return results;
+    for (PGresult* result : results)
+        PQclear(result);
+    // A kept plan that failed may stay broken (a column's type changed): it is planned afresh,
+    // at once when that is what failed.
+    bool keptPlanRan = false;
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        keptPlanRan = keptPlanRan || (!sent[i].name.empty() && !sent[i].prepared);
+        if (!sent[i].name.empty() && keptPlans_.erase(statements[i]) > 0)
+            PQclear(PQexec(handle, ("DEALLOCATE " + sent[i].name).c_str()));
+    }
+    const char* state = PQresultErrorField(failed, PG_DIAG_SQLSTATE);
+    if (keptPlanRan && !replanned && state && std::string(state) == kPlanOutdated
+        && PQstatus(handle) == CONNECTION_OK) {
+        PQclear(failed);
+        return runTogether(statements, true);
+    }
+    pg_.check(failed, "query"); // throws, and frees the result
+    return {};
 }
 
 std::optional<std::vector<std::string>> PostgresReader::columns(
@@ -581,6 +648,8 @@ void PostgresReader::keepSession(const QueryLimits& limits)
                        " SET default_transaction_isolation = 'repeatable read';"
                        " SET application_name = 'travo-server-reader'; SET statement_timeout = "
                      + std::to_string(std::max<long long>(1, limits.statementTimeout.count())));
+    if (backend != sessionBackend_)
+        keptPlans_.clear(); // they went with the old session
     sessionBackend_ = backend;
     sessionTimeout_ = limits.statementTimeout;
 }
