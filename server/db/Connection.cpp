@@ -26,6 +26,11 @@ Connection::~Connection() = default;
 Connection::Connection(Connection&& other) noexcept = default;
 Connection& Connection::operator=(Connection&& other) noexcept = default;
 
+std::function<Connection()> Connection::opener() const
+{
+    return [open = engine_->opener(), path = path_] { return Connection(open(), path); };
+}
+
 void Connection::keepPreparedStatements() { engine_->keepPreparedStatements(); }
 
 void Connection::exec(const std::string& sql) { engine_->exec(sql); }

@@ -4,6 +4,7 @@
 #include "server/db/Engine.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,13 @@ public:
     sqlite3* handle() const { return engine_ ? engine_->sqliteHandle() : nullptr; }
     pg::PgConnection* postgres() const { return engine_ ? engine_->postgres() : nullptr; }
     const std::string& path() const { return path_; }
+
+    // Opens more connections to this one's database the way this one was opened (without the
+    // settings laid on it since); callable from any thread.
+    std::function<Connection()> opener() const;
+    // Whether business posts run side by side, each on a connection of its own and taking its
+    // ids from blocks (IdBlocks.h), or queue for the database's one writer.
+    bool postsRunSideBySide() const { return engine_->postsRunSideBySide(); }
 
     // Keeps SQLite statements prepared after use, keyed by their text, so that a post's rows
     // do not compile the same statements again (the writer turns it on).

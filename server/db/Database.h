@@ -6,11 +6,11 @@
 
 namespace travo::db {
 
-// The one place that opens the platform's database file, or (given a postgresql:// URI) its
-// database on a PostgreSQL server (see pg/PgDatabase.h).
-// Writable: created when missing (readable by its owner only), WAL mode, busy timeout, schema
-// migrated to the latest version. An in-memory database, a URI, and an existing file that holds
-// tables but no workbench schema are refused (DbError).
+// The one place that opens the platform's database: a SQLite file (see SqliteDatabase.h), or
+// (given a postgresql:// URI) its database on a PostgreSQL server (see pg/PgDatabase.h).
+// Writable: a file is created when missing, the schema migrated to the latest version. An
+// in-memory database, a file: URI, and an existing file that holds tables but no workbench
+// schema are refused (DbError).
 Connection openWritable(const std::string& path);
 
 // As openWritable, but a missing file is refused (DbError), never created: for the commands
@@ -20,9 +20,6 @@ Connection openExistingWritable(const std::string& path);
 // Reading: opened read-only (the file must exist and be migrated); the query servlet adds its
 // own guards on top.
 Connection openReadOnly(const std::string& path);
-
-// How long a connection waits for another writer before SQLITE_BUSY.
-constexpr int kBusyTimeoutMs = 10000;
 
 // True when the file holds no organisations, regions or products yet (so seeding is allowed).
 bool isEmptyDatabase(Connection& connection);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,6 +69,13 @@ public:
 
     // Keeps statements prepared after use where the engine does not already.
     virtual void keepPreparedStatements() { }
+
+    // Opens more connections to this one's database the way this one was opened (without the
+    // settings laid on it since); callable from any thread, after this connection is gone too.
+    virtual std::function<std::unique_ptr<ConnectionEngine>()> opener() const = 0;
+    // Whether business posts run side by side, each on a connection of its own and taking its
+    // ids from blocks, or queue for the database's one writer.
+    virtual bool postsRunSideBySide() const = 0;
 
     // What the engine does its own way, each a table of functions shared by all its
     // connections: staging changed fields (FieldChanges.h), loading rows in bulk.

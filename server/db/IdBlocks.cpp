@@ -13,7 +13,7 @@ thread_local IdBlocks* currentBlocks = nullptr;
 
 } // namespace
 
-IdBlocks::IdBlocks(std::string uri) : uri_(std::move(uri)) { }
+IdBlocks::IdBlocks(std::function<Connection()> open) : open_(std::move(open)) { }
 
 IdBlocks::~IdBlocks() = default;
 
@@ -34,7 +34,7 @@ std::int64_t IdBlocks::reserveBlock(const std::string& sequence)
     for (int attempt = 1;; ++attempt) {
         try {
             if (!connection_)
-                connection_ = std::make_unique<Connection>(Connection::openPostgres(uri_));
+                connection_ = std::make_unique<Connection>(open_());
             return reserveIds(*connection_, sequence, kBlockSize);
         } catch (const DbError&) {
             connection_.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,7 +11,7 @@ namespace travo::db {
 
 class Connection;
 
-// Ids for posts that run side by side on PostgreSQL, each SERIALIZABLE. Had each post taken
+// Ids for posts that run side by side (on PostgreSQL), each SERIALIZABLE. Had each post taken
 // its id from the sequence's row in SYS_SEQUENCE inside its own transaction, every two posts
 // to one table would collide on that row and one would start over. A server takes ids in
 // blocks instead, each block in a short transaction of its own, and hands them out from
@@ -18,7 +19,8 @@ class Connection;
 // its cache), so ids have gaps and need not rise in commit order.
 class IdBlocks {
 public:
-    explicit IdBlocks(std::string uri);
+    // open: a new writable connection to the database, for the blocks' own transactions.
+    explicit IdBlocks(std::function<Connection()> open);
     ~IdBlocks();
     IdBlocks(const IdBlocks&) = delete;
     IdBlocks& operator=(const IdBlocks&) = delete;
@@ -46,7 +48,7 @@ private:
     };
     std::int64_t reserveBlock(const std::string& sequence);
 
-    std::string uri_;
+    std::function<Connection()> open_;
     std::mutex mutex_;
     std::map<std::string, Block> blocks_;
     std::unique_ptr<Connection> connection_; // its own: a block commits at once

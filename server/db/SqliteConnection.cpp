@@ -71,6 +71,7 @@ private:
 };
 
 SqliteConnection::SqliteConnection(const std::string& path, OpenMode mode)
+    : path_(path), mode_(mode)
 {
     // Each connection is used by one thread at a time; FULLMUTEX is not needed.
     int flags = openFlags(mode) | SQLITE_OPEN_NOMUTEX;
@@ -134,6 +135,11 @@ std::int64_t SqliteConnection::changes() const { return sqlite3_changes64(db_); 
 std::string SqliteConnection::lastError() const { return sqlite3_errmsg(db_); }
 
 void SqliteConnection::analyze() { exec("ANALYZE"); }
+
+std::function<std::unique_ptr<ConnectionEngine>()> SqliteConnection::opener() const
+{
+    return [path = path_, mode = mode_] { return std::make_unique<SqliteConnection>(path, mode); };
+}
 
 const FieldStaging& SqliteConnection::fieldStaging() const { return sqliteFieldStaging(); }
 

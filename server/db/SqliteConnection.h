@@ -31,9 +31,14 @@ public:
     void keepPreparedStatements() override;
     const FieldStaging& fieldStaging() const override;
     const BulkLoad& bulkLoad() const override;
+    std::function<std::unique_ptr<ConnectionEngine>()> opener() const override;
+    // A file has one writer: posts queue for it.
+    bool postsRunSideBySide() const override { return false; }
     sqlite3* sqliteHandle() const override { return db_; }
 
 private:
+    std::string path_;
+    OpenMode mode_;
     sqlite3* db_ = nullptr;
     std::shared_ptr<SqlitePreparedCache> prepared_;
 };

@@ -1,7 +1,5 @@
 #include "server/db/WriterPool.h"
 
-#include "server/db/pg/PgConnection.h"
-
 #include <algorithm>
 #include <thread>
 
@@ -14,12 +12,11 @@ std::size_t defaultWriterConnections()
 }
 
 WriterPool::WriterPool(Connection first, std::size_t size)
-    : uri_(first.postgres() ? first.postgres()->uri() : std::string()),
-      size_(uri_.empty() ? 1 : std::max<std::size_t>(size, 1))
+    : open_(first.opener()), size_(first.postsRunSideBySide() ? std::max<std::size_t>(size, 1) : 1)
 {
+    if (first.postsRunSideBySide())
+        ids_ = std::make_unique<IdBlocks>(open_);
     idle_.push_back(std::make_unique<Connection>(std::move(first)));
-    if (!uri_.empty())
-        ids_ = std::make_unique<IdBlocks>(uri_);
 }
 
 WriterPool::Lease WriterPool::acquire()
@@ -35,7 +32,7 @@ WriterPool::Lease WriterPool::acquire()
     lock.unlock();
     try {
         // The schema, its triggers and rights were laid by the first connection.
-        return Lease(*this, std::make_unique<Connection>(Connection::openPostgres(uri_)));
+        return Lease(*this, std::make_unique<Connection>(open_()));
     } catch (...) {
         std::lock_guard relock(mutex_);
         --opened_;

@@ -5,9 +5,9 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <vector>
 
 namespace travo::db {
@@ -16,10 +16,10 @@ namespace travo::db {
 // PostgreSQL's connection limit.
 std::size_t defaultWriterConnections();
 
-// The connections business posts run on. A SQLite file has one writer, so its posts queue
-// for it; on PostgreSQL up to `size` posts run at once, each in its own SERIALIZABLE
-// transaction (the servlet runs a post again when PostgreSQL fails it for a conflict), taking
-// its new ids from the pool's IdBlocks.
+// The connections business posts run on. Where the engine has one writer (a SQLite file) its
+// posts queue for it; where posts run side by side (PostgreSQL) up to `size` run at once, each
+// in its own SERIALIZABLE transaction (the servlet runs a post again when PostgreSQL fails it
+// for a conflict), taking its new ids from the pool's IdBlocks.
 class WriterPool {
 public:
     // first: the writable connection the server opened (and migrated); the others are opened
@@ -54,13 +54,13 @@ public:
 private:
     void giveBack(std::unique_ptr<Connection> connection);
 
-    std::string uri_; // empty for SQLite
+    std::function<Connection()> open_; // more connections like the first
     std::size_t size_;
     std::mutex mutex_;
     std::condition_variable released_;
     std::vector<std::unique_ptr<Connection>> idle_;
     std::size_t opened_ = 1;
-    std::unique_ptr<IdBlocks> ids_; // PostgreSQL only
+    std::unique_ptr<IdBlocks> ids_; // where posts run side by side
 };
 
 } // namespace travo::db

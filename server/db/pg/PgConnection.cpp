@@ -185,6 +185,11 @@ std::unique_ptr<StatementEngine> PgConnection::prepare(std::string_view sql)
     return std::make_unique<PgStatement>(*this, sql);
 }
 
+std::function<std::unique_ptr<ConnectionEngine>()> PgConnection::opener() const
+{
+    return [uri = uri_] { return std::make_unique<PgConnection>(uri); };
+}
+
 const FieldStaging& PgConnection::fieldStaging() const { return pg::fieldStaging(); }
 
 const BulkLoad& PgConnection::bulkLoad() const { return pg::bulkLoad(); }

@@ -48,6 +48,9 @@ public:
     void rollback() override;
     const FieldStaging& fieldStaging() const override;
     const BulkLoad& bulkLoad() const override;
+    std::function<std::unique_ptr<ConnectionEngine>()> opener() const override;
+    // Each post runs SERIALIZABLE on a connection of its own.
+    bool postsRunSideBySide() const override { return true; }
     PgConnection* postgres() override { return this; }
     // A server-side prepared statement for the text, prepared on its first use and kept for
     // the connection's life (the writer runs the same few texts over and over).

@@ -45,7 +45,7 @@ TEST(SideBySidePosts, NewAnnouncementsWithNeighbouringIdsAllCommit)
     const business::BusinessHandler* save =
         registry.find("com.notic.NoticManager", "insertUpdateNotic");
     ASSERT_NE(save, nullptr);
-    db::IdBlocks ids(cluster->primaryUri());
+    db::IdBlocks ids([cluster] { return db::Connection::openPostgres(cluster->primaryUri()); });
     const db::IdBlocks::Scope scope(&ids);
 
     constexpr int kWriters = 3;
