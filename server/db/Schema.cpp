@@ -624,6 +624,16 @@ CREATE INDEX IDX_TRA_SEND_CODE ON TRA_SEND (ORD_CODE);
 CREATE INDEX IDX_TRA_SEND_CREATED ON TRA_SEND (CREATE_DATE);
 )SQL";
 
+// Products by name with their key beside it: a list ordered by name and then key (as every
+// paged list's order is made total) walks the index instead of sorting each run of equal
+// names. The enabled live products by key, read from the index alone, feed the group
+// product window's anti-join with the group's products.
+const char* const kProductOrderIndexes = R"SQL(
+DROP INDEX IDX_BAS_PRODUCT_NAME;
+CREATE INDEX IDX_BAS_PRODUCT_NAME_KEY ON BAS_PRODUCT (PRODUCT_NAME, PRODUCT_ID);
+CREATE INDEX IDX_BAS_PRODUCT_ENABLED_LIVE ON BAS_PRODUCT (ENABLE_FLAG, LAST_OPERATE, PRODUCT_ID);
+)SQL";
+
 // SQLite declares a reference without checking the rows already there; readers rely on it, so
 // a step that declares one stops (and changes nothing) while any row lacks its partner.
 void requireKeptReferences(Connection& connection, const Migration& step)
@@ -651,13 +661,25 @@ std::set<std::string> tablesWithStatistics(Connection& connection)
     return tables;
 }
 
-// A step that makes a table anew drops its statistics; without them the planner guesses, and
-// a list's plan may change.
+// Whether every index of the table has its statistics; a step's new index has none.
+bool indexesMeasured(Connection& connection, const std::string& table)
+{
+    Statement unmeasured(connection, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'"
+                                     " AND tbl_name = ?1 AND name NOT IN"
+                                     " (SELECT idx FROM sqlite_stat1 WHERE tbl = ?1"
+                                     " AND idx IS NOT NULL)");
+    unmeasured.bind(1, table);
+    return unmeasured.step() && unmeasured.integer(0) == 0;
+}
+
+// A step that makes a table anew drops its statistics, and one that adds an index has none
+// for it; without them the planner guesses, and a list's plan may change.
 void measureAgain(Connection& connection, const std::set<std::string>& measured)
 {
     const std::set<std::string> still = tablesWithStatistics(connection);
     for (const std::string& table : measured) {
-        if (still.count(table) || table.find('"') != std::string::npos)
+        if (table.find('"') != std::string::npos
+            || (still.count(table) && indexesMeasured(connection, table)))
             continue;
         bool exists = false;
         {
@@ -690,6 +712,7 @@ const std::vector<Migration>& schemaMigrations()
         {15, "live flags in the order count's join indexes", kCoveringOrderCountIndexes},
         {16, "orders' references to organisations and products", kOrderReferences},
         {17, "deliveries' references to organisations and products", kDeliveryReferences},
+        {18, "product names beside their keys, enabled live products", kProductOrderIndexes},
     };
     return migrations;
 }
