@@ -12,6 +12,9 @@
 #include "server/db/Database.h"
 #include "server/db/Seed.h"
 #include "server/http/EmbeddedServer.h"
+#include "server/query/ReadOnlyConnection.h"
+#include "server/query/SchemaCatalog.h"
+#include "server/sql/Translator.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -530,11 +533,31 @@ void registerCase(Engine& engine, const Case& c, const std::string& stem)
     }
 }
 
+// With TRAVO_BENCH_SHOW_SQL set: each window statement as the SQLite servlet runs it (page
+// and count), to read its plan beside the hand-written forms' without running the bench.
+bool showTranslations(const std::vector<Case>& all)
+{
+    const char* wanted = std::getenv("TRAVO_BENCH_SHOW_SQL");
+    if (!wanted || !*wanted)
+        return false;
+    travo::query::ReadOnlyConnection connection(travo::bench::largeDatabase());
+    connection.setPhase(travo::query::ReadOnlyConnection::Phase::Catalog);
+    travo::query::SchemaCatalog catalog(connection);
+    for (const Case& c : all) {
+        const auto translation = travo::sql::translateToSqlite(c.oracle, catalog, true);
+        std::printf("-- %s\n%s LIMIT %d;\n%s;\n\n", c.name.c_str(), translation.sql.c_str(),
+                    c.pageSize, translation.countSql.c_str());
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    if (showTranslations(cases()))
+        return 0;
     std::vector<std::unique_ptr<Engine>> engines;
     engines.push_back(startEngine("sqlite", travo::bench::largeDatabase()));
     if (const std::string pg = postgresDatabase(); !pg.empty())
