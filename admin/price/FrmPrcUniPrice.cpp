@@ -19,6 +19,7 @@
 #include "admin/common/views/PageGuide.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +41,8 @@ const QString kPriceId = QStringLiteral("PRICE_ID");
 const QString kCostPrice = QStringLiteral("COST_PRICE");
 const QString kPostedProduct = QStringLiteral("PRODUCT_ID");
 constexpr int kPriceSlots = 9;
+const QString kSaveFirstQuestion =
+    QStringLiteral("价格修改尚未保存，是否先保存？选“否”将放弃这些修改。");
 
 // "01" to "09": the slot of a price type and the suffix of its price column.
 QString slotText(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
@@ -128,6 +131,7 @@ TFrmPrcUniPrice::TFrmPrcUniPrice(QWidget* parent) : TFrmBaseForm(parent)
     buildUi();
     ApplyUniformStyle(this);
     cxPageControl2->setCurrentWidget(pagePrice);
+    m_shownPage = Search->pager()->position();
 }
 
 TFrmPrcUniPrice::~TFrmPrcUniPrice() = default;
@@ -223,7 +227,9 @@ QWidget* TFrmPrcUniPrice::buildPricePage()
 {
     SearchPage::Declaration decl{cdsProductPrice, priceColumns(), [this] { return PriceSql(); },
                                  "UniPriceGridView"};
-    decl.canQuery = [this] { return QueryChecks(); };
+    decl.canQuery = [this] { return PageMayLoad(); };
+    // Every page replaces the rows, so every page asks about unsaved prices.
+    decl.checkEveryPage = true;
     Search = new SearchPage(decl, nullptr);
     Search->setObjectName(QStringLiteral("pagePrice"));
     cxInformation = Search->addTextFilter(QStringLiteral("商品名"), "cxInformation", 100);
@@ -243,7 +249,10 @@ QWidget* TFrmPrcUniPrice::buildPricePage()
     btnSave->setEnabled(false);
     BtnClose = PlainButton(QStringLiteral("返回"), QStringLiteral("BtnClose"), Search);
     Search->addButtonBar({btnSave}, {BtnClose});
-    Search->setAfterQuery([this] { btnSave->setEnabled(false); });
+    Search->setAfterQuery([this] {
+        btnSave->setEnabled(false);
+        m_shownPage = Search->pager()->position();
+    });
     return Search;
 }
 
@@ -307,8 +316,8 @@ void TFrmPrcUniPrice::connectHandlers()
     connect(cxButton4, &QPushButton::clicked, this, Guarded([this] { SaveAssignmentsClick(); }));
     connect(cxButton2, &QPushButton::clicked, this,
             [this] { cxPageControl2->setCurrentWidget(pagePrice); });
-    connect(cxUnion, &QComboBox::currentIndexChanged, this, Guarded([this] { UnionChange(); }));
-    connect(cxUniOrg, &QComboBox::currentIndexChanged, this, Guarded([this] { SellerChange(); }));
+    connect(cxUnion, &QComboBox::currentIndexChanged, this, Guarded([this] { UnionChosen(); }));
+    connect(cxUniOrg, &QComboBox::currentIndexChanged, this, Guarded([this] { SellerChosen(); }));
     connect(cdsProductPrice, &ClientDataSet::rowChanged, this,
             Guarded([this] { PriceCellChanged(); }));
     connect(btnSave, &QPushButton::clicked, this, Guarded([this] { SaveClick(); }));
@@ -333,6 +342,12 @@ void TFrmPrcUniPrice::LoadUnions()
         UnionChange();
 }
 
+void TFrmPrcUniPrice::UnionChosen()
+{
+    if (SettleBeforeChoice(cxUnion, UnionId))
+        UnionChange();
+}
+
 void TFrmPrcUniPrice::UnionChange()
 {
     UnionId = cxUnion->value();
@@ -346,12 +361,19 @@ void TFrmPrcUniPrice::UnionChange()
     btnSave->setEnabled(false);
 }
 
+void TFrmPrcUniPrice::SellerChosen()
+{
+    if (SettleBeforeChoice(cxUniOrg, SaleOrgId))
+        SellerChange();
+}
+
 void TFrmPrcUniPrice::SellerChange()
 {
     SaleOrgId = cxUniOrg->value();
     cdsProductPrice->close();
     btnSave->setEnabled(false);
     Search->pager()->SetRecordCount(0);
+    m_shownPage = Search->pager()->position();
     LoadPriceTypes();
     BuildPriceTypeSlots();
     ApplyPriceColumns();
@@ -408,7 +430,46 @@ bool TFrmPrcUniPrice::QueryChecks()
         cxPageControl2->setCurrentWidget(pagePriceType);
         return false;
     }
+    if (!SettleUnsavedPrices())
+        return false;
     btnSave->setEnabled(false);
+    return true;
+}
+
+bool TFrmPrcUniPrice::PageMayLoad()
+{
+    // A page not loaded leaves the pager where the rows shown are.
+    auto stay = qScopeGuard([this] { Search->pager()->restore(m_shownPage); });
+    if (!QueryChecks())
+        return false;
+    stay.dismiss();
+    return true;
+}
+
+bool TFrmPrcUniPrice::SettleUnsavedPrices()
+{
+    // A price still in its editor is typed too: the pager's links take no focus to commit it.
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused && UniPriceGridView->viewport()->isAncestorOf(focused))
+        UniPriceGridView->setFocus();
+    if (!btnSave->isEnabled())
+        return true;
+    if (AskYesNo(kSaveFirstQuestion, false, QStringLiteral("提示")))
+        return SavePrices();
+    btnSave->setEnabled(false); // the typing goes with the rows replaced
+    return true;
+}
+
+bool TFrmPrcUniPrice::SettleBeforeChoice(ImageComboBox* combo, const QString& loaded)
+{
+    // Also when the save fails on the way: the combo keeps naming what the grid holds.
+    auto back = qScopeGuard([combo, &loaded] {
+        const QSignalBlocker blocker(combo);
+        combo->setValue(loaded);
+    });
+    if (!SettleUnsavedPrices())
+        return false;
+    back.dismiss();
     return true;
 }
 
@@ -425,11 +486,13 @@ void TFrmPrcUniPrice::PriceCellChanged()
     btnSave->setEnabled(true);
 }
 
-void TFrmPrcUniPrice::SaveClick()
+void TFrmPrcUniPrice::SaveClick() { SavePrices(); }
+
+bool TFrmPrcUniPrice::SavePrices()
 {
     btnSave->setEnabled(false);
     if (!HasRows(cdsProductPrice))
-        return;
+        return true;
     const ClientDataSet::Bookmark current = cdsProductPrice->bookmark();
     const ClientDataSet::ControlsGuard held(*cdsProductPrice);
     const QScopedValueRollback<bool> own(m_ownWrite, true);
@@ -438,7 +501,7 @@ void TFrmPrcUniPrice::SaveClick()
     const BusinessPost post = MarkedPricesPost();
     if (post.isEmpty()) {
         ShowWarningBox(QStringLiteral("没有需要保存的数据！"), QStringLiteral("警告"));
-        return;
+        return true;
     }
     // A failed save, a transport error too, keeps the edits for another try.
     auto again = qScopeGuard([this] { btnSave->setEnabled(true); });
@@ -446,10 +509,11 @@ void TFrmPrcUniPrice::SaveClick()
     if (!unsaved.isEmpty()) {
         ShowWarningBox(UnsavedPricesText(unsaved, unsaved.size() < post.rowCount()),
                        QStringLiteral("警告"));
-        return;
+        return false;
     }
     again.dismiss();
     ShowWarningBox(QStringLiteral("保存成功！"), QStringLiteral("警告"));
+    return true;
 }
 
 BusinessPost TFrmPrcUniPrice::MarkedPricesPost()

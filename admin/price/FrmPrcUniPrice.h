@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/common/forms/BaseForm.h"
+#include "admin/common/views/PageGuide.h"
 
 #include <QHash>
 #include <QString>
@@ -44,13 +45,22 @@ private:
     void connectHandlers();
 
     void LoadUnions();
+    void UnionChosen();
     void UnionChange();
+    void SellerChosen();
     void SellerChange();
     void LoadPriceTypes();
     void ApplyPriceColumns();
     bool QueryChecks();
+    bool PageMayLoad();
+    // Asked before anything replaces the price grid: unsaved prices are saved first or
+    // dropped, as the operator answers. False (a failed save) keeps the grid as it is.
+    bool SettleUnsavedPrices();
+    // The combo goes back to the loaded choice unless the unsaved prices are settled.
+    bool SettleBeforeChoice(ImageComboBox* combo, const QString& loaded);
     void PriceCellChanged();
     void SaveClick();
+    bool SavePrices(); // true when no price is left unsaved
     BusinessPost MarkedPricesPost();
     // Stores the keys of the saved rows; the names of the products not saved.
     QStringList StoreSavedPrices(const BusinessPost& post, const PostResults& results);
@@ -88,6 +98,7 @@ private:
     QPushButton* cxButton2 = nullptr;
     QPushButton* cxButton4 = nullptr;
     QHash<qint64, QString> m_orgTypes; // each buyer row's price type as last seen
+    TPageGuide::Position m_shownPage; // where the pager stood when the grid was filled
     bool m_unionsLoaded = false;
     bool m_ownWrite = false; // the window itself writes SELECTED or PRICE_ID
 };

@@ -3,6 +3,7 @@
 #include "admin/common/data/ClientDataSet.h"
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/ImageComboBox.h"
+#include "admin/common/views/PageGuide.h"
 #include "admin/price/FrmPrcUniPrice.h"
 #include "tests/support/OperatorFixture.h"
 #include "tests/support/ScriptedServer.h"
@@ -15,6 +16,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <iterator>
+
 namespace {
 
 using namespace OperatorInput;
@@ -26,6 +29,20 @@ const QString kFullSeller = QStringLiteral("长春金桥制药有限公司");
 const QString kFullSellerId = QStringLiteral("1019");
 const QString kSeller = QStringLiteral("福州金桥制药有限公司");
 const QString kSellerId = QStringLiteral("1030");
+
+// The ways the operator replaces the rows of the price grid.
+enum class Replace { Query, NextPage, PageSize, Seller, Group };
+struct Replacement {
+    Replace way;
+    const char* name;
+};
+const Replacement kReplacements[] = {{Replace::Query, "查询"},
+                                     {Replace::NextPage, "下一页"},
+                                     {Replace::PageSize, "每页100条"},
+                                     {Replace::Seller, "报价企业"},
+                                     {Replace::Group, "集团"}};
+const QString kSaveFirst =
+    QStringLiteral("question|价格修改尚未保存，是否先保存？选“否”将放弃这些修改。|提示");
 
 class PriceTasks : public OperatorFixture {
 protected:
@@ -153,6 +170,44 @@ protected:
     {
         pressKey(form, Qt::Key_Return);
         QCoreApplication::processEvents();
+    }
+
+    TPageGuide* pager() const { return child<TPageGuide>(form, "PageGuide1"); }
+    void replaceGrid(Replace way)
+    {
+        switch (way) {
+        case Replace::Query:
+            clickButton(child<QPushButton>(form, "BtnQuery"));
+            break;
+        case Replace::NextPage:
+            clickButton(pager()->nextButton());
+            break;
+        case Replace::PageSize:
+            clickButton(pager()->sizeButton(100));
+            break;
+        case Replace::Seller:
+            chooseSeller(kSeller);
+            break;
+        case Replace::Group:
+            chooseComboItem(child<ImageComboBox>(form, "cxUnion"), kOtherGroup);
+            break;
+        }
+        // The pager shows its new links once the event loop has run, as between two clicks.
+        QCoreApplication::processEvents();
+    }
+    // The grid row of the product, -1 when the grid does not list it.
+    int rowOf(const QString& productId) const
+    {
+        for (int row = 0; prices->active() && row < prices->recordCount(); ++row)
+            if (productAt(row) == productId)
+                return row;
+        return -1;
+    }
+    QString shownCostPrice(int row) const { return priceCell(row, "COST_PRICE").data().toString(); }
+    static QString boxAt(const MessageBoxRecorder& recorded, int i)
+    {
+        const MessageRequest& box = recorded.boxes().at(static_cast<size_t>(i));
+        return QString::fromLatin1(MessageKindName(box.kind)) + u'|' + box.text + u'|' + box.title;
     }
 
     TFrmPrcUniPrice* form = nullptr;
@@ -507,6 +562,109 @@ TEST_F(PriceTasks, ClearingTheNameOfEachPositionOfTheSlotsDeletesThatType)
                                   "'1019' AND UNION_ID = '1000' AND LAST_OPERATE <> 'D'"))
                   .toInt(),
               liveBefore - 4);
+}
+
+TEST_F(PriceTasks, UnsavedPricesAreSavedOrDroppedBeforeTheGridIsReplaced)
+{
+    for (const Replacement& c : kReplacements) {
+        for (const bool save : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (save ? " 是" : " 否"));
+            boxes->clear();
+            openWindow();
+            queryUnquoted(kFullSeller);
+            ASSERT_GT(pager()->PageCount(), 1);
+            const QString product = productAt(0);
+            clickCell(priceGrid, priceCell(0, "COST_PRICE"));
+            typeKeys(QStringLiteral("7"));
+            // Left open: the click on the next step commits it.
+            if (c.way != Replace::NextPage)
+                pressEnter();
+            boxes->answerNext(save);
+            replaceGrid(c.way);
+
+            ASSERT_GE(boxes->count(), 1);
+            EXPECT_EQ(boxAt(*boxes, 0), kSaveFirst);
+            if (save) {
+                ASSERT_EQ(boxes->count(), 2);
+                EXPECT_EQ(boxAt(*boxes, 1), QStringLiteral("warning|保存成功！|警告"));
+            } else {
+                EXPECT_EQ(boxes->count(), 1);
+            }
+            EXPECT_EQ(storedPrice(kFullSellerId, product, "COST_PRICE"),
+                      save ? QStringLiteral("7.00") : QString());
+            EXPECT_FALSE(btnSave->isEnabled());
+
+            // The grid holds what was asked for; a price dropped is shown no more.
+            switch (c.way) {
+            case Replace::Query:
+            case Replace::PageSize:
+                EXPECT_EQ(pager()->PageNum(), 1);
+                EXPECT_EQ(rowOf(product), save ? -1 : 0); // saved: no more unquoted
+                break;
+            case Replace::NextPage:
+                EXPECT_EQ(pager()->PageNum(), 2);
+                EXPECT_EQ(rowOf(product), -1);
+                break;
+            case Replace::Seller:
+                EXPECT_EQ(form->SaleOrgId, kSellerId);
+                break;
+            case Replace::Group:
+                EXPECT_EQ(form->UnionId, QStringLiteral("1001"));
+                break;
+            }
+            if (c.way == Replace::PageSize) {
+                EXPECT_EQ(pager()->PageSize(), 100);
+            }
+            if (rowOf(product) >= 0) {
+                EXPECT_EQ(shownCostPrice(rowOf(product)), QString());
+            }
+            form->close();
+        }
+    }
+}
+
+TEST_F(PriceTasks, FailedSaveBeforeReplacingKeepsTheGridTypingPageAndChoices)
+{
+    openWindow();
+    queryUnquoted(kFullSeller);
+    const QString product = productAt(1);
+    const int pageRows = prices->recordCount();
+    const int pageSize = pager()->PageSize();
+    clickCell(priceGrid, priceCell(1, "COST_PRICE"));
+    typeKeys(QStringLiteral("9"));
+    pressEnter();
+
+    // Every save meets an answer code the window does not know; nothing else may be asked.
+    using json = nlohmann::json;
+    ScriptedServer scripted;
+    for (int i = 0; i < static_cast<int>(std::size(kReplacements)); ++i)
+        scripted.enqueueJson(
+            "VelmoraServlet",
+            {{"results", json::array({json::array({json::array({"RESULT_CODE", "7"})})})}});
+    useServer(scripted.address());
+    int posts = 0;
+    for (const Replacement& c : kReplacements) {
+        SCOPED_TRACE(c.name);
+        boxes->clear();
+        boxes->answerNext(true);
+        replaceGrid(c.way);
+        EXPECT_EQ(scripted.requestCount(), ++posts);
+        ASSERT_EQ(boxes->count(), 2);
+        EXPECT_EQ(boxAt(*boxes, 0), kSaveFirst);
+        EXPECT_TRUE(boxes->last().text.startsWith(QStringLiteral("保存失败！")))
+            << boxes->last().text.toStdString();
+        EXPECT_TRUE(btnSave->isEnabled());
+        EXPECT_EQ(prices->recordCount(), pageRows);
+        EXPECT_EQ(rowOf(product), 1);
+        EXPECT_EQ(shownCostPrice(1), QStringLiteral("9.00"));
+        EXPECT_EQ(pager()->PageNum(), 1);
+        EXPECT_EQ(pager()->PageSize(), pageSize);
+        EXPECT_EQ(child<ImageComboBox>(form, "cxUniOrg")->currentText(), kFullSeller);
+        EXPECT_EQ(form->SaleOrgId, kFullSellerId);
+        EXPECT_EQ(child<ImageComboBox>(form, "cxUnion")->value(), QStringLiteral("1000"));
+        EXPECT_EQ(form->UnionId, QStringLiteral("1000"));
+        EXPECT_EQ(storedPriceRows(kFullSellerId, product), 0);
+    }
 }
 
 } // namespace
