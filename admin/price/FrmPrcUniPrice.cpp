@@ -446,12 +446,17 @@ bool TFrmPrcUniPrice::PageMayLoad()
     return true;
 }
 
-bool TFrmPrcUniPrice::SettleUnsavedPrices()
+void TFrmPrcUniPrice::CommitOpenPrice()
 {
-    // A price still in its editor is typed too: the pager's links take no focus to commit it.
+    // The pager's links and the tab's × take no focus, so the editor would not commit itself.
     const QWidget* focused = QApplication::focusWidget();
     if (focused && UniPriceGridView->viewport()->isAncestorOf(focused))
         UniPriceGridView->setFocus();
+}
+
+bool TFrmPrcUniPrice::SettleUnsavedPrices()
+{
+    CommitOpenPrice();
     if (!btnSave->isEnabled())
         return true;
     if (AskYesNo(kSaveFirstQuestion, false, QStringLiteral("提示")))
@@ -580,6 +585,7 @@ void TFrmPrcUniPrice::CloseClick() { close(); }
 bool TFrmPrcUniPrice::FormCloseQuery()
 {
     // Asked here so that the title bar and the host's tab ask as 返回 does.
+    CommitOpenPrice();
     return !btnSave->isEnabled()
            || AskYesNo(QStringLiteral("价格修改尚未保存，是否确定退出！"), false,
                        QStringLiteral("提示"));

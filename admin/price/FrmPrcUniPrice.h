@@ -53,6 +53,8 @@ private:
     void ApplyPriceColumns();
     bool QueryChecks();
     bool PageMayLoad();
+    // A price still in its editor counts as typed.
+    void CommitOpenPrice();
     // Asked before anything replaces the price grid: unsaved prices are saved first or
     // dropped, as the operator answers. False (a failed save) keeps the grid as it is.
     bool SettleUnsavedPrices();

@@ -277,9 +277,12 @@ TEST_F(PriceTasks, EveryWayOfClosingWithUnsavedPricesAsks)
     struct Case {
         const char* way;
         bool saveFirst;
+        bool enter = true; // false: the price is still in its editor
     };
-    for (const Case& c : {Case{"tab", false}, Case{"返回", false}, Case{"tab", true}}) {
-        SCOPED_TRACE(std::string(c.way) + (c.saveFirst ? " after a save" : ""));
+    for (const Case& c :
+         {Case{"tab", false}, Case{"返回", false}, Case{"tab", true}, Case{"tab", false, false}}) {
+        SCOPED_TRACE(std::string(c.way) + (c.saveFirst ? " after a save" : "")
+                     + (c.enter ? "" : " editor open"));
         boxes->clear();
         QPointer<TFrmPrcUniPrice> window = openWindow();
         QTabWidget* tabs = dockInTab(window);
@@ -287,7 +290,8 @@ TEST_F(PriceTasks, EveryWayOfClosingWithUnsavedPricesAsks)
         const QString product = productAt(3);
         clickCell(priceGrid, priceCell(3, "COST_PRICE"));
         typeKeys(QStringLiteral("21"));
-        pressEnter();
+        if (c.enter)
+            pressEnter();
         if (c.saveFirst) {
             clickButton(btnSave);
             ASSERT_EQ(OnlyBox(*boxes), QStringLiteral("warning|保存成功！|警告"));
