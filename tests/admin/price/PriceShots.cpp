@@ -12,11 +12,16 @@
 #include "tests/support/TestServer.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+
+#include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -60,6 +65,31 @@ void saveBox(const ShotSession& shots, const std::function<void()>& open, const 
                 no->click();
             else if (box && box->defaultButton())
                 box->defaultButton()->click();
+            else
+                ModalDriver::closeModal(modal);
+        });
+}
+
+// The same for a question, pictured over the window it asks about (the screen's pixels).
+void saveOverWindow(const ShotSession& shots, QWidget& window, const std::function<void()>& open,
+                    const QString& name)
+{
+    ModalDriver().run(
+        [&] {
+            open();
+            return 0;
+        },
+        [&](QWidget* modal) {
+            QTest::qWait(200);
+            const QRect area = window.frameGeometry().united(modal->frameGeometry());
+            const QString file = shots.folder() + u'/' + name + QStringLiteral(".png");
+            QGuiApplication::primaryScreen()
+                ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                .save(file);
+            std::printf("%s %dx%d\n", qPrintable(file), area.width(), area.height());
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (QAbstractButton* no = box ? box->button(QMessageBox::No) : nullptr)
+                no->click();
             else
                 ModalDriver::closeModal(modal);
         });
@@ -114,6 +144,12 @@ int main(int argc, char** argv)
     saveBox(
         shots, [&] { save->click(); }, "price_partly_refused");
     shots.save(tabs, "price_after_partial_save");
+
+    // 查询 with the refused price still unsaved asks first; No drops it and queries.
+    saveOverWindow(
+        shots, tabs, [&] { window->findChild<QPushButton*>(QStringLiteral("BtnQuery"))->click(); },
+        "price_save_first_question");
+    shots.save(tabs, "price_after_dropping_unsaved");
 
     // The buyers of one seller, then the page after choosing another.
     auto* pages = window->findChild<QTabWidget*>(QStringLiteral("cxPageControl2"));
