@@ -223,9 +223,6 @@ void TFrmTraBuyCatalog::buildUi()
     PageControl = SinglePageControl(Search, QStringLiteral("机构药库设置"), this);
     contentLayout()->addWidget(PageControl, 1);
     connectHandlers();
-    // Tab as the window reads: the filter, its query button, the list, the store buttons.
-    setTabOrder(edOrg, Search->queryButton());
-    setTabOrder(Search->queryButton(), Grid);
 }
 
 QWidget* TFrmTraBuyCatalog::buildGrid()

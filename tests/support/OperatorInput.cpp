@@ -51,6 +51,15 @@ QWidget* focusTarget(QWidget* widget)
     return focus && focus->window() == widget->window() ? focus : widget;
 }
 
+QString widgetName(const QWidget* widget)
+{
+    if (!widget)
+        return QStringLiteral("(none)");
+    if (widget->objectName().isEmpty())
+        return QLatin1String(widget->metaObject()->className());
+    return widget->objectName();
+}
+
 } // namespace
 
 QModelIndex findCell(const QAbstractItemView* view, int column, const QString& text)
@@ -115,6 +124,30 @@ void typeText(QWidget* widget, const QString& text)
     for (const QChar c : text) // QTest::keyClicks sends Latin-1 text only
         QTest::sendKeyEvent(QTest::KeyAction::Click, widget, Qt::Key_unknown, QString(c),
                             Qt::NoModifier);
+}
+
+QStringList tabWalk(QWidget* widget, int count, bool backwards)
+{
+    constexpr int kPressesInOneWidget = 10;
+    QStringList landed;
+    const QWidget* at = QApplication::focusWidget();
+    for (int presses = 0; landed.size() < count; ++presses) {
+        if (presses == kPressesInOneWidget) {
+            ADD_FAILURE() << "Tab stays in " << widgetName(at).toStdString();
+            break;
+        }
+        if (backwards)
+            pressKey(widget, Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            pressKey(widget, Qt::Key_Tab);
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus == at)
+            continue;
+        at = focus;
+        presses = -1;
+        landed << widgetName(focus);
+    }
+    return landed;
 }
 
 void focusByClick(QWidget* widget)

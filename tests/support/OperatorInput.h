@@ -38,6 +38,11 @@ void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::No
 void typeText(QWidget* widget, const QString& text);
 // Gives the widget the focus by clicking it.
 void focusByClick(QWidget* widget);
+// Presses Tab (Shift+Tab when backwards) from the focus widget until the focus has gone on to
+// count further widgets, and returns their object names (class names when they have none).
+// Presses that stay in a widget (a date box's sections) are passed over; a widget that holds
+// the focus for ten presses ends the walk with a failure.
+QStringList tabWalk(QWidget* widget, int count, bool backwards = false);
 
 // Drops the combo box's list down with a click and takes the item showing text with the arrow
 // keys and Enter; false, with a failure and the list closed, when the list shows no such item.

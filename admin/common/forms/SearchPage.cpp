@@ -18,6 +18,54 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
+namespace {
+
+// A widget Tab stops at: Qt passes over those without tab focus and those that hand their
+// focus to another.
+bool IsTabStop(const QWidget* widget)
+{
+    return !widget->isWindow() && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+}
+
+void AppendTabStop(QList<QWidget*>& stops, QWidget* widget)
+{
+    if (IsTabStop(widget) && !stops.contains(widget))
+        stops.append(widget);
+}
+
+// The widget's stops: itself, then the widgets inside it in the order they were made.
+void AppendTabStops(QList<QWidget*>& stops, QWidget* widget)
+{
+    AppendTabStop(stops, widget);
+    for (QWidget* inside : widget->findChildren<QWidget*>())
+        AppendTabStop(stops, inside);
+}
+
+// The stops of the layout's widgets in the order the layout shows them.
+void AppendTabStops(QList<QWidget*>& stops, QLayout* layout)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* widget = item->widget())
+            AppendTabStops(stops, widget);
+        else if (QLayout* inner = item->layout())
+            AppendTabStops(stops, inner);
+    }
+}
+
+// The first of the stops in the window's focus chain as it stands.
+QWidget* FirstInChain(const QList<QWidget*>& stops)
+{
+    QWidget* start = stops.first()->window();
+    for (QWidget* at = start->nextInFocusChain(); at != start; at = at->nextInFocusChain()) {
+        if (stops.contains(at))
+            return at;
+    }
+    return stops.first();
+}
+
+} // namespace
+
 SearchPage::SearchPage(const Declaration& decl, QWidget* parent)
     : QWidget(parent), m_dataSet(decl.dataSet), m_statement(decl.statement), m_ownLoad(decl.load),
       m_pageChoices(decl.pageChoices), m_focusAfterQuery(decl.focusAfterQuery),
@@ -58,14 +106,17 @@ SearchPage::SearchPage(const Declaration& decl, QWidget* parent)
     layout->addWidget(m_topBar);
     layout->addWidget(m_view, 1);
     layout->addWidget(m_pager);
+    orderTabs();
 
     connect(m_query, &QAction::triggered, this, Guarded([this] {
                 if (m_checkEveryPage || !m_canQuery || m_canQuery())
-                    m_pager->QueryFirstPage();
+                    queryFirstPage();
             }));
     connect(m_pager, &TPageGuide::OnChangePage, this, Guarded([this](int pageNum, int pageSize) {
                 if (!m_checkEveryPage || !m_canQuery || m_canQuery())
-                    loadPage(pageNum, pageSize);
+                    loadPage(pageNum, pageSize, !m_newQuery);
+                else
+                    m_pager->restore(shownPosition()); // the check refused the page
             }));
     connect(m_pager, &TPageGuide::OnSelectAll, this, Guarded([this](bool checked) {
                 MarkAllRows(*m_dataSet, checked, QStringLiteral("SELECTED"), QStringLiteral("1"),
@@ -82,6 +133,7 @@ void SearchPage::addFilter(const QString& caption, QWidget* editor, int stretch)
     m_filters->insertWidget(m_filters->count() - 2, new QLabel(caption, m_topBar));
     editor->setParent(m_topBar);
     m_filters->insertWidget(m_filters->count() - 2, editor, stretch);
+    orderTabs();
 }
 
 QLineEdit* SearchPage::addTextFilter(const QString& caption, const char* name, int maxLength,
@@ -115,9 +167,14 @@ void SearchPage::setQueryStretch(int stretch)
 void SearchPage::addButtonBar(const QList<QWidget*>& left, const QList<QWidget*>& right)
 {
     static_cast<QVBoxLayout*>(layout())->addLayout(ButtonBar(left, right, QMargins(8, 6, 8, 6)));
+    orderTabs();
 }
 
-void SearchPage::addBar(QLayout* bar) { static_cast<QVBoxLayout*>(layout())->addLayout(bar); }
+void SearchPage::addBar(QLayout* bar)
+{
+    static_cast<QVBoxLayout*>(layout())->addLayout(bar);
+    orderTabs();
+}
 
 void SearchPage::usePageChoices()
 {
@@ -130,9 +187,25 @@ void SearchPage::usePageChoices()
     m_pager->SetShowAllUnlimited(m_pageChoices->showAllUnlimited);
 }
 
-void SearchPage::query() { m_pager->QueryFirstPage(); }
+void SearchPage::query() { queryFirstPage(); }
 
-void SearchPage::loadPage(int pageNum, int pageSize)
+void SearchPage::queryFirstPage()
+{
+    m_newQuery = true;
+    const auto done = qScopeGuard([this] { m_newQuery = false; });
+    m_pager->QueryFirstPage();
+}
+
+TPageGuide::Position SearchPage::shownPosition() const
+{
+    // Before any page is in, the first page at the pager's size: the window and the uniform
+    // look set the pager's choices after it was made.
+    if (!m_loadedOnce)
+        return {1, m_pager->position().pageSize, false};
+    return m_loadedPosition;
+}
+
+void SearchPage::loadPage(int pageNum, int pageSize, bool pageTurn)
 {
     m_query->setEnabled(false);
     m_loading = true;
@@ -141,10 +214,8 @@ void SearchPage::loadPage(int pageNum, int pageSize)
     // then passes on to the handler's guard.
     const auto done = qScopeGuard([this] { afterQuery(); });
     const QString sql = m_ownLoad ? QString() : m_statement();
-    // Before any page is in, a stop goes back to the first page at the pager's size: the
-    // window and the uniform look set the pager's choices after it was made.
-    if (!m_loadedOnce)
-        m_loadedPosition = {1, m_pager->position().pageSize, false};
+    m_loadedPosition = shownPosition();
+    const quint64 rowsBefore = m_dataSet->revision();
     try {
         const ClientDataSet::ControlsGuard held(*m_dataSet);
         const int total = m_ownLoad
@@ -160,9 +231,16 @@ void SearchPage::loadPage(int pageNum, int pageSize)
         m_stopped = true;
         throw;
     } catch (...) {
-        // No rows of another page under the page the pager now shows.
-        m_dataSet->close();
-        m_loadedPage = pageNum;
+        if (pageTurn && m_loadedOnce && m_dataSet->active()
+            && m_dataSet->revision() == rowsBefore) {
+            // A page link or size the server refused: the page shown stays, and the pager
+            // comes back to it.
+            m_pager->restore(m_loadedPosition);
+        } else {
+            // No rows of another query under the page the pager now shows.
+            m_dataSet->close();
+            m_loadedPage = pageNum;
+        }
         throw;
     }
 }
@@ -189,5 +267,31 @@ void SearchPage::rowsRemoved(int count)
     // loaded again rather than shown blank with its old number.
     const bool ranEmpty = !m_dataSet->active() || m_dataSet->isEmpty();
     if (m_pager->PageNum() != m_loadedPage || (ranEmpty && m_loadedPage > 1))
-        loadPage(m_pager->PageNum(), m_pager->PageSize());
+        loadPage(m_pager->PageNum(), m_pager->PageSize(), false);
+}
+
+// Filters, query and list are made in another order than they are shown, and windows add
+// filters and buttons later: the page's stops are chained as shown, where its first one was.
+void SearchPage::orderTabs()
+{
+    QList<QWidget*> stops;
+    AppendTabStops(stops, m_filters);
+    for (int i = 0; i < layout()->count(); ++i) {
+        QLayoutItem* item = layout()->itemAt(i);
+        if (item->widget() == m_topBar)
+            continue;
+        if (QWidget* widget = item->widget())
+            AppendTabStops(stops, widget);
+        else if (QLayout* bar = item->layout())
+            AppendTabStops(stops, bar);
+    }
+    if (stops.size() < 2)
+        return;
+    // Chaining each stop after the one before moves the run to the first stop's place; the
+    // first in the chain now goes first so that the run takes its place instead.
+    QWidget* leader = FirstInChain(stops);
+    if (leader != stops.first())
+        setTabOrder(leader, stops.first());
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        setTabOrder(stops[i - 1], stops[i]);
 }

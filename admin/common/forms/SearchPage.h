@@ -29,9 +29,12 @@ class TPageGuide;
 // The pager's page event disables the query, builds the statement from the filters as they
 // are at that moment, loads the page with the data set's controls held, hands the total to
 // the pager; then, whatever happened, enables the query again, sets the focus and runs the
-// window's after-query step. A failed query leaves the data set closed and still reaches the
-// host's error display; one the operator cancelled leaves rows, current row and pager as they
-// were. Enter in a text filter runs the query.
+// window's after-query step. A failed new query leaves the data set closed and still reaches
+// the host's error display; one the operator cancelled leaves rows, current row and pager as
+// they were. A page the pager asked for (a page link, a size) that fails, and any page the
+// check refuses, leave the shown page's rows and the pager where they were. Enter in a text
+// filter runs the query. Tab walks the filters in the order shown, the query button, the list,
+// then the window's buttons under it.
 class SearchPage : public QWidget {
     Q_OBJECT
 public:
@@ -115,8 +118,14 @@ public:
     bool lastQueryStopped() const { return m_stopped; }
 
 private:
-    void loadPage(int pageNum, int pageSize);
+    // pageTurn: a page the pager asked for, which leaves the shown page when it fails.
+    void loadPage(int pageNum, int pageSize, bool pageTurn);
     void afterQuery();
+    // The first page of a new query, which drops the old rows when it fails.
+    void queryFirstPage();
+    // Where the pager stood at the page the grid shows.
+    TPageGuide::Position shownPosition() const;
+    void orderTabs();
 
     ClientDataSet* m_dataSet;
     std::function<QString()> m_statement;
@@ -128,6 +137,7 @@ private:
     int m_queryType;
     std::function<bool()> m_canQuery;
     bool m_checkEveryPage = false;
+    bool m_newQuery = false; // the page asked for starts a new query
     int m_loadedPage = 0;
     TPageGuide::Position m_loadedPosition; // the pager at the last page loaded
     bool m_loadedOnce = false;

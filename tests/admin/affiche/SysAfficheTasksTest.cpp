@@ -293,6 +293,20 @@ TEST_F(AfficheTasks, AnOtherAnswerToADeleteChangesNothing)
     }
 }
 
+// Tab walks the bar as it reads: the title, the two dates (section by section), the audience,
+// 查询, then the list; Shift+Tab walks back. (Tab in the list steps through its cells.)
+TEST_F(AfficheTasks, TabWalksTheFiltersThenTheQueryAndTheList)
+{
+    TFrmSysAffiche* form = openWindow();
+    query(form);
+    ASSERT_GT(grid->model()->rowCount(), 0);
+    focusByClick(child<QLineEdit>(form, "edTitle"));
+    EXPECT_EQ(tabWalk(form, 4), QStringList({"edStart", "edEnd", "edFlag", "BtnActionQuery"}));
+    EXPECT_EQ(tabWalk(form, 4, true), QStringList({"edFlag", "edEnd", "edStart", "edTitle"}));
+    EXPECT_EQ(tabWalk(form, 5).value(4), QStringLiteral("gridMasterView"));
+    form->close();
+}
+
 TEST_F(AfficheTasks, StartAfterEndIsRefusedOnEveryPageChange)
 {
     // Three pages' worth of recent announcements in the administrator's groups.

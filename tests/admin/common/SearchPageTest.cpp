@@ -5,6 +5,7 @@
 #include "admin/common/views/DataGridView.h"
 #include "admin/common/views/PageGuide.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/OperatorInput.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/SoapCtrlSession.h"
 #include "tests/support/TestServer.h"
@@ -192,6 +193,71 @@ TEST_F(SearchPageTest, RowsRemovedFromTheLoadedPageKeepPagerAndGridInStep)
         EXPECT_EQ(loaded(), c.shownAfter);
         EXPECT_EQ(boxes.count(), 0);
         seed();
+    }
+}
+
+// A page the pager asks for that the server refuses, or any page the window's check refuses,
+// leaves the page shown: its rows and the pager on it, at its size and total.
+TEST_F(SearchPageTest, ARefusedPageChangeLeavesTheShownPageAndThePagerOnIt)
+{
+    bool checkPasses = true;
+    QWidget checkedWindow;
+    checkedWindow.resize(400, 300);
+    auto* checked = new SearchPage({.dataSet = &rows,
+                                    .columns = {GridColumn::text("编码", "REGION_CODE")},
+                                    .statement = [this] { return statement(); },
+                                    .canQuery = [&checkPasses] { return checkPasses; },
+                                    .checkEveryPage = true},
+                                   &checkedWindow);
+    checkedWindow.show();
+    enum class RefusedBy { Server, Check };
+    struct Case {
+        const char* name;
+        RefusedBy refusedBy;
+        std::function<QPushButton*(SearchPage*)> button;
+    };
+    const auto next = [](SearchPage* page) { return page->pager()->nextButton(); };
+    const auto firstPage = [](SearchPage* page) { return page->pager()->pageButton(1); };
+    const auto sizeTwenty = [](SearchPage* page) { return page->pager()->sizeButton(20); };
+    const QList<Case> cases{
+        {"the server refuses the next page", RefusedBy::Server, next},
+        {"the server refuses a page link", RefusedBy::Server, firstPage},
+        {"the server refuses a page size", RefusedBy::Server, sizeTwenty},
+        {"the check refuses the next page", RefusedBy::Check, next},
+        {"the check refuses a page size", RefusedBy::Check, sizeTwenty},
+        {"the check refuses the query", RefusedBy::Check, &SearchPage::queryButton},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SearchPage* page = c.refusedBy == RefusedBy::Server ? search : checked;
+        TPageGuide* pager = page->pager();
+        pager->SetPageSize(2);
+        OperatorInput::clickButton(page->queryButton());
+        QCoreApplication::processEvents(); // the pager's new links show once events run
+        OperatorInput::clickButton(pager->pageButton(2));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(loaded(), QStringList({"R3", "R4"}));
+        ASSERT_TRUE(rows.locate("REGION_ID", {"R4"}));
+
+        ScriptedServer scripted;
+        scripted.enqueueJson("VelmoraSelectServlet", {{"error", "查询超时"}}, 422);
+        {
+            const SoapCtrlSession refusing(scripted.address());
+            checkPasses = c.refusedBy != RefusedBy::Check;
+            OperatorInput::clickButton(c.button(page));
+            checkPasses = true;
+        }
+        EXPECT_EQ(scripted.requestCount(), c.refusedBy == RefusedBy::Server ? 1 : 0);
+        EXPECT_EQ(boxes.count(), c.refusedBy == RefusedBy::Server ? 1 : 0);
+        EXPECT_EQ(loaded(), QStringList({"R3", "R4"}));
+        EXPECT_EQ(rows.asString("REGION_ID"), "R4");
+        EXPECT_EQ(page->loadedPage(), 2);
+        EXPECT_EQ(pager->PageNum(), 2);
+        EXPECT_EQ(pager->PageSize(), 2);
+        EXPECT_EQ(pager->RecordCount(), 5);
+        EXPECT_FALSE(pager->pageButton(2)->isEnabled()) << "the pager marks page 2 as shown";
+        EXPECT_TRUE(page->queryAction()->isEnabled());
+        boxes.clear();
     }
 }
 

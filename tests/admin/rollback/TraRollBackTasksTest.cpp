@@ -159,6 +159,23 @@ protected:
     TFrmTraRollBack* form = nullptr;
 };
 
+// Tab walks the order page's bar as it reads: the code, the two dates (section by section),
+// the product, the organisation, 查询, then the list; Shift+Tab walks back. (Tab in the list
+// steps through its cells.)
+TEST_F(RollBackTasks, TabWalksTheFiltersThenTheQueryAndTheList)
+{
+    openWindow();
+    DataGridView* grid = goTo(kOrders);
+    query(kOrders);
+    ASSERT_GT(grid->model()->rowCount(), 0);
+    focusByClick(child<QLineEdit>(form, "edCode"));
+    EXPECT_EQ(tabWalk(form, 5),
+              QStringList({"edBuyerOrderStart", "edBuyerOrderEnd", "edMed", "edOrg", "BtnQuery"}));
+    EXPECT_EQ(tabWalk(form, 5, true),
+              QStringList({"edOrg", "edMed", "edBuyerOrderEnd", "edBuyerOrderStart", "edCode"}));
+    EXPECT_EQ(tabWalk(form, 6).value(5), QStringLiteral("GridBuyerOrderView"));
+}
+
 TEST_F(RollBackTasks, RollsBackAWholeOrderOlderThanTheDefaultWeek)
 {
     const QString code = text(QLatin1String(kOpenOrder) + kOlderThanAWeek
