@@ -153,12 +153,46 @@ private:
     std::vector<std::string> definitions_;
 };
 
+// COPY checks each foreign key row by row, a lookup in the referenced table per row; adding
+// the key back over the loaded rows checks them all with one join. Dropped inside the
+// seeding transaction, so a load that fails keeps every key.
+class ForeignKeysSetAside {
+public:
+    explicit ForeignKeysSetAside(Connection& connection) : connection_(connection)
+    {
+        Statement keys(connection,
+                       "SELECT format('ALTER TABLE %s DROP CONSTRAINT %I', conrelid::regclass,"
+                       " conname), format('ALTER TABLE %s ADD CONSTRAINT %I %s',"
+                       " conrelid::regclass, conname, pg_get_constraintdef(oid))"
+                       " FROM pg_constraint WHERE contype = 'f' AND conparentid = 0"
+                       " AND connamespace = current_schema()::regnamespace ORDER BY oid");
+        std::vector<std::string> drops;
+        while (keys.step()) {
+            drops.push_back(keys.text(0));
+            additions_.push_back(keys.text(1));
+        }
+        for (const std::string& drop : drops)
+            connection.exec(drop);
+    }
+    void restore()
+    {
+        for (const std::string& addition : additions_)
+            connection_.exec(addition); // throws when a loaded row refers to nothing
+    }
+
+private:
+    Connection& connection_;
+    std::vector<std::string> additions_;
+};
+
 void inOneTransaction(Connection& connection, const std::function<void()>& fill)
 {
     Transaction transaction(connection);
-    IndexesSetAside setAside(connection);
+    ForeignKeysSetAside keysSetAside(connection);
+    IndexesSetAside indexesSetAside(connection);
     fill();
-    setAside.restore();
+    indexesSetAside.restore();
+    keysSetAside.restore();
     transaction.commit();
 }
 
