@@ -189,6 +189,9 @@ bool DateEdit::focusNextPrevChild(bool next)
         commitTyping();
         return QWidget::focusNextPrevChild(next);
     }
+    // An empty editor has no sections: QDateEdit would keep the focus on every Tab.
+    if (isEmpty())
+        return QWidget::focusNextPrevChild(next);
     return QDateEdit::focusNextPrevChild(next);
 }
 

@@ -1,5 +1,6 @@
 // Dates as an operator types them: keys into the editor, then the focus leaves.
 #include "admin/common/views/DateEdit.h"
+#include "tests/support/OperatorInput.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -92,6 +93,24 @@ TEST_F(DateEditTyping, EnterTakesTheDateTypingOverAWholeSelectionReplacesItAndEs
     EXPECT_EQ(date->Date(), QDate(2027, 1, 8)) << "a button that takes no focus reads it too";
     next->setFocus();
     EXPECT_EQ(date->Date(), QDate(2027, 1, 8));
+}
+
+// Tab steps through a date's sections and then on to the next box; an empty box has no
+// sections to step through and lets the focus go at once. Shift+Tab comes back.
+TEST_F(DateEditTyping, TabLeavesTheBoxEmptyOrWithADate)
+{
+    next->setObjectName(QStringLiteral("next"));
+    date->setObjectName(QStringLiteral("date"));
+    for (const char* typed : {"", "2027-01-05"}) {
+        SCOPED_TRACE(typed);
+        OperatorInput::focusByClick(date);
+        OperatorInput::pressKey(date, Qt::Key_A, Qt::ControlModifier);
+        OperatorInput::pressKey(date, Qt::Key_Delete);
+        type(QString::fromLatin1(typed));
+        ASSERT_EQ(date->isEmpty(), *typed == '\0');
+        EXPECT_EQ(OperatorInput::tabWalk(&form, 1, true), QStringList({"date"}));
+        EXPECT_EQ(OperatorInput::tabWalk(&form, 1), QStringList({"next"}));
+    }
 }
 
 TEST_F(DateEditTyping, TheCalendarSpeaksChineseAndMarksToday)
