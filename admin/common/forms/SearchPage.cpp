@@ -237,9 +237,12 @@ void SearchPage::loadPage(int pageNum, int pageSize, bool pageTurn)
             // comes back to it.
             m_pager->restore(m_loadedPosition);
         } else {
-            // No rows of another query under the page the pager now shows.
+            // No rows of another query under the page the pager now shows, and no total of
+            // theirs over the emptied list: the pager stands as for an empty answer.
             m_dataSet->close();
             m_loadedPage = pageNum;
+            m_pager->SetRecordCount(0);
+            m_loadedPosition = m_pager->position();
         }
         throw;
     }

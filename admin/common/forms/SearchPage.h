@@ -29,12 +29,12 @@ class TPageGuide;
 // The pager's page event disables the query, builds the statement from the filters as they
 // are at that moment, loads the page with the data set's controls held, hands the total to
 // the pager; then, whatever happened, enables the query again, sets the focus and runs the
-// window's after-query step. A failed new query leaves the data set closed and still reaches
-// the host's error display; one the operator cancelled leaves rows, current row and pager as
-// they were. A page the pager asked for (a page link, a size) that fails, and any page the
-// check refuses, leave the shown page's rows and the pager where they were. Enter in a text
-// filter runs the query. Tab walks the filters in the order shown, the query button, the list,
-// then the window's buttons under it.
+// window's after-query step. A failed new query leaves the data set closed, the pager as for
+// an empty answer, and still reaches the host's error display; one the operator cancelled leaves
+// rows, current row and pager as they were. A page the pager asked for (a page link, a size) that
+// fails, and any page the check refuses, leave the shown page's rows and the pager where they were.
+// Enter in a text filter runs the query. Tab walks the filters in the order shown, the query
+// button, the list, then the window's buttons under it.
 class SearchPage : public QWidget {
     Q_OBJECT
 public:

@@ -11,12 +11,15 @@
 #include "tests/support/TestServer.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -67,6 +70,15 @@ protected:
         if (!code->text().isEmpty())
             sql += " WHERE REGION_CODE >= '" + code->text() + "'";
         return sql + " ORDER BY REGION_CODE";
+    }
+    // The pager's "共N条 第x/y页".
+    QString summaryText() const
+    {
+        for (const QLabel* label : search->pager()->findChildren<QLabel*>()) {
+            if (label->text().startsWith(QStringLiteral("共")))
+                return label->text();
+        }
+        return {};
     }
     QStringList loaded() const
     {
@@ -138,6 +150,62 @@ TEST_F(SearchPageTest, AFailedQueryIsReportedAndTheQueryAndControlsComeBack)
     EXPECT_FALSE(controlsHeldAfter);
     EXPECT_TRUE(search->queryAction()->isEnabled());
     EXPECT_TRUE(loaded().isEmpty()); // the old page is gone, not shown as the new one
+}
+
+// A new query the server refuses, by the button or by Enter, empties the list: the pager then
+// shows what an empty answer shows, not the old total over no rows.
+TEST_F(SearchPageTest, ARefusedNewQueryLeavesThePagerAsForAnEmptyAnswer)
+{
+    TPageGuide* pager = search->pager();
+    pager->SetPageSize(2);
+    OperatorInput::typeText(code, "09");
+    OperatorInput::pressKey(code, Qt::Key_Return);
+    ASSERT_TRUE(loaded().isEmpty());
+    const QString emptySummary = summaryText();
+    ASSERT_EQ(emptySummary.toStdString(), "共0条 第1/1页");
+    OperatorInput::focusByClick(code);
+    OperatorInput::pressKey(code, Qt::Key_A, Qt::ControlModifier);
+    OperatorInput::pressKey(code, Qt::Key_Backspace);
+    ASSERT_TRUE(code->text().isEmpty());
+
+    struct Case {
+        const char* name;
+        std::function<void()> ask;
+    };
+    const QList<Case> cases{
+        {"a click on the query button",
+         [this] { OperatorInput::clickButton(search->queryButton()); }},
+        {"Enter in the filter",
+         [this] {
+             OperatorInput::focusByClick(code);
+             OperatorInput::pressKey(code, Qt::Key_Return);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OperatorInput::clickButton(search->queryButton());
+        QCoreApplication::processEvents(); // the pager's new links show once events run
+        OperatorInput::clickButton(pager->pageButton(2));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(loaded(), QStringList({"R3", "R4"}));
+        ASSERT_EQ(summaryText().toStdString(), "共5条 第2/3页");
+
+        ScriptedServer scripted;
+        scripted.enqueueJson("VelmoraSelectServlet", {{"error", "查询超时"}}, 422);
+        {
+            const SoapCtrlSession refusing(scripted.address());
+            c.ask();
+        }
+        EXPECT_EQ(scripted.requestCount(), 1);
+        EXPECT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(loaded().isEmpty());
+        EXPECT_EQ(pager->RecordCount(), 0);
+        EXPECT_EQ(pager->PageNum(), 1);
+        EXPECT_EQ(summaryText().toStdString(), emptySummary.toStdString());
+        EXPECT_FALSE(pager->nextButton()->isEnabled()) << "no page after the empty one";
+        EXPECT_TRUE(search->queryAction()->isEnabled());
+        boxes.clear();
+    }
 }
 
 TEST_F(SearchPageTest, TheQueryTypeAndThePagersPageGoToTheServer)
